@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+// How a window talks to the user in message boxes. Windows hold a reference to this interface,
+// so that tests can read the messages and answer the questions.
+class Messages {
+public:
+    virtual ~Messages() = default;
+
+    // A modal message with an OK button.
+    virtual void Inform(const QString &text) = 0;
+
+    // A modal question with Yes and No, Yes the default; true when the answer is Yes.
+    virtual bool Ask(const QString &text) = 0;
+};
+
+// Real message boxes: the program's name as title, no icon.
+class MessageBoxes : public Messages {
+public:
+    MessageBoxes(QWidget *parent, QString title);
+
+    void Inform(const QString &text) override;
+    bool Ask(const QString &text) override;
+
+private:
+    QWidget *const parent_;
+    const QString title_;
+};

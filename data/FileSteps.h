@@ -1,0 +1,18 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+// Test seam of the file layer: every file-system call of the library first asks the hook, which
+// may make the call fail with an errno of its choice (or end the process, as a crash would).
+namespace ExamData::FileSteps {
+
+enum class Step { Open, Read, Write, Flush, Rename, Unlink, Close, Lock };
+
+// Returns 0 to let the step run, or an errno with which the step fails.
+using Hook = std::function<int(Step step, const std::string &path)>;
+
+// Installs the hook; an empty hook (the default) lets every step run.
+void SetHook(Hook hook);
+
+} // namespace ExamData::FileSteps

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "QuestionRecord.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// questions.dat: the question bank. Each operation opens the file, does its work and closes it.
+// `folder` is the data folder; the file name is fixed.
+namespace ExamData::QuestionBankFile {
+
+inline constexpr const char *FileName = "questions.dat";
+
+// The whole bank; empty when the file does not exist (nothing is created).
+// Throws DamagedFileError or FileSystemError.
+std::vector<QuestionRecord> LoadQuestionBank(const std::string &folder);
+
+// Replaces the file with exactly this bank. The new bank is written to a temporary file in the
+// same folder, flushed and renamed over the old one, so a failure leaves the old bank intact.
+// Throws QuestionBankTooLargeError (before anything is written) or FileSystemError.
+void SaveQuestionBank(const std::string &folder, const std::vector<QuestionRecord> &bank);
+
+// The count stored at offset 0; 0 when the file does not exist. The records are not read.
+// Throws DamagedFileError (shorter than 2 bytes, or a negative count) or FileSystemError.
+std::int16_t ReadQuestionCount(const std::string &folder);
+
+} // namespace ExamData::QuestionBankFile

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace ExamData {
+
+// One multiple-choice question of the bank. Texts are UTF-8 in memory.
+struct QuestionRecord {
+    std::string QuestionText;
+    std::array<std::string, 4> AnswerText; // answers 1 to 4, in the order they are offered
+    std::uint8_t CorrectAnswer = 0;        // 0-based: answer CorrectAnswer + 1 is the right one
+
+    bool operator==(const QuestionRecord &) const = default;
+};
+
+// The largest number of questions a bank holds (its count is a signed 16-bit value).
+inline constexpr int MaxQuestionCount = 32767;
+
+} // namespace ExamData

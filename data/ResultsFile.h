@@ -1,0 +1,45 @@
+#pragma once
+
+#include "TestRecord.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+// teststaken.dat: the recorded exams, with teststaken.dat2 as the temporary file of a removal.
+// Each operation opens what it needs, does its work and closes it again.
+// `folder` is the data folder; the file names are fixed.
+namespace ExamData::ResultsFile {
+
+inline constexpr const char *FileName = "teststaken.dat";
+inline constexpr const char *TemporaryFileName = "teststaken.dat2";
+
+// Appends one record, creating the file when it is absent. The record's bytes are written and
+// flushed before the new count, under an exclusive lock, so an interrupted append loses nothing.
+// Throws ResultsFileFullError, DamagedFileError or FileSystemError; nothing is written then.
+void AppendTestRecord(const std::string &folder, const TestRecord &record);
+
+// All records in file order (TotalTime in milliseconds), or std::nullopt when the file is absent.
+// Throws DamagedFileError or FileSystemError.
+std::optional<std::vector<TestRecord>> LoadTestRecords(const std::string &folder);
+
+enum class RemoveOutcome {
+    FileAbsent,  // teststaken.dat does not exist; nothing was done
+    Removed,     // the record was removed; Records holds those that remain
+    RecordMoved, // the record at that position is not the expected one; nothing was removed and
+                 // Records holds the file's records as they are now
+};
+
+struct RemoveResult {
+    RemoveOutcome Outcome = RemoveOutcome::FileAbsent;
+    std::vector<TestRecord> Records;
+};
+
+// Removes the record at `position` (0-based, in file order) provided it still equals `expected`,
+// the record as the caller loaded it. The rest is rewritten through teststaken.dat2, flushed and
+// renamed over teststaken.dat; removing the only record deletes both files.
+// Throws DamagedFileError or FileSystemError; the file is unchanged then.
+RemoveResult RemoveTestRecord(const std::string &folder, int position, const TestRecord &expected);
+
+} // namespace ExamData::ResultsFile
