@@ -1,0 +1,281 @@
+#include "ResultsWindow.h"
+
+#include "DataFileError.h"
+#include "Messages.h"
+#include "QuestionBankFile.h"
+#include "ResultsFile.h"
+#include "TimeText.h"
+#include "Twips.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QStringList>
+
+using ExamData::TestRecord;
+
+namespace {
+
+struct StatsLabelLayout {
+    int Left, Top, Width, Height;
+    const char *Caption;
+};
+
+constexpr std::array<StatsLabelLayout, 6> StatsLabelLayouts{{
+    {0, 360, 1290, 195, "Employee Number"},
+    {0, 720, 1155, 195, "Employee Name"},
+    {0, 1080, 795, 195, "Finish Date"},
+    {0, 1440, 750, 195, "Total Time"},
+    {0, 1800, 1830, 195, "Number Questions Wrong"},
+    {0, 2160, 4440, 555, "Questions Wrong :"},
+}};
+
+// The last label keeps its size and wraps; the others fit themselves to their captions.
+constexpr int WrappingStatsLabel = 5;
+
+QString Text(const std::string &utf8) { return QString::fromStdString(utf8); }
+
+QString WrongQuestionsText(const std::vector<std::int16_t> &positions)
+{
+    QStringList numbers;
+    numbers.reserve(static_cast<qsizetype>(positions.size()));
+    for (const std::int16_t position : positions)
+        numbers.append(QString::number(position + 1));
+    return QStringLiteral("Questions Wrong : ") + numbers.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+ResultsWindow::ResultsWindow(const QString &dataFolder, Messages &messages, QWidget *parent)
+    : QWidget(parent)
+    , DataFolder(QFile::encodeName(dataFolder).toStdString())
+    , UserMessages(messages)
+    , DeleteRecord(new QPushButton(QStringLiteral("Delete Record"), this))
+    , WrongList(new QListWidget(this))
+    , EmployeeBox(new QComboBox(this))
+    , Label(new QLabel(QStringLiteral("Questions Wrong"), this))
+{
+    SetupControls();
+    connect(EmployeeBox, &QComboBox::currentIndexChanged, this, &ResultsWindow::EmployeeBoxClick);
+    connect(DeleteRecord, &QPushButton::clicked, this, &ResultsWindow::DeleteRecordClick);
+    Load();
+}
+
+void ResultsWindow::SetupControls()
+{
+    setWindowTitle(QStringLiteral("Resultor"));
+    resize(Twips::Size(5655, 2865));
+
+    DeleteRecord->setObjectName(QStringLiteral("DeleteRecord"));
+    DeleteRecord->setGeometry(Twips::Rect(1560, 0, 1215, 255));
+
+    WrongList->setObjectName(QStringLiteral("WrongList"));
+    WrongList->setAccessibleName(QStringLiteral("Questions Wrong"));
+    WrongList->setGeometry(Twips::Rect(4440, 240, 1215, 2595));
+    WrongList->setUniformItemSizes(true);
+
+    EmployeeBox->setObjectName(QStringLiteral("EmployeeBox"));
+    EmployeeBox->setAccessibleName(QStringLiteral("Employee Number"));
+    EmployeeBox->setGeometry(Twips::Rect(0, 0, 1575, 315));
+
+    Label->setObjectName(QStringLiteral("Label"));
+    Label->setGeometry(Twips::Rect(4410, 0, 1335, 255));
+    Label->setBuddy(WrongList);
+
+    for (int index = 0; index < int(EmployeeStatsLabel.size()); ++index) {
+        const StatsLabelLayout &layout = StatsLabelLayouts[index];
+        QLabel *const label = new QLabel(this);
+        label->setObjectName(QStringLiteral("EmployeeStatsLabel%1").arg(index));
+        label->setGeometry(Twips::Rect(layout.Left, layout.Top, layout.Width, layout.Height));
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        EmployeeStatsLabel[index] = label;
+        SetStatsCaption(index, QString::fromLatin1(layout.Caption));
+    }
+    EmployeeStatsLabel[WrappingStatsLabel]->setWordWrap(true);
+
+    setTabOrder(DeleteRecord, WrongList);
+    setTabOrder(WrongList, EmployeeBox);
+    DeleteRecord->setFocus();
+}
+
+void ResultsWindow::Load()
+{
+    ReadQuestionCount();
+    ReadRecords();
+}
+
+void ResultsWindow::EmployeeBoxClick()
+{
+    const int index = EmployeeBox->currentIndex();
+    if (index < 0 || index >= RecordCount)
+        return;
+    const TestRecord &record = TestRecords[index];
+    SetStatsCaption(0, QStringLiteral("Employee Number : ") + QString::number(record.EmployeeNumber));
+    SetStatsCaption(1, QStringLiteral("Employee Name : ") + Text(record.LastName) + QStringLiteral(", ")
+                           + Text(record.FirstName));
+    SetStatsCaption(2, QStringLiteral("Finish Time : ") + Text(record.FinishDate));
+    SetStatsCaption(3, QStringLiteral("Total Time : ") + MinutesSecondsText(record.TotalTime));
+    SetStatsCaption(4, QStringLiteral("Number Questions Wrong : ") + QString::number(record.WrongCount()));
+    SetStatsCaption(5, WrongQuestionsText(record.WrongQuestions));
+}
+
+void ResultsWindow::DeleteRecordClick()
+{
+    if (!UserMessages.Ask(QStringLiteral("Are you sure you want to delete this record?")))
+        return;
+    const int position = EmployeeBox->currentIndex();
+    EmptyLists();
+    // With no entry selected there is no record to remove; the file is read anew instead, so
+    // that records stored since the lists were filled appear.
+    if (position < 0 || position >= RecordCount)
+        ReadRecords();
+    else
+        RemoveRecord(position);
+}
+
+void ResultsWindow::ReadQuestionCount()
+{
+    try {
+        QuestionCount = ExamData::QuestionBankFile::ReadQuestionCount(DataFolder);
+    } catch (const ExamData::DataFileError &error) {
+        QuestionCount = 0;
+        ShowError(error);
+    }
+}
+
+// Shows the records of teststaken.dat; an absent or unreadable file leaves both lists empty.
+void ResultsWindow::ReadRecords()
+{
+    try {
+        const auto records = ExamData::ResultsFile::LoadTestRecords(DataFolder);
+        if (records)
+            ShowRecords(*records);
+        else
+            SetRecords({});
+    } catch (const ExamData::DataFileError &error) {
+        SetRecords({});
+        ShowError(error);
+    }
+}
+
+void ResultsWindow::RemoveRecord(int position)
+{
+    TestRecord expected = TestRecords[position];
+    expected.TotalTime = StoredTotalTimes[position];
+    try {
+        using ExamData::ResultsFile::RemoveOutcome;
+        const auto result = ExamData::ResultsFile::RemoveTestRecord(DataFolder, position, expected);
+        switch (result.Outcome) {
+        case RemoveOutcome::FileAbsent:
+            SetRecords({});
+            break;
+        case RemoveOutcome::Removed:
+            // After the only record is gone the lists stay empty and the labels keep its details.
+            if (result.Records.empty())
+                SetRecords({});
+            else
+                ShowRecords(result.Records);
+            break;
+        case RemoveOutcome::RecordMoved:
+            UserMessages.Inform(QStringLiteral("This record was not deleted, because another program has "
+                                               "changed the results meanwhile. The lists now show the "
+                                               "results as they are."));
+            ShowRecords(result.Records);
+            break;
+        }
+    } catch (const ExamData::DamagedFileError &error) {
+        SetRecords({});
+        ShowError(error);
+    } catch (const ExamData::DataFileError &error) {
+        ShowError(error);
+        ReadRecords();
+    }
+}
+
+// Takes over the records as the file holds them, fills both lists and selects the first entry,
+// which shows its details.
+void ResultsWindow::ShowRecords(const std::vector<TestRecord> &stored)
+{
+    SetRecords(stored);
+    FillEmployeeBox();
+    FillWrongList();
+    if (EmployeeBox->count() > 0)
+        EmployeeBox->setCurrentIndex(0);
+}
+
+// The window state of these records; the lists are left as they are.
+void ResultsWindow::SetRecords(const std::vector<TestRecord> &stored)
+{
+    TestRecords = stored;
+    StoredTotalTimes.clear();
+    StoredTotalTimes.reserve(stored.size());
+    for (TestRecord &record : TestRecords) {
+        StoredTotalTimes.push_back(record.TotalTime);
+        record.TotalTime /= 1000;
+    }
+    RecordCount = static_cast<std::int16_t>(TestRecords.size());
+}
+
+void ResultsWindow::EmptyLists()
+{
+    const QSignalBlocker blocker(EmployeeBox);
+    EmployeeBox->clear();
+    WrongList->clear();
+}
+
+void ResultsWindow::FillEmployeeBox()
+{
+    QStringList entries;
+    entries.reserve(RecordCount);
+    for (const TestRecord &record : TestRecords)
+        entries.append(QString::number(record.EmployeeNumber));
+
+    const QSignalBlocker blocker(EmployeeBox);
+    EmployeeBox->clear();
+    EmployeeBox->addItems(entries);
+    // Filling selects the first entry by itself; selecting is left to the caller, so that it
+    // raises the click as it does for the user.
+    EmployeeBox->setCurrentIndex(-1);
+}
+
+void ResultsWindow::FillWrongList()
+{
+    const std::vector<int> tally = BuildWrongTally();
+    QStringList lines;
+    lines.reserve(QuestionCount);
+    for (int position = 0; position < QuestionCount; ++position)
+        lines.append(QStringLiteral("Q%1 - %2").arg(position + 1).arg(tally[position]));
+
+    WrongList->clear();
+    WrongList->addItems(lines);
+}
+
+// How many records answered each question of the bank wrongly. A position the bank does not
+// have (it was shortened since, or the record is odd) is not counted.
+std::vector<int> ResultsWindow::BuildWrongTally() const
+{
+    std::vector<int> tally(QuestionCount > 0 ? QuestionCount : 0, 0);
+    for (const TestRecord &record : TestRecords) {
+        for (const std::int16_t position : record.WrongQuestions) {
+            if (position >= 0 && position < QuestionCount)
+                ++tally[position];
+        }
+    }
+    return tally;
+}
+
+void ResultsWindow::SetStatsCaption(int index, const QString &caption)
+{
+    QLabel *const label = EmployeeStatsLabel[index];
+    label->setText(caption);
+    if (index != WrappingStatsLabel)
+        label->adjustSize();
+}
+
+void ResultsWindow::ShowError(const std::exception &error)
+{
+    UserMessages.Inform(QString::fromStdString(error.what()));
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "TestRecord.h"
+
+#include <QWidget>
+
+#include <array>
+#include <exception>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class Messages;
+class QComboBox;
+class QLabel;
+class QListWidget;
+class QPushButton;
+
+// The results window: one entry per recorded exam, the details of the selected one, and for
+// every question of the bank how many recorded exams answered it wrongly. Deletes the selected
+// record on request.
+class ResultsWindow : public QWidget {
+    Q_OBJECT
+
+public:
+    // `dataFolder` holds questions.dat and teststaken.dat; both are read here, by Load.
+    ResultsWindow(const QString &dataFolder, Messages &messages, QWidget *parent = nullptr);
+
+private:
+    void Load();
+    void EmployeeBoxClick();
+    void DeleteRecordClick();
+
+    void SetupControls();
+    void ReadQuestionCount();
+    void ReadRecords();
+    void RemoveRecord(int position);
+    void ShowRecords(const std::vector<ExamData::TestRecord> &stored);
+    void SetRecords(const std::vector<ExamData::TestRecord> &stored);
+    void EmptyLists();
+    void FillEmployeeBox();
+    void FillWrongList();
+    std::vector<int> BuildWrongTally() const;
+    void SetStatsCaption(int index, const QString &caption);
+    void ShowError(const std::exception &error);
+
+    const std::string DataFolder;
+    Messages &UserMessages;
+
+    QPushButton *const DeleteRecord;
+    QListWidget *const WrongList;
+    QComboBox *const EmployeeBox;
+    QLabel *const Label;
+    std::array<QLabel *, 6> EmployeeStatsLabel{};
+
+    std::int16_t QuestionCount = 0;
+    std::int16_t RecordCount = 0;
+    // TotalTime in whole seconds, as shown.
+    std::vector<ExamData::TestRecord> TestRecords;
+    // TotalTime of each record in milliseconds as the file holds it: a removal names the record
+    // exactly as it was read, so that it never takes out a record another program has changed.
+    std::vector<std::int32_t> StoredTotalTimes;
+};

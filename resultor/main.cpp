@@ -1,0 +1,13 @@
+#include "Messages.h"
+#include "ResultsWindow.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    MessageBoxes messages(nullptr, QStringLiteral("Resultor"));
+    ResultsWindow window(QCoreApplication::applicationDirPath(), messages);
+    window.show();
+    return app.exec();
+}
