@@ -1,0 +1,219 @@
+#include "File.h"
+
+#include "DataFileError.h"
+#include "FileStepsHook.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <utility>
+
+namespace ExamData::Detail {
+
+using FileSteps::Step;
+
+namespace {
+
+// Runs one file-system call behind the hook; the result is the call's, or -1 with errno set.
+template <typename Call>
+auto Run(Step step, const std::string &path, Call call) -> decltype(call())
+{
+    if (const int refused = FileSteps::Ask(step, path); refused != 0) {
+        errno = refused;
+        return -1;
+    }
+    decltype(call()) result;
+    do {
+        result = call();
+    } while (result < 0 && errno == EINTR);
+    return result;
+}
+
+[[noreturn]] void Fail(const std::string &path, const char *operation)
+{
+    throw FileSystemError(path, operation, errno);
+}
+
+constexpr std::size_t BlockSize = 1 << 16;
+
+} // namespace
+
+File::File(int descriptor, std::string path) : descriptor_(descriptor), path_(std::move(path)) {}
+
+File::File(File &&other) noexcept
+    : descriptor_(std::exchange(other.descriptor_, -1)), path_(std::move(other.path_))
+{
+}
+
+File::~File()
+{
+    if (descriptor_ < 0)
+        return;
+    try {
+        FileSteps::Ask(Step::Close, path_); // nothing can be reported while unwinding
+    } catch (...) {
+    }
+    ::close(descriptor_);
+}
+
+File File::Open(const std::string &path, int flags, unsigned mode)
+{
+    const int descriptor =
+        Run(Step::Open, path, [&] { return ::open(path.c_str(), flags | O_CLOEXEC, static_cast<mode_t>(mode)); });
+    if (descriptor < 0)
+        Fail(path, "open");
+    return File(descriptor, path);
+}
+
+std::optional<File> File::OpenIfPresent(const std::string &path, int flags)
+{
+    const int descriptor = Run(Step::Open, path, [&] { return ::open(path.c_str(), flags | O_CLOEXEC); });
+    if (descriptor < 0) {
+        if (errno == ENOENT)
+            return std::nullopt;
+        Fail(path, "open");
+    }
+    return File(descriptor, path);
+}
+
+std::string File::ReadAll()
+{
+    struct stat status {};
+    std::size_t expected = 0;
+    if (::fstat(descriptor_, &status) == 0 && status.st_size > 0)
+        expected = static_cast<std::size_t>(status.st_size);
+
+    // Read until the end rather than up to the size seen now: an append that finishes meanwhile
+    // writes its record before its count, so a count read here never runs ahead of the records.
+    std::string bytes(expected + BlockSize, '\0');
+    std::size_t filled = 0;
+    for (;;) {
+        if (filled == bytes.size())
+            bytes.resize(bytes.size() * 2);
+        const ssize_t got = Run(Step::Read, path_,
+                                [&] { return ::read(descriptor_, bytes.data() + filled, bytes.size() - filled); });
+        if (got < 0)
+            Fail(path_, "read");
+        if (got == 0)
+            break;
+        filled += static_cast<std::size_t>(got);
+    }
+    bytes.resize(filled);
+    return bytes;
+}
+
+std::string File::ReadStart(std::size_t count)
+{
+    std::string bytes(count, '\0');
+    std::size_t filled = 0;
+    while (filled < count) {
+        const ssize_t got = Run(Step::Read, path_, [&] {
+            return ::pread(descriptor_, bytes.data() + filled, count - filled, static_cast<off_t>(filled));
+        });
+        if (got < 0)
+            Fail(path_, "read");
+        if (got == 0)
+            break;
+        filled += static_cast<std::size_t>(got);
+    }
+    bytes.resize(filled);
+    return bytes;
+}
+
+void File::WriteAt(std::uint64_t offset, std::string_view bytes)
+{
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t put = Run(Step::Write, path_, [&] {
+            return ::pwrite(descriptor_, bytes.data() + written, bytes.size() - written,
+                            static_cast<off_t>(offset + written));
+        });
+        if (put < 0)
+            Fail(path_, "write");
+        if (put == 0) {
+            errno = EIO;
+            Fail(path_, "write");
+        }
+        written += static_cast<std::size_t>(put);
+    }
+}
+
+void File::Truncate(std::uint64_t size)
+{
+    if (Run(Step::Write, path_, [&] { return ::ftruncate(descriptor_, static_cast<off_t>(size)); }) < 0)
+        Fail(path_, "write");
+}
+
+void File::Flush()
+{
+    if (Run(Step::Flush, path_, [this] { return ::fsync(descriptor_); }) < 0)
+        Fail(path_, "flush");
+}
+
+void File::Lock()
+{
+    if (Run(Step::Lock, path_, [this] { return ::flock(descriptor_, LOCK_EX); }) < 0)
+        Fail(path_, "lock");
+}
+
+bool File::IsAtPath() const
+{
+    struct stat opened {};
+    struct stat named {};
+    if (::fstat(descriptor_, &opened) != 0 || ::stat(path_.c_str(), &named) != 0)
+        return false;
+    return opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+}
+
+void File::Close()
+{
+    // The descriptor is released even when the step fails, and close is never retried.
+    const int refused = FileSteps::Ask(Step::Close, path_);
+    const int result = ::close(std::exchange(descriptor_, -1));
+    if (refused != 0)
+        errno = refused;
+    if (refused != 0 || (result < 0 && errno != EINTR))
+        Fail(path_, "close");
+}
+
+void Rename(const std::string &from, const std::string &to)
+{
+    if (Run(Step::Rename, to, [&] { return ::rename(from.c_str(), to.c_str()); }) < 0)
+        Fail(to, "replace");
+}
+
+bool RemoveIfPresent(const std::string &path)
+{
+    if (Run(Step::Unlink, path, [&] { return ::unlink(path.c_str()); }) == 0)
+        return true;
+    if (errno == ENOENT)
+        return false;
+    Fail(path, "remove");
+}
+
+void Remove(const std::string &path)
+{
+    if (Run(Step::Unlink, path, [&] { return ::unlink(path.c_str()); }) < 0)
+        Fail(path, "remove");
+}
+
+void FlushFolder(const std::string &folder)
+{
+    File directory = File::Open(folder.empty() ? std::string(".") : folder, O_RDONLY | O_DIRECTORY);
+    directory.Flush();
+    directory.Close();
+}
+
+std::string JoinPath(const std::string &folder, const char *name)
+{
+    if (folder.empty())
+        return name;
+    if (folder.back() == '/')
+        return folder + name;
+    return folder + '/' + name;
+}
+
+} // namespace ExamData::Detail
