@@ -1,0 +1,327 @@
+#include "EditorWindow.h"
+
+#include "DataFileError.h"
+#include "Messages.h"
+#include "QuestionBankFile.h"
+#include "Twips.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+
+#include <cstddef>
+#include <limits>
+#include <utility>
+
+namespace {
+
+template <typename Control, std::size_t Count>
+std::array<Control *, Count> MakeControls(QWidget *parent, const QString &name)
+{
+    std::array<Control *, Count> controls{};
+    for (std::size_t index = 0; index < Count; ++index) {
+        controls[index] = new Control(parent);
+        controls[index]->setObjectName(name + QString::number(index));
+    }
+    return controls;
+}
+
+template <typename Control>
+Control *MakeControl(QWidget *parent, const QString &name, const QString &caption = {})
+{
+    auto *const control = new Control(caption, parent);
+    control->setObjectName(name);
+    return control;
+}
+
+QComboBox *MakeList(QWidget *parent)
+{
+    auto *const list = new QComboBox(parent);
+    list->setObjectName(QStringLiteral("QuestionList"));
+    list->setEditable(false);
+    // The list is placed by hand, so measuring every entry for a size hint would only slow down
+    // opening a large bank.
+    list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    return list;
+}
+
+QStringList NumberTexts(int count)
+{
+    QStringList texts;
+    texts.reserve(count);
+    for (int number = 1; number <= count; ++number) {
+        texts.append(QString::number(number));
+    }
+    return texts;
+}
+
+QString LoadFailedText(const ExamData::DataFileError &error)
+{
+    return QString::fromStdString(error.what())
+        + QStringLiteral("\n\nThe file is left as it is, so that its questions can still be recovered. "
+                         "The editor starts without questions and saves nothing when it closes.");
+}
+
+QString SaveFailedText(const ExamData::DataFileError &error)
+{
+    return QString::fromStdString(error.what())
+        + QStringLiteral("\n\nThe window stays open with every edit; close it again once the problem "
+                         "is solved.");
+}
+
+} // namespace
+
+EditorWindow::EditorWindow(const QString &dataFolder, Messages &messages, QWidget *parent)
+    : QWidget(parent)
+    , DataFolder(QFile::encodeName(dataFolder).toStdString())
+    , Messenger(messages)
+    , QuestionLabel(MakeControls<QLabel, 6>(this, QStringLiteral("QuestionLabel")))
+    , QuestionList(MakeList(this))
+    , AddQuestion(MakeControl<QPushButton>(this, QStringLiteral("AddQuestion"), QStringLiteral("Add Question")))
+    , DeleteQuestion(
+          MakeControl<QPushButton>(this, QStringLiteral("DeleteQuestion"), QStringLiteral("Delete Last Ques.")))
+    , Answer(MakeControls<QLineEdit, 5>(this, QStringLiteral("Answer")))
+    , CorrectAnswerLabel(MakeControls<QRadioButton, 4>(this, QStringLiteral("CorrectAnswerLabel")))
+{
+    setWindowTitle(QStringLiteral("Quizsmith"));
+    setFixedSize(Twips::Size(4305, 2850));
+    PlaceControls();
+    SetTabOrder();
+    ConnectControls();
+    AddQuestion->setFocus();
+    Load();
+}
+
+void EditorWindow::closeEvent(QCloseEvent *event)
+{
+    Unload(*event);
+}
+
+void EditorWindow::PlaceControls()
+{
+    const std::array<QString, 6> captions{QStringLiteral("Question #:"), QStringLiteral("Question"),
+        QStringLiteral("Answer 1:"), QStringLiteral("Answer 2:"), QStringLiteral("Answer 3:"),
+        QStringLiteral("Answer 4:")};
+    for (std::size_t index = 0; index < QuestionLabel.size(); ++index) {
+        QuestionLabel[index]->setText(captions[index]);
+        QuestionLabel[index]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    }
+    QuestionLabel[0]->setGeometry(Twips::Rect(0, 0, 1095, 375));
+    for (int index = 1; index < 6; ++index) {
+        QuestionLabel[index]->setGeometry(Twips::Rect(0, 480 * index, 855, 255));
+    }
+
+    QuestionList->setGeometry(Twips::Rect(840, 0, 615, 315));
+    QuestionList->setAccessibleName(QuestionLabel[0]->text());
+    QuestionLabel[0]->setBuddy(QuestionList);
+    AddQuestion->setGeometry(Twips::Rect(1440, 0, 1215, 375));
+    DeleteQuestion->setGeometry(Twips::Rect(2640, 0, 1575, 375));
+
+    for (int index = 0; index < 5; ++index) {
+        QLineEdit *const box = Answer[index];
+        box->setGeometry(Twips::Rect(840, 480 * (index + 1), 3015, 285));
+        // A text may be as long as the bank can hold; cutting it here would change the bank
+        // merely by showing it.
+        box->setMaxLength(std::numeric_limits<int>::max());
+        box->setAccessibleName(QuestionLabel[index + 1]->text());
+        QuestionLabel[index + 1]->setBuddy(box);
+    }
+    for (int index = 0; index < 4; ++index) {
+        QRadioButton *const option = CorrectAnswerLabel[index];
+        option->setText(QStringLiteral("Option1"));
+        option->setGeometry(Twips::Rect(3960, 480 * (index + 2), 255, 255));
+        option->setAccessibleName(QStringLiteral("Answer %1 is correct").arg(index + 1));
+    }
+}
+
+void EditorWindow::SetTabOrder()
+{
+    QWidget *previous = AddQuestion;
+    const auto follow = [&previous](QWidget *next) {
+        setTabOrder(previous, next);
+        previous = next;
+    };
+    for (QLineEdit *const box : Answer) {
+        follow(box);
+    }
+    for (QRadioButton *const option : CorrectAnswerLabel) {
+        follow(option);
+    }
+    follow(QuestionList);
+    follow(DeleteQuestion);
+}
+
+void EditorWindow::ConnectControls()
+{
+    connect(QuestionList, &QComboBox::currentIndexChanged, this, &EditorWindow::QuestionListClick);
+    connect(AddQuestion, &QPushButton::clicked, this, &EditorWindow::AddQuestionClick);
+    connect(DeleteQuestion, &QPushButton::clicked, this, &EditorWindow::DeleteQuestionClick);
+    for (int index = 0; index < 5; ++index) {
+        connect(Answer[index], &QLineEdit::textChanged, this, [this, index] { AnswerChange(index); });
+    }
+    // Selecting an option, by the user or by code, toggles it on exactly once; clearing one
+    // toggles it off, which is no click.
+    for (int index = 0; index < 4; ++index) {
+        connect(CorrectAnswerLabel[index], &QRadioButton::toggled, this, [this, index](bool checked) {
+            if (checked) {
+                CorrectAnswerLabelClick(index);
+            }
+        });
+    }
+}
+
+void EditorWindow::Load()
+{
+    try {
+        Questions = ExamData::QuestionBankFile::LoadQuestionBank(DataFolder);
+    } catch (const ExamData::DataFileError &error) {
+        BankLoaded = false;
+        Messenger.Inform(LoadFailedText(error));
+    }
+    QuestionCount = static_cast<std::int16_t>(Questions.size());
+    AppendEntries(NumberTexts(QuestionCount));
+    if (QuestionCount > 0) {
+        QuestionList->setCurrentIndex(0);
+    }
+    UpdateEnabled();
+}
+
+void EditorWindow::QuestionListClick()
+{
+    if (CurrentQuestion() == nullptr) {
+        return;
+    }
+    UpdateEnabled();
+    for (int k = 1; k <= 4; ++k) {
+        Answer[k]->setText(QString::fromStdString(CurrentQuestion()->AnswerText[k - 1]));
+        ClearOption(k - 1);
+    }
+    SelectOption(CurrentQuestion()->CorrectAnswer);
+    Answer[0]->setText(QString::fromStdString(CurrentQuestion()->QuestionText));
+}
+
+void EditorWindow::AnswerChange(int index)
+{
+    ExamData::QuestionRecord *const question = CurrentQuestion();
+    if (question == nullptr) {
+        return;
+    }
+    std::string text = Answer[index]->text().toStdString();
+    if (index == 0) {
+        question->QuestionText = std::move(text);
+    } else {
+        question->AnswerText[index - 1] = std::move(text);
+    }
+}
+
+void EditorWindow::CorrectAnswerLabelClick(int index)
+{
+    ExamData::QuestionRecord *const question = CurrentQuestion();
+    if (question != nullptr) {
+        question->CorrectAnswer = static_cast<std::uint8_t>(index);
+    }
+}
+
+void EditorWindow::AddQuestionClick()
+{
+    if (!BankLoaded || QuestionCount >= ExamData::MaxQuestionCount) {
+        return;
+    }
+    ++QuestionCount;
+    Questions.emplace_back();
+    AppendEntries({QString::number(QuestionCount)});
+    QuestionList->setCurrentIndex(QuestionCount - 1);
+    UpdateEnabled();
+}
+
+void EditorWindow::DeleteQuestionClick()
+{
+    if (QuestionCount == 0) {
+        return;
+    }
+    --QuestionCount;
+    Questions.pop_back();
+    RemoveLastEntry();
+    UpdateEnabled();
+}
+
+void EditorWindow::Unload(QCloseEvent &event)
+{
+    if (!BankLoaded) {
+        event.accept();
+        return;
+    }
+    try {
+        ExamData::QuestionBankFile::SaveQuestionBank(DataFolder, Questions);
+        event.accept();
+    } catch (const ExamData::DataFileError &error) {
+        Messenger.Inform(SaveFailedText(error));
+        event.ignore();
+    }
+}
+
+ExamData::QuestionRecord *EditorWindow::CurrentQuestion()
+{
+    const int position = QuestionList->currentIndex();
+    if (position < 0 || position >= QuestionCount) {
+        return nullptr;
+    }
+    return &Questions[static_cast<std::size_t>(position)];
+}
+
+// Adding entries raises nothing and keeps the selection as it was; only an empty list would
+// otherwise select its first new entry by itself.
+void EditorWindow::AppendEntries(const QStringList &entries)
+{
+    const QSignalBlocker blocker(QuestionList);
+    const int selected = QuestionList->currentIndex();
+    QuestionList->addItems(entries);
+    QuestionList->setCurrentIndex(selected);
+}
+
+// Removing an entry raises nothing; removing the selected one leaves no selection instead of
+// moving it to the entry before.
+void EditorWindow::RemoveLastEntry()
+{
+    const QSignalBlocker blocker(QuestionList);
+    const int last = QuestionList->count() - 1;
+    const int selected = QuestionList->currentIndex();
+    QuestionList->removeItem(last);
+    QuestionList->setCurrentIndex(selected == last ? -1 : selected);
+}
+
+// A selected option of a group cannot be cleared while it is exclusive.
+void EditorWindow::ClearOption(int index)
+{
+    QRadioButton *const option = CorrectAnswerLabel[index];
+    option->setAutoExclusive(false);
+    option->setChecked(false);
+    option->setAutoExclusive(true);
+}
+
+// A CorrectAnswer outside 0..3 comes only from a damaged file; it leaves every option clear.
+void EditorWindow::SelectOption(int index)
+{
+    if (index >= 0 && index < static_cast<int>(CorrectAnswerLabel.size())) {
+        CorrectAnswerLabel[index]->setChecked(true);
+    }
+}
+
+// The boxes and options take edits only while a question is current; disabled, they keep
+// showing what they showed.
+void EditorWindow::UpdateEnabled()
+{
+    const bool questionCurrent = CurrentQuestion() != nullptr;
+    for (QLineEdit *const box : Answer) {
+        box->setEnabled(questionCurrent);
+    }
+    for (QRadioButton *const option : CorrectAnswerLabel) {
+        option->setEnabled(questionCurrent);
+    }
+    AddQuestion->setEnabled(BankLoaded && QuestionCount < ExamData::MaxQuestionCount);
+}

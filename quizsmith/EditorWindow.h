@@ -1,0 +1,67 @@
+#pragma once
+
+#include "QuestionRecord.h"
+
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class Messages;
+class QCloseEvent;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+// The question editor: the whole bank is held here from opening to closing, every edit goes
+// straight into it, and closing writes it back to questions.dat in the data folder.
+class EditorWindow : public QWidget {
+    Q_OBJECT
+
+public:
+    EditorWindow(const QString &dataFolder, Messages &messages, QWidget *parent = nullptr);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void Load();
+    void QuestionListClick();
+    void AnswerChange(int index);
+    void CorrectAnswerLabelClick(int index);
+    void AddQuestionClick();
+    void DeleteQuestionClick();
+    void Unload(QCloseEvent &event);
+
+    void PlaceControls();
+    void SetTabOrder();
+    void ConnectControls();
+    ExamData::QuestionRecord *CurrentQuestion();
+    void AppendEntries(const QStringList &entries);
+    void RemoveLastEntry();
+    void ClearOption(int index);
+    void SelectOption(int index);
+    void UpdateEnabled();
+
+    const std::string DataFolder;
+    Messages &Messenger;
+
+    const std::array<QLabel *, 6> QuestionLabel;
+    QComboBox *const QuestionList;
+    QPushButton *const AddQuestion;
+    QPushButton *const DeleteQuestion;
+    const std::array<QLineEdit *, 5> Answer;
+    const std::array<QRadioButton *, 4> CorrectAnswerLabel;
+
+    std::vector<ExamData::QuestionRecord> Questions;
+    std::int16_t QuestionCount = 0;
+    // False when questions.dat could not be read on opening: that file is then never replaced,
+    // so the bank in it can still be recovered.
+    bool BankLoaded = true;
+};
