@@ -15,6 +15,8 @@
 #include <QSignalBlocker>
 #include <QStringList>
 
+#include <utility>
+
 using ExamData::TestRecord;
 
 namespace {
@@ -150,9 +152,9 @@ void ResultsWindow::ReadQuestionCount()
 void ResultsWindow::ReadRecords()
 {
     try {
-        const auto records = ExamData::ResultsFile::LoadTestRecords(DataFolder);
+        auto records = ExamData::ResultsFile::LoadTestRecords(DataFolder);
         if (records)
-            ShowRecords(*records);
+            ShowRecords(std::move(*records));
         else
             SetRecords({});
     } catch (const ExamData::DataFileError &error) {
@@ -167,7 +169,7 @@ void ResultsWindow::RemoveRecord(int position)
     expected.TotalTime = StoredTotalTimes[position];
     try {
         using ExamData::ResultsFile::RemoveOutcome;
-        const auto result = ExamData::ResultsFile::RemoveTestRecord(DataFolder, position, expected);
+        auto result = ExamData::ResultsFile::RemoveTestRecord(DataFolder, position, expected);
         switch (result.Outcome) {
         case RemoveOutcome::FileAbsent:
             SetRecords({});
@@ -177,13 +179,13 @@ void ResultsWindow::RemoveRecord(int position)
             if (result.Records.empty())
                 SetRecords({});
             else
-                ShowRecords(result.Records);
+                ShowRecords(std::move(result.Records));
             break;
         case RemoveOutcome::RecordMoved:
             UserMessages.Inform(QStringLiteral("This record was not deleted, because another program has "
                                                "changed the results meanwhile. The lists now show the "
                                                "results as they are."));
-            ShowRecords(result.Records);
+            ShowRecords(std::move(result.Records));
             break;
         }
     } catch (const ExamData::DamagedFileError &error) {
@@ -197,9 +199,9 @@ void ResultsWindow::RemoveRecord(int position)
 
 // Takes over the records as the file holds them, fills both lists and selects the first entry,
 // which shows its details.
-void ResultsWindow::ShowRecords(const std::vector<TestRecord> &stored)
+void ResultsWindow::ShowRecords(std::vector<TestRecord> stored)
 {
-    SetRecords(stored);
+    SetRecords(std::move(stored));
     FillEmployeeBox();
     FillWrongList();
     if (EmployeeBox->count() > 0)
@@ -207,11 +209,11 @@ void ResultsWindow::ShowRecords(const std::vector<TestRecord> &stored)
 }
 
 // The window state of these records; the lists are left as they are.
-void ResultsWindow::SetRecords(const std::vector<TestRecord> &stored)
+void ResultsWindow::SetRecords(std::vector<TestRecord> stored)
 {
-    TestRecords = stored;
+    TestRecords = std::move(stored);
     StoredTotalTimes.clear();
-    StoredTotalTimes.reserve(stored.size());
+    StoredTotalTimes.reserve(TestRecords.size());
     for (TestRecord &record : TestRecords) {
         StoredTotalTimes.push_back(record.TotalTime);
         record.TotalTime /= 1000;
@@ -247,7 +249,8 @@ void ResultsWindow::FillWrongList()
     QStringList lines;
     lines.reserve(QuestionCount);
     for (int position = 0; position < QuestionCount; ++position)
-        lines.append(QStringLiteral("Q%1 - %2").arg(position + 1).arg(tally[position]));
+        lines.append(QLatin1Char('Q') + QString::number(position + 1) + QLatin1String(" - ")
+                     + QString::number(tally[position]));
 
     WrongList->clear();
     WrongList->addItems(lines);

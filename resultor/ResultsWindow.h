@@ -35,8 +35,8 @@ private:
     void ReadQuestionCount();
     void ReadRecords();
     void RemoveRecord(int position);
-    void ShowRecords(const std::vector<ExamData::TestRecord> &stored);
-    void SetRecords(const std::vector<ExamData::TestRecord> &stored);
+    void ShowRecords(std::vector<ExamData::TestRecord> stored);
+    void SetRecords(std::vector<ExamData::TestRecord> stored);
     void EmptyLists();
     void FillEmployeeBox();
     void FillWrongList();
