@@ -149,8 +149,9 @@ void File::Truncate(std::uint64_t size)
 
 void File::Flush()
 {
+    // For the user a failed flush is a failed write: the bytes did not reach the disk.
     if (Run(Step::Flush, path_, [this] { return ::fsync(descriptor_); }) < 0)
-        Fail(path_, "flush");
+        Fail(path_, "write");
 }
 
 void File::Lock()
