@@ -1,0 +1,793 @@
+#include "EditorWindow.h"
+#include "FileSteps.h"
+#include "Messages.h"
+#include "QuestionRecord.h"
+#include "Twips.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+using ExamData::QuestionRecord;
+using Bank = std::vector<QuestionRecord>;
+
+namespace {
+
+class FakeMessages : public Messages {
+public:
+    void Inform(const QString &text) override { Informed.append(text); }
+    bool Ask(const QString &text) override
+    {
+        Asked.append(text);
+        return true;
+    }
+
+    QStringList Informed;
+    QStringList Asked;
+};
+
+// The bytes of questions.dat for a bank, written independently of the data library so that the
+// files the window leaves can be checked against the format itself. Texts are Latin-1 here.
+QByteArray TextBytes(const std::string &text)
+{
+    const QByteArray bytes = QString::fromStdString(text).toLatin1();
+    QByteArray field;
+    field.append(char(bytes.size() & 0xFF)).append(char(bytes.size() >> 8));
+    return field + bytes;
+}
+
+QByteArray BankBytes(const Bank &bank)
+{
+    QByteArray bytes;
+    bytes.append(char(bank.size() & 0xFF)).append(char(bank.size() >> 8));
+    for (const QuestionRecord &question : bank) {
+        bytes += TextBytes(question.QuestionText);
+        for (const std::string &answer : question.AnswerText) {
+            bytes += TextBytes(answer);
+        }
+        bytes.append(char(question.CorrectAnswer));
+    }
+    return bytes;
+}
+
+// Question number k has the texts "Qk", "Ak.1" .. "Ak.4"; question 1's correct answer is not the
+// default 0, so that a fresh record cannot pass for it.
+QuestionRecord Numbered(int number)
+{
+    const std::string prefix = std::to_string(number);
+    return QuestionRecord{"Q" + prefix,
+        {"A" + prefix + ".1", "A" + prefix + ".2", "A" + prefix + ".3", "A" + prefix + ".4"},
+        static_cast<std::uint8_t>((number + 1) % 4)};
+}
+
+Bank NumberedBank(int count)
+{
+    Bank bank;
+    for (int number = 1; number <= count; ++number) {
+        bank.push_back(Numbered(number));
+    }
+    return bank;
+}
+
+QStringList NumberTexts(int count)
+{
+    QStringList texts;
+    for (int number = 1; number <= count; ++number) {
+        texts.append(QString::number(number));
+    }
+    return texts;
+}
+
+QStringList Texts(const QuestionRecord &question)
+{
+    QStringList texts{QString::fromStdString(question.QuestionText)};
+    for (const std::string &answer : question.AnswerText) {
+        texts.append(QString::fromStdString(answer));
+    }
+    return texts;
+}
+
+const QStringList NoTexts{"", "", "", "", ""};
+
+} // namespace
+
+class EditorWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void layout_data();
+    void layout();
+    void windowAtStart();
+    void tabOrder();
+    void accessibleNames_data();
+    void accessibleNames();
+
+    void openingWithoutFile();
+    void openingThreeQuestions();
+    void deleteLast_data();
+    void deleteLast();
+    void addAfterDelete();
+    void addTenth();
+    void editText_data();
+    void editText();
+    void markCorrectAnswer_data();
+    void markCorrectAnswer();
+    void showingKeepsBank();
+    void closingAlwaysReplacesFile_data();
+    void closingAlwaysReplacesFile();
+
+    void correctAnswerOutOfRange_data();
+    void correctAnswerOutOfRange();
+    void addStopsAtLargestBank();
+    void saveFailureKeepsWindowOpen_data();
+    void saveFailureKeepsWindowOpen();
+    void unreadableBankIsLeftAlone_data();
+    void unreadableBankIsLeftAlone();
+
+private:
+    std::unique_ptr<EditorWindow> Open();
+    void WriteBankFile(const QByteArray &bytes) const;
+    QByteArray BankFile() const;
+    bool BankFileExists() const;
+    QString BankPath() const;
+
+    static QComboBox *List(EditorWindow &window);
+    static QLineEdit *Box(EditorWindow &window, int index);
+    static QRadioButton *Option(EditorWindow &window, int index);
+    static QPushButton *Button(EditorWindow &window, const char *name);
+    static QStringList Entries(EditorWindow &window);
+    static QStringList BoxTexts(EditorWindow &window);
+    static int CheckedOption(EditorWindow &window);
+    static bool EditingEnabled(EditorWindow &window);
+    static void Choose(EditorWindow &window, int position);
+
+    std::unique_ptr<QTemporaryDir> Folder;
+    FakeMessages Messenger;
+};
+
+void EditorWindowTest::initTestCase()
+{
+    QApplication::setQuitOnLastWindowClosed(false);
+}
+
+void EditorWindowTest::init()
+{
+    Folder = std::make_unique<QTemporaryDir>();
+    QVERIFY(Folder->isValid());
+    Messenger.Informed.clear();
+    Messenger.Asked.clear();
+}
+
+void EditorWindowTest::cleanup()
+{
+    ExamData::FileSteps::SetHook({});
+    // Tests that expect a message take it; any other message is a fault.
+    QCOMPARE(Messenger.Informed, QStringList());
+    QCOMPARE(Messenger.Asked, QStringList());
+}
+
+std::unique_ptr<EditorWindow> EditorWindowTest::Open()
+{
+    auto window = std::make_unique<EditorWindow>(Folder->path(), Messenger);
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window.get())) {
+        qWarning("editor window was not exposed");
+    }
+    return window;
+}
+
+QString EditorWindowTest::BankPath() const
+{
+    return Folder->filePath(QStringLiteral("questions.dat"));
+}
+
+void EditorWindowTest::WriteBankFile(const QByteArray &bytes) const
+{
+    QFile file(BankPath());
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QByteArray EditorWindowTest::BankFile() const
+{
+    QFile file(BankPath());
+    if (!file.open(QIODevice::ReadOnly)) {
+        return QByteArray("<no file>");
+    }
+    return file.readAll();
+}
+
+bool EditorWindowTest::BankFileExists() const
+{
+    return QFile::exists(BankPath());
+}
+
+QComboBox *EditorWindowTest::List(EditorWindow &window)
+{
+    return window.findChild<QComboBox *>(QStringLiteral("QuestionList"));
+}
+
+QLineEdit *EditorWindowTest::Box(EditorWindow &window, int index)
+{
+    return window.findChild<QLineEdit *>(QStringLiteral("Answer%1").arg(index));
+}
+
+QRadioButton *EditorWindowTest::Option(EditorWindow &window, int index)
+{
+    return window.findChild<QRadioButton *>(QStringLiteral("CorrectAnswerLabel%1").arg(index));
+}
+
+QPushButton *EditorWindowTest::Button(EditorWindow &window, const char *name)
+{
+    return window.findChild<QPushButton *>(QString::fromLatin1(name));
+}
+
+QStringList EditorWindowTest::Entries(EditorWindow &window)
+{
+    QStringList entries;
+    for (int position = 0; position < List(window)->count(); ++position) {
+        entries.append(List(window)->itemText(position));
+    }
+    return entries;
+}
+
+QStringList EditorWindowTest::BoxTexts(EditorWindow &window)
+{
+    QStringList texts;
+    for (int index = 0; index < 5; ++index) {
+        texts.append(Box(window, index)->text());
+    }
+    return texts;
+}
+
+// The one checked option, -1 for none, -2 when more than one is checked.
+int EditorWindowTest::CheckedOption(EditorWindow &window)
+{
+    int checked = -1;
+    for (int index = 0; index < 4; ++index) {
+        if (Option(window, index)->isChecked()) {
+            checked = checked == -1 ? index : -2;
+        }
+    }
+    return checked;
+}
+
+bool EditorWindowTest::EditingEnabled(EditorWindow &window)
+{
+    bool allEnabled = true;
+    bool anyEnabled = false;
+    for (int index = 0; index < 5; ++index) {
+        allEnabled = allEnabled && Box(window, index)->isEnabled();
+        anyEnabled = anyEnabled || Box(window, index)->isEnabled();
+    }
+    for (int index = 0; index < 4; ++index) {
+        allEnabled = allEnabled && Option(window, index)->isEnabled();
+        anyEnabled = anyEnabled || Option(window, index)->isEnabled();
+    }
+    if (allEnabled != anyEnabled) {
+        qWarning("some editing controls are enabled and some are not");
+    }
+    return allEnabled;
+}
+
+// Chooses an entry as the user does, with the keyboard on the focused list.
+void EditorWindowTest::Choose(EditorWindow &window, int position)
+{
+    QComboBox *const list = List(window);
+    list->setFocus();
+    while (list->currentIndex() < position) {
+        QTest::keyClick(list, Qt::Key_Down);
+    }
+    while (list->currentIndex() > position) {
+        QTest::keyClick(list, Qt::Key_Up);
+    }
+}
+
+void EditorWindowTest::layout_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QRect>("geometry");
+
+    QTest::newRow("QuestionLabel0") << "QuestionLabel0" << "Question #:" << Twips::Rect(0, 0, 1095, 375);
+    QTest::newRow("QuestionList") << "QuestionList" << "" << Twips::Rect(840, 0, 615, 315);
+    QTest::newRow("AddQuestion") << "AddQuestion" << "Add Question" << Twips::Rect(1440, 0, 1215, 375);
+    QTest::newRow("DeleteQuestion") << "DeleteQuestion" << "Delete Last Ques." << Twips::Rect(2640, 0, 1575, 375);
+    QTest::newRow("QuestionLabel1") << "QuestionLabel1" << "Question" << Twips::Rect(0, 480, 855, 255);
+    QTest::newRow("Answer0") << "Answer0" << "" << Twips::Rect(840, 480, 3015, 285);
+    QTest::newRow("QuestionLabel2") << "QuestionLabel2" << "Answer 1:" << Twips::Rect(0, 960, 855, 255);
+    QTest::newRow("Answer1") << "Answer1" << "" << Twips::Rect(840, 960, 3015, 285);
+    QTest::newRow("CorrectAnswerLabel0") << "CorrectAnswerLabel0" << "Option1" << Twips::Rect(3960, 960, 255, 255);
+    QTest::newRow("QuestionLabel3") << "QuestionLabel3" << "Answer 2:" << Twips::Rect(0, 1440, 855, 255);
+    QTest::newRow("Answer2") << "Answer2" << "" << Twips::Rect(840, 1440, 3015, 285);
+    QTest::newRow("CorrectAnswerLabel1") << "CorrectAnswerLabel1" << "Option1" << Twips::Rect(3960, 1440, 255, 255);
+    QTest::newRow("QuestionLabel4") << "QuestionLabel4" << "Answer 3:" << Twips::Rect(0, 1920, 855, 255);
+    QTest::newRow("Answer3") << "Answer3" << "" << Twips::Rect(840, 1920, 3015, 285);
+    QTest::newRow("CorrectAnswerLabel2") << "CorrectAnswerLabel2" << "Option1" << Twips::Rect(3960, 1920, 255, 255);
+    QTest::newRow("QuestionLabel5") << "QuestionLabel5" << "Answer 4:" << Twips::Rect(0, 2400, 855, 255);
+    QTest::newRow("Answer4") << "Answer4" << "" << Twips::Rect(840, 2400, 3015, 285);
+    QTest::newRow("CorrectAnswerLabel3") << "CorrectAnswerLabel3" << "Option1" << Twips::Rect(3960, 2400, 255, 255);
+}
+
+void EditorWindowTest::layout()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, caption);
+    QFETCH(QRect, geometry);
+
+    const std::unique_ptr<EditorWindow> window = Open();
+    QWidget *const control = window->findChild<QWidget *>(name);
+    QVERIFY(control != nullptr);
+    QCOMPARE(control->geometry(), geometry);
+    if (auto *const label = qobject_cast<QLabel *>(control)) {
+        QCOMPARE(label->text(), caption);
+        QCOMPARE(label->focusPolicy(), Qt::NoFocus);
+    } else if (auto *const button = qobject_cast<QAbstractButton *>(control)) {
+        QCOMPARE(button->text(), caption);
+    }
+}
+
+void EditorWindowTest::windowAtStart()
+{
+    const std::unique_ptr<EditorWindow> window = Open();
+    QCOMPARE(window->windowTitle(), QStringLiteral("Quizsmith"));
+    QCOMPARE(window->size(), Twips::Size(4305, 2850));
+    QCOMPARE(window->focusWidget(), Button(*window, "AddQuestion"));
+    QVERIFY(!List(*window)->isEditable());
+
+    // The options are too narrow for their caption to show beside the mark.
+    for (int index = 0; index < 4; ++index) {
+        QRadioButton *const option = Option(*window, index);
+        QStyleOptionButton styleOption;
+        styleOption.initFrom(option);
+        const QRect caption = option->style()->subElementRect(QStyle::SE_RadioButtonContents, &styleOption, option);
+        QVERIFY2(caption.left() >= option->width(), qPrintable(QStringLiteral("caption starts at %1").arg(caption.left())));
+    }
+}
+
+void EditorWindowTest::tabOrder()
+{
+    const std::unique_ptr<EditorWindow> window = Open();
+    QStringList order;
+    for (QWidget *widget = window->nextInFocusChain(); widget != window.get(); widget = widget->nextInFocusChain()) {
+        if (widget->focusPolicy() & Qt::TabFocus) {
+            order.append(widget->objectName());
+        }
+    }
+    const qsizetype start = order.indexOf(QStringLiteral("AddQuestion"));
+    QVERIFY(start >= 0);
+    order = order.mid(start) + order.first(start);
+
+    QCOMPARE(order,
+        QStringList({"AddQuestion", "Answer0", "Answer1", "Answer2", "Answer3", "Answer4", "CorrectAnswerLabel0",
+            "CorrectAnswerLabel1", "CorrectAnswerLabel2", "CorrectAnswerLabel3", "QuestionList", "DeleteQuestion"}));
+}
+
+void EditorWindowTest::accessibleNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("accessibleName");
+
+    QTest::newRow("QuestionList") << "QuestionList" << "Question #:";
+    QTest::newRow("Answer0") << "Answer0" << "Question";
+    QTest::newRow("Answer1") << "Answer1" << "Answer 1:";
+    QTest::newRow("Answer4") << "Answer4" << "Answer 4:";
+    QTest::newRow("CorrectAnswerLabel0") << "CorrectAnswerLabel0" << "Answer 1 is correct";
+    QTest::newRow("CorrectAnswerLabel3") << "CorrectAnswerLabel3" << "Answer 4 is correct";
+}
+
+void EditorWindowTest::accessibleNames()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, accessibleName);
+
+    const std::unique_ptr<EditorWindow> window = Open();
+    QWidget *const control = window->findChild<QWidget *>(name);
+    QVERIFY(control != nullptr);
+    QCOMPARE(control->accessibleName(), accessibleName);
+}
+
+void EditorWindowTest::openingWithoutFile()
+{
+    const std::unique_ptr<EditorWindow> window = Open();
+    QVERIFY(!BankFileExists());
+    QCOMPARE(Entries(*window), QStringList());
+    QCOMPARE(List(*window)->currentIndex(), -1);
+    QCOMPARE(BoxTexts(*window), NoTexts);
+    QCOMPARE(CheckedOption(*window), -1);
+    QVERIFY(!EditingEnabled(*window));
+
+    QTest::mouseClick(Button(*window, "AddQuestion"), Qt::LeftButton);
+    QCOMPARE(Entries(*window), QStringList{"1"});
+    QCOMPARE(List(*window)->currentIndex(), 0);
+    QCOMPARE(BoxTexts(*window), NoTexts);
+    QCOMPARE(CheckedOption(*window), 0);
+    QVERIFY(EditingEnabled(*window));
+
+    QVERIFY(window->close());
+    QCOMPARE(BankFile(), QByteArray::fromHex("0100" "0000" "0000" "0000" "0000" "0000" "00"));
+}
+
+void EditorWindowTest::openingThreeQuestions()
+{
+    WriteBankFile(BankBytes(NumberedBank(3)));
+    const std::unique_ptr<EditorWindow> window = Open();
+    QCOMPARE(Entries(*window), NumberTexts(3));
+    QCOMPARE(List(*window)->currentIndex(), 0);
+    QCOMPARE(BoxTexts(*window), Texts(Numbered(1)));
+    QCOMPARE(CheckedOption(*window), int(Numbered(1).CorrectAnswer));
+    QVERIFY(EditingEnabled(*window));
+}
+
+void EditorWindowTest::deleteLast_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<int>("selectedAfter");
+
+    QTest::newRow("empty bank") << 0 << -1 << -1;
+    QTest::newRow("entry 1 of 3 selected") << 3 << 0 << 0;
+    QTest::newRow("entry 2 of 3 selected") << 3 << 1 << 1;
+    QTest::newRow("entry 3 of 3 selected") << 3 << 2 << -1;
+    QTest::newRow("only question") << 1 << 0 << -1;
+}
+
+// Whatever is selected, the last question goes; the display stays as it was, and while the
+// removed question was on display, it stays there but takes no edits until an entry is chosen.
+void EditorWindowTest::deleteLast()
+{
+    QFETCH(int, count);
+    QFETCH(int, selected);
+    QFETCH(int, selectedAfter);
+
+    const Bank bank = NumberedBank(count);
+    WriteBankFile(BankBytes(bank));
+    const Bank remaining = NumberedBank(qMax(count - 1, 0));
+    {
+        const std::unique_ptr<EditorWindow> window = Open();
+        if (selected >= 0) {
+            Choose(*window, selected);
+        }
+        const QStringList shown = BoxTexts(*window);
+        const int shownOption = CheckedOption(*window);
+
+        QTest::mouseClick(Button(*window, "DeleteQuestion"), Qt::LeftButton);
+        QCOMPARE(Entries(*window), NumberTexts(int(remaining.size())));
+        QCOMPARE(List(*window)->currentIndex(), selectedAfter);
+        QCOMPARE(BoxTexts(*window), shown);
+        QCOMPARE(CheckedOption(*window), shownOption);
+        QCOMPARE(EditingEnabled(*window), selectedAfter >= 0);
+
+        if (selectedAfter < 0 && !remaining.empty()) {
+            Choose(*window, 0);
+            QCOMPARE(BoxTexts(*window), Texts(remaining[0]));
+            QVERIFY(EditingEnabled(*window));
+        }
+
+        QVERIFY(window->close());
+        QCOMPARE(BankFile(), BankBytes(remaining));
+    }
+    const std::unique_ptr<EditorWindow> reopened = Open();
+    QCOMPARE(Entries(*reopened), NumberTexts(int(remaining.size())));
+    QCOMPARE(List(*reopened)->currentIndex(), remaining.empty() ? -1 : 0);
+}
+
+void EditorWindowTest::addAfterDelete()
+{
+    WriteBankFile(BankBytes(NumberedBank(2)));
+    const std::unique_ptr<EditorWindow> window = Open();
+    Choose(*window, 1);
+    QTest::mouseClick(Button(*window, "DeleteQuestion"), Qt::LeftButton);
+    QTest::mouseClick(Button(*window, "AddQuestion"), Qt::LeftButton);
+
+    QCOMPARE(Entries(*window), NumberTexts(2));
+    QCOMPARE(List(*window)->currentIndex(), 1);
+    QCOMPARE(BoxTexts(*window), NoTexts);
+    QCOMPARE(CheckedOption(*window), 0);
+    QVERIFY(window->close());
+    QCOMPARE(BankFile(), BankBytes({Numbered(1), QuestionRecord{}}));
+}
+
+// The new question goes to the end, whatever was selected.
+void EditorWindowTest::addTenth()
+{
+    WriteBankFile(BankBytes(NumberedBank(9)));
+    const std::unique_ptr<EditorWindow> window = Open();
+    Choose(*window, 4);
+    QTest::mouseClick(Button(*window, "AddQuestion"), Qt::LeftButton);
+
+    QCOMPARE(Entries(*window), NumberTexts(10));
+    QCOMPARE(List(*window)->currentIndex(), 9);
+    QCOMPARE(List(*window)->currentText(), QStringLiteral("10"));
+    QCOMPARE(BoxTexts(*window), NoTexts);
+    QVERIFY(window->close());
+    Bank expected = NumberedBank(9);
+    expected.emplace_back();
+    QCOMPARE(BankFile(), BankBytes(expected));
+}
+
+void EditorWindowTest::editText_data()
+{
+    QTest::addColumn<int>("index");
+    for (int index = 0; index < 5; ++index) {
+        QTest::addRow("Answer%d", index) << index;
+    }
+}
+
+// Typing into a box of question 2 reaches that record at once: choosing question 1 and then 2
+// again shows it, and closing saves it into the field of that box.
+void EditorWindowTest::editText()
+{
+    QFETCH(int, index);
+
+    WriteBankFile(BankBytes(NumberedBank(3)));
+    const std::unique_ptr<EditorWindow> window = Open();
+    Choose(*window, 1);
+    QTest::keyClicks(Box(*window, index), QStringLiteral(" edited"));
+
+    Choose(*window, 0);
+    QCOMPARE(BoxTexts(*window), Texts(Numbered(1)));
+    Choose(*window, 1);
+    QStringList shown = Texts(Numbered(2));
+    shown[index] += QStringLiteral(" edited");
+    QCOMPARE(BoxTexts(*window), shown);
+
+    QVERIFY(window->close());
+    Bank expected = NumberedBank(3);
+    std::string &field = index == 0 ? expected[1].QuestionText : expected[1].AnswerText[index - 1];
+    field += " edited";
+    QCOMPARE(BankFile(), BankBytes(expected));
+}
+
+void EditorWindowTest::markCorrectAnswer_data()
+{
+    QTest::addColumn<int>("index");
+    for (int index = 0; index < 4; ++index) {
+        QTest::addRow("beside Answer %d", index + 1) << index;
+    }
+}
+
+void EditorWindowTest::markCorrectAnswer()
+{
+    QFETCH(int, index);
+
+    WriteBankFile(BankBytes(NumberedBank(3)));
+    const std::unique_ptr<EditorWindow> window = Open();
+    Choose(*window, 2);
+    QRadioButton *const option = Option(*window, index);
+    QTest::mouseClick(option, Qt::LeftButton, {}, option->rect().center());
+    QCOMPARE(CheckedOption(*window), index);
+
+    Choose(*window, 0);
+    QCOMPARE(CheckedOption(*window), int(Numbered(1).CorrectAnswer));
+    Choose(*window, 2);
+    QCOMPARE(CheckedOption(*window), index);
+
+    QVERIFY(window->close());
+    Bank expected = NumberedBank(3);
+    expected[2].CorrectAnswer = static_cast<std::uint8_t>(index);
+    QCOMPARE(BankFile(), BankBytes(expected));
+}
+
+// Showing a question writes back exactly what it shows, also where two questions share texts,
+// texts are empty or hold characters beyond ASCII.
+void EditorWindowTest::showingKeepsBank()
+{
+    const Bank bank{
+        QuestionRecord{"Caf\u00e9?", {"\u00e0 la carte", "", "na\u00efve", "A"}, 3},
+        QuestionRecord{"Same", {"A", "A", "A", "A"}, 0},
+        QuestionRecord{"", {"", "", "", ""}, 1},
+        QuestionRecord{"Same", {"B", "", "A", "\u00ff"}, 2},
+    };
+    const QByteArray original = BankBytes(bank);
+    WriteBankFile(original);
+
+    const std::unique_ptr<EditorWindow> window = Open();
+    for (const int position : {3, 1, 2, 0, 3, 2}) {
+        Choose(*window, position);
+        QCOMPARE(BoxTexts(*window), Texts(bank[position]));
+        QCOMPARE(CheckedOption(*window), int(bank[position].CorrectAnswer));
+    }
+    QVERIFY(window->close());
+    QCOMPARE(BankFile(), original);
+}
+
+void EditorWindowTest::closingAlwaysReplacesFile_data()
+{
+    QTest::addColumn<QByteArray>("opened");
+    QTest::addColumn<bool>("replaceBehind");
+
+    QTest::newRow("no file, empty bank") << QByteArray() << false;
+    QTest::newRow("empty bank, file changed meanwhile") << QByteArray::fromHex("0000") << true;
+    QTest::newRow("two questions, file changed meanwhile") << BankBytes(NumberedBank(2)) << true;
+    QTest::newRow("two questions, file deleted meanwhile") << BankBytes(NumberedBank(2)) << false;
+}
+
+// The file may change while the window is open; closing without an edit still writes the bank
+// as the window holds it.
+void EditorWindowTest::closingAlwaysReplacesFile()
+{
+    QFETCH(QByteArray, opened);
+    QFETCH(bool, replaceBehind);
+
+    if (!opened.isEmpty()) {
+        WriteBankFile(opened);
+    }
+    const std::unique_ptr<EditorWindow> window = Open();
+    QFile::remove(BankPath());
+    if (replaceBehind) {
+        WriteBankFile(BankBytes(NumberedBank(5)));
+    }
+    QVERIFY(window->close());
+    QCOMPARE(BankFile(), opened.isEmpty() ? QByteArray::fromHex("0000") : opened);
+}
+
+void EditorWindowTest::correctAnswerOutOfRange_data()
+{
+    QTest::addColumn<int>("marked");
+    QTest::addColumn<int>("stored");
+
+    QTest::newRow("kept when no answer is marked") << -1 << 7;
+    QTest::newRow("replaced when an answer is marked") << 1 << 1;
+}
+
+void EditorWindowTest::correctAnswerOutOfRange()
+{
+    QFETCH(int, marked);
+    QFETCH(int, stored);
+
+    Bank bank = NumberedBank(2);
+    bank[0].CorrectAnswer = 7;
+    WriteBankFile(BankBytes(bank));
+
+    const std::unique_ptr<EditorWindow> window = Open();
+    QCOMPARE(BoxTexts(*window), Texts(bank[0]));
+    QCOMPARE(CheckedOption(*window), -1);
+    Choose(*window, 1);
+    QCOMPARE(CheckedOption(*window), int(bank[1].CorrectAnswer));
+    Choose(*window, 0);
+    QCOMPARE(CheckedOption(*window), -1);
+    if (marked >= 0) {
+        QTest::mouseClick(Option(*window, marked), Qt::LeftButton, {}, Option(*window, marked)->rect().center());
+        QCOMPARE(CheckedOption(*window), marked);
+    }
+
+    QVERIFY(window->close());
+    bank[0].CorrectAnswer = static_cast<std::uint8_t>(stored);
+    QCOMPARE(BankFile(), BankBytes(bank));
+}
+
+void EditorWindowTest::addStopsAtLargestBank()
+{
+    const QByteArray largest = BankBytes(Bank(ExamData::MaxQuestionCount));
+    WriteBankFile(largest);
+    const std::unique_ptr<EditorWindow> window = Open();
+    QPushButton *const add = Button(*window, "AddQuestion");
+    QCOMPARE(List(*window)->count(), ExamData::MaxQuestionCount);
+    QCOMPARE(List(*window)->itemText(ExamData::MaxQuestionCount - 1), QStringLiteral("32767"));
+    QVERIFY(!add->isEnabled());
+
+    QTest::mouseClick(Button(*window, "DeleteQuestion"), Qt::LeftButton);
+    QVERIFY(add->isEnabled());
+    QTest::mouseClick(add, Qt::LeftButton);
+    QCOMPARE(List(*window)->count(), ExamData::MaxQuestionCount);
+    QVERIFY(!add->isEnabled());
+    QTest::mouseClick(add, Qt::LeftButton);
+    QCOMPARE(List(*window)->count(), ExamData::MaxQuestionCount);
+
+    QVERIFY(window->close());
+    QCOMPARE(BankFile(), largest);
+}
+
+void EditorWindowTest::saveFailureKeepsWindowOpen_data()
+{
+    QTest::addColumn<int>("failingStep");
+    QTest::addColumn<int>("error");
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<QString>("edit");
+
+    using ExamData::FileSteps::Step;
+    QTest::newRow("read-only folder") << int(Step::Open) << EROFS << QString::fromLocal8Bit(std::strerror(EROFS))
+                                      << "Q1 edited";
+    QTest::newRow("disk full") << int(Step::Write) << ENOSPC << QString::fromLocal8Bit(std::strerror(ENOSPC))
+                               << "Q1 edited";
+    QTest::newRow("replacing refused") << int(Step::Rename) << EACCES << QString::fromLocal8Bit(std::strerror(EACCES))
+                                       << "Q1 edited";
+    QTest::newRow("text too long for the file") << -1 << 0 << "questions.dat" << QString(40000, QLatin1Char('x'));
+}
+
+// A bank that cannot be saved keeps the window open with every edit and the old file as it was;
+// once the cause is gone, closing saves the edits.
+void EditorWindowTest::saveFailureKeepsWindowOpen()
+{
+    QFETCH(int, failingStep);
+    QFETCH(int, error);
+    QFETCH(QString, reason);
+    QFETCH(QString, edit);
+
+    const QByteArray original = BankBytes(NumberedBank(2));
+    WriteBankFile(original);
+    const std::unique_ptr<EditorWindow> window = Open();
+    Box(*window, 0)->setText(edit);
+    if (failingStep >= 0) {
+        ExamData::FileSteps::SetHook([failingStep, error](ExamData::FileSteps::Step step, const std::string &) {
+            return int(step) == failingStep ? error : 0;
+        });
+    }
+
+    QVERIFY(!window->close());
+    QVERIFY(window->isVisible());
+    QCOMPARE(Messenger.Informed.size(), 1);
+    const QString message = Messenger.Informed.takeFirst();
+    QVERIFY2(message.contains(reason), qPrintable(message));
+    QCOMPARE(BankFile(), original);
+    QCOMPARE(Box(*window, 0)->text(), edit);
+
+    ExamData::FileSteps::SetHook({});
+    if (failingStep < 0) {
+        Box(*window, 0)->setText(QStringLiteral("Q1 edited"));
+    }
+    QVERIFY(window->close());
+    Bank expected = NumberedBank(2);
+    expected[0].QuestionText = "Q1 edited";
+    QCOMPARE(BankFile(), BankBytes(expected));
+}
+
+void EditorWindowTest::unreadableBankIsLeftAlone_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("failOpen");
+
+    QTest::newRow("one byte") << QByteArray::fromHex("01") << false;
+    QTest::newRow("negative count") << QByteArray::fromHex("ffff") << false;
+    QTest::newRow("count beyond the records") << QByteArray::fromHex("0200" "0000000000000000000000") << false;
+    QTest::newRow("text past the end") << QByteArray::fromHex("0100" "0500" "6162") << false;
+    QTest::newRow("file cannot be opened") << BankBytes(NumberedBank(2)) << true;
+}
+
+// A bank that cannot be read is reported and left as it is: the window opens without questions,
+// takes none, and closes without writing over the file.
+void EditorWindowTest::unreadableBankIsLeftAlone()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, failOpen);
+
+    WriteBankFile(bytes);
+    if (failOpen) {
+        ExamData::FileSteps::SetHook([](ExamData::FileSteps::Step step, const std::string &) {
+            return step == ExamData::FileSteps::Step::Open ? EACCES : 0;
+        });
+    }
+    const std::unique_ptr<EditorWindow> window = Open();
+    ExamData::FileSteps::SetHook({});
+
+    QCOMPARE(Messenger.Informed.size(), 1);
+    const QString message = Messenger.Informed.takeFirst();
+    QVERIFY2(message.contains(QStringLiteral("questions.dat")), qPrintable(message));
+    QCOMPARE(Entries(*window), QStringList());
+    QVERIFY(!EditingEnabled(*window));
+    QVERIFY(!Button(*window, "AddQuestion")->isEnabled());
+
+    QVERIFY(window->close());
+    QCOMPARE(BankFile(), bytes);
+}
+
+QTEST_MAIN(EditorWindowTest)
+#include "EditorWindowTest.moc"
