@@ -32,7 +32,7 @@ std::array<Control *, Count> MakeControls(QWidget *parent, const QString &name)
 }
 
 template <typename Control>
-Control *MakeControl(QWidget *parent, const QString &name, const QString &caption = {})
+Control *MakeControl(QWidget *parent, const QString &name, const QString &caption)
 {
     auto *const control = new Control(caption, parent);
     control->setObjectName(name);
