@@ -1,0 +1,410 @@
+#include "ExamWindow.h"
+
+#include "DataFileError.h"
+#include "ExamClock.h"
+#include "ExamTexts.h"
+#include "Messages.h"
+#include "QuestionBankFile.h"
+#include "ResultsFile.h"
+#include "TestRecord.h"
+#include "Twips.h"
+
+#include <QCloseEvent>
+#include <QFile>
+#include <QFont>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPalette>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace {
+
+constexpr QRgb LightBlue = qRgb(160, 208, 255);
+constexpr QRgb GoGreen = qRgb(0, 255, 0);
+constexpr QRgb StopRed = qRgb(255, 0, 0);
+constexpr QRgb CorrectGreen = qRgb(0, 192, 0);
+
+constexpr int EmployeeNumberLength = 6;
+constexpr int NameLength = 15;
+
+const char *const LabelCaptions[6] = {
+    "Welcome To The Pharmacology Exam",
+    "Please enter your 6-digit Employee Number in the space provided, and then select the GO button.",
+    "If you do not wish to take the exam at this time, select the STOP button",
+    "Employee Number",
+    "Employee First Name",
+    "Employee Last Name",
+};
+
+const QRect LabelPlaces[6] = {
+    Twips::Rect(120, 120, 6975, 615),  Twips::Rect(120, 600, 6975, 735),
+    Twips::Rect(120, 1320, 6975, 375), Twips::Rect(240, 2160, 1815, 375),
+    Twips::Rect(0, 2520, 2055, 375),   Twips::Rect(0, 2880, 4455, 375),
+};
+
+const QRect AnswerPlaces[4] = {
+    Twips::Rect(0, 720, 7095, 495),
+    Twips::Rect(0, 1200, 7095, 495),
+    Twips::Rect(0, 1680, 7095, 495),
+    Twips::Rect(0, 2160, 7095, 495),
+};
+
+constexpr QSize AcceptButtonSize(161, 41);
+
+// The sign-in caption of Label5 fits its place, the progress line often does not ("Question 10 of
+// 10: 7 answered correctly. - 0:42" is wider), and a wrapped line would hide the time. The line
+// gets the width of the labels above it, which nothing occupies once the sign-in boxes are gone.
+constexpr int ProgressLineWidth = Twips::ToPixels(7095);
+
+void SetBackground(QWidget *widget, QRgb colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(widget->backgroundRole(), colour);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+template <typename Control>
+Control *NewControl(QWidget *parent, const QString &name)
+{
+    auto *const control = new Control(parent);
+    control->setObjectName(name);
+    return control;
+}
+
+QLineEdit *NewTextBox(QWidget *parent, const char *name, int maxLength, const char *labelText)
+{
+    auto *const box = NewControl<QLineEdit>(parent, QString::fromLatin1(name));
+    box->setMaxLength(maxLength);
+    box->setAccessibleName(QString::fromLatin1(labelText));
+    return box;
+}
+
+QPushButton *NewCommandButton(QWidget *parent, const char *name, const char *caption, QRgb colour)
+{
+    auto *const button = NewControl<QPushButton>(parent, QString::fromLatin1(name));
+    button->setText(QString::fromLatin1(caption));
+    button->setFont(QFont(QStringLiteral("MS Sans Serif"), 24));
+    SetBackground(button, colour);
+    return button;
+}
+
+// An option button shows "&" as the mark of its shortcut key; answers show it as written.
+QString OptionCaption(const std::string &text)
+{
+    return QString::fromStdString(text).replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+bool IsEmployeeNumber(const QString &text)
+{
+    if (text.size() < EmployeeNumberLength)
+        return false;
+    return std::all_of(text.begin(), text.begin() + EmployeeNumberLength,
+                       [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
+}
+
+// The library's messages are whole sentences; in a longer sentence they lose their full stop.
+QString Reason(const ExamData::DataFileError &error)
+{
+    QString reason = QString::fromStdString(error.what());
+    if (reason.endsWith(QLatin1Char('.')))
+        reason.chop(1);
+    return reason;
+}
+
+} // namespace
+
+ExamWindow::ExamWindow(const QString &dataFolder, const ExamClock &clock, Messages &messages,
+                       QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                          | Qt::MSWindowsFixedSizeDialogHint)
+    , DataFolder(QFile::encodeName(dataFolder).toStdString())
+    , Clock(clock)
+    , UserMessages(messages)
+    , EmployeeNum(NewTextBox(this, "EmployeeNum", EmployeeNumberLength, LabelCaptions[3]))
+    , First(NewTextBox(this, "First", NameLength, LabelCaptions[4]))
+    , Last(NewTextBox(this, "Last", NameLength, LabelCaptions[5]))
+    , Go(NewCommandButton(this, "Go", "Go", GoGreen))
+    , StopEnd(NewCommandButton(this, "StopEnd", "Stop", StopRed))
+    , DisplayTime(NewControl<QTimer>(this, QStringLiteral("DisplayTime")))
+{
+    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
+    setWindowTitle(QStringLiteral("Test"));
+    SetBackground(this, LightBlue);
+
+    for (int index = 0; index < 6; ++index) {
+        Label[index] = NewControl<QLabel>(this, QStringLiteral("Label%1").arg(index));
+        Label[index]->setText(QString::fromLatin1(LabelCaptions[index]));
+        Label[index]->setTextFormat(Qt::PlainText);
+        Label[index]->setWordWrap(true);
+        Label[index]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        Label[index]->setFont(QFont(QStringLiteral("Times New Roman"), 12));
+        Label[index]->lower();
+    }
+    for (int index = 0; index < 4; ++index) {
+        Answer[index] = NewControl<QRadioButton>(this, QStringLiteral("Answer%1").arg(index));
+        SetBackground(Answer[index], LightBlue);
+        Answer[index]->hide();
+    }
+    DisplayTime->setInterval(500);
+
+    PlaceControls();
+    SetTabOrder();
+    ConnectHandlers();
+    EmployeeNum->setFocus();
+}
+
+void ExamWindow::PlaceControls()
+{
+    setFixedSize(Twips::Size(7170, 3180));
+    move(Twips::ToPixels(1665), Twips::ToPixels(1545));
+    for (int index = 0; index < 6; ++index)
+        Label[index]->setGeometry(LabelPlaces[index]);
+    EmployeeNum->setGeometry(Twips::Rect(2040, 2160, 2055, 285));
+    First->setGeometry(Twips::Rect(2040, 2520, 2055, 285));
+    Last->setGeometry(Twips::Rect(2040, 2880, 2055, 285));
+    Go->setGeometry(Twips::Rect(4440, 2160, 1095, 975));
+    StopEnd->setGeometry(Twips::Rect(5760, 2160, 1095, 975));
+    for (int index = 0; index < 4; ++index)
+        Answer[index]->setGeometry(AnswerPlaces[index]);
+    // The last answer's row runs under Go; the button stays clickable on top of it.
+    Go->raise();
+}
+
+void ExamWindow::SetTabOrder()
+{
+    const std::array<QWidget *, 9> order{EmployeeNum, First,     Last,      Go,       StopEnd,
+                                         Answer[0],   Answer[1], Answer[2], Answer[3]};
+    for (std::size_t index = 1; index < order.size(); ++index)
+        setTabOrder(order[index - 1], order[index]);
+}
+
+void ExamWindow::ConnectHandlers()
+{
+    connect(Go, &QPushButton::clicked, this, &ExamWindow::GoClick);
+    connect(StopEnd, &QPushButton::clicked, this, &ExamWindow::StopEndClick);
+    connect(DisplayTime, &QTimer::timeout, this, &ExamWindow::DisplayTimeTimer);
+}
+
+void ExamWindow::GoClick()
+{
+    const QString state = Go->text();
+    if (state == QLatin1String("Go"))
+        SignIn();
+    else if (state == QLatin1String("Accept"))
+        Accept();
+    else if (state == QLatin1String("Continue"))
+        Continue();
+    else if (state == QLatin1String("Exit"))
+        close();
+}
+
+void ExamWindow::StopEndClick()
+{
+    close();
+}
+
+void ExamWindow::DisplayTimeTimer()
+{
+    const std::int32_t elapsed = TicksBetween(TickMark, Clock.GetTickCount());
+    Label[5]->setText(ProgressLineText(CurrentQuestion + 1, QuestionCount,
+                                       CurrentQuestion - WrongAnswerCount, elapsed));
+}
+
+void ExamWindow::DisplayQuestion()
+{
+    if (CurrentQuestion == QuestionCount) {
+        ShowSummary();
+        return;
+    }
+    Answer[0]->setChecked(true);
+    for (int index = 1; index < 4; ++index)
+        Answer[index]->setChecked(false);
+    const ExamData::QuestionRecord &question = Questions[CurrentQuestion];
+    Label[0]->setText(QString::fromStdString(question.QuestionText));
+    for (int index = 0; index < 4; ++index)
+        Answer[index]->setText(OptionCaption(question.AnswerText[index]));
+}
+
+void ExamWindow::SignIn()
+{
+    if (!SignInInputIsValid() || !LoadQuestions())
+        return;
+    WrongPositions.assign(static_cast<std::size_t>(QuestionCount), 0);
+    TickMark = Clock.GetTickCount();
+    ShowQuestionScreen();
+    DisplayQuestion();
+}
+
+bool ExamWindow::SignInInputIsValid()
+{
+    if (!IsEmployeeNumber(EmployeeNum->text())) {
+        UserMessages.Inform(QStringLiteral("Please put in your 6 digit employee number."));
+        return false;
+    }
+    if (Last->text().isEmpty() || First->text().isEmpty()) {
+        UserMessages.Inform(QStringLiteral("Please put in your first and last name (both fields may "
+                                           "be no larger than 15 characters)."));
+        return false;
+    }
+    return true;
+}
+
+// Takes the bank only when the exam can run on it: at least one question, and a correct answer
+// among the four offered for every question. Otherwise says why and leaves the state alone.
+bool ExamWindow::LoadQuestions()
+{
+    std::vector<ExamData::QuestionRecord> bank;
+    try {
+        bank = ExamData::QuestionBankFile::LoadQuestionBank(DataFolder);
+    } catch (const ExamData::DataFileError &error) {
+        UserMessages.Inform(QStringLiteral("The question bank could not be read, so the exam cannot "
+                                           "start: %1.").arg(Reason(error)));
+        return false;
+    }
+    if (bank.empty()) {
+        UserMessages.Inform(
+            QStringLiteral("The question bank holds no questions, so the exam cannot start."));
+        return false;
+    }
+    const auto invalid = std::find_if(bank.begin(), bank.end(), [](const auto &question) {
+        return question.CorrectAnswer >= question.AnswerText.size();
+    });
+    if (invalid != bank.end()) {
+        UserMessages.Inform(QStringLiteral("Question %1 of the question bank has no valid correct "
+                                           "answer, so the exam cannot start.")
+                                .arg(invalid - bank.begin() + 1));
+        return false;
+    }
+    Questions = std::move(bank);
+    QuestionCount = static_cast<std::int16_t>(Questions.size());
+    return true;
+}
+
+void ExamWindow::ShowQuestionScreen()
+{
+    for (int index = 1; index <= 4; ++index) {
+        Label[index]->hide();
+        Answer[index - 1]->show();
+    }
+    Label[0]->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    EmployeeNum->hide();
+    First->hide();
+    Last->hide();
+    StopEnd->hide();
+    Go->resize(AcceptButtonSize);
+    Go->setText(QStringLiteral("Accept"));
+    Label[5]->resize(ProgressLineWidth, Label[5]->height());
+    DisplayTime->start();
+}
+
+void ExamWindow::Accept()
+{
+    const std::uint8_t correct = Questions[CurrentQuestion].CorrectAnswer;
+    if (Answer[correct]->isChecked()) {
+        ++CurrentQuestion;
+        DisplayQuestion();
+        return;
+    }
+    WrongPositions[WrongAnswerCount] = CurrentQuestion;
+    SetBackground(Answer[correct], CorrectGreen);
+    Go->setText(QStringLiteral("Continue"));
+    DisplayTime->stop();
+    DisplayTimeTimer();
+    ++WrongAnswerCount;
+    TickMark = TicksBetween(TickMark, Clock.GetTickCount());
+}
+
+void ExamWindow::Continue()
+{
+    TickMark = TicksBetween(TickMark, Clock.GetTickCount());
+    DisplayTime->start();
+    SetBackground(Answer[Questions[CurrentQuestion].CorrectAnswer], LightBlue);
+    Go->setText(QStringLiteral("Accept"));
+    ++CurrentQuestion;
+    DisplayQuestion();
+}
+
+void ExamWindow::ShowSummary()
+{
+    for (QRadioButton *const answer : Answer)
+        answer->hide();
+    Label[0]->setText(QStringLiteral("EXAM SUMMARY"));
+    Go->setText(QStringLiteral("Exit"));
+
+    const double percent = static_cast<double>(QuestionCount - WrongAnswerCount)
+        / static_cast<double>(QuestionCount) * 100.0;
+    Label[1]->setText(QStringLiteral("Of the %1 questions you have answered, %2% were answered "
+                                     "correctly.")
+                          .arg(QuestionCount)
+                          .arg(PercentText(percent, QLocale::system())));
+    Label[1]->show();
+    Label[2]->setText(percent > 70.0 ? QStringLiteral("You have passed this test.")
+                                     : QStringLiteral("You have not passed this test."));
+    QFont verdictFont = Label[2]->font();
+    verdictFont.setBold(true);
+    Label[2]->setFont(verdictFont);
+    Label[2]->show();
+
+    --CurrentQuestion;
+    --WrongAnswerCount;
+    DisplayTime->stop();
+    DisplayTimeTimer();
+    ++WrongAnswerCount;
+
+    TickMark = TicksBetween(TickMark, Clock.GetTickCount());
+    RecordResult();
+}
+
+// The summary stays on screen whatever happens here; a result that cannot be saved is never
+// dropped without the employee being told and offered another try.
+void ExamWindow::RecordResult()
+{
+    const ExamData::TestRecord record = Result();
+    for (;;) {
+        try {
+            ExamData::ResultsFile::AppendTestRecord(DataFolder, record);
+            return;
+        } catch (const ExamData::DataFileError &error) {
+            if (!UserMessages.Ask(
+                    QStringLiteral("Your result could not be saved: %1. Try again?").arg(Reason(error))))
+                return;
+        }
+    }
+}
+
+ExamData::TestRecord ExamWindow::Result() const
+{
+    ExamData::TestRecord record;
+    record.EmployeeNumber = EmployeeNum->text().left(EmployeeNumberLength).toInt();
+    record.FirstName = First->text().toStdString();
+    record.LastName = Last->text().toStdString();
+    record.FinishDate = Clock.TodayText().toStdString();
+    record.TotalTime = TickMark;
+    record.WrongQuestions.assign(WrongPositions.begin(), WrongPositions.begin() + WrongAnswerCount);
+    return record;
+}
+
+// The window manager may close the window even without a close box: that is Stop on the sign-in
+// screen and Exit on the summary, and it is refused while the questions run.
+bool ExamWindow::MayClose() const
+{
+    const QString state = Go->text();
+    return state == QLatin1String("Go") || state == QLatin1String("Exit");
+}
+
+void ExamWindow::closeEvent(QCloseEvent *event)
+{
+    if (!MayClose()) {
+        event->ignore();
+        return;
+    }
+    DisplayTime->stop();
+    event->accept();
+    emit Ended();
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "ExamClock.h"
+#include "Messages.h"
+
+#include <QList>
+#include <QStringList>
+
+// A clock that stands still until the test moves it.
+class FakeClock : public ExamClock {
+public:
+    std::int32_t GetTickCount() const override { return Now; }
+    QString TodayText() const override { return Today; }
+
+    void Advance(std::int32_t milliseconds)
+    {
+        Now = static_cast<std::int32_t>(static_cast<std::uint32_t>(Now)
+                                        + static_cast<std::uint32_t>(milliseconds));
+    }
+
+    std::int32_t Now = 0;
+    QString Today = QStringLiteral("3/4/2024");
+};
+
+// Records every message; answers the questions from a script, then with No.
+class FakeMessages : public Messages {
+public:
+    void Inform(const QString &text) override { Informed << text; }
+    bool Ask(const QString &text) override
+    {
+        Asked << text;
+        return !Answers.isEmpty() && Answers.takeFirst();
+    }
+
+    QStringList Informed;
+    QStringList Asked;
+    QList<bool> Answers;
+};

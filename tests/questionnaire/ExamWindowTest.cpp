@@ -1,0 +1,689 @@
+#include "ExamFakes.h"
+#include "ExamWindow.h"
+#include "FileSteps.h"
+#include "QuestionBankFile.h"
+#include "ResultsFile.h"
+#include "Twips.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFontMetrics>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
+using ExamData::QuestionRecord;
+using ExamData::TestRecord;
+
+namespace {
+
+const QString NumberMessage = QStringLiteral("Please put in your 6 digit employee number.");
+const QString NameMessage = QStringLiteral(
+    "Please put in your first and last name (both fields may be no larger than 15 characters).");
+constexpr QRgb LightBlue = qRgb(160, 208, 255);
+constexpr QRgb CorrectGreen = qRgb(0, 192, 0);
+
+std::string Native(const QString &path)
+{
+    return QFile::encodeName(path).toStdString();
+}
+
+// The right answer moves through the four options from question to question.
+int CorrectAnswerAt(int position)
+{
+    return position % 4;
+}
+
+// Question k reads "Question k" and offers the answers "k.1" to "k.4".
+std::vector<QuestionRecord> Bank(int count)
+{
+    std::vector<QuestionRecord> bank(static_cast<std::size_t>(count));
+    for (int position = 0; position < count; ++position) {
+        QuestionRecord &question = bank[static_cast<std::size_t>(position)];
+        question.QuestionText = "Question " + std::to_string(position + 1);
+        for (int answer = 0; answer < 4; ++answer)
+            question.AnswerText[static_cast<std::size_t>(answer)] =
+                std::to_string(position + 1) + "." + std::to_string(answer + 1);
+        question.CorrectAnswer = static_cast<std::uint8_t>(CorrectAnswerAt(position));
+    }
+    return bank;
+}
+
+QRgb Background(const QWidget *widget)
+{
+    return widget->palette().color(widget->backgroundRole()).rgb();
+}
+
+QString LocalPercent(QString text)
+{
+    return text.replace(QLatin1Char('.'), QLocale::system().decimalPoint());
+}
+
+// One exam window on a data folder of its own, with a clock and message boxes the test drives.
+class Exam {
+public:
+    explicit Exam(int questions = 3)
+    {
+        if (questions > 0)
+            ExamData::QuestionBankFile::SaveQuestionBank(Folder(), Bank(questions));
+        Window.show();
+    }
+
+    std::string Folder() const { return Native(Directory.path()); }
+    QString FilePath(const char *name) const { return Directory.filePath(QString::fromLatin1(name)); }
+
+    template <typename Control>
+    Control *Find(const QString &name)
+    {
+        auto *const control = Window.findChild<Control *>(name);
+        if (!control)
+            qFatal("the exam window has no control %s", qPrintable(name));
+        return control;
+    }
+
+    QLabel *Label(int index) { return Find<QLabel>(QStringLiteral("Label%1").arg(index)); }
+    QRadioButton *Answer(int index) { return Find<QRadioButton>(QStringLiteral("Answer%1").arg(index)); }
+    QLineEdit *Box(const char *name) { return Find<QLineEdit>(QString::fromLatin1(name)); }
+    QPushButton *Go() { return Find<QPushButton>(QStringLiteral("Go")); }
+    QPushButton *StopEnd() { return Find<QPushButton>(QStringLiteral("StopEnd")); }
+    QTimer *DisplayTime() { return Find<QTimer>(QStringLiteral("DisplayTime")); }
+
+    void Click(QAbstractButton *button)
+    {
+        // Option buttons react only on their circle and caption, at the left.
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2));
+    }
+
+    void SignIn(const QString &number = QStringLiteral("123456"),
+                const QString &first = QStringLiteral("Ann"), const QString &last = QStringLiteral("Lee"))
+    {
+        Type(Box("EmployeeNum"), number);
+        Type(Box("First"), first);
+        Type(Box("Last"), last);
+        Click(Go());
+    }
+
+    // Key by key, also characters outside Latin-1.
+    static void Type(QLineEdit *box, const QString &text)
+    {
+        for (const QChar character : text)
+            QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(character), Qt::NoModifier);
+    }
+
+    int Position() { return Label(0)->text().mid(QStringLiteral("Question ").size()).toInt() - 1; }
+    int CorrectAnswer() { return CorrectAnswerAt(Position()); }
+
+    // Selects the right or a wrong answer of the question on screen and accepts it.
+    void Choose(bool right)
+    {
+        const int correct = CorrectAnswer();
+        Click(Answer(right ? correct : (correct + 1) % 4));
+        Click(Go());
+    }
+
+    // Answers every question, one second each, wrongly at the given positions, with a pause of
+    // half a minute on each Continue screen.
+    void AnswerAll(int questions, const QList<int> &wrong)
+    {
+        for (int position = 0; position < questions; ++position) {
+            Clock.Advance(1000);
+            Choose(!wrong.contains(position));
+            if (wrong.contains(position)) {
+                Clock.Advance(30000);
+                Click(Go());
+            }
+        }
+    }
+
+    void Tick() { QMetaObject::invokeMethod(DisplayTime(), "timeout"); }
+
+    std::vector<TestRecord> Records() const
+    {
+        return ExamData::ResultsFile::LoadTestRecords(Folder()).value_or(std::vector<TestRecord>{});
+    }
+
+    QTemporaryDir Directory;
+    FakeClock Clock;
+    FakeMessages Messages;
+    ExamWindow Window{Directory.path(), Clock, Messages};
+};
+
+} // namespace
+
+class ExamWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup();
+
+    void signInScreen();
+    void layout_data();
+    void layout();
+    void signIn_data();
+    void signIn();
+    void questionScreenAfterSignIn();
+    void progressLine_data();
+    void progressLine();
+    void lineFrozenOnContinue();
+    void examRoad_data();
+    void examRoad();
+    void summary_data();
+    void summary();
+    void recordBytes();
+    void stopWritesNothing();
+    void windowManagerClose_data();
+    void windowManagerClose();
+    void unusableBank_data();
+    void unusableBank();
+    void resultNotSaved_data();
+    void resultNotSaved();
+};
+
+void ExamWindowTest::cleanup()
+{
+    ExamData::FileSteps::SetHook({});
+}
+
+void ExamWindowTest::signInScreen()
+{
+    Exam exam;
+    QVERIFY(QTest::qWaitForWindowActive(&exam.Window));
+
+    QCOMPARE(exam.Window.windowTitle(), "Test");
+    QCOMPARE(exam.Window.size(), QSize(478, 212));
+    QCOMPARE(exam.Window.minimumSize(), exam.Window.maximumSize());
+    const Qt::WindowFlags flags = exam.Window.windowFlags();
+    QVERIFY(!(flags & (Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint | Qt::WindowSystemMenuHint)));
+    QCOMPARE(Background(&exam.Window), LightBlue);
+
+    QCOMPARE(exam.Label(0)->text(), "Welcome To The Pharmacology Exam");
+    QCOMPARE(exam.Label(0)->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
+    QCOMPARE(exam.Label(1)->text(), "Please enter your 6-digit Employee Number in the space provided, "
+                                    "and then select the GO button.");
+    QCOMPARE(exam.Label(2)->text(), "If you do not wish to take the exam at this time, select the STOP button");
+    QCOMPARE(exam.Label(5)->text(), "Employee Last Name");
+    QCOMPARE(exam.Label(3)->font().family(), "Times New Roman");
+    QCOMPARE(exam.Label(3)->font().pointSize(), 12);
+    QVERIFY(!exam.Label(3)->autoFillBackground());
+
+    QCOMPARE(exam.Go()->text(), "Go");
+    QCOMPARE(exam.StopEnd()->text(), "Stop");
+    QCOMPARE(Background(exam.Go()), qRgb(0, 255, 0));
+    QCOMPARE(Background(exam.StopEnd()), qRgb(255, 0, 0));
+    QCOMPARE(exam.Go()->font().family(), "MS Sans Serif");
+    QCOMPARE(exam.StopEnd()->font().pointSize(), 24);
+    for (int index = 0; index < 4; ++index) {
+        QVERIFY(!exam.Answer(index)->isVisible());
+        QCOMPARE(Background(exam.Answer(index)), LightBlue);
+    }
+    QVERIFY(!exam.DisplayTime()->isActive());
+    QCOMPARE(exam.DisplayTime()->interval(), 500);
+
+    QCOMPARE(exam.Box("EmployeeNum")->maxLength(), 6);
+    QCOMPARE(exam.Box("First")->maxLength(), 15);
+    QCOMPARE(exam.Box("Last")->maxLength(), 15);
+    QCOMPARE(exam.Box("EmployeeNum")->accessibleName(), "Employee Number");
+    QCOMPARE(exam.Box("First")->accessibleName(), "Employee First Name");
+    QCOMPARE(exam.Box("Last")->accessibleName(), "Employee Last Name");
+
+    QCOMPARE(QApplication::focusWidget(), exam.Box("EmployeeNum"));
+    const std::array<QWidget *, 5> tabOrder{exam.Box("First"), exam.Box("Last"), exam.Go(),
+                                            exam.StopEnd(), exam.Box("EmployeeNum")};
+    for (QWidget *const next : tabOrder) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), next);
+    }
+}
+
+void ExamWindowTest::layout_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QRect>("place");
+
+    QTest::newRow("Label0") << "Label0" << Twips::Rect(120, 120, 6975, 615);
+    QTest::newRow("Label1") << "Label1" << Twips::Rect(120, 600, 6975, 735);
+    QTest::newRow("Label2") << "Label2" << Twips::Rect(120, 1320, 6975, 375);
+    QTest::newRow("Label3") << "Label3" << Twips::Rect(240, 2160, 1815, 375);
+    QTest::newRow("Label4") << "Label4" << Twips::Rect(0, 2520, 2055, 375);
+    QTest::newRow("Label5") << "Label5" << Twips::Rect(0, 2880, 4455, 375);
+    QTest::newRow("EmployeeNum") << "EmployeeNum" << Twips::Rect(2040, 2160, 2055, 285);
+    QTest::newRow("First") << "First" << Twips::Rect(2040, 2520, 2055, 285);
+    QTest::newRow("Last") << "Last" << Twips::Rect(2040, 2880, 2055, 285);
+    QTest::newRow("Go") << "Go" << Twips::Rect(4440, 2160, 1095, 975);
+    QTest::newRow("StopEnd") << "StopEnd" << Twips::Rect(5760, 2160, 1095, 975);
+    QTest::newRow("Answer0") << "Answer0" << Twips::Rect(0, 720, 7095, 495);
+    QTest::newRow("Answer1") << "Answer1" << Twips::Rect(0, 1200, 7095, 495);
+    QTest::newRow("Answer2") << "Answer2" << Twips::Rect(0, 1680, 7095, 495);
+    QTest::newRow("Answer3") << "Answer3" << Twips::Rect(0, 2160, 7095, 495);
+}
+
+void ExamWindowTest::layout()
+{
+    QFETCH(QString, control);
+    QFETCH(QRect, place);
+
+    Exam exam;
+    QCOMPARE(exam.Find<QWidget>(control)->geometry(), place);
+}
+
+void ExamWindowTest::signIn_data()
+{
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("last");
+    QTest::addColumn<QString>("message"); // empty when the sign-in succeeds
+
+    QTest::newRow("five digits") << "12345" << "Ann" << "Lee" << NumberMessage;
+    QTest::newRow("empty number") << "" << "Ann" << "Lee" << NumberMessage;
+    QTest::newRow("letter inside") << "12a456" << "Ann" << "Lee" << NumberMessage;
+    QTest::newRow("blank inside") << "12 456" << "Ann" << "Lee" << NumberMessage;
+    QTest::newRow("digits of another script") << QString::fromUtf8("١٢٣٤٥٦") << "Ann" << "Lee"
+                                              << NumberMessage;
+    QTest::newRow("wrong number and empty names") << "12a" << "" << "" << NumberMessage;
+    QTest::newRow("empty first name") << "123456" << "" << "Lee" << NameMessage;
+    QTest::newRow("empty last name") << "123456" << "Ann" << "" << NameMessage;
+    QTest::newRow("both names empty") << "123456" << "" << "" << NameMessage;
+    QTest::newRow("all zeros") << "000000" << "Ann" << "Lee" << QString();
+    QTest::newRow("single blank first name") << "123456" << " " << "Lee" << QString();
+    QTest::newRow("seventh digit not taken") << "1234567" << "Ann" << "Lee" << QString();
+    QTest::newRow("longest names") << "654321" << "Maximilianussss" << "Oberhuber-Lange" << QString();
+}
+
+void ExamWindowTest::signIn()
+{
+    QFETCH(QString, number);
+    QFETCH(QString, first);
+    QFETCH(QString, last);
+    QFETCH(QString, message);
+
+    Exam exam;
+    exam.SignIn(number, first, last);
+
+    if (!message.isEmpty()) {
+        QCOMPARE(exam.Messages.Informed, QStringList{message});
+        QCOMPARE(exam.Go()->text(), "Go");
+        QCOMPARE(exam.Box("EmployeeNum")->text(), number);
+        QCOMPARE(exam.Box("First")->text(), first);
+        QVERIFY(exam.Box("EmployeeNum")->isVisible());
+        QVERIFY(exam.StopEnd()->isVisible());
+        QVERIFY(!exam.Answer(0)->isVisible());
+        QVERIFY(!exam.DisplayTime()->isActive());
+        return;
+    }
+    QVERIFY(exam.Messages.Informed.isEmpty());
+    QCOMPARE(exam.Go()->text(), "Accept");
+    exam.AnswerAll(3, {});
+    QCOMPARE(exam.Records().size(), 1u);
+    const TestRecord record = exam.Records().front();
+    QCOMPARE(record.EmployeeNumber, number.left(6).toInt());
+    QCOMPARE(QString::fromStdString(record.FirstName), first);
+    QCOMPARE(QString::fromStdString(record.LastName), last);
+}
+
+void ExamWindowTest::questionScreenAfterSignIn()
+{
+    Exam exam;
+    exam.SignIn();
+
+    QCOMPARE(exam.Go()->text(), "Accept");
+    QCOMPARE(exam.Go()->geometry(), QRect(296, 144, 161, 41));
+    for (int index = 0; index < 4; ++index) {
+        QVERIFY(exam.Answer(index)->isVisible());
+        QCOMPARE(exam.Answer(index)->isChecked(), index == 0);
+        QCOMPARE(exam.Answer(index)->text(), QStringLiteral("1.%1").arg(index + 1));
+        QVERIFY(!exam.Label(index + 1)->isVisible());
+    }
+    for (const char *box : {"EmployeeNum", "First", "Last"})
+        QVERIFY(!exam.Box(box)->isVisible());
+    QVERIFY(!exam.StopEnd()->isVisible());
+    QCOMPARE(exam.Label(0)->text(), "Question 1");
+    QCOMPARE(exam.Label(0)->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+    QCOMPARE(exam.Label(5)->geometry(), QRect(0, 192, 473, 25));
+    QVERIFY(exam.DisplayTime()->isActive());
+
+    QCOMPARE(exam.Label(5)->text(), "Employee Last Name");
+    exam.Tick();
+    QCOMPARE(exam.Label(5)->text(), "Question 1 of 3: 0 answered correctly. - 0:00");
+    // The sign-in input stays for the record.
+    QCOMPARE(exam.Box("EmployeeNum")->text(), "123456");
+}
+
+void ExamWindowTest::progressLine_data()
+{
+    QTest::addColumn<int>("elapsed");
+    QTest::addColumn<QString>("time");
+
+    QTest::newRow("65.4 s") << 65400 << "1:05";
+    QTest::newRow("9 s") << 9000 << "0:09";
+    QTest::newRow("just under a second") << 999 << "0:00";
+    QTest::newRow("10 min") << 600000 << "10:00";
+    QTest::newRow("75 min, not capped") << 4500000 << "75:00";
+}
+
+void ExamWindowTest::progressLine()
+{
+    QFETCH(int, elapsed);
+    QFETCH(QString, time);
+
+    Exam exam;
+    exam.SignIn();
+    exam.Clock.Advance(elapsed);
+    exam.Tick();
+    QCOMPARE(exam.Label(5)->text(), "Question 1 of 3: 0 answered correctly. - " + time);
+}
+
+void ExamWindowTest::lineFrozenOnContinue()
+{
+    Exam exam(4);
+    exam.SignIn();
+    exam.Choose(false);
+    exam.Click(exam.Go());
+    exam.Choose(true);
+    exam.Clock.Advance(65000);
+    exam.Choose(false);
+    QCOMPARE(exam.Label(5)->text(), "Question 3 of 4: 1 answered correctly. - 1:05");
+
+    exam.Click(exam.Go());
+    exam.Tick();
+    QCOMPARE(exam.Label(5)->text(), "Question 4 of 4: 1 answered correctly. - 1:05");
+}
+
+void ExamWindowTest::examRoad_data()
+{
+    QTest::addColumn<int>("startTick");
+
+    QTest::newRow("tick counter at 0") << 0;
+    QTest::newRow("counter turns negative during the exam") << std::numeric_limits<std::int32_t>::max() - 12000;
+    QTest::newRow("counter wraps to 0 during the exam") << -12000;
+}
+
+// A right answer, a wrong one with half a minute on the Continue screen, and a right one.
+void ExamWindowTest::examRoad()
+{
+    QFETCH(int, startTick);
+
+    Exam exam;
+    exam.Clock.Now = startTick;
+    exam.SignIn();
+
+    exam.Clock.Advance(10000);
+    exam.Choose(true);
+    QCOMPARE(exam.Label(0)->text(), "Question 2");
+    QVERIFY(exam.Answer(0)->isChecked());
+    exam.Tick();
+    QCOMPARE(exam.Label(5)->text(), "Question 2 of 3: 1 answered correctly. - 0:10");
+
+    exam.Clock.Advance(5000);
+    const int correct = exam.CorrectAnswer();
+    exam.Choose(false);
+    QCOMPARE(exam.Go()->text(), "Continue");
+    QCOMPARE(Background(exam.Answer(correct)), CorrectGreen);
+    QVERIFY(exam.Answer((correct + 1) % 4)->isChecked());
+    QVERIFY(!exam.DisplayTime()->isActive());
+    QCOMPARE(exam.Label(5)->text(), "Question 2 of 3: 1 answered correctly. - 0:15");
+
+    exam.Clock.Advance(30000);
+    exam.Click(exam.Go());
+    QCOMPARE(exam.Go()->text(), "Accept");
+    QVERIFY(exam.DisplayTime()->isActive());
+    QCOMPARE(Background(exam.Answer(correct)), LightBlue);
+    QCOMPARE(exam.Label(0)->text(), "Question 3");
+    QVERIFY(exam.Answer(0)->isChecked());
+
+    exam.Clock.Advance(5000);
+    exam.Tick();
+    QCOMPARE(exam.Label(5)->text(), "Question 3 of 3: 1 answered correctly. - 0:20");
+    exam.Choose(true);
+
+    QCOMPARE(exam.Go()->text(), "Exit");
+    QCOMPARE(exam.Label(5)->text(), "Question 3 of 3: 2 answered correctly. - 0:20");
+    QCOMPARE(exam.Records().size(), 1u);
+    QCOMPARE(exam.Records().front().TotalTime, 20000);
+    QCOMPARE(exam.Records().front().WrongQuestions, std::vector<std::int16_t>{1});
+}
+
+void ExamWindowTest::summary_data()
+{
+    QTest::addColumn<int>("questions");
+    QTest::addColumn<QList<int>>("wrong");
+    QTest::addColumn<QString>("percent");
+    QTest::addColumn<bool>("passed");
+
+    QTest::newRow("7 of 10 is exactly 70, not passed") << 10 << QList<int>{0, 4, 9} << "70" << false;
+    QTest::newRow("8 of 10") << 10 << QList<int>{2, 3} << "80" << true;
+    QTest::newRow("5 of 7") << 7 << QList<int>{1, 6} << "71.4285714285714" << true;
+    QTest::newRow("2 of 3") << 3 << QList<int>{1} << "66.6666666666667" << false;
+    QTest::newRow("all right") << 4 << QList<int>{} << "100" << true;
+    QTest::newRow("all wrong, the last too") << 3 << QList<int>{0, 1, 2} << "0" << false;
+    QTest::newRow("a single question") << 1 << QList<int>{} << "100" << true;
+}
+
+void ExamWindowTest::summary()
+{
+    QFETCH(int, questions);
+    QFETCH(QList<int>, wrong);
+    QFETCH(QString, percent);
+    QFETCH(bool, passed);
+
+    Exam exam(questions);
+    exam.SignIn();
+    exam.AnswerAll(questions, wrong);
+
+    QCOMPARE(exam.Label(0)->text(), "EXAM SUMMARY");
+    QCOMPARE(exam.Go()->text(), "Exit");
+    for (int index = 0; index < 4; ++index)
+        QVERIFY(!exam.Answer(index)->isVisible());
+    QVERIFY(exam.Label(1)->isVisible());
+    QCOMPARE(exam.Label(1)->text(), QStringLiteral("Of the %1 questions you have answered, %2% were "
+                                                   "answered correctly.")
+                                        .arg(questions)
+                                        .arg(LocalPercent(percent)));
+    QVERIFY(exam.Label(2)->isVisible());
+    QVERIFY(exam.Label(2)->font().bold());
+    QCOMPARE(exam.Label(2)->text(), passed ? "You have passed this test." : "You have not passed this test.");
+    QVERIFY(!exam.Label(3)->isVisible());
+    QVERIFY(!exam.Label(4)->isVisible());
+    QVERIFY(!exam.DisplayTime()->isActive());
+    const int seconds = questions; // one second per answer; the pauses do not count
+    QCOMPARE(exam.Label(5)->text(), QStringLiteral("Question %1 of %1: %2 answered correctly. - 0:%3")
+                                        .arg(questions)
+                                        .arg(questions - wrong.size())
+                                        .arg(seconds, 2, 10, QLatin1Char('0')));
+    const QLabel *const progressLine = exam.Label(5);
+    QVERIFY(progressLine->fontMetrics().horizontalAdvance(progressLine->text()) <= progressLine->width());
+
+    QCOMPARE(exam.Records().size(), 1u);
+    const TestRecord record = exam.Records().front();
+    QCOMPARE(record.TotalTime, seconds * 1000);
+    QCOMPARE(record.WrongQuestions, std::vector<std::int16_t>(wrong.begin(), wrong.end()));
+    QCOMPARE(record.FinishDate, "3/4/2024");
+}
+
+void ExamWindowTest::recordBytes()
+{
+    Exam exam(2);
+    exam.SignIn(QStringLiteral("000123"));
+    exam.Clock.Advance(700000);
+    exam.Choose(true);
+    exam.Clock.Advance(54321);
+    exam.Choose(false);
+    exam.Clock.Advance(30000);
+    exam.Click(exam.Go());
+
+    QCOMPARE(exam.Go()->text(), "Exit");
+    QFile file(exam.FilePath(ExamData::ResultsFile::FileName));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray expected = QByteArray::fromHex("0100" "7b000000" "416e6e00" "4c656500"
+                                                    "332f342f3230323400" "91820b00" "0100" "0100");
+    QCOMPARE(file.readAll().toHex(' '), expected.toHex(' '));
+    file.close();
+
+    QSignalSpy ended(&exam.Window, &ExamWindow::Ended);
+    exam.Click(exam.Go());
+    QCOMPARE(ended.size(), 1);
+    QVERIFY(!exam.Window.isVisible());
+}
+
+void ExamWindowTest::stopWritesNothing()
+{
+    Exam exam;
+    QSignalSpy ended(&exam.Window, &ExamWindow::Ended);
+    Exam::Type(exam.Box("EmployeeNum"), QStringLiteral("123456"));
+    exam.Click(exam.StopEnd());
+
+    QCOMPARE(ended.size(), 1);
+    QVERIFY(!exam.Window.isVisible());
+    QVERIFY(exam.Messages.Informed.isEmpty());
+    QVERIFY(!QFile::exists(exam.FilePath(ExamData::ResultsFile::FileName)));
+}
+
+void ExamWindowTest::windowManagerClose_data()
+{
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<bool>("closes");
+
+    QTest::newRow("sign-in: as Stop") << "sign-in" << true;
+    QTest::newRow("question: refused") << "question" << false;
+    QTest::newRow("correct answer shown: refused") << "continue" << false;
+    QTest::newRow("summary: as Exit") << "summary" << true;
+}
+
+void ExamWindowTest::windowManagerClose()
+{
+    QFETCH(QString, screen);
+    QFETCH(bool, closes);
+
+    Exam exam;
+    if (screen != QLatin1String("sign-in"))
+        exam.SignIn();
+    if (screen == QLatin1String("continue"))
+        exam.Choose(false);
+    if (screen == QLatin1String("summary"))
+        exam.AnswerAll(3, {});
+    const QString state = exam.Go()->text();
+    const bool timerWasOn = exam.DisplayTime()->isActive();
+    QSignalSpy ended(&exam.Window, &ExamWindow::Ended);
+
+    QCOMPARE(exam.Window.close(), closes);
+
+    QCOMPARE(ended.size(), closes ? 1 : 0);
+    QCOMPARE(exam.Window.isVisible(), !closes);
+    QCOMPARE(exam.Go()->text(), state);
+    QCOMPARE(exam.DisplayTime()->isActive(), timerWasOn && !closes);
+    const std::size_t records = screen == QLatin1String("summary") ? 1 : 0;
+    QCOMPARE(exam.Records().size(), records);
+}
+
+void ExamWindowTest::unusableBank_data()
+{
+    QTest::addColumn<QByteArray>("bank"); // null: no file; "dir": a folder in the file's place
+    QTest::addColumn<QString>("problem");
+
+    const QByteArray question = QByteArray::fromHex("0100" "61" "0100" "62" "0100" "63" "0100" "64" "0100" "65");
+    QTest::newRow("no file") << QByteArray() << "The question bank holds no questions";
+    QTest::newRow("no questions") << QByteArray::fromHex("0000") << "The question bank holds no questions";
+    QTest::newRow("fewer records than counted") << QByteArray::fromHex("0200") + question + '\x01'
+                                                << "The question bank could not be read";
+    QTest::newRow("text past the end") << QByteArray::fromHex("01001000616263")
+                                       << "The question bank could not be read";
+    QTest::newRow("negative count") << QByteArray::fromHex("ffff") << "The question bank could not be read";
+    QTest::newRow("unreadable") << QByteArray("dir") << "The question bank could not be read";
+    QTest::newRow("correct answer outside the four") << QByteArray::fromHex("0200") + question + '\x03'
+                                                            + question + '\x04'
+                                                     << "Question 2 of the question bank has no valid "
+                                                        "correct answer";
+}
+
+// The sign-in is refused with the reason, and works once the bank is mended.
+void ExamWindowTest::unusableBank()
+{
+    QFETCH(QByteArray, bank);
+    QFETCH(QString, problem);
+
+    Exam exam(0);
+    const QString path = exam.FilePath(ExamData::QuestionBankFile::FileName);
+    if (bank == "dir") {
+        QVERIFY(QDir().mkdir(path));
+    } else if (!bank.isNull()) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bank);
+    }
+    exam.SignIn();
+
+    QCOMPARE(exam.Messages.Informed.size(), 1);
+    QVERIFY2(exam.Messages.Informed.front().startsWith(problem), qPrintable(exam.Messages.Informed.front()));
+    QCOMPARE(exam.Go()->text(), "Go");
+    QVERIFY(exam.Box("Last")->isVisible());
+    QCOMPARE(exam.Box("Last")->text(), "Lee");
+    QVERIFY(!exam.DisplayTime()->isActive());
+
+    if (bank == "dir")
+        QVERIFY(QDir(path).removeRecursively());
+    ExamData::QuestionBankFile::SaveQuestionBank(exam.Folder(), Bank(2));
+    exam.Click(exam.Go());
+    QCOMPARE(exam.Go()->text(), "Accept");
+    QCOMPARE(exam.Messages.Informed.size(), 1);
+}
+
+void ExamWindowTest::resultNotSaved_data()
+{
+    QTest::addColumn<int>("failures"); // failed opens of the results file; -1: every one
+    QTest::addColumn<QList<bool>>("answers");
+    QTest::addColumn<bool>("saved");
+
+    QTest::newRow("Yes, then saved") << 1 << QList<bool>{true} << true;
+    QTest::newRow("Yes twice, then saved") << 2 << QList<bool>{true, true} << true;
+    QTest::newRow("No: the summary stays") << -1 << QList<bool>{false} << false;
+    QTest::newRow("Yes, then No") << -1 << QList<bool>{true, false} << false;
+}
+
+void ExamWindowTest::resultNotSaved()
+{
+    QFETCH(int, failures);
+    QFETCH(QList<bool>, answers);
+    QFETCH(bool, saved);
+
+    Exam exam;
+    exam.Messages.Answers = answers;
+    auto remaining = std::make_shared<int>(failures);
+    ExamData::FileSteps::SetHook([remaining](ExamData::FileSteps::Step step, const std::string &path) {
+        const bool resultsFile = QString::fromStdString(path).endsWith(ExamData::ResultsFile::FileName);
+        if (step != ExamData::FileSteps::Step::Open || !resultsFile || *remaining == 0)
+            return 0;
+        --*remaining;
+        return ENOSPC;
+    });
+    exam.SignIn();
+    exam.AnswerAll(3, {1});
+    ExamData::FileSteps::SetHook({});
+
+    QCOMPARE(exam.Messages.Asked.size(), answers.size());
+    for (const QString &question : exam.Messages.Asked) {
+        QVERIFY2(question.startsWith("Your result could not be saved: ") && question.endsWith(". Try again?")
+                     && question.contains(QString::fromLocal8Bit(std::strerror(ENOSPC))),
+                 qPrintable(question));
+    }
+    QCOMPARE(exam.Label(0)->text(), "EXAM SUMMARY");
+    QCOMPARE(exam.Go()->text(), "Exit");
+    QCOMPARE(exam.Records().size(), saved ? 1u : 0u);
+    if (saved)
+        QCOMPARE(exam.Records().front().WrongQuestions, std::vector<std::int16_t>{1});
+
+    QSignalSpy ended(&exam.Window, &ExamWindow::Ended);
+    exam.Click(exam.Go());
+    QCOMPARE(ended.size(), 1);
+}
+
+QTEST_MAIN(ExamWindowTest)
+#include "ExamWindowTest.moc"
