@@ -1,0 +1,97 @@
+#!/usr/bin/env bash
+# Checks the installation of a build twice over: the Debian package made by cpack, unpacked into
+# a scratch root, and `cmake --install` into a scratch prefix, run twice so that a second
+# installation is seen to keep a question bank that is already there.
+#   check-installation.sh BUILD_FOLDER SCRATCH_FOLDER
+set -euo pipefail
+
+build=$1
+scratch=$2
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+# The layout below PREFIX_ROOT (a prefix, or the package's root plus /usr).
+check_layout() {
+    local root=$1
+    local program launcher
+    for program in Questionnaire Resultor Quizsmith; do
+        launcher=${program,,}
+        [ -f "$root/lib/exam-suite/$program" ] && [ -x "$root/lib/exam-suite/$program" ] \
+            || fail "$root/lib/exam-suite/$program is not an executable file"
+        [ -L "$root/bin/$launcher" ] || fail "$root/bin/$launcher is not a symlink"
+        [ "$(readlink "$root/bin/$launcher")" = "../lib/exam-suite/$program" ] \
+            || fail "$root/bin/$launcher points to $(readlink "$root/bin/$launcher")"
+        [ "$(readlink -f "$root/bin/$launcher")" = "$(readlink -f "$root/lib/exam-suite/$program")" ] \
+            || fail "$root/bin/$launcher does not resolve to the program"
+        local entry=$root/share/applications/exam-suite-$launcher.desktop
+        [ -f "$entry" ] || fail "$entry is missing"
+        grep -qx "Exec=$launcher" "$entry" || fail "$entry does not start $launcher"
+        grep -qx "Icon=exam-suite-$launcher" "$entry" || fail "$entry names another icon"
+        grep -qx "Name=$program" "$entry" || fail "$entry is not named $program"
+        local icon=$root/share/icons/hicolor/scalable/apps/exam-suite-$launcher.svg
+        [ -s "$icon" ] && grep -q '<svg' "$icon" || fail "$icon is missing or no SVG"
+    done
+    [ -s "$root/share/exam-suite/questions.dat" ] || fail "the sample bank is missing in $root/share/exam-suite"
+}
+
+# A bank the users have edited, to see that no installation step replaces it.
+edited_bank() {
+    printf '\x01\x00\x03\x00abc\x02\x00a1\x02\x00b2\x02\x00c3\x02\x00d4\x02' >"$1"
+}
+
+rm -rf "$scratch"
+mkdir -p "$scratch"
+
+echo "== Debian package"
+cpack -G DEB --config "$build/CPackConfig.cmake" -B "$scratch/cpack" >"$scratch/cpack.log" 2>&1 \
+    || { cat "$scratch/cpack.log" >&2; fail "cpack -G DEB failed"; }
+shopt -s nullglob
+packages=("$scratch"/cpack/exam-suite_*.deb)
+[ ${#packages[@]} -eq 1 ] || fail "expected one exam-suite .deb, found ${#packages[@]}"
+package=${packages[0]}
+echo "package: $(basename "$package")"
+
+depends=$(dpkg-deb -f "$package" Depends)
+echo "Depends: $depends"
+for needed in libqt6widgets6 libqt6gui6 libqt6core6 qt6-qpa-plugins fonts-liberation2 libc6; do
+    grep -Eq "(^|, )$needed( |,|$)" <<<"$depends" || fail "the package does not depend on $needed"
+done
+
+# The data folder's bank is never a file of the package, or an upgrade would replace it.
+dpkg-deb -c "$package" | grep -q '/lib/exam-suite/questions.dat$' \
+    && fail "the package ships lib/exam-suite/questions.dat"
+
+dpkg-deb -x "$package" "$scratch/root"
+check_layout "$scratch/root/usr"
+
+dpkg-deb -e "$package" "$scratch/control"
+[ -x "$scratch/control/postinst" ] || fail "the package has no postinst"
+DPKG_ROOT="$scratch/root" "$scratch/control/postinst" configure \
+    || fail "postinst configure failed"
+cmp "$scratch/root/usr/lib/exam-suite/questions.dat" "$scratch/root/usr/share/exam-suite/questions.dat" \
+    || fail "postinst did not place the sample bank"
+edited_bank "$scratch/edited.dat"
+cp "$scratch/edited.dat" "$scratch/root/usr/lib/exam-suite/questions.dat"
+DPKG_ROOT="$scratch/root" "$scratch/control/postinst" configure 1.0.0 \
+    || fail "postinst configure on an upgrade failed"
+cmp "$scratch/edited.dat" "$scratch/root/usr/lib/exam-suite/questions.dat" \
+    || fail "postinst replaced an existing question bank"
+
+echo "== cmake --install"
+prefix=$scratch/prefix
+cmake --install "$build" --prefix "$prefix" >"$scratch/install-1.log" 2>&1 \
+    || { cat "$scratch/install-1.log" >&2; fail "the first cmake --install failed"; }
+check_layout "$prefix"
+cmp "$prefix/lib/exam-suite/questions.dat" "$prefix/share/exam-suite/questions.dat" \
+    || fail "cmake --install did not place the sample bank"
+cp "$scratch/edited.dat" "$prefix/lib/exam-suite/questions.dat"
+cmake --install "$build" --prefix "$prefix" >"$scratch/install-2.log" 2>&1 \
+    || { cat "$scratch/install-2.log" >&2; fail "the second cmake --install failed"; }
+cmp "$scratch/edited.dat" "$prefix/lib/exam-suite/questions.dat" \
+    || fail "a second cmake --install replaced the existing question bank"
+[ ! -e "$prefix/lib/exam-suite/teststaken.dat" ] || fail "cmake --install created teststaken.dat"
+
+echo "PASS: package and installation"
