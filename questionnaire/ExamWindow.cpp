@@ -54,6 +54,10 @@ const QRect AnswerPlaces[4] = {
     Twips::Rect(0, 2160, 7095, 495),
 };
 
+// Labels 0 to 2 hold sentences and wrap; the captions from Label3 on are one line each, and a
+// wrapped line would spill its top into the label below.
+constexpr int FirstSingleLineLabel = 3;
+
 constexpr QSize AcceptButtonSize(161, 41);
 
 // The sign-in caption of Label5 fits its place, the progress line often does not ("Question 10 of
@@ -141,7 +145,7 @@ ExamWindow::ExamWindow(const QString &dataFolder, const ExamClock &clock, Messag
         Label[index] = NewControl<QLabel>(this, QStringLiteral("Label%1").arg(index));
         Label[index]->setText(QString::fromLatin1(LabelCaptions[index]));
         Label[index]->setTextFormat(Qt::PlainText);
-        Label[index]->setWordWrap(true);
+        Label[index]->setWordWrap(index < FirstSingleLineLabel);
         Label[index]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         Label[index]->setFont(QFont(QStringLiteral("Times New Roman"), 12));
         Label[index]->lower();
