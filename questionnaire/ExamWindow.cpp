@@ -89,13 +89,48 @@ QLineEdit *NewTextBox(QWidget *parent, const char *name, int maxLength, const ch
     return box;
 }
 
+// The buttons' face is MS Sans Serif; where it is missing, the metric-compatible sans serif of the
+// system stands in (adding the substitute again changes nothing).
+QFont ButtonFont()
+{
+    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
+    return QFont(QStringLiteral("MS Sans Serif"), 24);
+}
+
 QPushButton *NewCommandButton(QWidget *parent, const char *name, const char *caption, QRgb colour)
 {
     auto *const button = NewControl<QPushButton>(parent, QString::fromLatin1(name));
     button->setText(QString::fromLatin1(caption));
-    button->setFont(QFont(QStringLiteral("MS Sans Serif"), 24));
+    button->setFont(ButtonFont());
     SetBackground(button, colour);
     return button;
+}
+
+std::array<QLabel *, 6> NewLabels(QWidget *parent)
+{
+    std::array<QLabel *, 6> labels{};
+    for (int index = 0; index < 6; ++index) {
+        QLabel *const label = NewControl<QLabel>(parent, QStringLiteral("Label%1").arg(index));
+        label->setText(QString::fromLatin1(LabelCaptions[index]));
+        label->setTextFormat(Qt::PlainText);
+        label->setWordWrap(index < FirstSingleLineLabel);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        label->setFont(QFont(QStringLiteral("Times New Roman"), 12));
+        labels[static_cast<std::size_t>(index)] = label;
+    }
+    return labels;
+}
+
+std::array<QRadioButton *, 4> NewAnswers(QWidget *parent)
+{
+    std::array<QRadioButton *, 4> answers{};
+    for (int index = 0; index < 4; ++index) {
+        QRadioButton *const answer = NewControl<QRadioButton>(parent, QStringLiteral("Answer%1").arg(index));
+        SetBackground(answer, LightBlue);
+        answer->hide();
+        answers[static_cast<std::size_t>(index)] = answer;
+    }
+    return answers;
 }
 
 // An option button shows "&" as the mark of its shortcut key; answers show it as written.
@@ -130,31 +165,17 @@ ExamWindow::ExamWindow(const QString &dataFolder, const ExamClock &clock, Messag
     , DataFolder(QFile::encodeName(dataFolder).toStdString())
     , Clock(clock)
     , UserMessages(messages)
+    , Label(NewLabels(this))
     , EmployeeNum(NewTextBox(this, "EmployeeNum", EmployeeNumberLength, LabelCaptions[3]))
     , First(NewTextBox(this, "First", NameLength, LabelCaptions[4]))
     , Last(NewTextBox(this, "Last", NameLength, LabelCaptions[5]))
     , Go(NewCommandButton(this, "Go", "Go", GoGreen))
     , StopEnd(NewCommandButton(this, "StopEnd", "Stop", StopRed))
+    , Answer(NewAnswers(this))
     , DisplayTime(NewControl<QTimer>(this, QStringLiteral("DisplayTime")))
 {
-    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
     setWindowTitle(QStringLiteral("Test"));
     SetBackground(this, LightBlue);
-
-    for (int index = 0; index < 6; ++index) {
-        Label[index] = NewControl<QLabel>(this, QStringLiteral("Label%1").arg(index));
-        Label[index]->setText(QString::fromLatin1(LabelCaptions[index]));
-        Label[index]->setTextFormat(Qt::PlainText);
-        Label[index]->setWordWrap(index < FirstSingleLineLabel);
-        Label[index]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        Label[index]->setFont(QFont(QStringLiteral("Times New Roman"), 12));
-        Label[index]->lower();
-    }
-    for (int index = 0; index < 4; ++index) {
-        Answer[index] = NewControl<QRadioButton>(this, QStringLiteral("Answer%1").arg(index));
-        SetBackground(Answer[index], LightBlue);
-        Answer[index]->hide();
-    }
     DisplayTime->setInterval(500);
 
     PlaceControls();

@@ -65,13 +65,13 @@ private:
     const ExamClock &Clock;
     Messages &UserMessages;
 
-    std::array<QLabel *, 6> Label{};
+    const std::array<QLabel *, 6> Label;
     QLineEdit *const EmployeeNum;
     QLineEdit *const First;
     QLineEdit *const Last;
     QPushButton *const Go;
     QPushButton *const StopEnd;
-    std::array<QRadioButton *, 4> Answer{};
+    const std::array<QRadioButton *, 4> Answer;
     QTimer *const DisplayTime;
 
     std::vector<ExamData::QuestionRecord> Questions;
