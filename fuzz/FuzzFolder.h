@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// Scratch folders of one fuzzing process: made once under the system's temporary directory and
+// emptied before every input, so each input starts from a folder holding only what it writes.
+namespace FuzzFolder {
+
+// The folder that holds the input file; `name` picks one of several folders of this process.
+const std::string &Folder(const char *name = "input");
+
+// Removes every file of the folder.
+void Clear(const std::string &folder);
+
+void WriteFile(const std::string &folder, const char *fileName, std::string_view bytes);
+
+// The file's bytes; false when it does not exist.
+bool ReadFile(const std::string &folder, const char *fileName, std::string &bytes);
+
+bool Exists(const std::string &folder, const char *fileName);
+
+// The input as a string, for comparisons.
+inline std::string_view Bytes(const std::uint8_t *data, std::size_t size)
+{
+    return {reinterpret_cast<const char *>(data), size};
+}
+
+// Stops the run as a finding: libFuzzer keeps the input as a crash file.
+[[noreturn]] void Fail(const char *what);
+
+} // namespace FuzzFolder

@@ -1,0 +1,68 @@
+// Any file contents: LoadQuestionBank either reports damage or returns a bank that
+// SaveQuestionBank writes back as exactly the bytes that held its records.
+#include "FuzzFolder.h"
+
+#include "DataFileError.h"
+#include "QuestionBankFile.h"
+
+#include <algorithm>
+
+using namespace ExamData;
+
+namespace {
+
+bool HasZeroCharacter(const std::vector<QuestionRecord> &bank)
+{
+    return std::any_of(bank.begin(), bank.end(), [](const QuestionRecord &question) {
+        if (question.QuestionText.find('\0') != std::string::npos)
+            return true;
+        return std::any_of(question.AnswerText.begin(), question.AnswerText.end(),
+                           [](const std::string &text) { return text.find('\0') != std::string::npos; });
+    });
+}
+
+// A zero byte inside a text loads as the zero character, which a save stores as "?"; every other
+// byte must come back as it was.
+bool SameBytes(std::string_view saved, std::string_view original, bool zeroBecomesQuestionMark)
+{
+    if (saved.size() != original.size())
+        return false;
+    for (std::size_t i = 0; i < saved.size(); ++i) {
+        if (saved[i] == original[i])
+            continue;
+        if (!(zeroBecomesQuestionMark && original[i] == '\0' && saved[i] == '?'))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    const std::string &input = FuzzFolder::Folder("input");
+    const std::string &output = FuzzFolder::Folder("output");
+    FuzzFolder::Clear(input);
+    FuzzFolder::Clear(output);
+    const std::string_view bytes = FuzzFolder::Bytes(data, size);
+    FuzzFolder::WriteFile(input, QuestionBankFile::FileName, bytes);
+
+    std::vector<QuestionRecord> bank;
+    try {
+        bank = QuestionBankFile::LoadQuestionBank(input);
+    } catch (const DamagedFileError &error) {
+        if (error.Offset() > size)
+            FuzzFolder::Fail("damage reported beyond the end of the file");
+        return 0;
+    }
+
+    QuestionBankFile::SaveQuestionBank(output, bank);
+    std::string saved;
+    if (!FuzzFolder::ReadFile(output, QuestionBankFile::FileName, saved))
+        FuzzFolder::Fail("the saved bank is missing");
+    if (saved.size() > size || !SameBytes(saved, bytes.substr(0, saved.size()), HasZeroCharacter(bank)))
+        FuzzFolder::Fail("the saved bank differs from the bytes it was loaded from");
+    if (QuestionBankFile::LoadQuestionBank(output) != bank && !HasZeroCharacter(bank))
+        FuzzFolder::Fail("the saved bank loads differently");
+    return 0;
+}

@@ -1,0 +1,205 @@
+// Several processes on one folder at once: appenders record results as the exam program does,
+// removers delete records they have just loaded as the results viewer does. Afterwards every
+// record appended and not removed is there exactly once, byte-intact.
+#include "Robustness.h"
+
+#include "DataFileError.h"
+#include "ResultsFile.h"
+
+#include <QElapsedTimer>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <chrono>
+#include <cstdio>
+#include <random>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace ExamData;
+using namespace Robustness;
+
+namespace {
+
+// A process gives up when it has waited this long for the others.
+constexpr auto Patience = std::chrono::seconds(60);
+
+// What a remover reports through its pipe.
+struct Report {
+    std::int32_t Removed = -1; // employee number of a removed record, or -1 for the totals below
+    std::int32_t Moved = 0;    // removals refused because another process had changed the file
+    std::int32_t Loads = 0;
+};
+
+int AppendedNumber(int appender, int index)
+{
+    return appender * 100000 + index;
+}
+
+// The record count stored in the file, read without the library; 0 when there is none.
+int StoredCount(const std::string &folder)
+{
+    const std::optional<QByteArray> bytes = ReadBytes(folder, ResultsFile::FileName);
+    if (!bytes || bytes->size() < 2)
+        return 0;
+    return static_cast<std::uint8_t>(bytes->at(0)) | static_cast<std::uint8_t>(bytes->at(1)) << 8;
+}
+
+// With a backlog, an appender waits while the file holds more records than that, so that the
+// removers keep up and every operation works on a file of a few hundred records.
+[[noreturn]] void RunAppender(const std::string &folder, int appender, int count, int backlog)
+{
+    const auto start = std::chrono::steady_clock::now();
+    try {
+        for (int index = 0; index < count; ++index) {
+            while (backlog > 0 && StoredCount(folder) > backlog) {
+                if (std::chrono::steady_clock::now() - start > Patience)
+                    _exit(2);
+                std::this_thread::yield();
+            }
+            ResultsFile::AppendTestRecord(folder, SampleRecord(AppendedNumber(appender, index)));
+        }
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "appender %d: %s\n", appender, error.what());
+        _exit(1);
+    }
+    _exit(0);
+}
+
+void Send(int pipe, const Report &report)
+{
+    if (write(pipe, &report, sizeof report) != static_cast<ssize_t>(sizeof report))
+        _exit(3);
+}
+
+[[noreturn]] void RunRemover(const std::string &folder, int remover, int count, int pipe)
+{
+    std::mt19937 random(static_cast<unsigned>(remover));
+    Report totals;
+    auto lastProgress = std::chrono::steady_clock::now();
+    try {
+        for (int removed = 0; removed < count;) {
+            const auto records = ResultsFile::LoadTestRecords(folder);
+            ++totals.Loads;
+            if (!records || records->empty()) {
+                if (std::chrono::steady_clock::now() - lastProgress > Patience)
+                    _exit(2);
+                std::this_thread::yield();
+                continue;
+            }
+            const auto position = static_cast<int>(random() % records->size());
+            const auto &record = (*records)[static_cast<std::size_t>(position)];
+            const auto result = ResultsFile::RemoveTestRecord(folder, position, record);
+            if (result.Outcome == ResultsFile::RemoveOutcome::Removed) {
+                Send(pipe, Report{record.EmployeeNumber, 0, 0});
+                ++removed;
+                lastProgress = std::chrono::steady_clock::now();
+            } else {
+                ++totals.Moved;
+            }
+        }
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "remover %d: %s\n", remover, error.what());
+        _exit(1);
+    }
+    Send(pipe, totals);
+    _exit(0);
+}
+
+} // namespace
+
+class ConcurrencyStressTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void appendAndRemove_data();
+    void appendAndRemove();
+};
+
+void ConcurrencyStressTest::appendAndRemove_data()
+{
+    QTest::addColumn<int>("appenders");
+    QTest::addColumn<int>("appendsEach");
+    QTest::addColumn<int>("removers");
+    QTest::addColumn<int>("removalsEach");
+    QTest::addColumn<int>("backlog");
+    QTest::newRow("one exam program and one results viewer") << 1 << 300 << 1 << 150 << 0;
+    QTest::newRow("two exam programs") << 2 << 300 << 0 << 0 << 0;
+    QTest::newRow("two results viewers") << 1 << 300 << 2 << 100 << 0;
+    QTest::newRow("stress") << 3 << 1700 << 3 << 1690 << 50;
+}
+
+void ConcurrencyStressTest::appendAndRemove()
+{
+    QFETCH(int, appenders);
+    QFETCH(int, appendsEach);
+    QFETCH(int, removers);
+    QFETCH(int, removalsEach);
+    QFETCH(int, backlog);
+    QTemporaryDir dir;
+    const std::string folder = dir.path().toStdString();
+    int reports[2];
+    QCOMPARE(pipe(reports), 0);
+
+    QElapsedTimer clock;
+    clock.start();
+    std::vector<pid_t> children;
+    for (int appender = 1; appender <= appenders; ++appender) {
+        const pid_t child = fork();
+        if (child == 0)
+            RunAppender(folder, appender, appendsEach, backlog);
+        children.push_back(child);
+    }
+    for (int remover = 1; remover <= removers; ++remover) {
+        const pid_t child = fork();
+        if (child == 0)
+            RunRemover(folder, remover, removalsEach, reports[1]);
+        children.push_back(child);
+    }
+    close(reports[1]);
+
+    QSet<std::int32_t> removed;
+    Report totals;
+    for (Report report; read(reports[0], &report, sizeof report) == static_cast<ssize_t>(sizeof report);) {
+        if (report.Removed < 0) {
+            totals.Moved += report.Moved;
+            totals.Loads += report.Loads;
+            continue;
+        }
+        QVERIFY2(!removed.contains(report.Removed), "no record is removed twice");
+        removed.insert(report.Removed);
+    }
+    close(reports[0]);
+    for (const pid_t child : children) {
+        int status = 0;
+        QCOMPARE(waitpid(child, &status, 0), child);
+        QVERIFY2(WIFEXITED(status) && WEXITSTATUS(status) == 0, "every process finished its operations");
+    }
+    const qint64 elapsed = clock.elapsed();
+
+    const auto records = ResultsFile::LoadTestRecords(folder);
+    QVERIFY(records);
+    QSet<std::int32_t> present;
+    for (const TestRecord &record : *records) {
+        QVERIFY2(!present.contains(record.EmployeeNumber), "no record is there twice");
+        present.insert(record.EmployeeNumber);
+        QVERIFY2(record == SampleRecord(record.EmployeeNumber), "every record is byte-intact");
+    }
+    for (int appender = 1; appender <= appenders; ++appender) {
+        for (int index = 0; index < appendsEach; ++index) {
+            const int number = AppendedNumber(appender, index);
+            QVERIFY2(present.contains(number) != removed.contains(number), "appended records stay until removed");
+        }
+    }
+    QCOMPARE(records->size(), static_cast<std::size_t>(appenders * appendsEach - removed.size()));
+    QVERIFY(!ReadBytes(folder, ResultsFile::TemporaryFileName));
+
+    qInfo("%d processes: %d appends and %d removals (%d refused as moved, %d loads) in %lld ms, %zu records left",
+          appenders + removers, appenders * appendsEach, removers * removalsEach, totals.Moved, totals.Loads,
+          static_cast<long long>(elapsed), records->size());
+}
+
+QTEST_GUILESS_MAIN(ConcurrencyStressTest)
+#include "ConcurrencyStressTest.moc"

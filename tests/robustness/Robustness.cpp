@@ -1,0 +1,158 @@
+#include "Robustness.h"
+
+#include "DataFileError.h"
+#include "QuestionBankFile.h"
+#include "ResultsFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+
+using namespace ExamData;
+
+namespace Robustness {
+
+namespace {
+
+QString FilePath(const std::string &folder, const char *fileName)
+{
+    return QString::fromStdString(folder) + QLatin1Char('/') + QLatin1String(fileName);
+}
+
+QString Joined(const std::vector<std::int16_t> &positions)
+{
+    QStringList texts;
+    for (const std::int16_t position : positions)
+        texts << QString::number(position);
+    return texts.join(QLatin1Char(','));
+}
+
+} // namespace
+
+TestRecord SampleRecord(int number)
+{
+    TestRecord record;
+    record.EmployeeNumber = number;
+    record.FirstName = "Jürgen" + std::string(static_cast<std::size_t>(number % 5), 'a');
+    record.LastName = "Çelik-" + std::to_string(number);
+    record.FinishDate = std::to_string(1 + number % 28) + "/" + std::to_string(1 + number % 12) + "/2024";
+    record.TotalTime = 60000 + number * 7;
+    for (int i = 0; i < number % 6; ++i)
+        record.WrongQuestions.push_back(static_cast<std::int16_t>(i * 3 + number % 3));
+    return record;
+}
+
+std::vector<QuestionRecord> SampleBank(int count, int variant)
+{
+    std::vector<QuestionRecord> bank;
+    for (int i = 0; i < count; ++i) {
+        const std::string tag = std::to_string(variant) + "." + std::to_string(i);
+        bank.push_back({"Frage " + tag + " – wie viel kostet €?", {"ä " + tag, "b", "", "d" + tag}, static_cast<std::uint8_t>(i % 4)});
+    }
+    return bank;
+}
+
+std::optional<QByteArray> ReadBytes(const std::string &folder, const char *fileName)
+{
+    QFile file(FilePath(folder, fileName));
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return file.readAll();
+}
+
+void WriteBytes(const std::string &folder, const char *fileName, const QByteArray &bytes)
+{
+    QFile file(FilePath(folder, fileName));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(file.fileName()));
+}
+
+Snapshot TakeSnapshot(const std::string &folder)
+{
+    Snapshot snapshot;
+    const QDir dir(QString::fromStdString(folder));
+    for (const QFileInfo &entry : dir.entryInfoList(QDir::Files | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        if (entry.isSymLink()) {
+            snapshot.insert(entry.fileName(), "-> " + entry.symLinkTarget().toUtf8());
+            continue;
+        }
+        QFile file(entry.filePath());
+        snapshot.insert(entry.fileName(), file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>"));
+    }
+    return snapshot;
+}
+
+QString Describe(const std::vector<QuestionRecord> &bank)
+{
+    QStringList texts;
+    for (const QuestionRecord &question : bank) {
+        QStringList fields{QString::fromStdString(question.QuestionText)};
+        for (const std::string &answer : question.AnswerText)
+            fields << QString::fromStdString(answer);
+        fields << QString::number(question.CorrectAnswer);
+        texts << fields.join(QLatin1Char('|'));
+    }
+    return QStringLiteral("bank [%1]").arg(texts.join(QStringLiteral("; ")));
+}
+
+QString Describe(const std::optional<std::vector<TestRecord>> &records)
+{
+    if (!records)
+        return QStringLiteral("absent");
+    QStringList texts;
+    for (const TestRecord &record : *records) {
+        texts << QStringLiteral("%1|%2|%3|%4|%5|%6")
+                     .arg(record.EmployeeNumber)
+                     .arg(QString::fromStdString(record.FirstName), QString::fromStdString(record.LastName),
+                          QString::fromStdString(record.FinishDate))
+                     .arg(record.TotalTime)
+                     .arg(Joined(record.WrongQuestions));
+    }
+    return QStringLiteral("records [%1]").arg(texts.join(QStringLiteral("; ")));
+}
+
+QString DescribeBank(const std::string &folder)
+{
+    try {
+        return Describe(QuestionBankFile::LoadQuestionBank(folder));
+    } catch (const DataFileError &error) {
+        return QStringLiteral("error: ") + QString::fromUtf8(error.what());
+    }
+}
+
+QString DescribeResults(const std::string &folder)
+{
+    try {
+        return Describe(ResultsFile::LoadTestRecords(folder));
+    } catch (const DataFileError &error) {
+        return QStringLiteral("error: ") + QString::fromUtf8(error.what());
+    }
+}
+
+ScopedHook::ScopedHook(FileSteps::Hook hook)
+{
+    FileSteps::SetHook(std::move(hook));
+}
+
+ScopedHook::~ScopedHook()
+{
+    FileSteps::SetHook({});
+}
+
+const char *StepName(FileSteps::Step step)
+{
+    switch (step) {
+    case FileSteps::Step::Open: return "Open";
+    case FileSteps::Step::Read: return "Read";
+    case FileSteps::Step::Write: return "Write";
+    case FileSteps::Step::Flush: return "Flush";
+    case FileSteps::Step::Rename: return "Rename";
+    case FileSteps::Step::Unlink: return "Unlink";
+    case FileSteps::Step::Close: return "Close";
+    case FileSteps::Step::Lock: return "Lock";
+    }
+    return "?";
+}
+
+} // namespace Robustness
