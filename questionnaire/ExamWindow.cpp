@@ -1,5 +1,6 @@
 #include "ExamWindow.h"
 
+#include "ClassicFont.h"
 #include "DataFileError.h"
 #include "ExamClock.h"
 #include "ExamTexts.h"
@@ -89,19 +90,11 @@ QLineEdit *NewTextBox(QWidget *parent, const char *name, int maxLength, const ch
     return box;
 }
 
-// The buttons' face is MS Sans Serif; where it is missing, the metric-compatible sans serif of the
-// system stands in (adding the substitute again changes nothing).
-QFont ButtonFont()
-{
-    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
-    return QFont(QStringLiteral("MS Sans Serif"), 24);
-}
-
 QPushButton *NewCommandButton(QWidget *parent, const char *name, const char *caption, QRgb colour)
 {
     auto *const button = NewControl<QPushButton>(parent, QString::fromLatin1(name));
     button->setText(QString::fromLatin1(caption));
-    button->setFont(ButtonFont());
+    button->setFont(ClassicFont(24));
     SetBackground(button, colour);
     return button;
 }
@@ -175,6 +168,7 @@ ExamWindow::ExamWindow(const QString &dataFolder, const ExamClock &clock, Messag
     , DisplayTime(NewControl<QTimer>(this, QStringLiteral("DisplayTime")))
 {
     setWindowTitle(QStringLiteral("Test"));
+    setFont(ClassicFont());
     SetBackground(this, LightBlue);
     DisplayTime->setInterval(500);
 

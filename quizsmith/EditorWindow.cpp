@@ -1,5 +1,6 @@
 #include "EditorWindow.h"
 
+#include "ClassicFont.h"
 #include "DataFileError.h"
 #include "Messages.h"
 #include "QuestionBankFile.h"
@@ -89,6 +90,7 @@ EditorWindow::EditorWindow(const QString &dataFolder, Messages &messages, QWidge
     , CorrectAnswerLabel(MakeControls<QRadioButton, 4>(this, QStringLiteral("CorrectAnswerLabel")))
 {
     setWindowTitle(QStringLiteral("Quizsmith"));
+    setFont(ClassicFont());
     setFixedSize(Twips::Size(4305, 2850));
     PlaceControls();
     SetTabOrder();

@@ -1,5 +1,6 @@
 #include "ResultsWindow.h"
 
+#include "ClassicFont.h"
 #include "DataFileError.h"
 #include "Messages.h"
 #include "QuestionBankFile.h"
@@ -69,6 +70,7 @@ ResultsWindow::ResultsWindow(const QString &dataFolder, Messages &messages, QWid
 void ResultsWindow::SetupControls()
 {
     setWindowTitle(QStringLiteral("Resultor"));
+    setFont(ClassicFont());
     resize(Twips::Size(5655, 2865));
 
     DeleteRecord->setObjectName(QStringLiteral("DeleteRecord"));

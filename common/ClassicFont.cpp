@@ -1,0 +1,10 @@
+#include "ClassicFont.h"
+
+#include <QString>
+
+QFont ClassicFont(int pointSize)
+{
+    const QString family = QStringLiteral("MS Sans Serif");
+    QFont::insertSubstitution(family, QStringLiteral("Liberation Sans"));
+    return QFont(family, pointSize);
+}
