@@ -151,15 +151,15 @@ void HostileFolderTest::refusedWrites_data()
     QTest::addColumn<int>("error");
     const std::pair<const char *, Operation> operations[] = {
         {"save", Operation::Save}, {"append", Operation::Append}, {"remove", Operation::Remove}};
-    for (const auto &[name, operation] : operations) {
-        const auto row = [&](const char *how, Refusal refusal, int error) {
-            QTest::addRow("%s, %s", name, how) << int(operation) << int(refusal) << error;
+    for (const auto &operation : operations) {
+        const auto row = [&operation](const char *how, Refusal refusal, int error) {
+            QTest::addRow("%s, %s", operation.first, how) << int(operation.second) << int(refusal) << error;
         };
         row("folder mode 0555", Refusal::ReadOnlyFolder, EACCES);
         row("read-only file system", Refusal::ReadOnlyFileSystem, EROFS);
         row("no permission", Refusal::NoPermission, EACCES);
         row("every write finds the disk full", Refusal::FullDiskAtWrites, ENOSPC);
-        if (operation != Operation::Append)
+        if (operation.second != Operation::Append)
             row("small file system filled up", Refusal::SmallFullFileSystem, ENOSPC);
     }
 }
