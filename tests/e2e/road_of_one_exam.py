@@ -1,0 +1,357 @@
+"""The road of one exam through the three real programs, on a copy of the suite folder.
+
+Quizsmith writes a bank of three questions on a folder without one; Questionnaire refuses one
+sign-in, then takes the exam with one wrong answer and a pause on the Continue screen; Resultor
+shows the record and the tally and deletes the record after confirmation. Between the steps the
+data files are checked byte for byte, and every screen is captured as a PNG.
+
+    road_of_one_exam.py SUITE_FOLDER SCREENSHOT_FOLDER
+
+Runs under an X server and a D-Bus session (xvfb-run -a dbus-run-session -- ...).
+"""
+
+import datetime
+import os
+import re
+import shutil
+import signal
+import struct
+import sys
+import tempfile
+import time
+
+import desktop
+import pyatspi
+from desktop import DriverError, click, click_twips, key, type_text, wait_for
+
+PROGRAMS = ('Questionnaire', 'Resultor', 'Quizsmith')
+
+# Client sizes from the layout tables, in pixels.
+CLIENT_SIZES = {'Questionnaire': (478, 212), 'Resultor': (377, 191), 'Quizsmith': (287, 190)}
+
+# Quizsmith's controls (left, top, width, height in twips).
+ADD_QUESTION = (1440, 0, 1215, 375)
+ANSWER_BOXES = [(840, 480 * (index + 1), 3015, 285) for index in range(5)]
+CORRECT_OPTIONS = [(3960, 960 + 480 * index, 255, 255) for index in range(4)]
+BOX_NAMES = ['Question', 'Answer 1:', 'Answer 2:', 'Answer 3:', 'Answer 4:']
+
+# Questionnaire's controls.
+EMPLOYEE_NUM = (2040, 2160, 2055, 285)
+FIRST = (2040, 2520, 2055, 285)
+LAST = (2040, 2880, 2055, 285)
+GO = (4440, 2160, 1095, 975)
+GO_RESIZED = (4440, 2160, 161 * 15, 41 * 15)
+ANSWER_OPTIONS = [(0, 720 + 480 * index, 7095, 495) for index in range(4)]
+# An option button takes clicks on its mark and caption only, so the click goes to the mark.
+OPTION_MARK_X = 7
+
+# Resultor's controls.
+DELETE_RECORD = (1560, 0, 1215, 255)
+
+NUMBER_MESSAGE = 'Please put in your 6 digit employee number.'
+DELETE_QUESTION = 'Are you sure you want to delete this record?'
+
+BANK = [
+    ('Which organ clears most drugs from the blood?', ('Heart', 'Liver', 'Lung', 'Skin'), 1),
+    ('What does mg stand for?', ('Megagram', 'Microgram', 'Millilitre', 'Milligram'), 3),
+    ('Which route acts fastest?', ('Oral', 'Topical', 'Intravenous', 'Rectal'), 2),
+]
+
+PAUSE_SECONDS = 2.5
+
+# Every wait has its own deadline; this bounds the whole road.
+OVERALL_SECONDS = 180
+
+CORRECT_GREEN = (0, 192, 0)
+
+
+def check(condition, message):
+    if not condition:
+        raise DriverError(message)
+
+
+def check_equal(actual, expected, what):
+    if actual != expected:
+        raise DriverError(f'{what}: expected {expected!r}, found {actual!r}')
+
+
+class Road:
+    def __init__(self, suite, screens):
+        self.folder = tempfile.mkdtemp(prefix='exam-e2e-')
+        for program in PROGRAMS:
+            shutil.copy2(os.path.join(suite, program), self.folder)
+        self.screens = screens
+        os.makedirs(screens, exist_ok=True)
+        runtime = os.path.join(self.folder, '.runtime')
+        os.mkdir(runtime, 0o700)
+        self.environment = dict(os.environ, QT_QPA_PLATFORM='xcb',
+                                QT_LINUX_ACCESSIBILITY_ALWAYS_ON='1', XDG_RUNTIME_DIR=runtime,
+                                LC_ALL='C.UTF-8', LANG='C.UTF-8')
+        self.running = []
+
+    def path(self, name):
+        return os.path.join(self.folder, name)
+
+    def read(self, name):
+        with open(self.path(name), 'rb') as file:
+            return file.read()
+
+    def start(self, name, title):
+        program = desktop.Program(self.folder, name, title, self.environment)
+        self.running.append(program)
+        return program
+
+    def screenshot(self, program, name, window=None, size=None):
+        """Captures a screen; the main windows' client size is checked against the layout."""
+        path = os.path.join(self.screens, name + '.png')
+        captured = desktop.capture(window or program.window, path)
+        expected = size or CLIENT_SIZES[program.name]
+        if window is None:
+            check_equal(captured, expected, f'client size of {program.name} in {name}.png')
+        print(f'captured {path} ({captured[0]}x{captured[1]})')
+        return path
+
+    def clean_up(self, failed):
+        for program in self.running:
+            output = program.stop()
+            if failed and output:
+                print(f'--- output of {program.name}:\n{output}', file=sys.stderr)
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+    # Quizsmith
+
+    def write_bank(self):
+        editor = self.start('Quizsmith', 'Quizsmith')
+        self.screenshot(editor, 'quizsmith-empty')
+        options = editor.all(pyatspi.ROLE_RADIO_BUTTON)
+        check(len(options) == 4 and not any(desktop.is_checked(option) for option in options),
+              'Quizsmith on no bank shows a correct answer')
+        for number, (question, answers, correct) in enumerate(BANK, start=1):
+            click_twips(editor.window, *ADD_QUESTION)
+            wait_for(f'question {number} to be added', lambda: len(
+                editor.all(pyatspi.ROLE_LIST_ITEM, showing=False)) == number)
+            for box, text in zip(ANSWER_BOXES, (question, *answers)):
+                click_twips(editor.window, *box)
+                type_text(text)
+            click_twips(editor.window, *CORRECT_OPTIONS[correct])
+            expected = (question, *answers)
+            wait_for(f'Quizsmith to show question {number} as typed',
+                     lambda: tuple(desktop.text_of(editor.control(pyatspi.ROLE_TEXT, name))
+                                   for name in BOX_NAMES) == expected)
+            wait_for(f'Quizsmith to mark answer {correct + 1} of question {number} correct',
+                     lambda: [desktop.is_checked(option)
+                              for option in editor.all(pyatspi.ROLE_RADIO_BUTTON)]
+                     == [index == correct for index in range(4)])
+        entries = [item.name for item in editor.all(pyatspi.ROLE_LIST_ITEM, showing=False)]
+        check_equal(entries, ['1', '2', '3'], 'entries of QuestionList')
+        self.screenshot(editor, 'quizsmith-editor')
+        desktop.close_window(editor.window)
+        editor.wait_for_exit()
+        check_equal(self.read('questions.dat'), bank_bytes(BANK), 'questions.dat after Quizsmith')
+
+    # Questionnaire
+
+    def take_exam(self):
+        exam = self.start('Questionnaire', 'Test')
+        self.screenshot(exam, 'questionnaire-sign-in')
+        check('Welcome To The Pharmacology Exam' in exam.labels(), 'the sign-in screen has no welcome')
+
+        click_twips(exam.window, *EMPLOYEE_NUM)
+        type_text('12345')
+        click_twips(exam.window, *GO)
+        dialog, box = exam.message_box(NUMBER_MESSAGE)
+        check_equal(dialog.name, 'Questionnaire', 'title of the sign-in message')
+        self.screenshot(exam, 'questionnaire-refused', window=box)
+        exam.answer(dialog, 'OK')
+        check_equal(exam.control(pyatspi.ROLE_PUSH_BUTTON, 'Go').name, 'Go', 'Go after the refusal')
+        check_equal(desktop.text_of(exam.control(pyatspi.ROLE_TEXT, 'Employee Number')), '12345',
+                    'EmployeeNum after the refusal')
+        check(not os.path.exists(self.path('teststaken.dat')), 'a refused sign-in wrote results')
+
+        click_twips(exam.window, *EMPLOYEE_NUM)
+        key('Home')
+        type_text('0')
+        click_twips(exam.window, *FIRST)
+        type_text('Ann')
+        click_twips(exam.window, *LAST)
+        type_text('Lee')
+        started = time.monotonic()
+        click_twips(exam.window, *GO)
+        exam.control(pyatspi.ROLE_PUSH_BUTTON, 'Accept')
+        self.wait_for_question(exam, 0)
+        self.screenshot(exam, 'questionnaire-question')
+
+        # Question 1 right, question 2 wrong (the first answer stays selected), question 3 right.
+        choose_answer(exam, BANK[0][2])
+        click_twips(exam.window, *GO_RESIZED)
+        self.wait_for_question(exam, 1)
+        click_twips(exam.window, *GO_RESIZED)
+        exam.control(pyatspi.ROLE_PUSH_BUTTON, 'Continue')
+        paused = time.monotonic()
+        progress = wait_for('the progress line frozen on the Continue screen', lambda: next(
+            (name for name in exam.labels() if name.startswith('Question 2 of 3')), None))
+        check(re.fullmatch(r'Question 2 of 3: 1 answered correctly\. - \d+:\d\d', progress),
+              f'progress line on the Continue screen: {progress!r}')
+        screen = self.screenshot(exam, 'questionnaire-correct-answer')
+        correct = BANK[1][2]
+        option = ANSWER_OPTIONS[correct]
+        check_equal(desktop.pixel(screen, 470, (option[1] + option[3] // 2) // 15), CORRECT_GREEN,
+                    'colour of the correct answer on the Continue screen')
+        time.sleep(PAUSE_SECONDS)
+        check_equal(exam.labels().count(progress), 1, 'the progress line during the pause')
+        pause = time.monotonic() - paused
+        click_twips(exam.window, *GO_RESIZED)
+        self.wait_for_question(exam, 2)
+        choose_answer(exam, BANK[2][2])
+        click_twips(exam.window, *GO_RESIZED)
+        exam.control(pyatspi.ROLE_PUSH_BUTTON, 'Exit')
+        finished = time.monotonic()
+
+        labels = exam.labels()
+        for caption in ('EXAM SUMMARY',
+                        'Of the 3 questions you have answered, 66.6666666666667% '
+                        'were answered correctly.',
+                        'You have not passed this test.'):
+            check(caption in labels, f'the summary does not show "{caption}": {labels}')
+        check(any(re.fullmatch(r'Question 3 of 3: 2 answered correctly\. - \d+:\d\d', name)
+                  for name in labels), f'no final progress line in {labels}')
+        self.screenshot(exam, 'questionnaire-summary')
+
+        record = self.read('teststaken.dat')
+        total_time = check_record(record, 12345, 'Ann', 'Lee', [1])
+        wall = (finished - started) * 1000
+        check(0 < total_time < wall - pause * 1000,
+              f'TotalTime {total_time} ms counts the pause: wall time {wall:.0f} ms, '
+              f'pause {pause * 1000:.0f} ms')
+        click_twips(exam.window, *GO_RESIZED)
+        exam.wait_for_exit()
+        check_equal(self.read('teststaken.dat'), record, 'teststaken.dat after Exit')
+        return total_time
+
+    def wait_for_question(self, exam, position):
+        question, answers, _ = BANK[position]
+        shown = lambda: (exam.labels(), [option.name for option in exam.all(pyatspi.ROLE_RADIO_BUTTON)])
+        try:
+            wait_for(f'question {position + 1} with its answers', lambda: question in shown()[0]
+                     and shown()[1] == list(answers))
+        except DriverError as error:
+            raise DriverError(f'{error}; the window shows {shown()}') from None
+        options = exam.all(pyatspi.ROLE_RADIO_BUTTON)
+        check_equal([desktop.is_checked(option) for option in options], [True, False, False, False],
+                    f'selected answer of question {position + 1} when shown')
+
+    # Resultor
+
+    def read_results(self, total_time):
+        viewer = self.start('Resultor', 'Resultor')
+        seconds = total_time // 1000
+        date = record_date(self.read('teststaken.dat'))
+        details = ['Employee Number : 12345', 'Employee Name : Lee, Ann', f'Finish Time : {date}',
+                   f'Total Time : {seconds // 60}:{seconds % 60:02d}',
+                   'Number Questions Wrong : 1', 'Questions Wrong : 2']
+        wait_for('the details of the record', lambda: all(d in viewer.labels() for d in details))
+        tally = viewer.control(pyatspi.ROLE_LIST, 'Questions Wrong')
+        check_equal([item.name for item in desktop.descendants(tally)],
+                    ['Q1 - 0', 'Q2 - 1', 'Q3 - 0'], 'WrongList')
+        box = viewer.control(pyatspi.ROLE_COMBO_BOX, None)
+        check_equal([item.name for item in desktop.descendants(box)
+                     if item.getRole() == pyatspi.ROLE_LIST_ITEM], ['12345'], 'EmployeeBox entries')
+        self.screenshot(viewer, 'resultor-results')
+
+        click_twips(viewer.window, *DELETE_RECORD)
+        dialog, window = viewer.message_box(DELETE_QUESTION)
+        check_equal(dialog.name, 'Resultor', 'title of the deletion question')
+        self.screenshot(viewer, 'resultor-delete', window=window)
+        viewer.answer(dialog, 'Yes')
+        wait_for('teststaken.dat to be deleted', lambda: not os.path.exists(self.path('teststaken.dat')))
+        check(not os.path.exists(self.path('teststaken.dat2')), 'teststaken.dat2 left behind')
+        wait_for('both lists to be empty', lambda: not [
+            item for item in desktop.descendants(viewer.application)
+            if item.getRole() == pyatspi.ROLE_LIST_ITEM])
+        check(all(d in viewer.labels() for d in details), 'the deleted record\'s details are gone')
+        desktop.close_window(viewer.window)
+        viewer.wait_for_exit()
+        check_equal(self.read('questions.dat'), bank_bytes(BANK), 'questions.dat at the end')
+
+
+def choose_answer(exam, index):
+    _, top, _, height = ANSWER_OPTIONS[index]
+    click(exam.window, OPTION_MARK_X, (top + height // 2) // desktop.TWIPS_PER_PIXEL)
+    wait_for(f'answer {index + 1} to be selected', lambda: desktop.is_checked(
+        exam.all(pyatspi.ROLE_RADIO_BUTTON)[index]))
+
+
+def text_bytes(text):
+    encoded = text.encode('cp1252')
+    return struct.pack('<H', len(encoded)) + encoded
+
+
+def bank_bytes(bank):
+    data = struct.pack('<h', len(bank))
+    for question, answers, correct in bank:
+        data += b''.join(text_bytes(text) for text in (question, *answers)) + bytes([correct])
+    return data
+
+
+def split_record(data):
+    """(employee, first, last, date, total time, wrong positions, bytes used) of one record."""
+    employee, = struct.unpack_from('<i', data, 2)
+    texts, offset = [], 6
+    for _ in range(3):
+        end = data.index(b'\0', offset)
+        texts.append(data[offset:end].decode('cp1252'))
+        offset = end + 1
+    total_time, wrong_count = struct.unpack_from('<ih', data, offset)
+    offset += 6
+    wrong = list(struct.unpack_from(f'<{wrong_count}h', data, offset))
+    return employee, *texts, total_time, wrong, offset + 2 * wrong_count
+
+
+def record_date(data):
+    return split_record(data)[3]
+
+
+def check_record(data, employee, first, last, wrong):
+    """Checks a results file of one record byte for byte; returns its TotalTime."""
+    check_equal(data[:2], b'\x01\x00', 'record count of teststaken.dat')
+    _, _, _, date, total_time, _, _ = split_record(data)
+    today = datetime.date.today()
+    check(re.fullmatch(r'[0-9A-Za-z/.\- ]+', date) and str(today.day) in date
+          and f'{today.year % 100:02d}' in date, f'FinishDate {date!r} is not today')
+    expected = (struct.pack('<h', 1) + struct.pack('<i', employee)
+                + b''.join(text.encode('cp1252') + b'\0' for text in (first, last, date))
+                + struct.pack('<ih', total_time, len(wrong))
+                + b''.join(struct.pack('<h', position) for position in wrong))
+    check_equal(data, expected, 'teststaken.dat')
+    return total_time
+
+
+def main():
+    if len(sys.argv) != 3:
+        print(__doc__, file=sys.stderr)
+        return 2
+    road = Road(sys.argv[1], sys.argv[2])
+
+    def out_of_time(_signal, _frame):
+        raise DriverError(f'the road took longer than {OVERALL_SECONDS} s')
+    signal.signal(signal.SIGALRM, out_of_time)
+    signal.alarm(OVERALL_SECONDS)
+    failed = True
+    try:
+        road.write_bank()
+        total_time = road.take_exam()
+        road.read_results(total_time)
+        failed = False
+    except DriverError as error:
+        print(f'FAIL: {error}', file=sys.stderr)
+    finally:
+        signal.alarm(0)
+        road.clean_up(failed)
+    if failed:
+        return 1
+    print('PASS: the road of one exam')
+    return 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())
