@@ -39,6 +39,7 @@ BOX_NAMES = ['Question', 'Answer 1:', 'Answer 2:', 'Answer 3:', 'Answer 4:']
 EMPLOYEE_NUM = (2040, 2160, 2055, 285)
 FIRST = (2040, 2520, 2055, 285)
 LAST = (2040, 2880, 2055, 285)
+SIGN_IN_BOXES = ['Employee Number', 'Employee First Name', 'Employee Last Name']
 GO = (4440, 2160, 1095, 975)
 GO_RESIZED = (4440, 2160, 161 * 15, 41 * 15)
 ANSWER_OPTIONS = [(0, 720 + 480 * index, 7095, 495) for index in range(4)]
@@ -123,6 +124,8 @@ class Road:
     def write_bank(self):
         editor = self.start('Quizsmith', 'Quizsmith')
         self.screenshot(editor, 'quizsmith-empty')
+        check_equal([box.name for box in editor.all(pyatspi.ROLE_TEXT)], BOX_NAMES,
+                    'accessible names of the editor\'s boxes')
         options = editor.all(pyatspi.ROLE_RADIO_BUTTON)
         check(len(options) == 4 and not any(desktop.is_checked(option) for option in options),
               'Quizsmith on no bank shows a correct answer')
@@ -155,6 +158,8 @@ class Road:
         exam = self.start('Questionnaire', 'Test')
         self.screenshot(exam, 'questionnaire-sign-in')
         check('Welcome To The Pharmacology Exam' in exam.labels(), 'the sign-in screen has no welcome')
+        check_equal([box.name for box in exam.all(pyatspi.ROLE_TEXT)], SIGN_IN_BOXES,
+                    'accessible names of the sign-in boxes')
 
         click_twips(exam.window, *EMPLOYEE_NUM)
         type_text('12345')
