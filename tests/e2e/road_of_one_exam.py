@@ -102,15 +102,24 @@ class Road:
         self.running.append(program)
         return program
 
-    def screenshot(self, program, name, window=None, size=None):
-        """Captures a screen; the main windows' client size is checked against the layout."""
+    def screenshot(self, program, name, window=None):
+        """Captures a screen; a main window's client size is checked against its layout."""
         path = os.path.join(self.screens, name + '.png')
         captured = desktop.capture(window or program.window, path)
-        expected = size or CLIENT_SIZES[program.name]
         if window is None:
-            check_equal(captured, expected, f'client size of {program.name} in {name}.png')
+            check_equal(captured, CLIENT_SIZES[program.name],
+                        f'client size of {program.name} in {name}.png')
         print(f'captured {path} ({captured[0]}x{captured[1]})')
         return path
+
+    def capture_display(self):
+        """The whole display at the moment of a failure, for the person who reads the log."""
+        path = os.path.join(self.screens, 'failure.png')
+        try:
+            desktop.capture('root', path)
+            print(f'the display at the failure: {path}', file=sys.stderr)
+        except DriverError as error:
+            print(f'the display could not be captured: {error}', file=sys.stderr)
 
     def clean_up(self, failed):
         for program in self.running:
@@ -349,6 +358,7 @@ def main():
         failed = False
     except DriverError as error:
         print(f'FAIL: {error}', file=sys.stderr)
+        road.capture_display()
     finally:
         signal.alarm(0)
         road.clean_up(failed)
