@@ -1,0 +1,168 @@
+#include "BenchFiles.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+namespace Bench {
+
+namespace {
+
+[[noreturn]] void Fail(const std::string &what, const std::string &path)
+{
+    throw std::runtime_error(what + " " + path + ": " + std::strerror(errno));
+}
+
+// An open descriptor, closed when it goes.
+class Descriptor {
+public:
+    Descriptor(const std::string &path, int flags) : path_(path), fd_(::open(path.c_str(), flags | O_CLOEXEC, 0644))
+    {
+        if (fd_ < 0)
+            Fail("cannot open", path);
+    }
+    ~Descriptor()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
+
+    int Fd() const { return fd_; }
+
+    void WriteAt(std::uint64_t offset, const std::string &bytes) const
+    {
+        std::size_t written = 0;
+        while (written < bytes.size()) {
+            const ssize_t put = ::pwrite(fd_, bytes.data() + written, bytes.size() - written,
+                                         static_cast<off_t>(offset + written));
+            if (put < 0 && errno == EINTR)
+                continue;
+            if (put <= 0)
+                Fail("cannot write", path_);
+            written += static_cast<std::size_t>(put);
+        }
+    }
+
+    void Flush() const
+    {
+        if (::fsync(fd_) != 0)
+            Fail("cannot flush", path_);
+    }
+
+    std::uint64_t Size() const
+    {
+        struct stat status {};
+        if (::fstat(fd_, &status) != 0)
+            Fail("cannot stat", path_);
+        return static_cast<std::uint64_t>(status.st_size);
+    }
+
+    void Close()
+    {
+        if (::close(std::exchange(fd_, -1)) != 0)
+            Fail("cannot close", path_);
+    }
+
+private:
+    std::string path_;
+    int fd_;
+};
+
+} // namespace
+
+TempFolder::TempFolder()
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "exam-bench-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr)
+        Fail("cannot create", pattern);
+    path_ = pattern;
+}
+
+TempFolder::~TempFolder()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}
+
+std::string TempFolder::File(const char *name) const
+{
+    return path_ + '/' + name;
+}
+
+std::string ReadBytes(const std::string &path)
+{
+    Descriptor file(path, O_RDONLY);
+    std::string bytes(file.Size(), '\0');
+    std::size_t filled = 0;
+    while (filled < bytes.size()) {
+        const ssize_t got = ::read(file.Fd(), bytes.data() + filled, bytes.size() - filled);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            Fail("cannot read", path);
+        if (got == 0)
+            break;
+        filled += static_cast<std::size_t>(got);
+    }
+    bytes.resize(filled);
+    file.Close();
+    return bytes;
+}
+
+void WriteNewFile(const std::string &path, const std::string &bytes)
+{
+    Descriptor file(path, O_WRONLY | O_CREAT | O_EXCL);
+    file.WriteAt(0, bytes);
+    file.Flush();
+    file.Close();
+}
+
+void OverwriteFile(const std::string &path, const std::string &bytes)
+{
+    Descriptor file(path, O_WRONLY | O_CREAT | O_TRUNC);
+    file.WriteAt(0, bytes);
+    file.Flush();
+    file.Close();
+}
+
+void AppendAndFlush(const std::string &path, const std::string &bytes)
+{
+    Descriptor file(path, O_WRONLY);
+    file.WriteAt(file.Size(), bytes);
+    file.Flush();
+    file.Close();
+}
+
+void Restore(const std::string &path, std::uint64_t size, const std::string &start)
+{
+    Descriptor file(path, O_WRONLY);
+    if (::ftruncate(file.Fd(), static_cast<off_t>(size)) != 0)
+        Fail("cannot truncate", path);
+    file.WriteAt(0, start);
+    file.Flush();
+    file.Close();
+}
+
+void RemoveAndFlush(const std::string &folder, const std::string &path)
+{
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT)
+        Fail("cannot remove", path);
+    Descriptor directory(folder, O_RDONLY | O_DIRECTORY);
+    directory.Flush();
+    directory.Close();
+}
+
+std::uint64_t FileSize(const std::string &path)
+{
+    return std::filesystem::file_size(path);
+}
+
+} // namespace Bench

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Plain POSIX file work: the floors the library's operations are measured against, and the
+// restoring of files between iterations.
+namespace Bench {
+
+// A fresh folder under the system's temporary folder, removed with everything in it.
+class TempFolder {
+public:
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder &) = delete;
+    TempFolder &operator=(const TempFolder &) = delete;
+
+    const std::string &Path() const { return path_; }
+    std::string File(const char *name) const;
+
+private:
+    std::string path_;
+};
+
+// The whole file in memory: one open, one fstat, reads of the whole size, one close.
+std::string ReadBytes(const std::string &path);
+
+// A new file (which must not exist) holding these bytes, flushed to disk.
+void WriteNewFile(const std::string &path, const std::string &bytes);
+
+// Replaces the file's content with these bytes, flushed to disk.
+void OverwriteFile(const std::string &path, const std::string &bytes);
+
+// Writes these bytes at the end of the existing file and flushes it: one open, one write, one
+// fsync, one close.
+void AppendAndFlush(const std::string &path, const std::string &bytes);
+
+// Cuts the file back to `size` bytes, puts `start` at offset 0 and flushes it.
+void Restore(const std::string &path, std::uint64_t size, const std::string &start);
+
+// Removes the file if it is there and flushes the folder, so that the removal is not left for
+// the next measured flush to write.
+void RemoveAndFlush(const std::string &folder, const std::string &path);
+
+std::uint64_t FileSize(const std::string &path);
+
+} // namespace Bench

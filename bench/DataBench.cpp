@@ -1,0 +1,225 @@
+// The data-files operations on the largest files, each beside the plain file work it cannot do
+// without (its floor), measured in the same run.
+
+#include "BenchData.h"
+#include "BenchFiles.h"
+#include "BenchTable.h"
+
+#include "QuestionBankFile.h"
+#include "ResultsFile.h"
+
+#include <benchmark/benchmark.h>
+
+#include <optional>
+
+namespace {
+
+using namespace Bench;
+using ExamData::QuestionRecord;
+using ExamData::TestRecord;
+namespace QuestionBankFile = ExamData::QuestionBankFile;
+namespace ResultsFile = ExamData::ResultsFile;
+
+constexpr const char *CopyName = "copy.dat";
+
+// The generated files, made once per process.
+struct DataFiles {
+    std::vector<TestRecord> Records;
+    std::string FullResults;  // teststaken.dat with every record
+    std::string ShortResults; // the same without the last record: one append fills it
+    std::vector<QuestionRecord> Bank;
+    std::string BankBytes;
+};
+
+DataFiles MakeFiles()
+{
+    const Scale &scale = CurrentScale();
+    DataFiles files;
+    files.Records = MakeResults(scale.Results, scale.ResultQuestions);
+    files.Bank = MakeBank(scale.Questions);
+
+    const TempFolder folder;
+    const std::string results = folder.File(ResultsFile::FileName);
+    WriteResultsFile(folder.Path(), files.Records);
+    files.FullResults = ReadBytes(results);
+    files.Records.pop_back();
+    WriteResultsFile(folder.Path(), files.Records);
+    files.ShortResults = ReadBytes(results);
+    files.Records = MakeResults(scale.Results, scale.ResultQuestions);
+
+    QuestionBankFile::SaveQuestionBank(folder.Path(), files.Bank);
+    files.BankBytes = ReadBytes(folder.File(QuestionBankFile::FileName));
+    return files;
+}
+
+const DataFiles &Files()
+{
+    static const DataFiles files = MakeFiles();
+    return files;
+}
+
+// A folder of its own holding one data file with these bytes.
+struct FolderWith {
+    FolderWith(const char *name, const std::string &bytes) : Path(Folder.File(name)) { OverwriteFile(Path, bytes); }
+
+    TempFolder Folder;
+    std::string Path;
+};
+
+void LoadTestRecords(benchmark::State &state)
+{
+    const FolderWith results(ResultsFile::FileName, Files().FullResults);
+    for (auto _ : state) {
+        std::optional<std::vector<TestRecord>> records = ResultsFile::LoadTestRecords(results.Folder.Path());
+        state.PauseTiming();
+        if (!records || records->size() != Files().Records.size())
+            state.SkipWithError("the records read are not the ones written");
+        records.reset();
+        state.ResumeTiming();
+    }
+}
+
+void ReadResultsFile(benchmark::State &state)
+{
+    const FolderWith results(ResultsFile::FileName, Files().FullResults);
+    for (auto _ : state) {
+        std::string bytes = ReadBytes(results.Path);
+        benchmark::DoNotOptimize(bytes.data());
+        state.PauseTiming();
+        bytes = std::string();
+        state.ResumeTiming();
+    }
+}
+
+void AppendTestRecord(benchmark::State &state)
+{
+    const std::string &before = Files().ShortResults;
+    const FolderWith results(ResultsFile::FileName, before);
+    for (auto _ : state) {
+        ResultsFile::AppendTestRecord(results.Folder.Path(), Files().Records.back());
+        state.PauseTiming();
+        Restore(results.Path, before.size(), before.substr(0, 2));
+        state.ResumeTiming();
+    }
+}
+
+void AppendRecordBytes(benchmark::State &state)
+{
+    const std::string &before = Files().ShortResults;
+    const FolderWith results(ResultsFile::FileName, before);
+    const std::string record = RecordBytes(Files().Records.back());
+    for (auto _ : state) {
+        AppendAndFlush(results.Path, record);
+        state.PauseTiming();
+        Restore(results.Path, before.size(), before.substr(0, 2));
+        state.ResumeTiming();
+    }
+}
+
+void RemoveTestRecord(benchmark::State &state)
+{
+    const FolderWith results(ResultsFile::FileName, Files().FullResults);
+    const int middle = static_cast<int>(Files().Records.size() / 2);
+    const TestRecord &expected = Files().Records[static_cast<std::size_t>(middle)];
+    for (auto _ : state) {
+        ResultsFile::RemoveResult removal = ResultsFile::RemoveTestRecord(results.Folder.Path(), middle, expected);
+        state.PauseTiming();
+        if (removal.Outcome != ResultsFile::RemoveOutcome::Removed)
+            state.SkipWithError("the middle record was not removed");
+        removal = {};
+        OverwriteFile(results.Path, Files().FullResults);
+        state.ResumeTiming();
+    }
+}
+
+void CopyResultsFile(benchmark::State &state)
+{
+    const FolderWith results(ResultsFile::FileName, Files().FullResults);
+    const std::string copy = results.Folder.File(CopyName);
+    for (auto _ : state) {
+        WriteNewFile(copy, ReadBytes(results.Path));
+        state.PauseTiming();
+        RemoveAndFlush(results.Folder.Path(), copy);
+        state.ResumeTiming();
+    }
+}
+
+void LoadQuestionBank(benchmark::State &state)
+{
+    const FolderWith bank(QuestionBankFile::FileName, Files().BankBytes);
+    for (auto _ : state) {
+        std::vector<QuestionRecord> questions = QuestionBankFile::LoadQuestionBank(bank.Folder.Path());
+        state.PauseTiming();
+        if (questions.size() != Files().Bank.size())
+            state.SkipWithError("the bank read is not the one written");
+        questions = {};
+        state.ResumeTiming();
+    }
+}
+
+void ReadBankFile(benchmark::State &state)
+{
+    const FolderWith bank(QuestionBankFile::FileName, Files().BankBytes);
+    for (auto _ : state) {
+        std::string bytes = ReadBytes(bank.Path);
+        benchmark::DoNotOptimize(bytes.data());
+        state.PauseTiming();
+        bytes = std::string();
+        state.ResumeTiming();
+    }
+}
+
+void SaveQuestionBank(benchmark::State &state)
+{
+    const FolderWith bank(QuestionBankFile::FileName, Files().BankBytes);
+    for (auto _ : state)
+        QuestionBankFile::SaveQuestionBank(bank.Folder.Path(), Files().Bank);
+}
+
+void WriteBankFile(benchmark::State &state)
+{
+    const FolderWith bank(QuestionBankFile::FileName, Files().BankBytes);
+    const std::string copy = bank.Folder.File(CopyName);
+    for (auto _ : state) {
+        WriteNewFile(copy, Files().BankBytes);
+        state.PauseTiming();
+        RemoveAndFlush(bank.Folder.Path(), copy);
+        state.ResumeTiming();
+    }
+}
+
+void Register(const char *name, void (*function)(benchmark::State &))
+{
+    benchmark::RegisterBenchmark(name, function)->UseRealTime()->Unit(benchmark::kMillisecond);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    ChooseScale(argc, argv);
+    Register("LoadTestRecords", LoadTestRecords);
+    Register("ReadResultsFile", ReadResultsFile);
+    Register("AppendTestRecord", AppendTestRecord);
+    Register("AppendRecordBytes", AppendRecordBytes);
+    Register("RemoveTestRecord", RemoveTestRecord);
+    Register("CopyResultsFile", CopyResultsFile);
+    Register("LoadQuestionBank", LoadQuestionBank);
+    Register("ReadBankFile", ReadBankFile);
+    Register("SaveQuestionBank", SaveQuestionBank);
+    Register("WriteBankFile", WriteBankFile);
+
+    const std::string records = std::to_string(CurrentScale().Results) + " records";
+    const std::string questions = std::to_string(CurrentScale().Questions) + " questions";
+    return RunAndReport(argc, argv,
+                        {
+                            {"LoadTestRecords, " + records + " / read bytes", "LoadTestRecords", "ReadResultsFile", 3},
+                            {"AppendTestRecord to " + records + " less one / write+fsync", "AppendTestRecord",
+                             "AppendRecordBytes", 3},
+                            {"RemoveTestRecord of the middle one / copy+fsync", "RemoveTestRecord", "CopyResultsFile",
+                             2},
+                            {"LoadQuestionBank, " + questions + " / read bytes", "LoadQuestionBank", "ReadBankFile", 3},
+                            {"SaveQuestionBank, " + questions + " / write+fsync", "SaveQuestionBank", "WriteBankFile",
+                             3},
+                        });
+}
