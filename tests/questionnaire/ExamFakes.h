@@ -1,10 +1,9 @@
 #pragma once
 
 #include "ExamClock.h"
-#include "Messages.h"
+#include "FakeMessages.h"
 
-#include <QList>
-#include <QStringList>
+#include <QString>
 
 // A clock that stands still until the test moves it.
 class FakeClock : public ExamClock {
@@ -20,19 +19,4 @@ public:
 
     std::int32_t Now = 0;
     QString Today = QStringLiteral("3/4/2024");
-};
-
-// Records every message; answers the questions from a script, then with No.
-class FakeMessages : public Messages {
-public:
-    void Inform(const QString &text) override { Informed << text; }
-    bool Ask(const QString &text) override
-    {
-        Asked << text;
-        return !Answers.isEmpty() && Answers.takeFirst();
-    }
-
-    QStringList Informed;
-    QStringList Asked;
-    QList<bool> Answers;
 };

@@ -154,7 +154,7 @@ public:
 
     QTemporaryDir Directory;
     FakeClock Clock;
-    FakeMessages Messages;
+    FakeMessages Messages{false}; // a failed save is not retried unless a test says so
     ExamWindow Window{Directory.path(), Clock, Messages};
 };
 

@@ -1,6 +1,6 @@
 #include "EditorWindow.h"
 #include "FileSteps.h"
-#include "Messages.h"
+#include "FakeMessages.h"
 #include "QuestionRecord.h"
 #include "Twips.h"
 
@@ -25,19 +25,6 @@ using ExamData::QuestionRecord;
 using Bank = std::vector<QuestionRecord>;
 
 namespace {
-
-class FakeMessages : public Messages {
-public:
-    void Inform(const QString &text) override { Informed.append(text); }
-    bool Ask(const QString &text) override
-    {
-        Asked.append(text);
-        return true;
-    }
-
-    QStringList Informed;
-    QStringList Asked;
-};
 
 // The bytes of questions.dat for a bank, written independently of the data library so that the
 // files the window leaves can be checked against the format itself. Texts are Latin-1 here.

@@ -1,5 +1,5 @@
 #include "FileSteps.h"
-#include "Messages.h"
+#include "FakeMessages.h"
 #include "ResultsFile.h"
 #include "ResultsWindow.h"
 #include "TestRecord.h"
@@ -28,20 +28,6 @@ const QString Confirmation = QStringLiteral("Are you sure you want to delete thi
 
 const QStringList StartCaptions{"Employee Number", "Employee Name",         "Finish Date",
                                 "Total Time",      "Number Questions Wrong", "Questions Wrong :"};
-
-class FakeMessages : public Messages {
-public:
-    void Inform(const QString &text) override { Informed.append(text); }
-    bool Ask(const QString &text) override
-    {
-        Asked.append(text);
-        return Answer;
-    }
-
-    QStringList Informed;
-    QStringList Asked;
-    bool Answer = true;
-};
 
 TestRecord Record(std::int32_t number, std::vector<std::int16_t> wrong = {}, std::int32_t totalTime = 125400,
                   std::string first = "Ann", std::string last = "Lee")
