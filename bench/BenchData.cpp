@@ -1,6 +1,7 @@
 #include "BenchData.h"
 
 #include "Bytes.h"
+#include "QuestionBankFile.h"
 #include "ResultsFile.h"
 #include "ResultsFormat.h"
 
@@ -135,6 +136,36 @@ void WriteResultsFile(const std::string &folder, const std::vector<ExamData::Tes
 
     if (ExamData::ResultsFile::LoadTestRecords(folder) != records)
         throw std::logic_error("the generated results file does not read back as written");
+}
+
+namespace {
+
+DataFiles MakeFiles()
+{
+    const Scale &scale = CurrentScale();
+    DataFiles files;
+    files.Records = MakeResults(scale.Results, scale.ResultQuestions);
+    files.Bank = MakeBank(scale.Questions);
+
+    const TempFolder folder;
+    const std::string results = folder.File(ExamData::ResultsFile::FileName);
+    const std::vector<ExamData::TestRecord> allButLast(files.Records.begin(), files.Records.end() - 1);
+    WriteResultsFile(folder.Path(), files.Records);
+    files.FullResults = ReadBytes(results);
+    WriteResultsFile(folder.Path(), allButLast);
+    files.ShortResults = ReadBytes(results);
+
+    ExamData::QuestionBankFile::SaveQuestionBank(folder.Path(), files.Bank);
+    files.BankBytes = ReadBytes(folder.File(ExamData::QuestionBankFile::FileName));
+    return files;
+}
+
+} // namespace
+
+const DataFiles &Files()
+{
+    static const DataFiles files = MakeFiles();
+    return files;
 }
 
 } // namespace Bench

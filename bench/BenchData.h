@@ -42,4 +42,15 @@ void WriteResultsFile(const std::string &folder, const std::vector<ExamData::Tes
 // The bytes of one record as teststaken.dat holds them.
 std::string RecordBytes(const ExamData::TestRecord &record);
 
+// The generated files, made once per process at the chosen scale.
+struct DataFiles {
+    std::vector<ExamData::TestRecord> Records;
+    std::string FullResults;  // teststaken.dat with every record
+    std::string ShortResults; // the same without the last record: one append fills it
+    std::vector<ExamData::QuestionRecord> Bank;
+    std::string BankBytes;    // questions.dat of that bank
+};
+
+const DataFiles &Files();
+
 } // namespace Bench

@@ -97,6 +97,11 @@ std::string TempFolder::File(const char *name) const
     return path_ + '/' + name;
 }
 
+FolderWith::FolderWith(const char *name, const std::string &bytes) : Path(Folder.File(name))
+{
+    OverwriteFile(Path, bytes);
+}
+
 std::string ReadBytes(const std::string &path)
 {
     Descriptor file(path, O_RDONLY);

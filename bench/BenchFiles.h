@@ -22,6 +22,14 @@ private:
     std::string path_;
 };
 
+// A folder of its own holding one file with these bytes.
+struct FolderWith {
+    FolderWith(const char *name, const std::string &bytes);
+
+    TempFolder Folder;
+    std::string Path;
+};
+
 // The whole file in memory: one open, one fstat, reads of the whole size, one close.
 std::string ReadBytes(const std::string &path);
 

@@ -22,50 +22,6 @@ namespace ResultsFile = ExamData::ResultsFile;
 
 constexpr const char *CopyName = "copy.dat";
 
-// The generated files, made once per process.
-struct DataFiles {
-    std::vector<TestRecord> Records;
-    std::string FullResults;  // teststaken.dat with every record
-    std::string ShortResults; // the same without the last record: one append fills it
-    std::vector<QuestionRecord> Bank;
-    std::string BankBytes;
-};
-
-DataFiles MakeFiles()
-{
-    const Scale &scale = CurrentScale();
-    DataFiles files;
-    files.Records = MakeResults(scale.Results, scale.ResultQuestions);
-    files.Bank = MakeBank(scale.Questions);
-
-    const TempFolder folder;
-    const std::string results = folder.File(ResultsFile::FileName);
-    WriteResultsFile(folder.Path(), files.Records);
-    files.FullResults = ReadBytes(results);
-    files.Records.pop_back();
-    WriteResultsFile(folder.Path(), files.Records);
-    files.ShortResults = ReadBytes(results);
-    files.Records = MakeResults(scale.Results, scale.ResultQuestions);
-
-    QuestionBankFile::SaveQuestionBank(folder.Path(), files.Bank);
-    files.BankBytes = ReadBytes(folder.File(QuestionBankFile::FileName));
-    return files;
-}
-
-const DataFiles &Files()
-{
-    static const DataFiles files = MakeFiles();
-    return files;
-}
-
-// A folder of its own holding one data file with these bytes.
-struct FolderWith {
-    FolderWith(const char *name, const std::string &bytes) : Path(Folder.File(name)) { OverwriteFile(Path, bytes); }
-
-    TempFolder Folder;
-    std::string Path;
-};
-
 void LoadTestRecords(benchmark::State &state)
 {
     const FolderWith results(ResultsFile::FileName, Files().FullResults);

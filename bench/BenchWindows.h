@@ -1,0 +1,35 @@
+#pragma once
+
+#include "Messages.h"
+
+#include <QString>
+
+class QWidget;
+
+// What the window benchmarks share: a message seam nobody answers, and waiting for a window to
+// reach the screen.
+namespace Bench {
+
+// Counts the messages and answers every question with No. A benchmark that expects none can
+// tell from Count that something went wrong.
+class QuietMessages : public Messages {
+public:
+    void Inform(const QString &text) override;
+    bool Ask(const QString &text) override;
+
+    int Count = 0;
+    QString Last;
+};
+
+// Shows the window and returns once it has been painted. Throws after a few seconds without a
+// paint.
+void ShowUntilPainted(QWidget &window);
+
+// Processes events until some part of the window has been painted again: what the user sees
+// of a change made just before.
+void WaitUntilPainted(QWidget &window);
+
+// The benchmarks draw offscreen unless told otherwise.
+void UseOffscreenByDefault();
+
+} // namespace Bench
