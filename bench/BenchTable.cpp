@@ -81,9 +81,9 @@ Row MissingRow(const std::string &measure, const std::string &why)
 
 void PrintTable(const std::vector<Row> &rows)
 {
-    std::printf("\n%-52s %12s %12s %8s %10s  %s\n", "measure", "value", "floor", "ratio", "target", "verdict");
+    std::printf("\n%-62s %12s %12s %9s %10s  %s\n", "measure", "value", "floor", "ratio", "target", "verdict");
     for (const Row &row : rows) {
-        std::printf("%-52s %12s %12s %8s %10s  %s\n", row.Measure.c_str(), row.Value.c_str(), row.Floor.c_str(),
+        std::printf("%-62s %12s %12s %9s %10s  %s\n", row.Measure.c_str(), row.Value.c_str(), row.Floor.c_str(),
                     row.Ratio.c_str(), row.Target.c_str(), row.Verdict.c_str());
     }
     std::fflush(stdout);

@@ -1,0 +1,205 @@
+// Peak memory of each program with the full data files, less its peak with none, beside the
+// size of the files it reads whole. Every case runs in a child process of its own (this program
+// started again with --child), which does what the program does with its window; the parent
+// reads the child's peak resident size from wait4().
+
+#include "BenchData.h"
+#include "BenchFiles.h"
+#include "BenchTable.h"
+#include "BenchWindows.h"
+
+#include "EditorWindow.h"
+#include "ExamWindow.h"
+#include "QuestionBankFile.h"
+#include "ResultsFile.h"
+#include "ResultsWindow.h"
+#include "SystemClock.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <spawn.h>
+#include <stdexcept>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+extern char **environ;
+
+namespace {
+
+using namespace Bench;
+namespace QuestionBankFile = ExamData::QuestionBankFile;
+namespace ResultsFile = ExamData::ResultsFile;
+
+constexpr double TargetRatio = 3;
+
+// The programs' windows, driven as a user would: Resultor shown; Quizsmith shown and closed,
+// which saves the bank; Questionnaire signed in and taken to the summary, which records the
+// result (each question answered with the preselected first answer, and continued after a
+// wrong one).
+void RunResultor(const QString &folder, Messages &messages)
+{
+    ResultsWindow window(folder, messages);
+    ShowUntilPainted(window);
+}
+
+void RunQuizsmith(const QString &folder, Messages &messages)
+{
+    EditorWindow window(folder, messages);
+    ShowUntilPainted(window);
+    window.close();
+}
+
+void RunQuestionnaire(const QString &folder, Messages &messages)
+{
+    const SystemClock clock;
+    ExamWindow window(folder, clock, messages);
+    ShowUntilPainted(window);
+    window.findChild<QLineEdit *>(QStringLiteral("EmployeeNum"))->setText(QStringLiteral("123456"));
+    window.findChild<QLineEdit *>(QStringLiteral("First"))->setText(QStringLiteral("Ann"));
+    window.findChild<QLineEdit *>(QStringLiteral("Last"))->setText(QStringLiteral("Lee"));
+    QPushButton &go = *window.findChild<QPushButton *>(QStringLiteral("Go"));
+    go.click();
+    while (go.text() == QLatin1String("Accept") || go.text() == QLatin1String("Continue"))
+        go.click();
+    WaitUntilPainted(window);
+}
+
+int RunChild(int argc, char **argv)
+{
+    UseOffscreenByDefault();
+    QApplication application(argc, argv);
+    const QString program = QString::fromLocal8Bit(argv[2]);
+    const QString folder = QString::fromLocal8Bit(argv[3]);
+    QuietMessages messages;
+    if (program == QLatin1String("Resultor"))
+        RunResultor(folder, messages);
+    else if (program == QLatin1String("Quizsmith"))
+        RunQuizsmith(folder, messages);
+    else
+        RunQuestionnaire(folder, messages);
+    return 0;
+}
+
+// Peak resident bytes of the child running `program` on `folder`.
+double PeakBytes(const char *self, const std::string &program, const std::string &folder)
+{
+    std::string child = "--child";
+    std::string programArgument = program;
+    std::string folderArgument = folder;
+    char *arguments[] = {const_cast<char *>(self), child.data(), programArgument.data(), folderArgument.data(),
+                         nullptr};
+    pid_t pid = 0;
+    if (const int error = ::posix_spawn(&pid, "/proc/self/exe", nullptr, nullptr, arguments, environ); error != 0)
+        throw std::runtime_error(std::string("cannot start the child: ") + std::strerror(error));
+    int status = 0;
+    rusage usage{};
+    while (::wait4(pid, &status, 0, &usage) < 0) {
+        if (errno != EINTR)
+            throw std::runtime_error(std::string("cannot wait for the child: ") + std::strerror(errno));
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        throw std::runtime_error("the child for " + program + " failed");
+    return static_cast<double>(usage.ru_maxrss) * 1024.0;
+}
+
+struct Case {
+    std::string Program;
+    bool Bank;          // questions.dat present
+    bool Results;       // teststaken.dat present
+    bool ShortResults;  // one record short of full, so that the exam's result fits
+    bool ReadsResults;  // the program reads teststaken.dat whole
+    bool ReadsBank;     // the program reads questions.dat whole
+};
+
+// The data folder of one run, written anew for each run (an exam run adds its result).
+struct Folder {
+    Folder(const Case &measured, bool full) : Measured(measured), Full(full) {}
+
+    // The bytes of the data files that the program reads whole.
+    double Prepare() const
+    {
+        double filesRead = 0;
+        if (Full && Measured.Bank) {
+            OverwriteFile(Data.File(QuestionBankFile::FileName), Files().BankBytes);
+            if (Measured.ReadsBank)
+                filesRead += static_cast<double>(Files().BankBytes.size());
+        }
+        if (Full && Measured.Results) {
+            OverwriteFile(Data.File(ResultsFile::FileName), Results());
+            if (Measured.ReadsResults)
+                filesRead += static_cast<double>(Results().size());
+        }
+        return filesRead;
+    }
+
+    const std::string &Results() const { return Measured.ShortResults ? Files().ShortResults : Files().FullResults; }
+
+    // An exam on the full files has to have recorded its result.
+    void Check() const
+    {
+        if (!Full || Measured.Program != "Questionnaire")
+            return;
+        const auto records = ResultsFile::LoadTestRecords(Data.Path());
+        if (!records || records->size() != Files().Records.size())
+            throw std::runtime_error("the exam did not record its result");
+    }
+
+    const Case &Measured;
+    const bool Full;
+    const TempFolder Data;
+};
+
+// The smallest peak of a few runs: the peak of one run varies a little with what the system
+// does meanwhile.
+double SmallestPeak(const char *self, const Folder &folder)
+{
+    constexpr int Runs = 3;
+    double smallest = 0;
+    for (int run = 0; run < Runs; ++run) {
+        folder.Prepare();
+        const double peak = PeakBytes(self, folder.Measured.Program, folder.Data.Path());
+        folder.Check();
+        smallest = run == 0 ? peak : std::min(smallest, peak);
+    }
+    return smallest;
+}
+
+Row Measure(const char *self, const Case &measured)
+{
+    const Folder none(measured, false);
+    const Folder full(measured, true);
+    const double withNone = SmallestPeak(self, none);
+    const double withFull = SmallestPeak(self, full);
+    return RatioRow("peak memory " + measured.Program + ", full files - none / files read", withFull - withNone,
+                    full.Prepare(), TargetRatio, Unit::Bytes);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc == 4 && std::strcmp(argv[1], "--child") == 0)
+        return RunChild(argc, argv);
+    ChooseScale(argc, argv);
+
+    const std::vector<Case> cases = {
+        {"Resultor", true, true, false, true, false},
+        {"Quizsmith", true, false, false, false, true},
+        {"Questionnaire", true, true, true, true, true},
+    };
+    std::vector<Row> rows;
+    for (const Case &measured : cases) {
+        try {
+            rows.push_back(Measure(argv[0], measured));
+        } catch (const std::exception &error) {
+            rows.push_back(MissingRow("peak memory " + measured.Program, error.what()));
+        }
+    }
+    ReportTable(rows);
+    return 0;
+}
