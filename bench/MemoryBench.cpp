@@ -1,7 +1,8 @@
 // Peak memory of each program with the full data files, less its peak with none, beside the
 // size of the files it reads whole. Every case runs in a child process of its own (this program
-// started again with --child), which does what the program does with its window; the parent
-// reads the child's peak resident size from wait4().
+// started again with --child), which does what the program does with its window and then
+// reports its peak resident size (VmHWM). The child's own figure is taken rather than the
+// rusage of wait4(), because Linux counts in that the parent's memory from before the exec.
 
 #include "BenchData.h"
 #include "BenchFiles.h"
@@ -22,9 +23,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fstream>
 #include <spawn.h>
 #include <stdexcept>
-#include <sys/resource.h>
 #include <sys/wait.h>
 
 extern char **environ;
@@ -69,9 +70,23 @@ void RunQuestionnaire(const QString &folder, Messages &messages)
     WaitUntilPainted(window);
 }
 
+// The peak resident size of this process in bytes, as the kernel keeps it.
+std::string PeakResidentBytes()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::to_string(std::stoll(line.substr(6)) * 1024);
+    }
+    throw std::runtime_error("no VmHWM in /proc/self/status");
+}
+
+// --child PROGRAM FOLDER PEAK-FILE
 int RunChild(int argc, char **argv)
 {
     UseOffscreenByDefault();
+    const std::string peakFile = argv[4];
     QApplication application(argc, argv);
     const QString program = QString::fromLocal8Bit(argv[2]);
     const QString folder = QString::fromLocal8Bit(argv[3]);
@@ -82,29 +97,34 @@ int RunChild(int argc, char **argv)
         RunQuizsmith(folder, messages);
     else
         RunQuestionnaire(folder, messages);
+    std::ofstream(peakFile) << PeakResidentBytes() << '\n';
     return 0;
 }
 
 // Peak resident bytes of the child running `program` on `folder`.
 double PeakBytes(const char *self, const std::string &program, const std::string &folder)
 {
+    const TempFolder scratch;
     std::string child = "--child";
     std::string programArgument = program;
     std::string folderArgument = folder;
+    std::string peakFile = scratch.File("peak");
     char *arguments[] = {const_cast<char *>(self), child.data(), programArgument.data(), folderArgument.data(),
-                         nullptr};
+                         peakFile.data(), nullptr};
     pid_t pid = 0;
     if (const int error = ::posix_spawn(&pid, "/proc/self/exe", nullptr, nullptr, arguments, environ); error != 0)
         throw std::runtime_error(std::string("cannot start the child: ") + std::strerror(error));
     int status = 0;
-    rusage usage{};
-    while (::wait4(pid, &status, 0, &usage) < 0) {
+    while (::waitpid(pid, &status, 0) < 0) {
         if (errno != EINTR)
             throw std::runtime_error(std::string("cannot wait for the child: ") + std::strerror(errno));
     }
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         throw std::runtime_error("the child for " + program + " failed");
-    return static_cast<double>(usage.ru_maxrss) * 1024.0;
+    double peak = 0;
+    if (!(std::ifstream(peakFile) >> peak))
+        throw std::runtime_error("the child for " + program + " reported no peak");
+    return peak;
 }
 
 struct Case {
@@ -183,7 +203,7 @@ Row Measure(const char *self, const Case &measured)
 
 int main(int argc, char **argv)
 {
-    if (argc == 4 && std::strcmp(argv[1], "--child") == 0)
+    if (argc == 5 && std::strcmp(argv[1], "--child") == 0)
         return RunChild(argc, argv);
     ChooseScale(argc, argv);
 
