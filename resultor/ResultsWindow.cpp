@@ -1,17 +1,19 @@
 #include "ResultsWindow.h"
 
 #include "ClassicFont.h"
+#include "ComputedListModel.h"
 #include "DataFileError.h"
 #include "Messages.h"
 #include "QuestionBankFile.h"
 #include "ResultsFile.h"
 #include "TimeText.h"
 #include "Twips.h"
+#include "WrongTallyModel.h"
 
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QStringList>
@@ -57,8 +59,10 @@ ResultsWindow::ResultsWindow(const QString &dataFolder, Messages &messages, QWid
     , DataFolder(QFile::encodeName(dataFolder).toStdString())
     , UserMessages(messages)
     , DeleteRecord(new QPushButton(QStringLiteral("Delete Record"), this))
-    , WrongList(new QListWidget(this))
+    , WrongList(new QListView(this))
     , EmployeeBox(new QComboBox(this))
+    , EmployeeEntries(new ComputedListModel([this](int row) { return EmployeeEntryText(row); }, EmployeeBox))
+    , WrongLines(new WrongTallyModel(WrongList))
     , Label(new QLabel(QStringLiteral("Questions Wrong"), this))
 {
     SetupControls();
@@ -79,11 +83,14 @@ void ResultsWindow::SetupControls()
     WrongList->setObjectName(QStringLiteral("WrongList"));
     WrongList->setAccessibleName(QStringLiteral("Questions Wrong"));
     WrongList->setGeometry(Twips::Rect(4440, 240, 1215, 2595));
+    WrongList->setModel(WrongLines);
     WrongList->setUniformItemSizes(true);
+    WrongList->setSelectionMode(QAbstractItemView::SingleSelection);
 
     EmployeeBox->setObjectName(QStringLiteral("EmployeeBox"));
     EmployeeBox->setAccessibleName(QStringLiteral("Employee Number"));
     EmployeeBox->setGeometry(Twips::Rect(0, 0, 1575, 315));
+    ShowEntries(*EmployeeBox, *EmployeeEntries);
 
     Label->setObjectName(QStringLiteral("Label"));
     Label->setGeometry(Twips::Rect(4410, 0, 1335, 255));
@@ -226,20 +233,15 @@ void ResultsWindow::SetRecords(std::vector<TestRecord> stored)
 void ResultsWindow::EmptyLists()
 {
     const QSignalBlocker blocker(EmployeeBox);
-    EmployeeBox->clear();
-    WrongList->clear();
+    EmployeeEntries->SetRowCount(0);
+    WrongLines->SetTally({});
 }
 
+// One entry per record: its employee number.
 void ResultsWindow::FillEmployeeBox()
 {
-    QStringList entries;
-    entries.reserve(RecordCount);
-    for (const TestRecord &record : TestRecords)
-        entries.append(QString::number(record.EmployeeNumber));
-
     const QSignalBlocker blocker(EmployeeBox);
-    EmployeeBox->clear();
-    EmployeeBox->addItems(entries);
+    EmployeeEntries->SetRowCount(RecordCount);
     // Filling selects the first entry by itself; selecting is left to the caller, so that it
     // raises the click as it does for the user.
     EmployeeBox->setCurrentIndex(-1);
@@ -247,15 +249,7 @@ void ResultsWindow::FillEmployeeBox()
 
 void ResultsWindow::FillWrongList()
 {
-    const std::vector<int> tally = BuildWrongTally();
-    QStringList lines;
-    lines.reserve(QuestionCount);
-    for (int position = 0; position < QuestionCount; ++position)
-        lines.append(QLatin1Char('Q') + QString::number(position + 1) + QLatin1String(" - ")
-                     + QString::number(tally[position]));
-
-    WrongList->clear();
-    WrongList->addItems(lines);
+    WrongLines->SetTally(BuildWrongTally());
 }
 
 // How many records answered each question of the bank wrongly. A position the bank does not
@@ -270,6 +264,15 @@ std::vector<int> ResultsWindow::BuildWrongTally() const
         }
     }
     return tally;
+}
+
+// The box is filled after the records it stands for; a row without its record shows nothing
+// rather than reading past the records.
+QString ResultsWindow::EmployeeEntryText(int row) const
+{
+    if (row < 0 || row >= static_cast<int>(TestRecords.size()))
+        return {};
+    return QString::number(TestRecords[static_cast<std::size_t>(row)].EmployeeNumber);
 }
 
 void ResultsWindow::SetStatsCaption(int index, const QString &caption)

@@ -10,11 +10,13 @@
 #include <string>
 #include <vector>
 
+class ComputedListModel;
 class Messages;
 class QComboBox;
 class QLabel;
-class QListWidget;
+class QListView;
 class QPushButton;
+class WrongTallyModel;
 
 // The results window: one entry per recorded exam, the details of the selected one, and for
 // every question of the bank how many recorded exams answered it wrongly. Deletes the selected
@@ -41,6 +43,7 @@ private:
     void FillEmployeeBox();
     void FillWrongList();
     std::vector<int> BuildWrongTally() const;
+    QString EmployeeEntryText(int row) const;
     void SetStatsCaption(int index, const QString &caption);
     void ShowError(const std::exception &error);
 
@@ -48,8 +51,11 @@ private:
     Messages &UserMessages;
 
     QPushButton *const DeleteRecord;
-    QListWidget *const WrongList;
+    QListView *const WrongList;
     QComboBox *const EmployeeBox;
+    // The entries of both lists are computed from the window state when they are shown.
+    ComputedListModel *const EmployeeEntries;
+    WrongTallyModel *const WrongLines;
     QLabel *const Label;
     std::array<QLabel *, 6> EmployeeStatsLabel{};
 

@@ -8,7 +8,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -94,7 +94,7 @@ class View {
 public:
     explicit View(QWidget &window)
         : Box(window.findChild<QComboBox *>("EmployeeBox"))
-        , List(window.findChild<QListWidget *>("WrongList"))
+        , List(window.findChild<QListView *>("WrongList"))
         , Delete(window.findChild<QPushButton *>("DeleteRecord"))
     {
         for (int index = 0; index < 6; ++index)
@@ -113,8 +113,9 @@ public:
     QStringList WrongLines() const
     {
         QStringList lines;
-        for (int row = 0; row < List->count(); ++row)
-            lines.append(List->item(row)->text());
+        const QAbstractItemModel *const model = List->model();
+        for (int row = 0; row < model->rowCount(); ++row)
+            lines.append(model->index(row, 0).data().toString());
         return lines;
     }
     QStringList Captions() const
@@ -126,7 +127,7 @@ public:
     }
 
     QComboBox *const Box;
-    QListWidget *const List;
+    QListView *const List;
     QPushButton *const Delete;
     QList<QLabel *> Stats;
 };
