@@ -1,6 +1,7 @@
 #include "EditorWindow.h"
 
 #include "ClassicFont.h"
+#include "ComputedListModel.h"
 #include "DataFileError.h"
 #include "Messages.h"
 #include "QuestionBankFile.h"
@@ -51,14 +52,12 @@ QComboBox *MakeList(QWidget *parent)
     return list;
 }
 
-QStringList NumberTexts(int count)
+// Entry i of the list is the number of question i + 1.
+ComputedListModel *MakeNumbers(QComboBox *list)
 {
-    QStringList texts;
-    texts.reserve(count);
-    for (int number = 1; number <= count; ++number) {
-        texts.append(QString::number(number));
-    }
-    return texts;
+    auto *const numbers = new ComputedListModel([](int row) { return QString::number(row + 1); }, list);
+    ShowEntries(*list, *numbers);
+    return numbers;
 }
 
 QString LoadFailedText(const ExamData::DataFileError &error)
@@ -83,6 +82,7 @@ EditorWindow::EditorWindow(const QString &dataFolder, Messages &messages, QWidge
     , Messenger(messages)
     , QuestionLabel(MakeControls<QLabel, 6>(this, QStringLiteral("QuestionLabel")))
     , QuestionList(MakeList(this))
+    , QuestionNumbers(MakeNumbers(QuestionList))
     , AddQuestion(MakeControl<QPushButton>(this, QStringLiteral("AddQuestion"), QStringLiteral("Add Question")))
     , DeleteQuestion(
           MakeControl<QPushButton>(this, QStringLiteral("DeleteQuestion"), QStringLiteral("Delete Last Ques.")))
@@ -186,7 +186,7 @@ void EditorWindow::Load()
         Messenger.Inform(LoadFailedText(error));
     }
     QuestionCount = static_cast<std::int16_t>(Questions.size());
-    AppendEntries(NumberTexts(QuestionCount));
+    AppendEntries(QuestionCount);
     if (QuestionCount > 0) {
         QuestionList->setCurrentIndex(0);
     }
@@ -236,7 +236,7 @@ void EditorWindow::AddQuestionClick()
     }
     ++QuestionCount;
     Questions.emplace_back();
-    AppendEntries({QString::number(QuestionCount)});
+    AppendEntries(1);
     QuestionList->setCurrentIndex(QuestionCount - 1);
     UpdateEnabled();
 }
@@ -278,11 +278,11 @@ ExamData::QuestionRecord *EditorWindow::CurrentQuestion()
 
 // Adding entries raises nothing and keeps the selection as it was; only an empty list would
 // otherwise select its first new entry by itself.
-void EditorWindow::AppendEntries(const QStringList &entries)
+void EditorWindow::AppendEntries(int count)
 {
     const QSignalBlocker blocker(QuestionList);
     const int selected = QuestionList->currentIndex();
-    QuestionList->addItems(entries);
+    QuestionNumbers->AppendRows(count);
     QuestionList->setCurrentIndex(selected);
 }
 
@@ -293,7 +293,7 @@ void EditorWindow::RemoveLastEntry()
     const QSignalBlocker blocker(QuestionList);
     const int last = QuestionList->count() - 1;
     const int selected = QuestionList->currentIndex();
-    QuestionList->removeItem(last);
+    QuestionNumbers->RemoveLastRow();
     QuestionList->setCurrentIndex(selected == last ? -1 : selected);
 }
 

@@ -3,7 +3,6 @@
 #include "QuestionRecord.h"
 
 #include <QString>
-#include <QStringList>
 #include <QWidget>
 
 #include <array>
@@ -11,6 +10,7 @@
 #include <string>
 #include <vector>
 
+class ComputedListModel;
 class Messages;
 class QCloseEvent;
 class QComboBox;
@@ -43,7 +43,7 @@ private:
     void SetTabOrder();
     void ConnectControls();
     ExamData::QuestionRecord *CurrentQuestion();
-    void AppendEntries(const QStringList &entries);
+    void AppendEntries(int count);
     void RemoveLastEntry();
     void ClearOption(int index);
     void SelectOption(int index);
@@ -54,6 +54,8 @@ private:
 
     const std::array<QLabel *, 6> QuestionLabel;
     QComboBox *const QuestionList;
+    // The entries of QuestionList, the numbers 1 to QuestionCount, made when they are shown.
+    ComputedListModel *const QuestionNumbers;
     QPushButton *const AddQuestion;
     QPushButton *const DeleteQuestion;
     const std::array<QLineEdit *, 5> Answer;
