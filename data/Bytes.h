@@ -2,33 +2,52 @@
 
 #include "DataFileError.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
-#include <utility>
 
-// Little-endian fields of the data files, built in memory and parsed from memory.
+// Little-endian fields of the data files, appended to a buffer and parsed from memory.
 namespace ExamData::Detail {
 
-class ByteWriter {
-public:
-    void Int16(std::int16_t value) { Unsigned(static_cast<std::uint16_t>(value), 2); }
-    void Int32(std::int32_t value) { Unsigned(static_cast<std::uint32_t>(value), 4); }
-    void Byte(std::uint8_t value) { bytes_ += static_cast<char>(value); }
-    void Append(std::string_view bytes) { bytes_ += bytes; }
-    void Reserve(std::size_t size) { bytes_.reserve(size); }
-    std::string Take() { return std::move(bytes_); }
+inline void AppendInt16(std::string &bytes, std::int16_t value)
+{
+    const auto bits = static_cast<std::uint16_t>(value);
+    const char field[2] = {static_cast<char>(bits & 0xFF), static_cast<char>(bits >> 8)};
+    bytes.append(field, sizeof field);
+}
 
-private:
-    void Unsigned(std::uint32_t value, int size)
-    {
-        for (int index = 0; index < size; ++index)
-            bytes_ += static_cast<char>((value >> (8 * index)) & 0xFF);
-    }
+inline void AppendInt32(std::string &bytes, std::int32_t value)
+{
+    const auto bits = static_cast<std::uint32_t>(value);
+    const char field[4] = {static_cast<char>(bits & 0xFF), static_cast<char>((bits >> 8) & 0xFF),
+                           static_cast<char>((bits >> 16) & 0xFF), static_cast<char>(bits >> 24)};
+    bytes.append(field, sizeof field);
+}
 
-    std::string bytes_;
-};
+// Overwrites the 16-bit field at `at`, which is already in the buffer.
+inline void StoreInt16(std::string &bytes, std::size_t at, std::int16_t value)
+{
+    const auto bits = static_cast<std::uint16_t>(value);
+    bytes[at] = static_cast<char>(bits & 0xFF);
+    bytes[at + 1] = static_cast<char>(bits >> 8);
+}
+
+// The 16-bit field at `at`; the caller has checked that its two bytes are there.
+inline std::int16_t LoadInt16(const char *at)
+{
+    return static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<unsigned char>(at[0])
+                                                                | (static_cast<unsigned char>(at[1]) << 8)));
+}
+
+inline std::int32_t LoadInt32(const char *at)
+{
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<unsigned char>(at[0]))
+                                     | (static_cast<std::uint32_t>(static_cast<unsigned char>(at[1])) << 8)
+                                     | (static_cast<std::uint32_t>(static_cast<unsigned char>(at[2])) << 16)
+                                     | (static_cast<std::uint32_t>(static_cast<unsigned char>(at[3])) << 24));
+}
 
 // Reads the items of one file ("question", "record") in order. Every read is checked against
 // the bytes left; running out reports the file as damaged at the field that does not fit.
@@ -45,17 +64,11 @@ public:
     // The 0-based item being read, for the messages.
     void SetItem(std::size_t index) { index_ = index; }
 
-    std::int16_t Int16() { return static_cast<std::int16_t>(Unsigned(2)); }
-    std::int32_t Int32() { return static_cast<std::int32_t>(Unsigned(4)); }
-    std::uint8_t Byte() { return static_cast<std::uint8_t>(Unsigned(1)); }
+    std::int16_t Int16() { return LoadInt16(Field(2)); }
+    std::int32_t Int32() { return LoadInt32(Field(4)); }
+    std::uint8_t Byte() { return static_cast<std::uint8_t>(*Field(1)); }
 
-    std::string_view Take(std::size_t size)
-    {
-        NeedOrEndsInside(size);
-        const std::string_view taken = bytes_.substr(offset_, size);
-        offset_ += size;
-        return taken;
-    }
+    std::string_view Take(std::size_t size) { return {Field(size), size}; }
 
     // The bytes up to the next 0 byte, which is consumed.
     std::string_view UntilZero()
@@ -78,20 +91,14 @@ public:
     }
 
 private:
-    void NeedOrEndsInside(std::size_t size) const
+    // The next `size` bytes, consumed; the file ends inside the item when they are not all there.
+    const char *Field(std::size_t size)
     {
         if (Left() < size)
             Fail(offset_, "the file ends inside " + Item());
-    }
-
-    std::uint32_t Unsigned(std::size_t size)
-    {
-        NeedOrEndsInside(size);
-        std::uint32_t value = 0;
-        for (std::size_t index = 0; index < size; ++index)
-            value |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes_[offset_ + index])) << (8 * index);
+        const char *field = bytes_.data() + offset_;
         offset_ += size;
-        return value;
+        return field;
     }
 
     std::string_view bytes_;
@@ -106,8 +113,7 @@ inline std::int16_t DecodeCount(std::string_view bytes, const std::string &path,
 {
     if (bytes.size() < 2)
         throw DamagedFileError(path, 0, std::string("the file is too short to hold the ") + name);
-    const auto count = static_cast<std::int16_t>(static_cast<unsigned char>(bytes[0])
-                                                 | (static_cast<unsigned char>(bytes[1]) << 8));
+    const std::int16_t count = LoadInt16(bytes.data());
     if (count < 0)
         throw DamagedFileError(path, 0, std::string("the ") + name + " is negative (" + std::to_string(count) + ")");
     return count;
@@ -115,9 +121,9 @@ inline std::int16_t DecodeCount(std::string_view bytes, const std::string &path,
 
 inline std::string EncodeCount(std::int16_t count)
 {
-    ByteWriter writer;
-    writer.Int16(count);
-    return writer.Take();
+    std::string bytes;
+    AppendInt16(bytes, count);
+    return bytes;
 }
 
 } // namespace ExamData::Detail

@@ -1,8 +1,11 @@
 #include "CodePage.h"
 #include "CodePageDetail.h"
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace ExamData::CodePage {
 
@@ -17,7 +20,7 @@ constexpr std::array<char32_t, 32> HighControls = {
 
 constexpr char Replacement = '?';
 
-char32_t CharacterOf(unsigned char byte)
+constexpr char32_t CharacterOf(unsigned char byte)
 {
     return byte >= 0x80 && byte < 0xA0 ? HighControls[byte - 0x80] : char32_t{byte};
 }
@@ -34,18 +37,58 @@ int ByteOf(char32_t character)
     return -1;
 }
 
-void AppendUtf8(std::string &out, char32_t character)
+// The UTF-8 form of the character of a byte from 80 to FF: two bytes, or three for those
+// above U+07FF.
+struct Utf8Sequence {
+    std::array<char, 3> Bytes{};
+    std::size_t Length = 0;
+};
+
+constexpr Utf8Sequence SequenceOf(char32_t character)
 {
-    if (character < 0x80) {
-        out += static_cast<char>(character);
-    } else if (character < 0x800) {
-        out += static_cast<char>(0xC0 | (character >> 6));
-        out += static_cast<char>(0x80 | (character & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (character >> 12));
-        out += static_cast<char>(0x80 | ((character >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (character & 0x3F));
+    if (character < 0x800)
+        return {{static_cast<char>(0xC0 | (character >> 6)), static_cast<char>(0x80 | (character & 0x3F))}, 2};
+    return {{static_cast<char>(0xE0 | (character >> 12)), static_cast<char>(0x80 | ((character >> 6) & 0x3F)),
+             static_cast<char>(0x80 | (character & 0x3F))},
+            3};
+}
+
+// The bytes 80 to FF, the only ones that are not ASCII, in UTF-8.
+constexpr std::array<Utf8Sequence, 128> HighSequences = [] {
+    std::array<Utf8Sequence, 128> sequences{};
+    for (std::size_t index = 0; index < sequences.size(); ++index)
+        sequences[index] = SequenceOf(CharacterOf(static_cast<unsigned char>(0x80 + index)));
+    return sequences;
+}();
+
+const Utf8Sequence &HighSequenceOf(char byte)
+{
+    return HighSequences[static_cast<unsigned char>(byte) - 0x80];
+}
+
+// The length of the run of ASCII bytes (below 80) that `text` starts with, which is the same in
+// the code page and in UTF-8. Whole words are looked at while they fit.
+std::size_t AsciiRun(std::string_view text)
+{
+    constexpr std::uint64_t HighBits = 0x8080808080808080;
+    std::size_t at = 0;
+    for (; at + sizeof(std::uint64_t) <= text.size(); at += sizeof(std::uint64_t)) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, text.data() + at, sizeof word);
+        if ((word & HighBits) != 0)
+            break;
     }
+    while (at < text.size() && static_cast<unsigned char>(text[at]) < 0x80)
+        ++at;
+    return at;
+}
+
+std::size_t Utf8Size(std::string_view bytes)
+{
+    std::size_t size = 0;
+    for (const char byte : bytes)
+        size += static_cast<unsigned char>(byte) < 0x80 ? 1 : HighSequenceOf(byte).Length;
+    return size;
 }
 
 bool IsContinuation(unsigned char byte)
@@ -59,14 +102,12 @@ struct Decoded {
     bool Valid;
 };
 
-// Decodes the UTF-8 sequence at `at`. A malformed one consumes its lead byte and the
-// continuation bytes that still fitted it, so it becomes exactly one replacement.
+// Decodes the UTF-8 sequence at `at`, which does not start with an ASCII byte. A malformed one
+// consumes its lead byte and the continuation bytes that still fitted it, so it becomes exactly
+// one replacement.
 Decoded DecodeAt(std::string_view utf8, std::size_t at)
 {
     const auto lead = static_cast<unsigned char>(utf8[at]);
-    if (lead < 0x80)
-        return {lead, 1, true};
-
     std::size_t length = 0;
     char32_t character = 0;
     char32_t lowest = 0;
@@ -93,34 +134,49 @@ Decoded DecodeAt(std::string_view utf8, std::size_t at)
 
 std::string FromUtf8(std::string_view utf8)
 {
-    return Detail::Encode(utf8, Detail::ZeroCharacter::Replace);
+    std::string out;
+    out.reserve(utf8.size());
+    Detail::AppendEncoded(out, utf8, Detail::ZeroCharacter::Replace);
+    return out;
 }
 
 std::string ToUtf8(std::string_view bytes)
 {
+    if (AsciiRun(bytes) == bytes.size())
+        return std::string(bytes);
     std::string out;
-    out.reserve(bytes.size() * 2);
-    for (const char byte : bytes)
-        AppendUtf8(out, CharacterOf(static_cast<unsigned char>(byte)));
+    out.reserve(Utf8Size(bytes));
+    for (std::size_t at = 0; at < bytes.size();) {
+        const std::size_t run = AsciiRun(bytes.substr(at));
+        out.append(bytes.substr(at, run));
+        at += run;
+        if (at < bytes.size()) {
+            const Utf8Sequence &sequence = HighSequenceOf(bytes[at++]);
+            out.append(sequence.Bytes.data(), sequence.Length);
+        }
+    }
     return out;
 }
 
 namespace Detail {
 
-std::string Encode(std::string_view utf8, ZeroCharacter zero)
+void AppendEncoded(std::string &out, std::string_view utf8, ZeroCharacter zero)
 {
-    std::string out;
-    out.reserve(utf8.size());
     for (std::size_t at = 0; at < utf8.size();) {
+        const std::size_t run = AsciiRun(utf8.substr(at));
+        const std::size_t runStart = out.size();
+        out.append(utf8.substr(at, run));
+        if (zero == ZeroCharacter::Replace)
+            std::replace(out.begin() + static_cast<std::ptrdiff_t>(runStart), out.end(), '\0', Replacement);
+        at += run;
+        if (at == utf8.size())
+            break;
+        // Past the run, so not ASCII and never the zero character.
         const Decoded decoded = DecodeAt(utf8, at);
         at += decoded.Length;
         const int byte = decoded.Valid ? ByteOf(decoded.Character) : -1;
-        if (byte < 0 || (byte == 0 && zero == ZeroCharacter::Replace))
-            out += Replacement;
-        else
-            out += static_cast<char>(byte);
+        out += byte < 0 ? Replacement : static_cast<char>(byte);
     }
-    return out;
 }
 
 } // namespace Detail

@@ -9,7 +9,8 @@ namespace ExamData::CodePage::Detail {
 // question text keeps every one of the 256 byte values through a load and a save.
 enum class ZeroCharacter { Replace, Keep };
 
-// FromUtf8, with the choice for the zero character.
-std::string Encode(std::string_view utf8, ZeroCharacter zero);
+// FromUtf8, appended to `out` (a record being built), with the choice for the zero character.
+// Appends at most utf8.size() bytes.
+void AppendEncoded(std::string &out, std::string_view utf8, ZeroCharacter zero);
 
 } // namespace ExamData::CodePage::Detail

@@ -11,13 +11,37 @@ namespace ExamData::Detail {
 
 namespace {
 
+constexpr std::size_t CountSize = 2;
 constexpr std::size_t MaxTextBytes = 32767;
 constexpr std::size_t TextCount = 5;
 constexpr std::size_t EmptyRecordSize = 2 * TextCount + 1;
 
-std::string EncodeText(const std::string &text)
+// The exact size of the bank's bytes when every text is ASCII, and more than enough otherwise:
+// a character never takes fewer bytes in UTF-8 than in the code page.
+std::size_t EncodedSizeAtMost(const std::vector<QuestionRecord> &bank)
 {
-    return CodePage::Detail::Encode(text, CodePage::Detail::ZeroCharacter::Keep);
+    std::size_t size = CountSize + bank.size() * EmptyRecordSize;
+    for (const QuestionRecord &question : bank) {
+        size += question.QuestionText.size();
+        for (const std::string &answer : question.AnswerText)
+            size += answer.size();
+    }
+    return size;
+}
+
+// Appends a text with its length in front; `index` is the question's, for the error.
+void EncodeText(std::string &bytes, const std::string &text, std::size_t index, const std::string &path)
+{
+    const std::size_t lengthAt = bytes.size();
+    AppendInt16(bytes, 0);
+    CodePage::Detail::AppendEncoded(bytes, text, CodePage::Detail::ZeroCharacter::Keep);
+    const std::size_t length = bytes.size() - lengthAt - 2;
+    if (length > MaxTextBytes) {
+        throw QuestionBankTooLargeError(path, "a text of question " + std::to_string(index + 1) + " takes "
+                                                  + std::to_string(length) + " bytes, more than the "
+                                                  + std::to_string(MaxTextBytes) + " the file can hold");
+    }
+    StoreInt16(bytes, lengthAt, static_cast<std::int16_t>(length));
 }
 
 std::string DecodeText(ByteReader &reader)
@@ -31,14 +55,12 @@ std::string DecodeText(ByteReader &reader)
     return CodePage::ToUtf8(reader.Take(static_cast<std::size_t>(length)));
 }
 
-QuestionRecord DecodeQuestion(ByteReader &reader)
+void DecodeQuestion(ByteReader &reader, QuestionRecord &question)
 {
-    QuestionRecord question;
     question.QuestionText = DecodeText(reader);
     for (std::string &answer : question.AnswerText)
         answer = DecodeText(reader);
     question.CorrectAnswer = reader.Byte();
-    return question;
 }
 
 } // namespace
@@ -50,33 +72,23 @@ std::string EncodeQuestionBank(const std::vector<QuestionRecord> &bank, const st
                                                   + " questions, more than the "
                                                   + std::to_string(MaxQuestionCount) + " the file can hold");
     }
-    ByteWriter writer;
-    writer.Reserve(2 + bank.size() * EmptyRecordSize);
-    writer.Int16(static_cast<std::int16_t>(bank.size()));
+    std::string bytes;
+    bytes.reserve(EncodedSizeAtMost(bank));
+    AppendInt16(bytes, static_cast<std::int16_t>(bank.size()));
     for (std::size_t index = 0; index < bank.size(); ++index) {
         const QuestionRecord &question = bank[index];
-        const auto writeText = [&](const std::string &text) {
-            const std::string bytes = EncodeText(text);
-            if (bytes.size() > MaxTextBytes) {
-                throw QuestionBankTooLargeError(path, "a text of question " + std::to_string(index + 1) + " takes "
-                                                          + std::to_string(bytes.size()) + " bytes, more than the "
-                                                          + std::to_string(MaxTextBytes) + " the file can hold");
-            }
-            writer.Int16(static_cast<std::int16_t>(bytes.size()));
-            writer.Append(bytes);
-        };
-        writeText(question.QuestionText);
+        EncodeText(bytes, question.QuestionText, index, path);
         for (const std::string &answer : question.AnswerText)
-            writeText(answer);
-        writer.Byte(question.CorrectAnswer);
+            EncodeText(bytes, answer, index, path);
+        bytes += static_cast<char>(question.CorrectAnswer);
     }
-    return writer.Take();
+    return bytes;
 }
 
 std::vector<QuestionRecord> DecodeQuestionBank(std::string_view bytes, const std::string &path)
 {
     const std::int16_t count = DecodeCount(bytes, path, "question count");
-    ByteReader reader(bytes, 2, path, "question");
+    ByteReader reader(bytes, CountSize, path, "question");
     std::vector<QuestionRecord> bank;
     bank.reserve(std::min<std::size_t>(static_cast<std::size_t>(count), reader.Left() / EmptyRecordSize));
     for (std::int16_t index = 0; index < count; ++index) {
@@ -85,7 +97,7 @@ std::vector<QuestionRecord> DecodeQuestionBank(std::string_view bytes, const std
                                           + std::to_string(count) + " questions its count claims");
         }
         reader.SetItem(static_cast<std::size_t>(index));
-        bank.push_back(DecodeQuestion(reader));
+        DecodeQuestion(reader, bank.emplace_back());
     }
     return bank;
 }

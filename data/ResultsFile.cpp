@@ -13,7 +13,6 @@ namespace ExamData::ResultsFile {
 namespace {
 
 using Detail::File;
-using Detail::StoredRecord;
 
 // Opens and locks teststaken.dat. A removal replaces the file by a rename (or deletes it), so
 // the file locked may no longer be the one at the path: then it is opened again.
@@ -32,25 +31,13 @@ std::optional<File> OpenLocked(const std::string &path, int flags)
     }
 }
 
-std::vector<TestRecord> RecordsOf(std::vector<StoredRecord> stored)
+// Cuts the removed record out of the file's bytes, leaving the others byte for byte as they were
+// read, under a count one less. `starts` are where the records start, then where the last ends.
+void CutRecord(std::string &bytes, const std::vector<std::size_t> &starts, std::size_t removed)
 {
-    std::vector<TestRecord> records;
-    records.reserve(stored.size());
-    for (StoredRecord &record : stored)
-        records.push_back(std::move(record.Record));
-    return records;
-}
-
-// The count and the kept records, each byte for byte as it was read.
-std::string BytesWithout(std::string_view bytes, const std::vector<StoredRecord> &stored, std::size_t removed)
-{
-    std::string kept = Detail::EncodeCount(static_cast<std::int16_t>(stored.size() - 1));
-    kept.reserve(bytes.size());
-    for (std::size_t index = 0; index < stored.size(); ++index) {
-        if (index != removed)
-            kept.append(bytes.substr(stored[index].Begin, stored[index].End - stored[index].Begin));
-    }
-    return kept;
+    bytes.resize(starts.back());
+    bytes.erase(starts[removed], starts[removed + 1] - starts[removed]);
+    Detail::StoreInt16(bytes, 0, static_cast<std::int16_t>(starts.size() - 2));
 }
 
 } // namespace
@@ -62,18 +49,17 @@ void AppendTestRecord(const std::string &folder, const TestRecord &record)
 
     std::optional<File> file = OpenLocked(path, O_RDWR | O_CREAT);
     const std::string bytes = file->ReadAll();
-    const std::vector<StoredRecord> stored = Detail::DecodeResults(bytes, path);
-    if (stored.size() >= static_cast<std::size_t>(MaxTestRecordCount))
+    const Detail::ResultsLayout layout = Detail::ScanResults(bytes, path);
+    if (layout.Count >= static_cast<std::size_t>(MaxTestRecordCount))
         throw ResultsFileFullError(path);
 
     // The record goes right behind the last complete one, over whatever an interrupted append
     // left there, and is on disk before the count that makes it part of the file.
-    const std::size_t end = Detail::EndOfRecords(stored);
-    file->WriteAt(end, recordBytes);
-    if (bytes.size() > end + recordBytes.size())
-        file->Truncate(end + recordBytes.size());
+    file->WriteAt(layout.End, recordBytes);
+    if (bytes.size() > layout.End + recordBytes.size())
+        file->Truncate(layout.End + recordBytes.size());
     file->Flush();
-    file->WriteAt(0, Detail::EncodeCount(static_cast<std::int16_t>(stored.size() + 1)));
+    file->WriteAt(0, Detail::EncodeCount(static_cast<std::int16_t>(layout.Count + 1)));
     file->Flush();
     if (bytes.empty())
         Detail::FlushFolder(folder);
@@ -88,7 +74,7 @@ std::optional<std::vector<TestRecord>> LoadTestRecords(const std::string &folder
         return std::nullopt;
     const std::string bytes = file->ReadAll();
     file->Close();
-    return RecordsOf(Detail::DecodeResults(bytes, path));
+    return Detail::DecodeResults(bytes, path);
 }
 
 RemoveResult RemoveTestRecord(const std::string &folder, int position, const TestRecord &expected)
@@ -99,29 +85,31 @@ RemoveResult RemoveTestRecord(const std::string &folder, int position, const Tes
     std::optional<File> file = OpenLocked(path, O_RDWR);
     if (!file)
         return {RemoveOutcome::FileAbsent, {}};
-    const std::string bytes = file->ReadAll();
-    std::vector<StoredRecord> stored = Detail::DecodeResults(bytes, path);
+    std::string bytes = file->ReadAll();
+    std::vector<std::size_t> starts;
+    std::vector<TestRecord> records = Detail::DecodeResults(bytes, path, starts);
 
-    const bool present = position >= 0 && static_cast<std::size_t>(position) < stored.size();
-    if (!present || stored[static_cast<std::size_t>(position)].Record != expected) {
+    const bool present = position >= 0 && static_cast<std::size_t>(position) < records.size();
+    if (!present || records[static_cast<std::size_t>(position)] != expected) {
         file->Close();
-        return {RemoveOutcome::RecordMoved, RecordsOf(std::move(stored))};
+        return {RemoveOutcome::RecordMoved, std::move(records)};
     }
 
     const auto removed = static_cast<std::size_t>(position);
-    if (stored.size() == 1) {
+    if (records.size() == 1) {
         // The last record goes with its file; a leftover temporary file goes too.
         Detail::RemoveIfPresent(temporary);
         Detail::Remove(path);
         Detail::FlushFolder(folder);
     } else {
         // Still holding the lock, so an append waiting for it finds the file replaced and retries.
-        Detail::ReplaceFile(folder, path, temporary, BytesWithout(bytes, stored, removed));
+        CutRecord(bytes, starts, removed);
+        Detail::ReplaceFile(folder, path, temporary, bytes);
     }
     file->Close();
 
-    stored.erase(stored.begin() + position);
-    return {RemoveOutcome::Removed, RecordsOf(std::move(stored))};
+    records.erase(records.begin() + position);
+    return {RemoveOutcome::Removed, std::move(records)};
 }
 
 } // namespace ExamData::ResultsFile

@@ -32,6 +32,9 @@ void CodePageTest::toUtf8_data()
     QTest::newRow("Y diaeresis 9F") << QByteArray("\x9F") << QByteArray("\xC5\xB8");
     QTest::newRow("no-break space A0") << QByteArray("\xA0") << QByteArray("\xC2\xA0");
     QTest::newRow("latin-1 E9 and FF") << QByteArray("\xE9\xFF") << QByteArray("\xC3\xA9\xC3\xBF");
+    QTest::newRow("high bytes among long ascii runs")
+        << QByteArray("abcdefghijk\x80lmnopqrstuvw\xE9xyz0123456789\x9F")
+        << QByteArray("abcdefghijk\xE2\x82\xAClmnopqrstuvw\xC3\xA9xyz0123456789\xC5\xB8");
 }
 
 void CodePageTest::toUtf8()
@@ -55,6 +58,9 @@ void CodePageTest::fromUtf8_data()
     QTest::newRow("not in code page") << QByteArray("a\xC4\x80z") << QByteArray("a?z");
     QTest::newRow("four-byte character, one mark") << QByteArray("\xF0\x9F\x98\x80") << QByteArray("?");
     QTest::newRow("zero character") << QByteArray("a\0b", 3) << QByteArray("a?b");
+    QTest::newRow("zero characters in a long ascii run")
+        << QByteArray("abcdefgh\0ijklmnop\0q\xC3\xA9rstuvwxyz\0", 31)
+        << QByteArray("abcdefgh?ijklmnop?q\xE9rstuvwxyz?");
     QTest::newRow("lone continuation byte") << QByteArray("a\x80z") << QByteArray("a?z");
     QTest::newRow("cut sequence before ascii") << QByteArray("\xE2\x82z") << QByteArray("?z");
     QTest::newRow("cut sequence at the end") << QByteArray("z\xE2\x82") << QByteArray("z?");
