@@ -4,6 +4,7 @@
 #include "QuestionRecord.h"
 #include "Twips.h"
 
+#include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
@@ -11,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTemporaryDir>
@@ -112,6 +114,7 @@ private slots:
     void deleteLast();
     void addAfterDelete();
     void addTenth();
+    void listChangesRaiseOnlySelection();
     void editText_data();
     void editText();
     void markCorrectAnswer_data();
@@ -508,6 +511,42 @@ void EditorWindowTest::addTenth()
     Bank expected = NumberedBank(9);
     expected.emplace_back();
     QCOMPARE(BankFile(), BankBytes(expected));
+}
+
+// Adding and removing entries raise no click of their own, also where the list was empty or
+// loses its selected entry; only selecting the new entry does. The list's rows stay consistent
+// with what it announces to its views.
+void EditorWindowTest::listChangesRaiseOnlySelection()
+{
+    WriteBankFile(BankBytes(NumberedBank(2)));
+    const std::unique_ptr<EditorWindow> window = Open();
+    QComboBox *const list = List(*window);
+    const QAbstractItemModelTester tester(list->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QSignalSpy clicks(list, &QComboBox::currentIndexChanged);
+    Choose(*window, 1);
+    clicks.clear();
+
+    QPushButton *const add = Button(*window, "AddQuestion");
+    QPushButton *const remove = Button(*window, "DeleteQuestion");
+    QTest::mouseClick(remove, Qt::LeftButton);
+    QCOMPARE(list->currentIndex(), -1);
+    QTest::mouseClick(remove, Qt::LeftButton);
+    QCOMPARE(Entries(*window), QStringList());
+    QCOMPARE(clicks.count(), 0);
+
+    QTest::mouseClick(add, Qt::LeftButton);
+    QTest::mouseClick(add, Qt::LeftButton);
+    QCOMPARE(Entries(*window), NumberTexts(2));
+    QCOMPARE(clicks.count(), 2);
+    QCOMPARE(clicks.at(0).at(0).toInt(), 0);
+    QCOMPARE(clicks.at(1).at(0).toInt(), 1);
+
+    Choose(*window, 0);
+    clicks.clear();
+    QTest::mouseClick(remove, Qt::LeftButton);
+    QCOMPARE(Entries(*window), NumberTexts(1));
+    QCOMPARE(list->currentIndex(), 0);
+    QCOMPARE(clicks.count(), 0);
 }
 
 void EditorWindowTest::editText_data()
