@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -73,13 +72,12 @@ public:
     // The bytes up to the next 0 byte, which is consumed.
     std::string_view UntilZero()
     {
-        const void *zero = Left() == 0 ? nullptr : std::memchr(bytes_.data() + offset_, 0, Left());
-        if (zero == nullptr)
+        const std::string_view rest = bytes_.substr(offset_);
+        const std::size_t length = rest.find('\0');
+        if (length == std::string_view::npos)
             Fail(offset_, "a text of " + Item() + " has no terminating zero byte");
-        const std::size_t length = static_cast<std::size_t>(static_cast<const char *>(zero) - bytes_.data()) - offset_;
-        const std::string_view text = bytes_.substr(offset_, length);
         offset_ += length + 1;
-        return text;
+        return rest.substr(0, length);
     }
 
     // "question 3": the item being read, counted from 1 as the user counts.

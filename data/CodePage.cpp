@@ -37,8 +37,8 @@ int ByteOf(char32_t character)
     return -1;
 }
 
-// The UTF-8 form of the character of a byte from 80 to FF: two bytes, or three for those
-// above U+07FF.
+// The UTF-8 form of the character of one byte: one byte for ASCII, two for the others, or three
+// for those above U+07FF.
 struct Utf8Sequence {
     std::array<char, 3> Bytes{};
     std::size_t Length = 0;
@@ -46,6 +46,8 @@ struct Utf8Sequence {
 
 constexpr Utf8Sequence SequenceOf(char32_t character)
 {
+    if (character < 0x80)
+        return {{static_cast<char>(character)}, 1};
     if (character < 0x800)
         return {{static_cast<char>(0xC0 | (character >> 6)), static_cast<char>(0x80 | (character & 0x3F))}, 2};
     return {{static_cast<char>(0xE0 | (character >> 12)), static_cast<char>(0x80 | ((character >> 6) & 0x3F)),
@@ -53,42 +55,66 @@ constexpr Utf8Sequence SequenceOf(char32_t character)
             3};
 }
 
-// The bytes 80 to FF, the only ones that are not ASCII, in UTF-8.
-constexpr std::array<Utf8Sequence, 128> HighSequences = [] {
-    std::array<Utf8Sequence, 128> sequences{};
-    for (std::size_t index = 0; index < sequences.size(); ++index)
-        sequences[index] = SequenceOf(CharacterOf(static_cast<unsigned char>(0x80 + index)));
+constexpr std::array<Utf8Sequence, 256> Sequences = [] {
+    std::array<Utf8Sequence, 256> sequences{};
+    for (std::size_t byte = 0; byte < sequences.size(); ++byte)
+        sequences[byte] = SequenceOf(CharacterOf(static_cast<unsigned char>(byte)));
     return sequences;
 }();
 
-const Utf8Sequence &HighSequenceOf(char byte)
+const Utf8Sequence &SequenceOfByte(char byte)
 {
-    return HighSequences[static_cast<unsigned char>(byte) - 0x80];
+    return Sequences[static_cast<unsigned char>(byte)];
 }
 
-// The length of the run of ASCII bytes (below 80) that `text` starts with, which is the same in
-// the code page and in UTF-8. Whole words are looked at while they fit.
-std::size_t AsciiRun(std::string_view text)
+// Texts are looked at a word of 8 bytes at a time where they can be: a word without a high bit
+// holds only ASCII, which is the same in the code page and in UTF-8.
+constexpr std::size_t WordSize = sizeof(std::uint64_t);
+
+bool IsAsciiWord(const char *at, std::uint64_t &word)
 {
     constexpr std::uint64_t HighBits = 0x8080808080808080;
-    std::size_t at = 0;
-    for (; at + sizeof(std::uint64_t) <= text.size(); at += sizeof(std::uint64_t)) {
-        std::uint64_t word = 0;
-        std::memcpy(&word, text.data() + at, sizeof word);
-        if ((word & HighBits) != 0)
-            break;
-    }
-    while (at < text.size() && static_cast<unsigned char>(text[at]) < 0x80)
-        ++at;
-    return at;
+    std::memcpy(&word, at, WordSize);
+    return (word & HighBits) == 0;
 }
 
 std::size_t Utf8Size(std::string_view bytes)
 {
     std::size_t size = 0;
-    for (const char byte : bytes)
-        size += static_cast<unsigned char>(byte) < 0x80 ? 1 : HighSequenceOf(byte).Length;
+    std::size_t at = 0;
+    for (std::uint64_t word = 0; at + WordSize <= bytes.size(); at += WordSize) {
+        if (IsAsciiWord(bytes.data() + at, word)) {
+            size += WordSize;
+            continue;
+        }
+        for (std::size_t index = 0; index < WordSize; ++index)
+            size += SequenceOfByte(bytes[at + index]).Length;
+    }
+    for (; at < bytes.size(); ++at)
+        size += SequenceOfByte(bytes[at]).Length;
     return size;
+}
+
+char *PutUtf8(char *to, char byte)
+{
+    const Utf8Sequence &sequence = SequenceOfByte(byte);
+    if (sequence.Length == 1) {
+        *to = byte;
+        return to + 1;
+    }
+    std::memcpy(to, sequence.Bytes.data(), sequence.Length);
+    return to + sequence.Length;
+}
+
+// The length of the run of ASCII bytes (below 80) that `text` starts with.
+std::size_t AsciiRun(std::string_view text)
+{
+    std::size_t at = 0;
+    for (std::uint64_t word = 0; at + WordSize <= text.size() && IsAsciiWord(text.data() + at, word);)
+        at += WordSize;
+    while (at < text.size() && static_cast<unsigned char>(text[at]) < 0x80)
+        ++at;
+    return at;
 }
 
 bool IsContinuation(unsigned char byte)
@@ -142,23 +168,37 @@ std::string FromUtf8(std::string_view utf8)
 
 std::string ToUtf8(std::string_view bytes)
 {
-    if (AsciiRun(bytes) == bytes.size())
-        return std::string(bytes);
     std::string out;
-    out.reserve(Utf8Size(bytes));
-    for (std::size_t at = 0; at < bytes.size();) {
-        const std::size_t run = AsciiRun(bytes.substr(at));
-        out.append(bytes.substr(at, run));
-        at += run;
-        if (at < bytes.size()) {
-            const Utf8Sequence &sequence = HighSequenceOf(bytes[at++]);
-            out.append(sequence.Bytes.data(), sequence.Length);
-        }
-    }
+    Detail::AppendUtf8(out, bytes);
     return out;
 }
 
 namespace Detail {
+
+void AppendUtf8(std::string &out, std::string_view bytes)
+{
+    const std::size_t size = Utf8Size(bytes);
+    if (size == bytes.size()) {
+        out.append(bytes);
+        return;
+    }
+    const std::size_t start = out.size();
+    out.resize(start + size);
+    // No byte becomes less than one, so a whole word always fits what is left.
+    char *to = out.data() + start;
+    std::size_t at = 0;
+    for (std::uint64_t word = 0; at + WordSize <= bytes.size(); at += WordSize) {
+        if (IsAsciiWord(bytes.data() + at, word)) {
+            std::memcpy(to, &word, WordSize);
+            to += WordSize;
+            continue;
+        }
+        for (std::size_t index = 0; index < WordSize; ++index)
+            to = PutUtf8(to, bytes[at + index]);
+    }
+    for (; at < bytes.size(); ++at)
+        to = PutUtf8(to, bytes[at]);
+}
 
 void AppendEncoded(std::string &out, std::string_view utf8, ZeroCharacter zero)
 {

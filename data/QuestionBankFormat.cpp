@@ -1,7 +1,6 @@
 #include "QuestionBankFormat.h"
 
 #include "Bytes.h"
-#include "CodePage.h"
 #include "CodePageDetail.h"
 #include "DataFileError.h"
 
@@ -44,7 +43,7 @@ void EncodeText(std::string &bytes, const std::string &text, std::size_t index, 
     StoreInt16(bytes, lengthAt, static_cast<std::int16_t>(length));
 }
 
-std::string DecodeText(ByteReader &reader)
+void DecodeText(ByteReader &reader, std::string &text)
 {
     const std::size_t at = reader.Offset();
     const std::int16_t length = reader.Int16();
@@ -52,14 +51,15 @@ std::string DecodeText(ByteReader &reader)
         reader.Fail(at, "a text of " + reader.Item() + " has a negative length");
     if (static_cast<std::size_t>(length) > reader.Left())
         reader.Fail(at, "a text of " + reader.Item() + " runs past the end of the file");
-    return CodePage::ToUtf8(reader.Take(static_cast<std::size_t>(length)));
+    CodePage::Detail::AppendUtf8(text, reader.Take(static_cast<std::size_t>(length)));
 }
 
+// Fills `question`, which is new.
 void DecodeQuestion(ByteReader &reader, QuestionRecord &question)
 {
-    question.QuestionText = DecodeText(reader);
+    DecodeText(reader, question.QuestionText);
     for (std::string &answer : question.AnswerText)
-        answer = DecodeText(reader);
+        DecodeText(reader, answer);
     question.CorrectAnswer = reader.Byte();
 }
 

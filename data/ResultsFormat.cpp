@@ -1,7 +1,6 @@
 #include "ResultsFormat.h"
 
 #include "Bytes.h"
-#include "CodePage.h"
 #include "CodePageDetail.h"
 #include "DataFileError.h"
 
@@ -70,12 +69,13 @@ ResultsLayout ParseResults(std::string_view bytes, const std::string &path, Visi
     return {static_cast<std::size_t>(count), reader.Offset()};
 }
 
+// Fills `record`, which is new.
 void DecodeRecord(const RecordFields &fields, TestRecord &record)
 {
     record.EmployeeNumber = fields.EmployeeNumber;
-    record.FirstName = CodePage::ToUtf8(fields.FirstName);
-    record.LastName = CodePage::ToUtf8(fields.LastName);
-    record.FinishDate = CodePage::ToUtf8(fields.FinishDate);
+    CodePage::Detail::AppendUtf8(record.FirstName, fields.FirstName);
+    CodePage::Detail::AppendUtf8(record.LastName, fields.LastName);
+    CodePage::Detail::AppendUtf8(record.FinishDate, fields.FinishDate);
     record.TotalTime = fields.TotalTime;
     record.WrongQuestions.resize(fields.WrongQuestions.size() / 2);
     for (std::size_t index = 0; index < record.WrongQuestions.size(); ++index)
