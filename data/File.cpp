@@ -89,17 +89,10 @@ std::string File::ReadAll()
     // Read until the end rather than up to the size seen now: an append that finishes meanwhile
     // writes its record before its count, so a count read here never runs ahead of the records.
     std::string bytes(expected + BlockSize, '\0');
-    std::size_t filled = 0;
-    for (;;) {
-        if (filled == bytes.size())
-            bytes.resize(bytes.size() * 2);
-        const ssize_t got = Run(Step::Read, path_,
-                                [&] { return ::read(descriptor_, bytes.data() + filled, bytes.size() - filled); });
-        if (got < 0)
-            Fail(path_, "read");
-        if (got == 0)
-            break;
-        filled += static_cast<std::size_t>(got);
+    std::size_t filled = Fill(bytes, 0);
+    while (filled == bytes.size()) {
+        bytes.resize(bytes.size() * 2);
+        filled = Fill(bytes, filled);
     }
     bytes.resize(filled);
     return bytes;
@@ -108,10 +101,15 @@ std::string File::ReadAll()
 std::string File::ReadStart(std::size_t count)
 {
     std::string bytes(count, '\0');
-    std::size_t filled = 0;
-    while (filled < count) {
+    bytes.resize(Fill(bytes, 0));
+    return bytes;
+}
+
+std::size_t File::Fill(std::string &bytes, std::size_t filled)
+{
+    while (filled < bytes.size()) {
         const ssize_t got = Run(Step::Read, path_, [&] {
-            return ::pread(descriptor_, bytes.data() + filled, count - filled, static_cast<off_t>(filled));
+            return ::pread(descriptor_, bytes.data() + filled, bytes.size() - filled, static_cast<off_t>(filled));
         });
         if (got < 0)
             Fail(path_, "read");
@@ -119,8 +117,7 @@ std::string File::ReadStart(std::size_t count)
             break;
         filled += static_cast<std::size_t>(got);
     }
-    bytes.resize(filled);
-    return bytes;
+    return filled;
 }
 
 void File::WriteAt(std::uint64_t offset, std::string_view bytes)

@@ -38,6 +38,9 @@ public:
 
 private:
     File(int descriptor, std::string path);
+    // Reads into bytes[filled..] from that same offset of the file until the buffer is full or
+    // the file ends; returns how much of the buffer now holds the file.
+    std::size_t Fill(std::string &bytes, std::size_t filled);
 
     int descriptor_;
     std::string path_;
