@@ -35,8 +35,7 @@ std::string PathOf(const std::string &folder, const char *fileName)
     return folder + "/" + fileName;
 }
 
-} // namespace
-
+// The folder `name` of this process, made when first asked for.
 const std::string &Folder(const char *name)
 {
     static const Root root;
@@ -50,11 +49,14 @@ const std::string &Folder(const char *name)
     return found->second;
 }
 
+// Removes every file of the folder.
 void Clear(const std::string &folder)
 {
     for (const auto &entry : std::filesystem::directory_iterator(folder))
         std::filesystem::remove(entry.path());
 }
+
+} // namespace
 
 void WriteFile(const std::string &folder, const char *fileName, std::string_view bytes)
 {
@@ -82,6 +84,20 @@ void Fail(const char *what)
 {
     std::fprintf(stderr, "finding: %s\n", what);
     std::abort();
+}
+
+const std::string &Empty(const char *name)
+{
+    const std::string &folder = Folder(name);
+    Clear(folder);
+    return folder;
+}
+
+const std::string &Input(const char *fileName, std::string_view bytes)
+{
+    const std::string &folder = Empty("input");
+    WriteFile(folder, fileName, bytes);
+    return folder;
 }
 
 } // namespace FuzzFolder

@@ -9,18 +9,18 @@
 // emptied before every input, so each input starts from a folder holding only what it writes.
 namespace FuzzFolder {
 
-// The folder that holds the input file; `name` picks one of several folders of this process.
-const std::string &Folder(const char *name = "input");
-
-// Removes every file of the folder.
-void Clear(const std::string &folder);
-
 void WriteFile(const std::string &folder, const char *fileName, std::string_view bytes);
 
 // The file's bytes; false when it does not exist.
 bool ReadFile(const std::string &folder, const char *fileName, std::string &bytes);
 
 bool Exists(const std::string &folder, const char *fileName);
+
+// The folder `name`, emptied.
+const std::string &Empty(const char *name);
+
+// The input folder, holding nothing but the input as the file `fileName`.
+const std::string &Input(const char *fileName, std::string_view bytes);
 
 // The input as a string, for comparisons.
 inline std::string_view Bytes(const std::uint8_t *data, std::size_t size)

@@ -40,12 +40,9 @@ bool SameBytes(std::string_view saved, std::string_view original, bool zeroBecom
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    const std::string &input = FuzzFolder::Folder("input");
-    const std::string &output = FuzzFolder::Folder("output");
-    FuzzFolder::Clear(input);
-    FuzzFolder::Clear(output);
     const std::string_view bytes = FuzzFolder::Bytes(data, size);
-    FuzzFolder::WriteFile(input, QuestionBankFile::FileName, bytes);
+    const std::string &input = FuzzFolder::Input(QuestionBankFile::FileName, bytes);
+    const std::string &output = FuzzFolder::Empty("output");
 
     std::vector<QuestionRecord> bank;
     try {

@@ -9,12 +9,9 @@ using namespace ExamData;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    const std::string &input = FuzzFolder::Folder("input");
-    const std::string &output = FuzzFolder::Folder("output");
-    FuzzFolder::Clear(input);
-    FuzzFolder::Clear(output);
     const std::string_view bytes = FuzzFolder::Bytes(data, size);
-    FuzzFolder::WriteFile(input, ResultsFile::FileName, bytes);
+    const std::string &input = FuzzFolder::Input(ResultsFile::FileName, bytes);
+    const std::string &output = FuzzFolder::Empty("output");
 
     std::optional<std::vector<TestRecord>> records;
     try {

@@ -9,9 +9,7 @@ using namespace ExamData;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    const std::string &input = FuzzFolder::Folder("input");
-    FuzzFolder::Clear(input);
-    FuzzFolder::WriteFile(input, QuestionBankFile::FileName, FuzzFolder::Bytes(data, size));
+    const std::string &input = FuzzFolder::Input(QuestionBankFile::FileName, FuzzFolder::Bytes(data, size));
 
     const bool hasCount = size >= 2;
     const auto stored = hasCount ? static_cast<std::int16_t>(data[0] | (data[1] << 8)) : std::int16_t{0};

@@ -48,10 +48,8 @@ std::string WithoutRecord(std::string_view bytes, const std::vector<TestRecord> 
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    const std::string &folder = FuzzFolder::Folder("input");
-    FuzzFolder::Clear(folder);
     const std::string_view bytes = FuzzFolder::Bytes(data, size);
-    FuzzFolder::WriteFile(folder, ResultsFile::FileName, bytes);
+    const std::string &folder = FuzzFolder::Input(ResultsFile::FileName, bytes);
 
     std::vector<TestRecord> records;
     try {
