@@ -237,8 +237,8 @@ void EditorWindow::AddQuestionClick()
     ++QuestionCount;
     Questions.emplace_back();
     AppendEntries(1);
+    // Selecting the new entry raises the list's click, which also enables the controls.
     QuestionList->setCurrentIndex(QuestionCount - 1);
-    UpdateEnabled();
 }
 
 void EditorWindow::DeleteQuestionClick()
