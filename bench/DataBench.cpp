@@ -26,9 +26,9 @@ void LoadTestRecords(benchmark::State &state)
 {
     const FolderWith results(ResultsFile::FileName, Files().FullResults);
     for (auto _ : state) {
-        std::optional<std::vector<TestRecord>> records = ResultsFile::LoadTestRecords(results.Folder.Path());
+        std::optional<ExamData::TestRecordList> records = ResultsFile::LoadTestRecords(results.Folder.Path());
         state.PauseTiming();
-        if (!records || records->size() != Files().Records.size())
+        if (!records || static_cast<std::size_t>(records->Count()) != Files().Records.size())
             state.SkipWithError("the records read are not the ones written");
         records.reset();
         state.ResumeTiming();
@@ -104,9 +104,9 @@ void LoadQuestionBank(benchmark::State &state)
 {
     const FolderWith bank(QuestionBankFile::FileName, Files().BankBytes);
     for (auto _ : state) {
-        std::vector<QuestionRecord> questions = QuestionBankFile::LoadQuestionBank(bank.Folder.Path());
+        ExamData::QuestionBank questions = QuestionBankFile::LoadQuestionBank(bank.Folder.Path());
         state.PauseTiming();
-        if (questions.size() != Files().Bank.size())
+        if (static_cast<std::size_t>(questions.Count()) != Files().Bank.size())
             state.SkipWithError("the bank read is not the one written");
         questions = {};
         state.ResumeTiming();

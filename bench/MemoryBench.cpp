@@ -165,7 +165,7 @@ struct Folder {
         if (!Full || Measured.Program != "Questionnaire")
             return;
         const auto records = ResultsFile::LoadTestRecords(Data.Path());
-        if (!records || records->size() != Files().Records.size())
+        if (!records || static_cast<std::size_t>(records->Count()) != Files().Records.size())
             throw std::runtime_error("the exam did not record its result");
     }
 

@@ -37,8 +37,6 @@ auto Run(Step step, const std::string &path, Call call) -> decltype(call())
     throw FileSystemError(path, operation, errno);
 }
 
-constexpr std::size_t BlockSize = 1 << 16;
-
 } // namespace
 
 File::File(int descriptor, std::string path) : descriptor_(descriptor), path_(std::move(path)) {}
@@ -79,37 +77,27 @@ std::optional<File> File::OpenIfPresent(const std::string &path, int flags)
     return File(descriptor, path);
 }
 
-std::string File::ReadAll()
+std::uint64_t File::Size() const
 {
     struct stat status {};
-    std::size_t expected = 0;
-    if (::fstat(descriptor_, &status) == 0 && status.st_size > 0)
-        expected = static_cast<std::size_t>(status.st_size);
-
-    // Read until the end rather than up to the size seen now: an append that finishes meanwhile
-    // writes its record before its count, so a count read here never runs ahead of the records.
-    std::string bytes(expected + BlockSize, '\0');
-    std::size_t filled = Fill(bytes, 0);
-    while (filled == bytes.size()) {
-        bytes.resize(bytes.size() * 2);
-        filled = Fill(bytes, filled);
-    }
-    bytes.resize(filled);
-    return bytes;
+    if (::fstat(descriptor_, &status) != 0)
+        Fail(path_, "read");
+    return status.st_size > 0 ? static_cast<std::uint64_t>(status.st_size) : 0;
 }
 
 std::string File::ReadStart(std::size_t count)
 {
     std::string bytes(count, '\0');
-    bytes.resize(Fill(bytes, 0));
+    bytes.resize(ReadAt(0, bytes.data(), count));
     return bytes;
 }
 
-std::size_t File::Fill(std::string &bytes, std::size_t filled)
+std::size_t File::ReadAt(std::uint64_t offset, char *into, std::size_t count)
 {
-    while (filled < bytes.size()) {
+    std::size_t filled = 0;
+    while (filled < count) {
         const ssize_t got = Run(Step::Read, path_, [&] {
-            return ::pread(descriptor_, bytes.data() + filled, bytes.size() - filled, static_cast<off_t>(filled));
+            return ::pread(descriptor_, into + filled, count - filled, static_cast<off_t>(offset + filled));
         });
         if (got < 0)
             Fail(path_, "read");

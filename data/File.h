@@ -23,10 +23,13 @@ public:
     File &operator=(const File &) = delete;
     ~File();
 
-    // Everything from offset 0 to the end, read in large blocks.
-    std::string ReadAll();
+    // The file's size now, from fstat.
+    std::uint64_t Size() const;
     // Up to `count` bytes from offset 0; fewer only when the file is shorter.
     std::string ReadStart(std::size_t count);
+    // Up to `count` bytes from `offset` into `into`; fewer only where the file ends. Returns how
+    // many were read; nothing is read past the end.
+    std::size_t ReadAt(std::uint64_t offset, char *into, std::size_t count);
     void WriteAt(std::uint64_t offset, std::string_view bytes);
     void Truncate(std::uint64_t size);
     void Flush();
@@ -38,10 +41,6 @@ public:
 
 private:
     File(int descriptor, std::string path);
-    // Reads into bytes[filled..] from that same offset of the file until the buffer is full or
-    // the file ends; returns how much of the buffer now holds the file.
-    std::size_t Fill(std::string &bytes, std::size_t filled);
-
     int descriptor_;
     std::string path_;
 };

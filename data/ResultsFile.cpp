@@ -31,13 +31,10 @@ std::optional<File> OpenLocked(const std::string &path, int flags)
     }
 }
 
-// Cuts the removed record out of the file's bytes, leaving the others byte for byte as they were
-// read, under a count one less. `starts` are where the records start, then where the last ends.
-void CutRecord(std::string &bytes, const std::vector<std::size_t> &starts, std::size_t removed)
+// Reads the open file in blocks, as a walk over its records needs them.
+Detail::ReadBytes ReadingFrom(File &file)
 {
-    bytes.resize(starts.back());
-    bytes.erase(starts[removed], starts[removed + 1] - starts[removed]);
-    Detail::StoreInt16(bytes, 0, static_cast<std::int16_t>(starts.size() - 2));
+    return [&file](std::uint64_t offset, char *into, std::size_t count) { return file.ReadAt(offset, into, count); };
 }
 
 } // namespace
@@ -48,33 +45,33 @@ void AppendTestRecord(const std::string &folder, const TestRecord &record)
     const std::string recordBytes = Detail::EncodeTestRecord(record, path);
 
     std::optional<File> file = OpenLocked(path, O_RDWR | O_CREAT);
-    const std::string bytes = file->ReadAll();
-    const Detail::ResultsLayout layout = Detail::ScanResults(bytes, path);
+    const std::uint64_t size = file->Size();
+    const Detail::ResultsLayout layout = Detail::ScanResults(ReadingFrom(*file), path);
     if (layout.Count >= static_cast<std::size_t>(MaxTestRecordCount))
         throw ResultsFileFullError(path);
 
     // The record goes right behind the last complete one, over whatever an interrupted append
     // left there, and is on disk before the count that makes it part of the file.
     file->WriteAt(layout.End, recordBytes);
-    if (bytes.size() > layout.End + recordBytes.size())
+    if (size > layout.End + recordBytes.size())
         file->Truncate(layout.End + recordBytes.size());
     file->Flush();
     file->WriteAt(0, Detail::EncodeCount(static_cast<std::int16_t>(layout.Count + 1)));
     file->Flush();
-    if (bytes.empty())
+    if (size == 0)
         Detail::FlushFolder(folder);
     file->Close();
 }
 
-std::optional<std::vector<TestRecord>> LoadTestRecords(const std::string &folder)
+std::optional<TestRecordList> LoadTestRecords(const std::string &folder)
 {
     const std::string path = Detail::JoinPath(folder, FileName);
     std::optional<File> file = File::OpenIfPresent(path, O_RDONLY);
     if (!file)
         return std::nullopt;
-    const std::string bytes = file->ReadAll();
+    TestRecordList records = Detail::LoadResults(ReadingFrom(*file), path);
     file->Close();
-    return Detail::DecodeResults(bytes, path);
+    return records;
 }
 
 RemoveResult RemoveTestRecord(const std::string &folder, int position, const TestRecord &expected)
@@ -85,30 +82,25 @@ RemoveResult RemoveTestRecord(const std::string &folder, int position, const Tes
     std::optional<File> file = OpenLocked(path, O_RDWR);
     if (!file)
         return {RemoveOutcome::FileAbsent, {}};
-    std::string bytes = file->ReadAll();
-    std::vector<std::size_t> starts;
-    std::vector<TestRecord> records = Detail::DecodeResults(bytes, path, starts);
+    TestRecordList records = Detail::LoadResults(ReadingFrom(*file), path);
 
-    const bool present = position >= 0 && static_cast<std::size_t>(position) < records.size();
-    if (!present || records[static_cast<std::size_t>(position)] != expected) {
+    const bool present = position >= 0 && position < records.Count();
+    if (!present || records.At(position) != expected) {
         file->Close();
         return {RemoveOutcome::RecordMoved, std::move(records)};
     }
 
-    const auto removed = static_cast<std::size_t>(position);
-    if (records.size() == 1) {
+    records.Remove(position);
+    if (records.Empty()) {
         // The last record goes with its file; a leftover temporary file goes too.
         Detail::RemoveIfPresent(temporary);
         Detail::Remove(path);
         Detail::FlushFolder(folder);
     } else {
         // Still holding the lock, so an append waiting for it finds the file replaced and retries.
-        CutRecord(bytes, starts, removed);
-        Detail::ReplaceFile(folder, path, temporary, bytes);
+        Detail::ReplaceFile(folder, path, temporary, records.Encode());
     }
     file->Close();
-
-    records.erase(records.begin() + position);
     return {RemoveOutcome::Removed, std::move(records)};
 }
 

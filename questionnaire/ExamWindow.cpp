@@ -244,7 +244,7 @@ void ExamWindow::DisplayQuestion()
     Answer[0]->setChecked(true);
     for (int index = 1; index < 4; ++index)
         Answer[index]->setChecked(false);
-    const ExamData::QuestionRecord &question = Questions[CurrentQuestion];
+    const ExamData::QuestionRecord question = Questions.At(CurrentQuestion);
     Label[0]->setText(QString::fromStdString(question.QuestionText));
     for (int index = 0; index < 4; ++index)
         Answer[index]->setText(OptionCaption(question.AnswerText[index]));
@@ -278,7 +278,7 @@ bool ExamWindow::SignInInputIsValid()
 // among the four offered for every question. Otherwise says why and leaves the state alone.
 bool ExamWindow::LoadQuestions()
 {
-    std::vector<ExamData::QuestionRecord> bank;
+    ExamData::QuestionBank bank;
     try {
         bank = ExamData::QuestionBankFile::LoadQuestionBank(DataFolder);
     } catch (const ExamData::DataFileError &error) {
@@ -286,22 +286,21 @@ bool ExamWindow::LoadQuestions()
                                            "start: %1.").arg(Reason(error)));
         return false;
     }
-    if (bank.empty()) {
+    if (bank.Empty()) {
         UserMessages.Inform(
             QStringLiteral("The question bank holds no questions, so the exam cannot start."));
         return false;
     }
-    const auto invalid = std::find_if(bank.begin(), bank.end(), [](const auto &question) {
-        return question.CorrectAnswer >= question.AnswerText.size();
-    });
-    if (invalid != bank.end()) {
-        UserMessages.Inform(QStringLiteral("Question %1 of the question bank has no valid correct "
-                                           "answer, so the exam cannot start.")
-                                .arg(invalid - bank.begin() + 1));
-        return false;
+    for (int position = 0; position < bank.Count(); ++position) {
+        if (bank.CorrectAnswerAt(position) >= ExamData::AnswerCount) {
+            UserMessages.Inform(QStringLiteral("Question %1 of the question bank has no valid correct "
+                                               "answer, so the exam cannot start.")
+                                    .arg(position + 1));
+            return false;
+        }
     }
     Questions = std::move(bank);
-    QuestionCount = static_cast<std::int16_t>(Questions.size());
+    QuestionCount = static_cast<std::int16_t>(Questions.Count());
     return true;
 }
 
@@ -324,7 +323,7 @@ void ExamWindow::ShowQuestionScreen()
 
 void ExamWindow::Accept()
 {
-    const std::uint8_t correct = Questions[CurrentQuestion].CorrectAnswer;
+    const std::uint8_t correct = Questions.CorrectAnswerAt(CurrentQuestion);
     if (Answer[correct]->isChecked()) {
         ++CurrentQuestion;
         DisplayQuestion();
@@ -343,7 +342,7 @@ void ExamWindow::Continue()
 {
     TickMark = TicksBetween(TickMark, Clock.GetTickCount());
     DisplayTime->start();
-    SetBackground(Answer[Questions[CurrentQuestion].CorrectAnswer], LightBlue);
+    SetBackground(Answer[Questions.CorrectAnswerAt(CurrentQuestion)], LightBlue);
     Go->setText(QStringLiteral("Accept"));
     ++CurrentQuestion;
     DisplayQuestion();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "QuestionRecord.h"
+#include "QuestionBank.h"
 
 #include <QString>
 #include <QWidget>
@@ -74,7 +74,7 @@ private:
     const std::array<QRadioButton *, 4> Answer;
     QTimer *const DisplayTime;
 
-    std::vector<ExamData::QuestionRecord> Questions;
+    ExamData::QuestionBank Questions;
     std::int16_t QuestionCount = 0;
     std::int16_t CurrentQuestion = 0;
     std::int16_t WrongAnswerCount = 0;

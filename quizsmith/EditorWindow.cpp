@@ -185,7 +185,7 @@ void EditorWindow::Load()
         BankLoaded = false;
         Messenger.Inform(LoadFailedText(error));
     }
-    QuestionCount = static_cast<std::int16_t>(Questions.size());
+    QuestionCount = static_cast<std::int16_t>(Questions.Count());
     AppendEntries(QuestionCount);
     if (QuestionCount > 0) {
         QuestionList->setCurrentIndex(0);
@@ -195,37 +195,47 @@ void EditorWindow::Load()
 
 void EditorWindow::QuestionListClick()
 {
-    if (CurrentQuestion() == nullptr) {
+    const int position = CurrentQuestion();
+    if (position < 0) {
         return;
     }
     UpdateEnabled();
+    // Each assignment raises a change that stores the question again, so it is read once first.
+    const ExamData::QuestionRecord question = Questions.At(position);
     for (int k = 1; k <= 4; ++k) {
-        Answer[k]->setText(QString::fromStdString(CurrentQuestion()->AnswerText[k - 1]));
+        Answer[k]->setText(QString::fromStdString(question.AnswerText[k - 1]));
         ClearOption(k - 1);
     }
-    SelectOption(CurrentQuestion()->CorrectAnswer);
-    Answer[0]->setText(QString::fromStdString(CurrentQuestion()->QuestionText));
+    SelectOption(question.CorrectAnswer);
+    Answer[0]->setText(QString::fromStdString(question.QuestionText));
 }
 
 void EditorWindow::AnswerChange(int index)
 {
-    ExamData::QuestionRecord *const question = CurrentQuestion();
-    if (question == nullptr) {
+    const int position = CurrentQuestion();
+    if (position < 0) {
         return;
     }
+    ExamData::QuestionRecord question = Questions.At(position);
     std::string text = Answer[index]->text().toStdString();
-    if (index == 0) {
-        question->QuestionText = std::move(text);
-    } else {
-        question->AnswerText[index - 1] = std::move(text);
+    std::string &field = index == 0 ? question.QuestionText : question.AnswerText[index - 1];
+    if (field == text) {
+        return;
     }
+    field = std::move(text);
+    Questions.Set(position, std::move(question));
 }
 
 void EditorWindow::CorrectAnswerLabelClick(int index)
 {
-    ExamData::QuestionRecord *const question = CurrentQuestion();
-    if (question != nullptr) {
-        question->CorrectAnswer = static_cast<std::uint8_t>(index);
+    const int position = CurrentQuestion();
+    if (position < 0) {
+        return;
+    }
+    ExamData::QuestionRecord question = Questions.At(position);
+    if (question.CorrectAnswer != index) {
+        question.CorrectAnswer = static_cast<std::uint8_t>(index);
+        Questions.Set(position, std::move(question));
     }
 }
 
@@ -235,7 +245,7 @@ void EditorWindow::AddQuestionClick()
         return;
     }
     ++QuestionCount;
-    Questions.emplace_back();
+    Questions.Append({});
     AppendEntries(1);
     // Selecting the new entry raises the list's click, which also enables the controls.
     QuestionList->setCurrentIndex(QuestionCount - 1);
@@ -247,7 +257,7 @@ void EditorWindow::DeleteQuestionClick()
         return;
     }
     --QuestionCount;
-    Questions.pop_back();
+    Questions.RemoveLast();
     RemoveLastEntry();
     UpdateEnabled();
 }
@@ -267,13 +277,13 @@ void EditorWindow::Unload(QCloseEvent &event)
     }
 }
 
-ExamData::QuestionRecord *EditorWindow::CurrentQuestion()
+int EditorWindow::CurrentQuestion() const
 {
     const int position = QuestionList->currentIndex();
     if (position < 0 || position >= QuestionCount) {
-        return nullptr;
+        return -1;
     }
-    return &Questions[static_cast<std::size_t>(position)];
+    return position;
 }
 
 // Adding entries raises nothing and keeps the selection as it was; only an empty list would
@@ -318,7 +328,7 @@ void EditorWindow::SelectOption(int index)
 // showing what they showed.
 void EditorWindow::UpdateEnabled()
 {
-    const bool questionCurrent = CurrentQuestion() != nullptr;
+    const bool questionCurrent = CurrentQuestion() >= 0;
     for (QLineEdit *const box : Answer) {
         box->setEnabled(questionCurrent);
     }

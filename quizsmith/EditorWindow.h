@@ -1,6 +1,6 @@
 #pragma once
 
-#include "QuestionRecord.h"
+#include "QuestionBank.h"
 
 #include <QString>
 #include <QWidget>
@@ -42,7 +42,8 @@ private:
     void PlaceControls();
     void SetTabOrder();
     void ConnectControls();
-    ExamData::QuestionRecord *CurrentQuestion();
+    // The position of the question shown, or -1.
+    int CurrentQuestion() const;
     void AppendEntries(int count);
     void RemoveLastEntry();
     void ClearOption(int index);
@@ -61,7 +62,7 @@ private:
     const std::array<QLineEdit *, 5> Answer;
     const std::array<QRadioButton *, 4> CorrectAnswerLabel;
 
-    std::vector<ExamData::QuestionRecord> Questions;
+    ExamData::QuestionBank Questions;
     std::int16_t QuestionCount = 0;
     // False when questions.dat could not be read on opening: that file is then never replaced,
     // so the bank in it can still be recovered.

@@ -123,12 +123,12 @@ void ResultsWindow::EmployeeBoxClick()
     const int index = EmployeeBox->currentIndex();
     if (index < 0 || index >= RecordCount)
         return;
-    const TestRecord &record = TestRecords[index];
+    const TestRecord record = TestRecords.At(index);
     SetStatsCaption(0, QStringLiteral("Employee Number : ") + QString::number(record.EmployeeNumber));
     SetStatsCaption(1, QStringLiteral("Employee Name : ") + Text(record.LastName) + QStringLiteral(", ")
                            + Text(record.FirstName));
     SetStatsCaption(2, QStringLiteral("Finish Time : ") + Text(record.FinishDate));
-    SetStatsCaption(3, QStringLiteral("Total Time : ") + MinutesSecondsText(record.TotalTime));
+    SetStatsCaption(3, QStringLiteral("Total Time : ") + MinutesSecondsText(record.TotalTime / 1000));
     SetStatsCaption(4, QStringLiteral("Number Questions Wrong : ") + QString::number(record.WrongCount()));
     SetStatsCaption(5, WrongQuestionsText(record.WrongQuestions));
 }
@@ -174,8 +174,7 @@ void ResultsWindow::ReadRecords()
 
 void ResultsWindow::RemoveRecord(int position)
 {
-    TestRecord expected = TestRecords[position];
-    expected.TotalTime = StoredTotalTimes[position];
+    const TestRecord expected = TestRecords.At(position);
     try {
         using ExamData::ResultsFile::RemoveOutcome;
         auto result = ExamData::ResultsFile::RemoveTestRecord(DataFolder, position, expected);
@@ -185,7 +184,7 @@ void ResultsWindow::RemoveRecord(int position)
             break;
         case RemoveOutcome::Removed:
             // After the only record is gone the lists stay empty and the labels keep its details.
-            if (result.Records.empty())
+            if (result.Records.Empty())
                 SetRecords({});
             else
                 ShowRecords(std::move(result.Records));
@@ -208,7 +207,7 @@ void ResultsWindow::RemoveRecord(int position)
 
 // Takes over the records as the file holds them, fills both lists and selects the first entry,
 // which shows its details.
-void ResultsWindow::ShowRecords(std::vector<TestRecord> stored)
+void ResultsWindow::ShowRecords(ExamData::TestRecordList stored)
 {
     SetRecords(std::move(stored));
     FillEmployeeBox();
@@ -218,16 +217,10 @@ void ResultsWindow::ShowRecords(std::vector<TestRecord> stored)
 }
 
 // The window state of these records; the lists are left as they are.
-void ResultsWindow::SetRecords(std::vector<TestRecord> stored)
+void ResultsWindow::SetRecords(ExamData::TestRecordList stored)
 {
     TestRecords = std::move(stored);
-    StoredTotalTimes.clear();
-    StoredTotalTimes.reserve(TestRecords.size());
-    for (TestRecord &record : TestRecords) {
-        StoredTotalTimes.push_back(record.TotalTime);
-        record.TotalTime /= 1000;
-    }
-    RecordCount = static_cast<std::int16_t>(TestRecords.size());
+    RecordCount = static_cast<std::int16_t>(TestRecords.Count());
 }
 
 void ResultsWindow::EmptyLists()
@@ -257,11 +250,9 @@ void ResultsWindow::FillWrongList()
 std::vector<int> ResultsWindow::BuildWrongTally() const
 {
     std::vector<int> tally(QuestionCount > 0 ? QuestionCount : 0, 0);
-    for (const TestRecord &record : TestRecords) {
-        for (const std::int16_t position : record.WrongQuestions) {
-            if (position >= 0 && position < QuestionCount)
-                ++tally[position];
-        }
+    for (const std::int16_t position : TestRecords.AllWrongQuestions()) {
+        if (position >= 0 && position < QuestionCount)
+            ++tally[position];
     }
     return tally;
 }
@@ -270,9 +261,9 @@ std::vector<int> ResultsWindow::BuildWrongTally() const
 // rather than reading past the records.
 QString ResultsWindow::EmployeeEntryText(int row) const
 {
-    if (row < 0 || row >= static_cast<int>(TestRecords.size()))
+    if (row < 0 || row >= TestRecords.Count())
         return {};
-    return QString::number(TestRecords[static_cast<std::size_t>(row)].EmployeeNumber);
+    return QString::number(TestRecords.EmployeeNumber(row));
 }
 
 void ResultsWindow::SetStatsCaption(int index, const QString &caption)

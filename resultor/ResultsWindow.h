@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TestRecord.h"
+#include "TestRecordList.h"
 
 #include <QWidget>
 
@@ -37,8 +37,8 @@ private:
     void ReadQuestionCount();
     void ReadRecords();
     void RemoveRecord(int position);
-    void ShowRecords(std::vector<ExamData::TestRecord> stored);
-    void SetRecords(std::vector<ExamData::TestRecord> stored);
+    void ShowRecords(ExamData::TestRecordList stored);
+    void SetRecords(ExamData::TestRecordList stored);
     void EmptyLists();
     void FillEmployeeBox();
     void FillWrongList();
@@ -61,9 +61,7 @@ private:
 
     std::int16_t QuestionCount = 0;
     std::int16_t RecordCount = 0;
-    // TotalTime in whole seconds, as shown.
-    std::vector<ExamData::TestRecord> TestRecords;
-    // TotalTime of each record in milliseconds as the file holds it: a removal names the record
-    // exactly as it was read, so that it never takes out a record another program has changed.
-    std::vector<std::int32_t> StoredTotalTimes;
+    // As the file holds them (TotalTime in milliseconds): a removal names the record exactly as
+    // it was read, so that it never takes out a record another program has changed.
+    ExamData::TestRecordList TestRecords;
 };

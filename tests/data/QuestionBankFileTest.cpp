@@ -81,7 +81,7 @@ void QuestionBankFileTest::savesTheWorkedExample()
 void QuestionBankFileTest::loadsTheWorkedExample()
 {
     QVERIFY(folder->Write(FileName, WorkedExample));
-    const std::vector<QuestionRecord> bank = LoadQuestionBank(folder->Path());
+    const std::vector<QuestionRecord> bank = LoadQuestionBank(folder->Path()).Questions();
     QCOMPARE(bank.size(), 1u);
     QCOMPARE(bank[0], WorkedQuestion());
     QCOMPARE(ReadQuestionCount(folder->Path()), std::int16_t{1});
@@ -91,7 +91,7 @@ void QuestionBankFileTest::emptyBank()
 {
     SaveQuestionBank(folder->Path(), {});
     QCOMPARE(folder->Read(FileName), Hex("0000"));
-    QVERIFY(LoadQuestionBank(folder->Path()).empty());
+    QVERIFY(LoadQuestionBank(folder->Path()).Empty());
     QCOMPARE(ReadQuestionCount(folder->Path()), std::int16_t{0});
 }
 
@@ -99,7 +99,7 @@ void QuestionBankFileTest::emptyQuestionTakesElevenBytes()
 {
     SaveQuestionBank(folder->Path(), {QuestionRecord{}});
     QCOMPARE(folder->Read(FileName), Hex("0100" "0000" "0000" "0000" "0000" "0000" "00"));
-    QCOMPARE(LoadQuestionBank(folder->Path()), std::vector<QuestionRecord>{QuestionRecord{}});
+    QCOMPARE(LoadQuestionBank(folder->Path()).Questions(), std::vector<QuestionRecord>{QuestionRecord{}});
 }
 
 void QuestionBankFileTest::saveOverALongerBankLeavesOnlyTheNewOne()
@@ -108,7 +108,7 @@ void QuestionBankFileTest::saveOverALongerBankLeavesOnlyTheNewOne()
     for (int number = 1; number <= 10; ++number)
         ten.push_back(Numbered(number));
     SaveQuestionBank(folder->Path(), ten);
-    QCOMPARE(LoadQuestionBank(folder->Path()), ten);
+    QCOMPARE(LoadQuestionBank(folder->Path()).Questions(), ten);
 
     SaveQuestionBank(folder->Path(), {WorkedQuestion()});
     QCOMPARE(folder->Read(FileName), WorkedExample);
@@ -133,7 +133,7 @@ void QuestionBankFileTest::everyByteValueSurvivesLoadAndSave()
                                + Hex("8000") + allBytes.mid(128) + Hex("03");
     QVERIFY(folder->Write(FileName, fixture));
 
-    const std::vector<QuestionRecord> bank = LoadQuestionBank(folder->Path());
+    const std::vector<QuestionRecord> bank = LoadQuestionBank(folder->Path()).Questions();
     QCOMPARE(bank.size(), 1u);
     SaveQuestionBank(folder->Path(), bank);
     QCOMPARE(folder->Read(FileName), fixture);
@@ -144,7 +144,7 @@ void QuestionBankFileTest::correctAnswerOutOfRangeLoadsAsStored()
     QByteArray fixture = WorkedExample;
     fixture[fixture.size() - 1] = '\xC8';
     QVERIFY(folder->Write(FileName, fixture));
-    const std::vector<QuestionRecord> bank = LoadQuestionBank(folder->Path());
+    const std::vector<QuestionRecord> bank = LoadQuestionBank(folder->Path()).Questions();
     QCOMPARE(bank.size(), 1u);
     QCOMPARE(bank[0].CorrectAnswer, std::uint8_t{200});
     SaveQuestionBank(folder->Path(), bank);
@@ -154,13 +154,13 @@ void QuestionBankFileTest::correctAnswerOutOfRangeLoadsAsStored()
 void QuestionBankFileTest::trailingBytesAreIgnored()
 {
     QVERIFY(folder->Write(FileName, WorkedExample + Hex("FFFF0700")));
-    QCOMPARE(LoadQuestionBank(folder->Path()), std::vector<QuestionRecord>{WorkedQuestion()});
+    QCOMPARE(LoadQuestionBank(folder->Path()).Questions(), std::vector<QuestionRecord>{WorkedQuestion()});
     QCOMPARE(ReadQuestionCount(folder->Path()), std::int16_t{1});
 }
 
 void QuestionBankFileTest::absentFileIsEmptyAndStaysAbsent()
 {
-    QVERIFY(LoadQuestionBank(folder->Path()).empty());
+    QVERIFY(LoadQuestionBank(folder->Path()).Empty());
     QCOMPARE(ReadQuestionCount(folder->Path()), std::int16_t{0});
     QVERIFY(folder->Entries().isEmpty());
 }
@@ -218,7 +218,7 @@ void QuestionBankFileTest::textAtTheLengthLimitIsSaved()
     QCOMPARE(bytes.size(), 2 + 11 + 32767);
     QCOMPARE(bytes.mid(2, 2), Hex("FF7F"));
     QCOMPARE(bytes.mid(4, 32767), QByteArray(32767, byte));
-    QCOMPARE(LoadQuestionBank(folder->Path()), std::vector<QuestionRecord>{question});
+    QCOMPARE(LoadQuestionBank(folder->Path()).Questions(), std::vector<QuestionRecord>{question});
 }
 
 void QuestionBankFileTest::damagedFile_data()

@@ -97,7 +97,7 @@ void ResultsFileTest::removesTheWorkedExample()
     QVERIFY(folder->Write(FileName, Hex("0200") + AnnBytes + BoBytes));
     const RemoveResult result = RemoveTestRecord(folder->Path(), 0, Ann());
     QCOMPARE(result.Outcome, RemoveOutcome::Removed);
-    QCOMPARE(result.Records, std::vector<TestRecord>{Bo()});
+    QCOMPARE(result.Records.Records(), std::vector<TestRecord>{Bo()});
     QCOMPARE(folder->Read(FileName), Hex("0100") + BoBytes);
     QCOMPARE(folder->Entries(), QStringList{FileName});
 }
@@ -105,7 +105,7 @@ void ResultsFileTest::removesTheWorkedExample()
 void ResultsFileTest::loadsTotalTimeInMilliseconds()
 {
     QVERIFY(folder->Write(FileName, ThreeRecords));
-    const std::optional<std::vector<TestRecord>> records = LoadTestRecords(folder->Path());
+    const std::optional<std::vector<TestRecord>> records = DataTest::Decoded(LoadTestRecords(folder->Path()));
     QVERIFY(records.has_value());
     QCOMPARE(*records, AllThree());
     QCOMPARE(records->front().TotalTime, 754321);
@@ -116,7 +116,7 @@ void ResultsFileTest::absentFileIsReportedAndStaysAbsent()
     QCOMPARE(LoadTestRecords(folder->Path()), std::nullopt);
     const RemoveResult result = RemoveTestRecord(folder->Path(), 0, Ann());
     QCOMPARE(result.Outcome, RemoveOutcome::FileAbsent);
-    QVERIFY(result.Records.empty());
+    QVERIFY(result.Records.Empty());
     QVERIFY(folder->Entries().isEmpty());
 }
 
@@ -135,7 +135,7 @@ void ResultsFileTest::countZeroIsAnEmptyList()
     QFETCH(QByteArray, bytes);
 
     QVERIFY(folder->Write(FileName, bytes));
-    const std::optional<std::vector<TestRecord>> records = LoadTestRecords(folder->Path());
+    const std::optional<std::vector<TestRecord>> records = DataTest::Decoded(LoadTestRecords(folder->Path()));
     QVERIFY(records.has_value());
     QVERIFY(records->empty());
 
@@ -146,7 +146,7 @@ void ResultsFileTest::countZeroIsAnEmptyList()
 void ResultsFileTest::trailingBytesAreIgnored()
 {
     QVERIFY(folder->Write(FileName, Hex("0100") + AnnBytes + Hex("FFFF") + BoBytes));
-    QCOMPARE(LoadTestRecords(folder->Path()), std::optional(std::vector<TestRecord>{Ann()}));
+    QCOMPARE(DataTest::Decoded(LoadTestRecords(folder->Path())), std::optional(std::vector<TestRecord>{Ann()}));
 }
 
 void ResultsFileTest::removeKeepsTheOthersByteForByte_data()
@@ -171,7 +171,7 @@ void ResultsFileTest::removeKeepsTheOthersByteForByte()
 
     const RemoveResult result = RemoveTestRecord(folder->Path(), position, removed);
     QCOMPARE(result.Outcome, RemoveOutcome::Removed);
-    QCOMPARE(result.Records, expected);
+    QCOMPARE(result.Records.Records(), expected);
     QCOMPARE(folder->Read(FileName), kept);
     QCOMPARE(folder->Entries(), QStringList{FileName});
 }
@@ -204,7 +204,7 @@ void ResultsFileTest::removingTheOnlyRecordLeavesNoFile()
 
     const RemoveResult result = RemoveTestRecord(folder->Path(), 0, Ann());
     QCOMPARE(result.Outcome, RemoveOutcome::Removed);
-    QVERIFY(result.Records.empty());
+    QVERIFY(result.Records.Empty());
     QVERIFY(folder->Entries().isEmpty());
     QCOMPARE(LoadTestRecords(folder->Path()), std::nullopt);
 }
@@ -237,7 +237,7 @@ void ResultsFileTest::recordMovedChangesNothing()
     QVERIFY(folder->Write(FileName, ThreeRecords));
     const RemoveResult result = RemoveTestRecord(folder->Path(), position, expected);
     QCOMPARE(result.Outcome, RemoveOutcome::RecordMoved);
-    QCOMPARE(result.Records, AllThree());
+    QCOMPARE(result.Records.Records(), AllThree());
     QCOMPARE(folder->Read(FileName), ThreeRecords);
     QCOMPARE(folder->Entries(), QStringList{FileName});
 }
@@ -303,7 +303,7 @@ void ResultsFileTest::everyByteValueSurvivesLoadAndAppend()
     const QByteArray fixture = Hex("0100") + Hex("01000000") + all.left(127) + '\0' + all.mid(127) + '\0' + all
                                + '\0' + Hex("00000000" "0000");
     QVERIFY(folder->Write(FileName, fixture));
-    const std::optional<std::vector<TestRecord>> records = LoadTestRecords(folder->Path());
+    const std::optional<std::vector<TestRecord>> records = DataTest::Decoded(LoadTestRecords(folder->Path()));
     QVERIFY(records.has_value());
     QCOMPARE(records->size(), 1u);
 

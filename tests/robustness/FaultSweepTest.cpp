@@ -110,14 +110,16 @@ void CheckFollowUp(Kind kind, const std::string &folder)
         QCOMPARE(DescribeBank(folder), Describe(FollowUpBank));
         break;
     case Kind::Append: {
-        auto records = ResultsFile::LoadTestRecords(folder).value_or(std::vector<TestRecord>{});
+        const auto loaded = ResultsFile::LoadTestRecords(folder);
+        auto records = loaded ? loaded->Records() : std::vector<TestRecord>{};
         ResultsFile::AppendTestRecord(folder, SampleRecord(77));
         records.push_back(SampleRecord(77));
         QCOMPARE(DescribeResults(folder), Describe(std::optional(records)));
         break;
     }
     case Kind::Remove: {
-        auto records = ResultsFile::LoadTestRecords(folder);
+        const auto loaded = ResultsFile::LoadTestRecords(folder);
+        auto records = loaded ? std::optional(loaded->Records()) : std::nullopt;
         if (!records) {
             QCOMPARE(int(ResultsFile::RemoveTestRecord(folder, 0, SampleRecord(1)).Outcome),
                      int(ResultsFile::RemoveOutcome::FileAbsent));

@@ -1,0 +1,117 @@
+#include "QuestionBank.h"
+
+#include "Bytes.h"
+#include "QuestionBankFormat.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace ExamData {
+
+namespace {
+
+// Only errors of held questions can arise when a question is decoded, and none of the file's:
+// its bytes were checked when the bank was indexed.
+const std::string NoPath;
+
+} // namespace
+
+QuestionBank::QuestionBank(std::vector<QuestionRecord> questions) : count_(static_cast<int>(questions.size()))
+{
+    for (int position = 0; position < count_; ++position)
+        held_.emplace_hint(held_.end(), position, std::move(questions[static_cast<std::size_t>(position)]));
+}
+
+QuestionBank::QuestionBank(std::initializer_list<QuestionRecord> questions)
+    : QuestionBank(std::vector<QuestionRecord>(questions))
+{
+}
+
+QuestionBank QuestionBank::FromBytes(std::string bytes, const std::string &path)
+{
+    QuestionBank bank;
+    bank.starts_ = Detail::IndexQuestionBank(bytes, path);
+    bank.bytes_ = std::move(bytes);
+    bank.bytes_.resize(bank.starts_.back());
+    bank.count_ = static_cast<int>(bank.starts_.size() - 1);
+    return bank;
+}
+
+QuestionRecord QuestionBank::At(int position) const
+{
+    if (const auto held = held_.find(position); held != held_.end())
+        return held->second;
+    const auto index = static_cast<std::size_t>(position);
+    const std::string_view record =
+        std::string_view(bytes_).substr(starts_[index], starts_[index + 1] - starts_[index]);
+    return Detail::DecodeQuestion(record, index, NoPath);
+}
+
+std::uint8_t QuestionBank::CorrectAnswerAt(int position) const
+{
+    if (const auto held = held_.find(position); held != held_.end())
+        return held->second.CorrectAnswer;
+    // The byte that ends the question.
+    return static_cast<std::uint8_t>(bytes_[starts_[static_cast<std::size_t>(position) + 1] - 1]);
+}
+
+void QuestionBank::Set(int position, QuestionRecord question)
+{
+    held_.insert_or_assign(position, std::move(question));
+}
+
+void QuestionBank::Append(QuestionRecord question)
+{
+    held_.insert_or_assign(count_, std::move(question));
+    ++count_;
+}
+
+void QuestionBank::RemoveLast()
+{
+    if (count_ == 0)
+        return;
+    --count_;
+    held_.erase(count_);
+}
+
+std::string QuestionBank::Encode(const std::string &path) const
+{
+    Detail::CheckQuestionCount(static_cast<std::size_t>(count_), path);
+    // Questions of the file up to the first held one, and the runs between held ones, are
+    // copied as they are.
+    const int fromFile = static_cast<int>(starts_.empty() ? 0 : starts_.size() - 1);
+    std::size_t size = 2;
+    if (const int kept = std::min(count_, fromFile); kept > 0)
+        size += starts_[static_cast<std::size_t>(kept)] - starts_[0];
+    for (const auto &[position, question] : held_)
+        size += Detail::EncodedSizeAtMost(question);
+
+    std::string bytes;
+    bytes.reserve(size);
+    Detail::AppendInt16(bytes, static_cast<std::int16_t>(count_));
+    int position = 0;
+    for (auto held = held_.begin(); position < count_;) {
+        const int runEnd = std::min({held == held_.end() ? count_ : held->first, fromFile, count_});
+        if (position < runEnd) {
+            bytes.append(bytes_, starts_[static_cast<std::size_t>(position)],
+                         starts_[static_cast<std::size_t>(runEnd)] - starts_[static_cast<std::size_t>(position)]);
+            position = runEnd;
+            continue;
+        }
+        Detail::AppendQuestion(bytes, held->second, static_cast<std::size_t>(position), path);
+        ++held;
+        ++position;
+    }
+    return bytes;
+}
+
+std::vector<QuestionRecord> QuestionBank::Questions() const
+{
+    std::vector<QuestionRecord> questions;
+    questions.reserve(static_cast<std::size_t>(count_));
+    for (int position = 0; position < count_; ++position)
+        questions.push_back(At(position));
+    return questions;
+}
+
+} // namespace ExamData

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "QuestionRecord.h"
+
+#include <cstdint>
+#include <initializer_list>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace ExamData {
+
+// The question bank as a document over the bytes of questions.dat: the bytes as they were read
+// and where each question starts in them. A question's texts are decoded when it is asked for;
+// a question that is set or appended is held beside the bytes, and only such questions are
+// encoded again when the bank is written, so every other one keeps its bytes exactly.
+class QuestionBank {
+public:
+    QuestionBank() = default;
+    // A bank of these questions, none of them from a file.
+    QuestionBank(std::vector<QuestionRecord> questions);
+    QuestionBank(std::initializer_list<QuestionRecord> questions);
+
+    // The bank held by `bytes`, the contents of the file `path` names (for the errors). Every
+    // length is checked here: throws DamagedFileError at the first byte that does not fit the
+    // format. Bytes after the last question are dropped.
+    static QuestionBank FromBytes(std::string bytes, const std::string &path);
+
+    int Count() const { return count_; }
+    bool Empty() const { return count_ == 0; }
+
+    // 0 <= position < Count().
+    QuestionRecord At(int position) const;
+    std::uint8_t CorrectAnswerAt(int position) const;
+    void Set(int position, QuestionRecord question);
+    void Append(QuestionRecord question);
+    // Does nothing on an empty bank.
+    void RemoveLast();
+
+    // The file's bytes for this bank. Throws QuestionBankTooLargeError when the bank or a text
+    // of a held question does not fit the format.
+    std::string Encode(const std::string &path) const;
+
+    // Every question, decoded.
+    std::vector<QuestionRecord> Questions() const;
+
+    bool operator==(const QuestionBank &other) const { return Questions() == other.Questions(); }
+
+private:
+    bool IsHeld(int position) const { return held_.count(position) != 0; }
+
+    std::string bytes_;
+    // Where each question of bytes_ starts, then where the last one ends.
+    std::vector<std::uint64_t> starts_;
+    std::map<int, QuestionRecord> held_;
+    int count_ = 0;
+};
+
+} // namespace ExamData
