@@ -51,6 +51,7 @@ void ComputedListModel::RemoveLastRow()
 void ShowEntries(QComboBox &box, ComputedListModel &entries)
 {
     box.setModel(&entries);
+    box.setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     if (auto *const list = qobject_cast<QListView *>(box.view()))
         list->setUniformItemSizes(true);
 }

@@ -32,5 +32,6 @@ private:
 };
 
 // Makes `entries` the entries of `box`. Its drop-down sizes every entry like the first, as all
-// of them share one font, instead of measuring thousands of entries when it opens.
+// of them share one font, instead of measuring thousands of entries when it opens; the box is
+// placed by hand, so it measures no entry for its own size hint either.
 void ShowEntries(QComboBox &box, ComputedListModel &entries);

@@ -46,9 +46,6 @@ QComboBox *MakeList(QWidget *parent)
     auto *const list = new QComboBox(parent);
     list->setObjectName(QStringLiteral("QuestionList"));
     list->setEditable(false);
-    // The list is placed by hand, so measuring every entry for a size hint would only slow down
-    // opening a large bank.
-    list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     return list;
 }
 

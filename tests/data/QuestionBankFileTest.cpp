@@ -1,6 +1,7 @@
 #include "DataFileError.h"
 #include "DataTestSupport.h"
 #include "QuestionBankFile.h"
+#include "QuestionBankFormat.h"
 
 #include <QTest>
 
@@ -60,6 +61,8 @@ private slots:
     void damagedFile();
     void everyTruncationIsReported();
     void fileSystemFailureNamesThePath();
+    void fileLargerThanAnyBankIsDamaged();
+    void savingKeepsUntouchedQuestionsByteForByte();
 
 private:
     std::unique_ptr<DataTest::Folder> folder;
@@ -288,6 +291,41 @@ void QuestionBankFileTest::fileSystemFailureNamesThePath()
         QCOMPARE(QByteArray(error.what()),
                  QByteArray::fromStdString("Cannot read " + error.Path() + ": " + std::strerror(EISDIR)));
     }
+}
+
+// Refused from its size alone: nothing of it is read.
+void QuestionBankFileTest::fileLargerThanAnyBankIsDamaged()
+{
+    QVERIFY(folder->Write(FileName, WorkedExample));
+    QVERIFY(QFile::resize(folder->File(FileName), qint64(Detail::MaxQuestionBankFileSize) + 1));
+    try {
+        LoadQuestionBank(folder->Path());
+        QFAIL("a file larger than any bank was loaded");
+    } catch (const DamagedFileError &error) {
+        QCOMPARE(error.Offset(), Detail::MaxQuestionBankFileSize);
+    }
+}
+
+// A question that was only loaded is written back as the bytes it was read from, whatever an
+// editor does to the others; here it holds the bytes the code page leaves undefined.
+void QuestionBankFileTest::savingKeepsUntouchedQuestionsByteForByte()
+{
+    const QByteArray undefined = Hex("0200818D" "02008F90" "01009D" "0000" "0000" "03");
+    const QByteArray worked = WorkedExample.mid(2);
+    QVERIFY(folder->Write(FileName, Hex("0300") + undefined + worked + undefined + Hex("FFFF")));
+
+    QuestionBank bank = LoadQuestionBank(folder->Path());
+    QCOMPARE(bank.Count(), 3);
+    QCOMPARE(bank.At(1), WorkedQuestion());
+    bank.Set(1, QuestionRecord{});
+    bank.Append(WorkedQuestion());
+    bank.Append(Numbered(5));
+    bank.RemoveLast();
+    SaveQuestionBank(folder->Path(), bank);
+
+    const QByteArray emptyQuestion = Hex("0000" "0000" "0000" "0000" "0000" "00");
+    QCOMPARE(folder->Read(FileName), Hex("0400") + undefined + emptyQuestion + undefined + worked);
+    QCOMPARE(LoadQuestionBank(folder->Path()), bank);
 }
 
 QTEST_GUILESS_MAIN(QuestionBankFileTest)

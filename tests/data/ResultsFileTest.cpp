@@ -4,11 +4,21 @@
 
 #include <QTest>
 
+#include <sys/resource.h>
+
 using namespace ExamData;
 using namespace ExamData::ResultsFile;
 using DataTest::Hex;
 
 namespace {
+
+// The most memory the process has held so far.
+long PeakMemoryKilobytes()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
 
 // Employee 123456, Ann Lee, 3/4/2024, 754321 ms, positions 0 and 4 wrong.
 const QByteArray AnnBytes = Hex("40E20100" "416E6E00" "4C656500" "332F342F3230323400" "91820B00" "0200" "0000" "0400");
@@ -70,6 +80,7 @@ private slots:
     void damagedFile_data();
     void damagedFile();
     void everyTruncationIsReported();
+    void sparseFileCostsOnlyItsRecords();
 
 private:
     std::unique_ptr<DataTest::Folder> folder;
@@ -372,6 +383,27 @@ void ResultsFileTest::everyTruncationIsReported()
         QVERIFY_THROWS_EXCEPTION(DamagedFileError, AppendTestRecord(folder->Path(), Bo()));
         QCOMPARE(folder->Read(FileName), bytes);
     }
+}
+
+// A file far longer than its records (here a hole of 2 GiB behind three of them) is read only
+// as far as the records go, by every operation.
+void ResultsFileTest::sparseFileCostsOnlyItsRecords()
+{
+    constexpr qint64 SparseSize = qint64(2) << 30;
+    QVERIFY(folder->Write(FileName, ThreeRecords));
+    QVERIFY(QFile::resize(folder->File(FileName), SparseSize));
+    const long before = PeakMemoryKilobytes();
+
+    QCOMPARE(DataTest::Decoded(LoadTestRecords(folder->Path())), std::optional(AllThree()));
+    const RemoveResult result = RemoveTestRecord(folder->Path(), 1, High());
+    QCOMPARE(result.Outcome, RemoveOutcome::Removed);
+    QCOMPARE(folder->Read(FileName), Hex("0200") + AnnBytes + BoBytes);
+
+    QVERIFY(QFile::resize(folder->File(FileName), SparseSize));
+    AppendTestRecord(folder->Path(), Ann());
+    QCOMPARE(folder->Read(FileName), Hex("0300") + AnnBytes + BoBytes + AnnBytes);
+
+    QVERIFY2(PeakMemoryKilobytes() - before < 64 * 1024, "reading the records took memory for the whole file");
 }
 
 QTEST_GUILESS_MAIN(ResultsFileTest)
