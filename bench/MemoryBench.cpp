@@ -36,7 +36,7 @@ using namespace Bench;
 namespace QuestionBankFile = ExamData::QuestionBankFile;
 namespace ResultsFile = ExamData::ResultsFile;
 
-constexpr double TargetRatio = 3;
+constexpr double TargetRatio = 1.5;
 
 // The programs' windows, driven as a user would: Resultor shown; Quizsmith shown and closed,
 // which saves the bank; Questionnaire signed in and taken to the summary, which records the
