@@ -23,6 +23,7 @@ struct RecordFields {
     std::string_view FirstName;
     std::string_view LastName;
     std::string_view FinishDate;
+    std::string_view Texts; // the three texts together, each with its 0 byte
     std::int32_t TotalTime = 0;
     std::string_view WrongQuestions; // two bytes each
 };
@@ -34,6 +35,9 @@ RecordFields ParseRecord(ByteReader &reader)
     fields.FirstName = reader.UntilZero();
     fields.LastName = reader.UntilZero();
     fields.FinishDate = reader.UntilZero();
+    fields.Texts = std::string_view(fields.FirstName.data(),
+                                    static_cast<std::size_t>(fields.FinishDate.data() - fields.FirstName.data())
+                                        + fields.FinishDate.size() + 1);
     fields.TotalTime = reader.Int32();
 
     const std::size_t at = reader.Offset();
@@ -148,8 +152,7 @@ TestRecordList LoadResults(const ReadBytes &read, const std::string &path)
 {
     TestRecordList records;
     ParseResults(read, path, [&](const RecordFields &fields) {
-        records.AppendStored(fields.EmployeeNumber, fields.FirstName, fields.LastName, fields.FinishDate,
-                             fields.TotalTime, fields.WrongQuestions);
+        records.AppendStored(fields.EmployeeNumber, fields.Texts, fields.TotalTime, fields.WrongQuestions);
     });
     return records;
 }

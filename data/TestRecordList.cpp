@@ -62,17 +62,15 @@ std::span<const std::int16_t> TestRecordList::WrongQuestions(int position) const
     return std::span<const std::int16_t>(wrong_).subspan(start, WrongEnd(position) - start);
 }
 
-void TestRecordList::AppendStored(std::int32_t employeeNumber, std::string_view firstName,
-                                  std::string_view lastName, std::string_view finishDate, std::int32_t totalTime,
+void TestRecordList::AppendStored(std::int32_t employeeNumber, std::string_view texts, std::int32_t totalTime,
                                   std::string_view wrongQuestions)
 {
     entries_.push_back({employeeNumber, totalTime, texts_.size(), wrong_.size()});
-    for (const std::string_view text : {firstName, lastName, finishDate}) {
-        texts_ += text;
-        texts_ += '\0';
-    }
-    for (std::size_t at = 0; at + 1 < wrongQuestions.size(); at += 2)
-        wrong_.push_back(Detail::LoadInt16(wrongQuestions.data() + at));
+    texts_ += texts;
+    const std::size_t start = wrong_.size();
+    wrong_.resize(start + wrongQuestions.size() / 2);
+    for (std::size_t index = start; index < wrong_.size(); ++index)
+        wrong_[index] = Detail::LoadInt16(wrongQuestions.data() + 2 * (index - start));
 }
 
 void TestRecordList::Remove(int position)

@@ -26,10 +26,10 @@ public:
     // The wrong positions of every record, in file order.
     std::span<const std::int16_t> AllWrongQuestions() const { return wrong_; }
 
-    // Appends a record whose fields lie in the file: the three texts without their 0 bytes, the wrong
-    // positions as the file's little-endian pairs.
-    void AppendStored(std::int32_t employeeNumber, std::string_view firstName, std::string_view lastName,
-                      std::string_view finishDate, std::int32_t totalTime, std::string_view wrongQuestions);
+    // Appends a record whose fields lie in the file: its three texts as they follow one another,
+    // each with its 0 byte; the wrong positions as the file's little-endian pairs.
+    void AppendStored(std::int32_t employeeNumber, std::string_view texts, std::int32_t totalTime,
+                      std::string_view wrongQuestions);
     void Remove(int position);
 
     // The file's bytes for these records, every stored record byte for byte as it was read.
