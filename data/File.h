@@ -12,10 +12,14 @@ namespace ExamData::Detail {
 // An open file descriptor, closed when the object goes.
 class File {
 public:
-    // Throws FileSystemError, also when the file does not exist.
+    // Opens a data file: never through a symbolic link, never waiting on a pipe, and only a
+    // regular file (NotRegularFileError otherwise). Throws FileSystemError, also when the file
+    // does not exist.
     static File Open(const std::string &path, int flags, unsigned mode = 0666);
-    // std::nullopt when the file does not exist.
+    // As Open; std::nullopt when the file does not exist.
     static std::optional<File> OpenIfPresent(const std::string &path, int flags);
+    // The folder itself, for flushing its entries; a link to the folder is followed.
+    static File OpenFolder(const std::string &folder);
 
     File(File &&other) noexcept;
     File &operator=(File &&) = delete;
@@ -30,7 +34,8 @@ public:
     void WriteAt(std::uint64_t offset, std::string_view bytes);
     void Truncate(std::uint64_t size);
     void Flush();
-    // Exclusive advisory lock, held until the file is closed.
+    // Exclusive advisory lock, held until the file is closed. Waits as SetLockWait says, then
+    // throws FileInUseError.
     void Lock();
     // Whether the path still names this very file (it may have been replaced or removed).
     bool IsAtPath() const;
@@ -38,6 +43,8 @@ public:
 
 private:
     File(int descriptor, std::string path);
+    // Refuses anything but a regular file, then lets reads and writes wait as usual again.
+    void RequireRegularFile();
     // Reads into bytes[filled..] from that same offset of the file until the buffer is full or
     // the file ends; returns how much of the buffer now holds the file.
     std::size_t Fill(std::string &bytes, std::size_t filled);
