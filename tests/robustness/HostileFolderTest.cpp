@@ -115,7 +115,8 @@ void HostileFolderTest::linkAtTemporaryName_data()
     QTest::addColumn<int>("operation");
     QTest::addColumn<QString>("temporaryName");
     QTest::newRow("teststaken.dat2 during a removal") << int(Operation::Remove) << QString(ResultsFile::TemporaryFileName);
-    QTest::newRow("questions.dat.new during a save") << int(Operation::Save) << QStringLiteral("questions.dat.new");
+    QTest::newRow("questions.dat.new during a save") << int(Operation::Save)
+                                                  << QString::fromStdString(QuestionBankFile::TemporaryFileName(getpid()));
 }
 
 void HostileFolderTest::linkAtTemporaryName()
