@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include <sys/stat.h>
+
 using namespace ExamData;
 
 namespace Robustness {
@@ -72,9 +74,15 @@ Snapshot TakeSnapshot(const std::string &folder)
 {
     Snapshot snapshot;
     const QDir dir(QString::fromStdString(folder));
-    for (const QFileInfo &entry : dir.entryInfoList(QDir::Files | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot)) {
+    const auto entries = dir.entryInfoList(QDir::Files | QDir::Dirs | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QFileInfo &entry : entries) {
         if (entry.isSymLink()) {
             snapshot.insert(entry.fileName(), "-> " + entry.symLinkTarget().toUtf8());
+            continue;
+        }
+        struct stat status {};
+        if (lstat(QFile::encodeName(entry.filePath()).constData(), &status) != 0 || !S_ISREG(status.st_mode)) {
+            snapshot.insert(entry.fileName(), "<not a regular file, mode " + QByteArray::number(status.st_mode, 8) + ">");
             continue;
         }
         QFile file(entry.filePath());

@@ -24,7 +24,8 @@ std::vector<ExamData::QuestionRecord> SampleBank(int count, int variant);
 std::optional<QByteArray> ReadBytes(const std::string &folder, const char *fileName);
 void WriteBytes(const std::string &folder, const char *fileName, const QByteArray &bytes);
 
-// Every entry of the folder with its bytes (a symbolic link as "-> target").
+// Every entry of the folder with its bytes (a symbolic link as "-> target", anything else that
+// is not a regular file by its mode, unopened).
 using Snapshot = QMap<QString, QByteArray>;
 Snapshot TakeSnapshot(const std::string &folder);
 
