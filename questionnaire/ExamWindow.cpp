@@ -22,6 +22,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <new>
 
 namespace {
 
@@ -282,8 +283,10 @@ bool ExamWindow::LoadQuestions()
     try {
         bank = ExamData::QuestionBankFile::LoadQuestionBank(DataFolder);
     } catch (const ExamData::DataFileError &error) {
-        UserMessages.Inform(QStringLiteral("The question bank could not be read, so the exam cannot "
-                                           "start: %1.").arg(Reason(error)));
+        BankNotRead(error);
+        return false;
+    } catch (const std::bad_alloc &) {
+        BankNotRead(ExamData::OutOfMemoryError(DataFolder, ExamData::QuestionBankFile::FileName));
         return false;
     }
     if (bank.empty()) {
@@ -390,11 +393,24 @@ void ExamWindow::RecordResult()
             ExamData::ResultsFile::AppendTestRecord(DataFolder, record);
             return;
         } catch (const ExamData::DataFileError &error) {
-            if (!UserMessages.Ask(
-                    QStringLiteral("Your result could not be saved: %1. Try again?").arg(Reason(error))))
+            if (!OfferAnotherTry(error))
+                return;
+        } catch (const std::bad_alloc &) {
+            if (!OfferAnotherTry(ExamData::OutOfMemoryError(DataFolder, ExamData::ResultsFile::FileName)))
                 return;
         }
     }
+}
+
+void ExamWindow::BankNotRead(const ExamData::DataFileError &error)
+{
+    UserMessages.Inform(
+        QStringLiteral("The question bank could not be read, so the exam cannot start: %1.").arg(Reason(error)));
+}
+
+bool ExamWindow::OfferAnotherTry(const ExamData::DataFileError &error)
+{
+    return UserMessages.Ask(QStringLiteral("Your result could not be saved: %1. Try again?").arg(Reason(error)));
 }
 
 ExamData::TestRecord ExamWindow::Result() const

@@ -20,6 +20,7 @@ class QRadioButton;
 class QTimer;
 
 namespace ExamData {
+class DataFileError;
 struct TestRecord;
 }
 
@@ -58,6 +59,8 @@ private:
     void Continue();
     void ShowSummary();
     void RecordResult();
+    void BankNotRead(const ExamData::DataFileError &error);
+    bool OfferAnotherTry(const ExamData::DataFileError &error);
     ExamData::TestRecord Result() const;
     bool MayClose() const;
 

@@ -1,5 +1,6 @@
 #include "ExamWindow.h"
 #include "Messages.h"
+#include "PaintingLockWait.h"
 #include "SystemClock.h"
 
 #include <QApplication>
@@ -7,6 +8,7 @@
 int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
+    PaintWhileWaitingForLocks();
     MessageBoxes messages(nullptr, QStringLiteral("Questionnaire"));
     const SystemClock clock;
     ExamWindow window(QCoreApplication::applicationDirPath(), clock, messages);

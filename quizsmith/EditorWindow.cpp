@@ -18,6 +18,7 @@
 
 #include <cstddef>
 #include <limits>
+#include <new>
 #include <utility>
 
 namespace {
@@ -184,6 +185,9 @@ void EditorWindow::Load()
     } catch (const ExamData::DataFileError &error) {
         BankLoaded = false;
         Messenger.Inform(LoadFailedText(error));
+    } catch (const std::bad_alloc &) {
+        BankLoaded = false;
+        Messenger.Inform(LoadFailedText(ExamData::OutOfMemoryError(DataFolder, ExamData::QuestionBankFile::FileName)));
     }
     QuestionCount = static_cast<std::int16_t>(Questions.size());
     AppendEntries(QuestionCount);
@@ -263,6 +267,9 @@ void EditorWindow::Unload(QCloseEvent &event)
         event.accept();
     } catch (const ExamData::DataFileError &error) {
         Messenger.Inform(SaveFailedText(error));
+        event.ignore();
+    } catch (const std::bad_alloc &) {
+        Messenger.Inform(SaveFailedText(ExamData::OutOfMemoryError(DataFolder, ExamData::QuestionBankFile::FileName)));
         event.ignore();
     }
 }

@@ -18,6 +18,7 @@
 #include <QSignalBlocker>
 #include <QStringList>
 
+#include <new>
 #include <utility>
 
 using ExamData::TestRecord;
@@ -154,6 +155,9 @@ void ResultsWindow::ReadQuestionCount()
     } catch (const ExamData::DataFileError &error) {
         QuestionCount = 0;
         ShowError(error);
+    } catch (const std::bad_alloc &) {
+        QuestionCount = 0;
+        ShowError(ExamData::OutOfMemoryError(DataFolder, ExamData::QuestionBankFile::FileName));
     }
 }
 
@@ -169,6 +173,9 @@ void ResultsWindow::ReadRecords()
     } catch (const ExamData::DataFileError &error) {
         SetRecords({});
         ShowError(error);
+    } catch (const std::bad_alloc &) {
+        SetRecords({});
+        ShowError(ExamData::OutOfMemoryError(DataFolder, ExamData::ResultsFile::FileName));
     }
 }
 
@@ -202,6 +209,9 @@ void ResultsWindow::RemoveRecord(int position)
         ShowError(error);
     } catch (const ExamData::DataFileError &error) {
         ShowError(error);
+        ReadRecords();
+    } catch (const std::bad_alloc &) {
+        ShowError(ExamData::OutOfMemoryError(DataFolder, ExamData::ResultsFile::FileName));
         ReadRecords();
     }
 }

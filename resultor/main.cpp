@@ -1,4 +1,5 @@
 #include "Messages.h"
+#include "PaintingLockWait.h"
 #include "ResultsWindow.h"
 
 #include <QApplication>
@@ -6,6 +7,7 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    PaintWhileWaitingForLocks();
     MessageBoxes messages(nullptr, QStringLiteral("Resultor"));
     ResultsWindow window(QCoreApplication::applicationDirPath(), messages);
     window.show();
