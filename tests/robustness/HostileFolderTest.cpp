@@ -5,7 +5,6 @@
 #include "Robustness.h"
 
 #include "DataFileError.h"
-#include "LockWait.h"
 #include "QuestionBankFile.h"
 #include "ResultsFile.h"
 
@@ -16,7 +15,6 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -182,60 +180,6 @@ NotRegularFileError::Kind KindOf(Planted planted)
     }
     return Kind::Other;
 }
-
-// A program that may only read the file and holds a shared lock on it, in a child process, until
-// Release.
-class SharedLockHolder {
-public:
-    explicit SharedLockHolder(const std::string &path)
-    {
-        int ready[2];
-        if (pipe(ready) != 0 || pipe(release_) != 0)
-            qFatal("no pipe");
-        child_ = fork();
-        if (child_ == 0) {
-            const int file = open(path.c_str(), O_RDONLY);
-            char signal = 'x';
-            if (file < 0 || flock(file, LOCK_SH) != 0 || write(ready[1], &signal, 1) != 1)
-                _exit(1);
-            _exit(read(release_[0], &signal, 1) == 1 ? 0 : 1);
-        }
-        close(ready[1]);
-        char signal = 0;
-        Holding = read(ready[0], &signal, 1) == 1;
-        close(ready[0]);
-    }
-    ~SharedLockHolder() { Release(); }
-    SharedLockHolder(const SharedLockHolder &) = delete;
-    SharedLockHolder &operator=(const SharedLockHolder &) = delete;
-
-    void Release()
-    {
-        if (child_ <= 0)
-            return;
-        const char signal = 'x';
-        if (write(release_[1], &signal, 1) != 1)
-            qFatal("cannot release the lock holder");
-        waitpid(std::exchange(child_, -1), nullptr, 0);
-        close(release_[0]);
-        close(release_[1]);
-    }
-
-    bool Holding = false;
-
-private:
-    pid_t child_ = -1;
-    int release_[2] = {-1, -1};
-};
-
-// Sets the lock wait for its lifetime, then the default again.
-class ScopedLockWait {
-public:
-    explicit ScopedLockWait(LockWait wait) { SetLockWait(std::move(wait)); }
-    ~ScopedLockWait() { SetLockWait({}); }
-    ScopedLockWait(const ScopedLockWait &) = delete;
-    ScopedLockWait &operator=(const ScopedLockWait &) = delete;
-};
 
 QStringList Entries(const std::string &folder)
 {
