@@ -20,7 +20,6 @@
 #include <cerrno>
 #include <functional>
 #include <optional>
-#include <tuple>
 #include <new>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -126,19 +125,23 @@ void HostileWindowsTest::hazard_data()
     QTest::addColumn<QString>("reason");
     const QString bank = QuestionBankFile::FileName;
     const QString results = ResultsFile::FileName;
-    const QString pipe = QStringLiteral("is a named pipe");
-    const QString memory = QStringLiteral("There is not enough memory to work on");
-    for (const auto &[name, hazard, reason] : {std::tuple("named pipe", Hazard::Pipe, pipe),
-                                               std::tuple("out of memory", Hazard::OutOfMemory, memory)}) {
-        const auto row = [&](const char *where, Moment moment, const QString &fileName) {
-            QTest::addRow("%s, %s", where, name) << int(moment) << fileName << int(hazard) << reason;
+    struct Kind {
+        const char *Name;
+        Hazard What;
+        QString Reason;
+    };
+    for (const Kind &kind : {Kind{"named pipe", Hazard::Pipe, QStringLiteral("is a named pipe")},
+                             Kind{"out of memory", Hazard::OutOfMemory,
+                                  QStringLiteral("There is not enough memory to work on")}}) {
+        const auto row = [&kind](const char *where, Moment moment, const QString &fileName) {
+            QTest::addRow("%s, %s", where, kind.Name) << int(moment) << fileName << int(kind.What) << kind.Reason;
         };
         row("Questionnaire signing in", Moment::ExamSignIn, bank);
         row("Questionnaire recording the result", Moment::ExamSummary, results);
         row("Resultor opening on the results", Moment::ResultorOpens, results);
         row("Resultor opening on the bank", Moment::ResultorOpens, bank);
         row("Quizsmith opening", Moment::QuizsmithOpens, bank);
-        if (hazard == Hazard::OutOfMemory)
+        if (kind.What == Hazard::OutOfMemory)
             row("Quizsmith saving", Moment::QuizsmithCloses, bank);
     }
 }
