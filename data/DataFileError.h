@@ -38,18 +38,20 @@ private:
 };
 
 // Something other than a regular file stands at a data file's name. The library neither follows
-// a symbolic link there nor reads or writes a pipe, device, socket or folder.
+// a symbolic link there nor reads or writes a pipe, device, socket or folder: every operation that
+// opens a data file refuses it with this error and leaves the entry alone.
 class NotRegularFileError : public DataFileError {
 public:
     enum class Kind { SymbolicLink, Pipe, Device, Socket, Folder, Other };
     NotRegularFileError(std::string path, Kind kind);
-    Kind What() const { return kind_; }
+    Kind Found() const { return kind_; }
 
 private:
     Kind kind_;
 };
 
-// Another program holds the file's lock and did not let go within the wait of SetLockWait.
+// Another program holds the file's lock and did not let go within the wait of SetLockWait. Thrown
+// by the operations that change the results file, before they change anything.
 class FileInUseError : public DataFileError {
 public:
     explicit FileInUseError(std::string path);

@@ -5,6 +5,7 @@
 #include "LockWait.h"
 
 #include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <thread>
 #include <utility>
 
@@ -283,6 +285,21 @@ void FlushFolder(const std::string &folder)
     File directory = File::OpenFolder(folder.empty() ? std::string(".") : folder);
     directory.Flush();
     directory.Close();
+}
+
+std::vector<std::string> NamesStartingWith(const std::string &folder, const std::string &prefix)
+{
+    std::vector<std::string> names;
+    const std::unique_ptr<DIR, int (*)(DIR *)> directory(::opendir(folder.empty() ? "." : folder.c_str()),
+                                                          &::closedir);
+    if (!directory)
+        return names;
+    while (const dirent *entry = ::readdir(directory.get())) {
+        const std::string_view name = entry->d_name;
+        if (name.substr(0, prefix.size()) == prefix)
+            names.emplace_back(name);
+    }
+    return names;
 }
 
 std::string JoinPath(const std::string &folder, const char *name)

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The library's only door to the file system. Every call first asks the FileSteps hook, and a
 // failure becomes a FileSystemError that names the path and the system's reason.
@@ -59,6 +60,9 @@ bool RemoveIfPresent(const std::string &path);
 void Remove(const std::string &path);
 // Makes the folder's entries (a rename, a removal, a new file) durable.
 void FlushFolder(const std::string &folder);
+
+// The names in the folder that start with `prefix`; none when the folder cannot be read.
+std::vector<std::string> NamesStartingWith(const std::string &folder, const std::string &prefix);
 
 std::string JoinPath(const std::string &folder, const char *name);
 

@@ -6,9 +6,7 @@
 #include <cctype>
 #include <cerrno>
 #include <charconv>
-#include <dirent.h>
 #include <fcntl.h>
-#include <memory>
 #include <mutex>
 #include <optional>
 #include <signal.h>
@@ -72,19 +70,11 @@ bool IsRunning(pid_t process)
 std::vector<std::string> StaleTemporaries(const std::string &folder, const std::string &prefix)
 {
     const std::string ours = prefix + '.' + HostName() + '.';
-    std::vector<std::string> stale;
-    const std::unique_ptr<DIR, int (*)(DIR *)> directory(::opendir(folder.empty() ? "." : folder.c_str()),
-                                                          &::closedir);
-    if (!directory)
-        return stale;
-    while (const dirent *entry = ::readdir(directory.get())) {
-        const std::string_view name = entry->d_name;
-        if (name.substr(0, ours.size()) != ours)
-            continue;
-        const std::optional<pid_t> process = ProcessId(name.substr(ours.size()));
-        if (process && *process != ::getpid() && !IsRunning(*process))
-            stale.emplace_back(name);
-    }
+    std::vector<std::string> stale = NamesStartingWith(folder, ours);
+    std::erase_if(stale, [&ours](const std::string &name) {
+        const std::optional<pid_t> process = ProcessId(std::string_view(name).substr(ours.size()));
+        return !process || *process == ::getpid() || IsRunning(*process);
+    });
     return stale;
 }
 

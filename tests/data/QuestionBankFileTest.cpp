@@ -285,7 +285,7 @@ void QuestionBankFileTest::fileSystemFailureNamesThePath()
         LoadQuestionBank(folder->Path());
         QFAIL("a folder loaded as a bank");
     } catch (const NotRegularFileError &error) {
-        QCOMPARE(int(error.What()), int(NotRegularFileError::Kind::Folder));
+        QCOMPARE(int(error.Found()), int(NotRegularFileError::Kind::Folder));
         QCOMPARE(QByteArray(error.what()),
                  QByteArray::fromStdString(error.Path() + " is a folder, not a data file; the exam suite reads "
                                                           "and writes only regular files"));

@@ -201,6 +201,11 @@ void ConcurrencyStressTest::appendAndRemove()
     QFETCH(int, backlog);
     QTemporaryDir dir;
     const std::string folder = dir.path().toStdString();
+    // These processes contend for the lock far more than the programs ever do: they wait for it
+    // as long as for anything else here.
+    LockWait patientWait;
+    patientWait.Limit = Patience;
+    const ScopedLockWait wait(patientWait);
     int reports[2];
     QCOMPARE(pipe(reports), 0);
 

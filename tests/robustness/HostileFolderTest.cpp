@@ -258,7 +258,7 @@ void HostileFolderTest::entryAtDataFileName()
     if (socketHandle >= 0)
         close(socketHandle);
     QVERIFY2(refusal, "the entry is refused");
-    QCOMPARE(int(refusal->What()), int(KindOf(entry)));
+    QCOMPARE(int(refusal->Found()), int(KindOf(entry)));
     QCOMPARE(refusal->Path(), path);
     QVERIFY2(std::strstr(refusal->what(), path.c_str()), refusal->what());
     QCOMPARE(TakeSnapshot(folder), before);
