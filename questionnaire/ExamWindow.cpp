@@ -7,10 +7,13 @@
 #include "Messages.h"
 #include "QuestionBankFile.h"
 #include "ResultsFile.h"
+#include "StorableText.h"
 #include "TestRecord.h"
 #include "Twips.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QFile>
 #include <QFont>
 #include <QLabel>
@@ -140,6 +143,27 @@ bool IsEmployeeNumber(const QString &text)
                        [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
 }
 
+bool IsEnter(int key)
+{
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+// The presses that make a button act: the mouse, Space and Enter on the button itself.
+bool IsPress(const QEvent &event)
+{
+    switch (event.type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        return true;
+    case QEvent::KeyPress: {
+        const int key = static_cast<const QKeyEvent &>(event).key();
+        return key == Qt::Key_Space || IsEnter(key);
+    }
+    default:
+        return false;
+    }
+}
+
 // The library's messages are whole sentences; in a longer sentence they lose their full stop.
 QString Reason(const ExamData::DataFileError &error)
 {
@@ -175,6 +199,9 @@ ExamWindow::ExamWindow(const QString &dataFolder, const ExamClock &clock, Messag
     PlaceControls();
     SetTabOrder();
     ConnectHandlers();
+    // Enter on Stop is Stop; from every other control it reaches the window, which presses Go.
+    StopEnd->setAutoDefault(true);
+    Go->installEventFilter(this);
     EmployeeNum->setFocus();
 }
 
@@ -244,6 +271,7 @@ void ExamWindow::DisplayQuestion()
     Answer[0]->setChecked(true);
     for (int index = 1; index < 4; ++index)
         Answer[index]->setChecked(false);
+    NoteScreenChange();
     const ExamData::QuestionRecord &question = Questions[CurrentQuestion];
     Label[0]->setText(QString::fromStdString(question.QuestionText));
     for (int index = 0; index < 4; ++index)
@@ -263,15 +291,41 @@ void ExamWindow::SignIn()
 bool ExamWindow::SignInInputIsValid()
 {
     if (!IsEmployeeNumber(EmployeeNum->text())) {
-        UserMessages.Inform(QStringLiteral("Please put in your 6 digit employee number."));
+        Refuse(QStringLiteral("Please put in your 6 digit employee number."), EmployeeNum);
         return false;
     }
     if (Last->text().isEmpty() || First->text().isEmpty()) {
-        UserMessages.Inform(QStringLiteral("Please put in your first and last name (both fields may "
-                                           "be no larger than 15 characters)."));
+        Refuse(QStringLiteral("Please put in your first and last name (both fields may "
+                              "be no larger than 15 characters)."),
+               First->text().isEmpty() ? First : Last);
+        return false;
+    }
+    return NamesAreStorable();
+}
+
+// A name is recorded exactly as typed or not at all: a character the results file cannot hold
+// would otherwise be stored as "?".
+bool ExamWindow::NamesAreStorable()
+{
+    for (QLineEdit *const box : {First, Last}) {
+        const QString unkept = StorableText::UnkeptCharacters(box->text());
+        if (unkept.isEmpty())
+            continue;
+        Refuse(QStringLiteral("These characters of your name cannot be stored: %1. Please type "
+                              "the name without them, for example with the plain letter instead.")
+                   .arg(StorableText::CharacterList(unkept)),
+               box);
         return false;
     }
     return true;
+}
+
+// After the message the box to correct has the focus, its text selected to be typed over.
+void ExamWindow::Refuse(const QString &message, QLineEdit *box)
+{
+    UserMessages.Inform(message);
+    box->setFocus();
+    box->selectAll();
 }
 
 // Takes the bank only when the exam can run on it: at least one question, and a correct answer
@@ -333,6 +387,7 @@ void ExamWindow::Accept()
     WrongPositions[WrongAnswerCount] = CurrentQuestion;
     SetBackground(Answer[correct], CorrectGreen);
     Go->setText(QStringLiteral("Continue"));
+    NoteScreenChange();
     DisplayTime->stop();
     DisplayTimeTimer();
     ++WrongAnswerCount;
@@ -355,6 +410,7 @@ void ExamWindow::ShowSummary()
         answer->hide();
     Label[0]->setText(QStringLiteral("EXAM SUMMARY"));
     Go->setText(QStringLiteral("Exit"));
+    NoteScreenChange();
 
     const double percent = static_cast<double>(QuestionCount - WrongAnswerCount)
         / static_cast<double>(QuestionCount) * 100.0;
@@ -426,4 +482,32 @@ void ExamWindow::closeEvent(QCloseEvent *event)
     DisplayTime->stop();
     event->accept();
     emit Ended();
+}
+
+void ExamWindow::NoteScreenChange()
+{
+    ScreenChangedAt = Clock.PressTime();
+}
+
+bool ExamWindow::PressComesTooSoon() const
+{
+    return ScreenChangedAt && Clock.PressTime() - *ScreenChangedAt < QApplication::doubleClickInterval();
+}
+
+// A press on Go that comes too soon never makes the button go down, so it never clicks.
+bool ExamWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == Go && IsPress(*event) && PressComesTooSoon())
+        return true;
+    return QWidget::eventFilter(watched, event);
+}
+
+void ExamWindow::keyPressEvent(QKeyEvent *event)
+{
+    if (!IsEnter(event->key())) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    if (!event->isAutoRepeat() && !PressComesTooSoon())
+        Go->click();
 }
