@@ -4,6 +4,7 @@
 #include "DataFileError.h"
 #include "ExamClock.h"
 #include "ExamTexts.h"
+#include "FlatButton.h"
 #include "Messages.h"
 #include "QuestionBankFile.h"
 #include "ResultsFile.h"
@@ -95,7 +96,7 @@ QLineEdit *NewTextBox(QWidget *parent, const char *name, int maxLength, const ch
 
 QPushButton *NewCommandButton(QWidget *parent, const char *name, const char *caption, QRgb colour)
 {
-    auto *const button = NewControl<QPushButton>(parent, QString::fromLatin1(name));
+    auto *const button = NewControl<FlatButton>(parent, QString::fromLatin1(name));
     button->setText(QString::fromLatin1(caption));
     button->setFont(ClassicFont(24));
     SetBackground(button, colour);

@@ -209,6 +209,7 @@ private slots:
     void doublePressActsOnce();
     void enterPressesGo();
     void stopByEnter();
+    void flatColouredButtons();
 };
 
 void ExamWindowTest::cleanup()
@@ -840,6 +841,22 @@ void ExamWindowTest::stopByEnter()
     QTest::keyClick(exam.StopEnd(), Qt::Key_Return);
     QCOMPARE(ended.size(), 1);
     QCOMPARE(exam.Go()->text(), "Go");
+}
+
+// The face is the button's colour itself, above, below and beside the caption, not a shaded
+// panel.
+void ExamWindowTest::flatColouredButtons()
+{
+    Exam exam;
+    QVERIFY(QTest::qWaitForWindowExposed(&exam.Window));
+    exam.Window.setFocus();
+    for (const auto &[button, colour] : {std::pair{exam.Go(), qRgb(0, 255, 0)}, std::pair{exam.StopEnd(), qRgb(255, 0, 0)}}) {
+        const QImage face = button->grab().toImage();
+        const int middle = face.height() / 2;
+        for (const QPoint at : {QPoint(2, middle), QPoint(face.width() - 3, middle),
+                                QPoint(face.width() / 2, 8), QPoint(face.width() / 2, face.height() - 9)})
+            QCOMPARE(QColor(face.pixel(at)), QColor(colour));
+    }
 }
 
 QTEST_MAIN(ExamWindowTest)
