@@ -1,5 +1,6 @@
 #include "ExamWindow.h"
 #include "Messages.h"
+#include "ProgramIdentity.h"
 #include "SystemClock.h"
 
 #include <QApplication>
@@ -7,9 +8,11 @@
 int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
+    IdentifyProgram(QStringLiteral("Questionnaire"), QStringLiteral("exam-suite-questionnaire"));
     MessageBoxes messages(nullptr, QStringLiteral("Questionnaire"));
     const SystemClock clock;
     ExamWindow window(QCoreApplication::applicationDirPath(), clock, messages);
+    messages.BelongTo(window);
     window.show();
     return application.exec();
 }

@@ -1,4 +1,5 @@
 #include "Messages.h"
+#include "ProgramIdentity.h"
 #include "ResultsWindow.h"
 
 #include <QApplication>
@@ -6,8 +7,10 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    IdentifyProgram(QStringLiteral("Resultor"), QStringLiteral("exam-suite-resultor"));
     MessageBoxes messages(nullptr, QStringLiteral("Resultor"));
     ResultsWindow window(QCoreApplication::applicationDirPath(), messages);
+    messages.BelongTo(window);
     window.show();
     return app.exec();
 }
