@@ -3,6 +3,7 @@
 #include "ClassicFont.h"
 #include "DataFileError.h"
 #include "ExamClock.h"
+#include "ExamScreen.h"
 #include "ExamTexts.h"
 #include "FlatButton.h"
 #include "Messages.h"
@@ -47,23 +48,14 @@ const char *const LabelCaptions[6] = {
 };
 
 const QRect LabelPlaces[6] = {
-    Twips::Rect(120, 120, 6975, 615),  Twips::Rect(120, 600, 6975, 735),
+    ExamScreen::QuestionPlace,         Twips::Rect(120, 600, 6975, 735),
     Twips::Rect(120, 1320, 6975, 375), Twips::Rect(240, 2160, 1815, 375),
     Twips::Rect(0, 2520, 2055, 375),   Twips::Rect(0, 2880, 4455, 375),
-};
-
-const QRect AnswerPlaces[4] = {
-    Twips::Rect(0, 720, 7095, 495),
-    Twips::Rect(0, 1200, 7095, 495),
-    Twips::Rect(0, 1680, 7095, 495),
-    Twips::Rect(0, 2160, 7095, 495),
 };
 
 // Labels 0 to 2 hold sentences and wrap; the captions from Label3 on are one line each, and a
 // wrapped line would spill its top into the label below.
 constexpr int FirstSingleLineLabel = 3;
-
-constexpr QSize AcceptButtonSize(161, 41);
 
 // The sign-in caption of Label5 fits its place, the progress line often does not ("Question 10 of
 // 10: 7 answered correctly. - 0:42" is wider), and a wrapped line would hide the time. The line
@@ -112,7 +104,7 @@ std::array<QLabel *, 6> NewLabels(QWidget *parent)
         label->setTextFormat(Qt::PlainText);
         label->setWordWrap(index < FirstSingleLineLabel);
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        label->setFont(QFont(QStringLiteral("Times New Roman"), 12));
+        label->setFont(ExamScreen::LabelFont());
         labels[static_cast<std::size_t>(index)] = label;
     }
     return labels;
@@ -131,9 +123,9 @@ std::array<QRadioButton *, 4> NewAnswers(QWidget *parent)
 }
 
 // An option button shows "&" as the mark of its shortcut key; answers show it as written.
-QString OptionCaption(const std::string &text)
+QString OptionCaption(QString text)
 {
-    return QString::fromStdString(text).replace(QLatin1Char('&'), QStringLiteral("&&"));
+    return text.replace(QLatin1Char('&'), QStringLiteral("&&"));
 }
 
 bool IsEmployeeNumber(const QString &text)
@@ -218,7 +210,7 @@ void ExamWindow::PlaceControls()
     Go->setGeometry(Twips::Rect(4440, 2160, 1095, 975));
     StopEnd->setGeometry(Twips::Rect(5760, 2160, 1095, 975));
     for (int index = 0; index < 4; ++index)
-        Answer[index]->setGeometry(AnswerPlaces[index]);
+        Answer[index]->setGeometry(ExamScreen::AnswerPlace(index));
     // The last answer's row runs under Go; the button stays clickable on top of it.
     Go->raise();
 }
@@ -274,9 +266,20 @@ void ExamWindow::DisplayQuestion()
         Answer[index]->setChecked(false);
     NoteScreenChange();
     const ExamData::QuestionRecord &question = Questions[CurrentQuestion];
-    Label[0]->setText(QString::fromStdString(question.QuestionText));
+    const QString questionText = QString::fromStdString(question.QuestionText);
+    Label[0]->setText(questionText);
+    Label[0]->setToolTip(ExamScreen::QuestionFits(questionText) ? QString() : questionText);
     for (int index = 0; index < 4; ++index)
-        Answer[index]->setText(OptionCaption(question.AnswerText[index]));
+        ShowAnswer(index, QString::fromStdString(question.AnswerText[index]));
+}
+
+// An answer too long for its row ends in "…" instead of running under Go or off the window; its
+// tooltip then holds the whole text.
+void ExamWindow::ShowAnswer(int index, const QString &text)
+{
+    const QString caption = ExamScreen::AnswerCaption(index, text);
+    Answer[index]->setText(OptionCaption(caption));
+    Answer[index]->setToolTip(caption == text ? QString() : text);
 }
 
 void ExamWindow::SignIn()
@@ -371,7 +374,7 @@ void ExamWindow::ShowQuestionScreen()
     First->hide();
     Last->hide();
     StopEnd->hide();
-    Go->resize(AcceptButtonSize);
+    Go->resize(ExamScreen::AcceptButtonPlace.size());
     Go->setText(QStringLiteral("Accept"));
     Label[5]->resize(ProgressLineWidth, Label[5]->height());
     DisplayTime->start();
@@ -410,6 +413,7 @@ void ExamWindow::ShowSummary()
     for (QRadioButton *const answer : Answer)
         answer->hide();
     Label[0]->setText(QStringLiteral("EXAM SUMMARY"));
+    Label[0]->setToolTip(QString());
     Go->setText(QStringLiteral("Exit"));
     NoteScreenChange();
 

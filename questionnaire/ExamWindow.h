@@ -54,6 +54,7 @@ private:
     void StopEndClick();
     void DisplayTimeTimer();
     void DisplayQuestion();
+    void ShowAnswer(int index, const QString &text);
 
     void SignIn();
     bool SignInInputIsValid();

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -210,6 +211,8 @@ private slots:
     void enterPressesGo();
     void stopByEnter();
     void flatColouredButtons();
+    void longTexts_data();
+    void longTexts();
 };
 
 void ExamWindowTest::cleanup()
@@ -857,6 +860,60 @@ void ExamWindowTest::flatColouredButtons()
                                 QPoint(face.width() / 2, 8), QPoint(face.width() / 2, face.height() - 9)})
             QCOMPARE(QColor(face.pixel(at)), QColor(colour));
     }
+}
+
+void ExamWindowTest::longTexts_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<int>("length"); // of the question and of the answer
+
+    QTest::newRow("short texts") << 0 << 20;
+    QTest::newRow("long first answer") << 0 << 300;
+    QTest::newRow("last answer, beside Go") << 3 << 60;
+    QTest::newRow("last answer, long") << 3 << 300;
+}
+
+// A text that fits shows as it is, without a tooltip; the question that does not fit keeps its
+// whole text in the label (which cuts it off) and in its tooltip; an answer that does not fit
+// ends in "…" within its row, left of Go, and shows the whole text in its tooltip.
+void ExamWindowTest::longTexts()
+{
+    QFETCH(int, answer);
+    QFETCH(int, length);
+
+    Exam exam;
+    std::vector<QuestionRecord> bank = Bank(1);
+    const QString text = QStringLiteral("Which of these & other drugs is taken once a day? ").repeated(10).left(length);
+    bank[0].QuestionText = text.toStdString();
+    bank[0].AnswerText[static_cast<std::size_t>(answer)] = text.toStdString();
+    ExamData::QuestionBankFile::SaveQuestionBank(exam.Folder(), bank);
+    exam.SignIn();
+
+    QLabel *const question = exam.Label(0);
+    QCOMPARE(question->text(), text);
+    const QRect needed = question->fontMetrics().boundingRect(question->contentsRect(),
+                                                              Qt::AlignHCenter | Qt::TextWordWrap, text);
+    const bool questionFits = needed.height() <= question->height();
+    QCOMPARE(question->toolTip(), questionFits ? QString() : text);
+    QCOMPARE(questionFits, length <= 60);
+
+    QRadioButton *const option = exam.Answer(answer);
+    const int indicator = option->style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth)
+        + option->style()->pixelMetric(QStyle::PM_RadioButtonLabelSpacing);
+    const int room = (answer == 3 ? exam.Go()->x() : exam.Window.width()) - option->x() - indicator;
+    const bool answerFits = option->fontMetrics().horizontalAdvance(text) <= room;
+    QString shown = option->text();
+    shown.replace(QStringLiteral("&&"), QStringLiteral("&"));
+    if (answerFits) {
+        QCOMPARE(shown, text);
+        QVERIFY(option->toolTip().isEmpty());
+    } else {
+        QVERIFY2(shown.endsWith(QChar(0x2026)), qPrintable(shown));
+        QVERIFY(text.startsWith(shown.chopped(1)));
+        QCOMPARE(option->toolTip(), text);
+        QVERIFY(option->fontMetrics().horizontalAdvance(shown) <= room);
+    }
+    QCOMPARE(answerFits, length <= 20 || (answer == 0 && length <= 60));
 }
 
 QTEST_MAIN(ExamWindowTest)
