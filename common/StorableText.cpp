@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace StorableText {
 
 namespace {
@@ -34,6 +36,14 @@ QString UnkeptCharacters(const QString &text)
             unkept += single;
     }
     return unkept;
+}
+
+bool IsKept(std::string_view utf8)
+{
+    const bool printableAscii = std::all_of(utf8.begin(), utf8.end(), [](char byte) {
+        return byte >= 0x20 && byte < 0x7F;
+    });
+    return printableAscii || UnkeptCharacters(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()))).isEmpty();
 }
 
 QString CharacterList(const QString &characters)
