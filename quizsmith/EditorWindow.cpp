@@ -77,6 +77,14 @@ QString SaveFailedText(const ExamData::DataFileError &error)
                          "is solved.");
 }
 
+// The first few numbers of a list that may run to thousands.
+QString NumberList(const QStringList &numbers)
+{
+    constexpr qsizetype Shown = 10;
+    const QString list = QStringList(numbers.mid(0, Shown)).join(QStringLiteral(", "));
+    return numbers.size() > Shown ? list + QStringLiteral(" and %1 more").arg(numbers.size() - Shown) : list;
+}
+
 } // namespace
 
 EditorWindow::EditorWindow(const QString &dataFolder, Messages &messages, QWidget *parent)
@@ -293,11 +301,12 @@ bool EditorWindow::MaySaveSubstitutes()
     }
     if (numbers.isEmpty())
         return true;
+    const QString which = numbers.size() == 1 ? QStringLiteral("Question %1 holds").arg(numbers.front())
+                                              : QStringLiteral("Questions %1 hold").arg(NumberList(numbers));
     const QString question =
-        QStringLiteral("Question %1 holds characters that the question bank cannot keep: %2.\n\nSaved now, "
-                       "they become \"?\", and control characters are left out. Save the questions so?")
-            .arg(numbers.join(QStringLiteral(", ")),
-                 StorableText::CharacterList(StorableText::UnkeptCharacters(unkept)));
+        QStringLiteral("%1 characters that the question bank cannot keep: %2.\n\nSaved now, they become "
+                       "\"?\", and control characters are left out. Save the questions so?")
+            .arg(which, StorableText::CharacterList(StorableText::UnkeptCharacters(unkept)));
     if (!Messenger.Ask(question))
         return false;
     for (ExamData::QuestionRecord &record : Questions)

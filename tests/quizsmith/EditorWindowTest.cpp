@@ -897,7 +897,7 @@ void EditorWindowTest::closingAsksBeforeSubstitutes()
 
     QCOMPARE(Messenger.Asked.size(), 2);
     const QString question = Messenger.Asked.takeFirst();
-    QCOMPARE(question, QString::fromUtf8("Question 2, 3 holds characters that the question bank cannot keep: "
+    QCOMPARE(question, QString::fromUtf8("Questions 2, 3 hold characters that the question bank cannot keep: "
                                          "“Ł”, U+0009, “ř”, “→”.\n\nSaved now, they become \"?\", and "
                                          "control characters are left out. Save the questions so?"));
     Messenger.Asked.clear();
