@@ -7,12 +7,15 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 class ExamClock;
 class Messages;
 class QCloseEvent;
+class QEvent;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -40,6 +43,8 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void PlaceControls();
@@ -50,9 +55,12 @@ private:
     void StopEndClick();
     void DisplayTimeTimer();
     void DisplayQuestion();
+    void ShowAnswer(int index, const QString &text);
 
     void SignIn();
     bool SignInInputIsValid();
+    bool NamesAreStorable();
+    void Refuse(const QString &message, QLineEdit *box);
     bool LoadQuestions();
     void ShowQuestionScreen();
     void Accept();
@@ -63,6 +71,8 @@ private:
     bool OfferAnotherTry(const ExamData::DataFileError &error);
     ExamData::TestRecord Result() const;
     bool MayClose() const;
+    void NoteScreenChange();
+    bool PressComesTooSoon() const;
 
     const std::string DataFolder;
     const ExamClock &Clock;
@@ -83,4 +93,7 @@ private:
     std::int16_t WrongAnswerCount = 0;
     std::vector<std::int16_t> WrongPositions;
     std::int32_t TickMark = 0;
+    // When the screen or its question last changed, on the clock of the user's presses; a press
+    // within a double-click interval of it was aimed at what was there before.
+    std::optional<std::int64_t> ScreenChangedAt;
 };

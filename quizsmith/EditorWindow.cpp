@@ -5,6 +5,8 @@
 #include "DataFileError.h"
 #include "Messages.h"
 #include "QuestionBankFile.h"
+#include "StorableText.h"
+#include "TextMarks.h"
 #include "Twips.h"
 
 #include <QCloseEvent>
@@ -15,6 +17,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
+#include <QStringList>
 
 #include <cstddef>
 #include <limits>
@@ -75,6 +78,14 @@ QString SaveFailedText(const ExamData::DataFileError &error)
                          "is solved.");
 }
 
+// The first few numbers of a list that may run to thousands.
+QString NumberList(const QStringList &numbers)
+{
+    constexpr qsizetype Shown = 10;
+    const QString list = QStringList(numbers.mid(0, Shown)).join(QStringLiteral(", "));
+    return numbers.size() > Shown ? list + QStringLiteral(" and %1 more").arg(numbers.size() - Shown) : list;
+}
+
 } // namespace
 
 EditorWindow::EditorWindow(const QString &dataFolder, Messages &messages, QWidget *parent)
@@ -96,6 +107,9 @@ EditorWindow::EditorWindow(const QString &dataFolder, Messages &messages, QWidge
     PlaceControls();
     SetTabOrder();
     ConnectControls();
+    // Enter on a button presses it, as Space does.
+    AddQuestion->setAutoDefault(true);
+    DeleteQuestion->setAutoDefault(true);
     AddQuestion->setFocus();
     Load();
 }
@@ -213,6 +227,7 @@ void EditorWindow::QuestionListClick()
 
 void EditorWindow::AnswerChange(int index)
 {
+    TextMarks::Show(*Answer[index], TextMarks::Problems(index, Answer[index]->text()));
     ExamData::QuestionRecord *const question = CurrentQuestion();
     if (question == nullptr) {
         return;
@@ -262,6 +277,10 @@ void EditorWindow::Unload(QCloseEvent &event)
         event.accept();
         return;
     }
+    if (!MaySaveSubstitutes()) {
+        event.ignore();
+        return;
+    }
     try {
         ExamData::QuestionBankFile::SaveQuestionBank(DataFolder, Questions);
         event.accept();
@@ -272,6 +291,34 @@ void EditorWindow::Unload(QCloseEvent &event)
         Messenger.Inform(SaveFailedText(ExamData::OutOfMemoryError(DataFolder, ExamData::QuestionBankFile::FileName)));
         event.ignore();
     }
+}
+
+// Characters that questions.dat cannot keep are saved as "?" (control characters are left out);
+// the author is asked first, and may keep the window open to type them another way.
+bool EditorWindow::MaySaveSubstitutes()
+{
+    QString unkept;
+    QStringList numbers;
+    for (std::size_t position = 0; position < Questions.size(); ++position) {
+        const QString characters = TextMarks::UnkeptCharacters(Questions[position]);
+        if (characters.isEmpty())
+            continue;
+        unkept += characters;
+        numbers << QString::number(position + 1);
+    }
+    if (numbers.isEmpty())
+        return true;
+    const QString which = numbers.size() == 1 ? QStringLiteral("Question %1 holds").arg(numbers.front())
+                                              : QStringLiteral("Questions %1 hold").arg(NumberList(numbers));
+    const QString question =
+        QStringLiteral("%1 characters that the question bank cannot keep: %2.\n\nSaved now, they become "
+                       "\"?\", and control characters are left out. Save the questions so?")
+            .arg(which, StorableText::CharacterList(StorableText::UnkeptCharacters(unkept)));
+    if (!Messenger.Ask(question))
+        return false;
+    for (ExamData::QuestionRecord &record : Questions)
+        TextMarks::KeepOnlyStorable(record);
+    return true;
 }
 
 ExamData::QuestionRecord *EditorWindow::CurrentQuestion()

@@ -79,6 +79,8 @@ void ResultsWindow::SetupControls()
     resize(Twips::Size(5655, 2865));
 
     DeleteRecord->setObjectName(QStringLiteral("DeleteRecord"));
+    // Enter on the button presses it, as Space does.
+    DeleteRecord->setAutoDefault(true);
     DeleteRecord->setGeometry(Twips::Rect(1560, 0, 1215, 255));
 
     WrongList->setObjectName(QStringLiteral("WrongList"));
