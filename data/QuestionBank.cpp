@@ -105,6 +105,15 @@ std::string QuestionBank::Encode(const std::string &path) const
     return bytes;
 }
 
+std::vector<int> QuestionBank::ChangedPositions() const
+{
+    std::vector<int> positions;
+    positions.reserve(held_.size());
+    for (const auto &[position, question] : held_)
+        positions.push_back(position);
+    return positions;
+}
+
 std::vector<QuestionRecord> QuestionBank::Questions() const
 {
     std::vector<QuestionRecord> questions;

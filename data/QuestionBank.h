@@ -41,6 +41,10 @@ public:
     // of a held question does not fit the format.
     std::string Encode(const std::string &path) const;
 
+    // The questions set or appended since the bank was read, in order: the only ones a save
+    // encodes again.
+    std::vector<int> ChangedPositions() const;
+
     // Every question, decoded.
     std::vector<QuestionRecord> Questions() const;
 

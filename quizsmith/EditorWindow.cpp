@@ -5,6 +5,8 @@
 #include "DataFileError.h"
 #include "Messages.h"
 #include "QuestionBankFile.h"
+#include "StorableText.h"
+#include "TextMarks.h"
 #include "Twips.h"
 
 #include <QCloseEvent>
@@ -15,9 +17,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
+#include <QStringList>
 
 #include <cstddef>
 #include <limits>
+#include <new>
 #include <utility>
 
 namespace {
@@ -71,6 +75,14 @@ QString SaveFailedText(const ExamData::DataFileError &error)
                          "is solved.");
 }
 
+// The first few numbers of a list that may run to thousands.
+QString NumberList(const QStringList &numbers)
+{
+    constexpr qsizetype Shown = 10;
+    const QString list = QStringList(numbers.mid(0, Shown)).join(QStringLiteral(", "));
+    return numbers.size() > Shown ? list + QStringLiteral(" and %1 more").arg(numbers.size() - Shown) : list;
+}
+
 } // namespace
 
 EditorWindow::EditorWindow(const QString &dataFolder, Messages &messages, QWidget *parent)
@@ -92,6 +104,9 @@ EditorWindow::EditorWindow(const QString &dataFolder, Messages &messages, QWidge
     PlaceControls();
     SetTabOrder();
     ConnectControls();
+    // Enter on a button presses it, as Space does.
+    AddQuestion->setAutoDefault(true);
+    DeleteQuestion->setAutoDefault(true);
     AddQuestion->setFocus();
     Load();
 }
@@ -181,6 +196,9 @@ void EditorWindow::Load()
     } catch (const ExamData::DataFileError &error) {
         BankLoaded = false;
         Messenger.Inform(LoadFailedText(error));
+    } catch (const std::bad_alloc &) {
+        BankLoaded = false;
+        Messenger.Inform(LoadFailedText(ExamData::OutOfMemoryError(DataFolder, ExamData::QuestionBankFile::FileName)));
     }
     QuestionCount = static_cast<std::int16_t>(Questions.Count());
     AppendEntries(QuestionCount);
@@ -209,6 +227,7 @@ void EditorWindow::QuestionListClick()
 
 void EditorWindow::AnswerChange(int index)
 {
+    TextMarks::Show(*Answer[index], TextMarks::Problems(index, Answer[index]->text()));
     const int position = CurrentQuestion();
     if (position < 0) {
         return;
@@ -265,13 +284,55 @@ void EditorWindow::Unload(QCloseEvent &event)
         event.accept();
         return;
     }
+    if (!MaySaveSubstitutes()) {
+        event.ignore();
+        return;
+    }
     try {
         ExamData::QuestionBankFile::SaveQuestionBank(DataFolder, Questions);
         event.accept();
     } catch (const ExamData::DataFileError &error) {
         Messenger.Inform(SaveFailedText(error));
         event.ignore();
+    } catch (const std::bad_alloc &) {
+        Messenger.Inform(SaveFailedText(ExamData::OutOfMemoryError(DataFolder, ExamData::QuestionBankFile::FileName)));
+        event.ignore();
     }
+}
+
+// Characters that questions.dat cannot keep are saved as "?" (control characters are left out);
+// the author is asked first, and may keep the window open to type them another way. Only edited
+// and added questions can hold such characters: every other one is saved as the bytes it was
+// read from.
+bool EditorWindow::MaySaveSubstitutes()
+{
+    QString unkept;
+    QStringList numbers;
+    std::vector<int> substituted;
+    for (const int position : Questions.ChangedPositions()) {
+        const QString characters = TextMarks::UnkeptCharacters(Questions.At(position));
+        if (characters.isEmpty())
+            continue;
+        unkept += characters;
+        numbers << QString::number(position + 1);
+        substituted.push_back(position);
+    }
+    if (numbers.isEmpty())
+        return true;
+    const QString which = numbers.size() == 1 ? QStringLiteral("Question %1 holds").arg(numbers.front())
+                                              : QStringLiteral("Questions %1 hold").arg(NumberList(numbers));
+    const QString question =
+        QStringLiteral("%1 characters that the question bank cannot keep: %2.\n\nSaved now, they become "
+                       "\"?\", and control characters are left out. Save the questions so?")
+            .arg(which, StorableText::CharacterList(StorableText::UnkeptCharacters(unkept)));
+    if (!Messenger.Ask(question))
+        return false;
+    for (const int position : substituted) {
+        ExamData::QuestionRecord record = Questions.At(position);
+        TextMarks::KeepOnlyStorable(record);
+        Questions.Set(position, std::move(record));
+    }
+    return true;
 }
 
 int EditorWindow::CurrentQuestion() const

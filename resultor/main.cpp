@@ -1,4 +1,6 @@
 #include "Messages.h"
+#include "PaintingLockWait.h"
+#include "ProgramIdentity.h"
 #include "ResultsWindow.h"
 
 #include <QApplication>
@@ -6,8 +8,11 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    PaintWhileWaitingForLocks();
+    IdentifyProgram(QStringLiteral("Resultor"), QStringLiteral("exam-suite-resultor"));
     MessageBoxes messages(nullptr, QStringLiteral("Resultor"));
     ResultsWindow window(QCoreApplication::applicationDirPath(), messages);
+    messages.BelongTo(window);
     window.show();
     return app.exec();
 }
