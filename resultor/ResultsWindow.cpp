@@ -8,12 +8,12 @@
 #include "ResultsFile.h"
 #include "TimeText.h"
 #include "Twips.h"
+#include "UniformListView.h"
 #include "WrongTallyModel.h"
 
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
-#include <QListView>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QStringList>
@@ -60,7 +60,7 @@ ResultsWindow::ResultsWindow(const QString &dataFolder, Messages &messages, QWid
     , DataFolder(QFile::encodeName(dataFolder).toStdString())
     , UserMessages(messages)
     , DeleteRecord(new QPushButton(QStringLiteral("Delete Record"), this))
-    , WrongList(new QListView(this))
+    , WrongList(new UniformListView(this))
     , EmployeeBox(new QComboBox(this))
     , EmployeeEntries(new ComputedListModel([this](int row) { return EmployeeEntryText(row); }, EmployeeBox))
     , WrongLines(new WrongTallyModel(WrongList))
@@ -87,7 +87,6 @@ void ResultsWindow::SetupControls()
     WrongList->setAccessibleName(QStringLiteral("Questions Wrong"));
     WrongList->setGeometry(Twips::Rect(4440, 240, 1215, 2595));
     WrongList->setModel(WrongLines);
-    WrongList->setUniformItemSizes(true);
     WrongList->setSelectionMode(QAbstractItemView::SingleSelection);
 
     EmployeeBox->setObjectName(QStringLiteral("EmployeeBox"));
