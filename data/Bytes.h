@@ -79,6 +79,8 @@ public:
     std::uint8_t Byte() { return static_cast<std::uint8_t>(*Field(1)); }
 
     std::string_view Take(std::size_t size) { return {Field(size), size}; }
+    // The bytes consumed from `offset` on.
+    std::string_view ReadSince(std::size_t offset) const { return bytes_.substr(offset, offset_ - offset); }
 
     // The bytes up to the next 0 byte, which is consumed.
     std::string_view UntilZero()

@@ -20,10 +20,7 @@ constexpr std::size_t MaxWrongCount = std::numeric_limits<std::int16_t>::max();
 // code page and the wrong answers still little-endian.
 struct RecordFields {
     std::int32_t EmployeeNumber = 0;
-    std::string_view FirstName;
-    std::string_view LastName;
-    std::string_view FinishDate;
-    std::string_view Texts; // the three texts together, each with its 0 byte
+    std::string_view Texts; // first name, last name and finish date, each with its 0 byte
     std::int32_t TotalTime = 0;
     std::string_view WrongQuestions; // two bytes each
 };
@@ -32,12 +29,10 @@ RecordFields ParseRecord(ByteReader &reader)
 {
     RecordFields fields;
     fields.EmployeeNumber = reader.Int32();
-    fields.FirstName = reader.UntilZero();
-    fields.LastName = reader.UntilZero();
-    fields.FinishDate = reader.UntilZero();
-    fields.Texts = std::string_view(fields.FirstName.data(),
-                                    static_cast<std::size_t>(fields.FinishDate.data() - fields.FirstName.data())
-                                        + fields.FinishDate.size() + 1);
+    const std::size_t texts = reader.Offset();
+    for (int text = 0; text < 3; ++text)
+        reader.UntilZero();
+    fields.Texts = reader.ReadSince(texts);
     fields.TotalTime = reader.Int32();
 
     const std::size_t at = reader.Offset();
@@ -53,7 +48,9 @@ RecordFields ParseRecord(ByteReader &reader)
 }
 
 // The bytes of the file from some offset on, read a block at a time. Only the bytes from the
-// record being parsed on are kept, so the block holds at most one record more than a block.
+// record being parsed on are kept. A block is as large as what the records before it took, so
+// that a large file takes few reads while a file far longer than its records costs at most
+// twice what they cost.
 class Blocks {
 public:
     explicit Blocks(const ReadBytes &read) : read_(read) { ReadMore(); }
@@ -80,7 +77,7 @@ private:
     void ReadMore()
     {
         const std::size_t kept = bytes_.size();
-        const std::size_t wanted = std::max(BlockSize, kept);
+        const std::size_t wanted = std::max({BlockSize, kept, static_cast<std::size_t>(start_)});
         bytes_.resize(kept + wanted);
         const std::size_t got = read_(start_ + kept, bytes_.data() + kept, wanted);
         bytes_.resize(kept + got);
@@ -93,16 +90,17 @@ private:
     bool ended_ = false;
 };
 
-// The one walk over the records: `visit(fields)` sees each in file order (its fields are valid
-// during the call only), then the layout is returned. A record that runs past the block is
+// The one walk over the records: `begin(count)` learns the count, `visit(fields)` sees each record
+// in file order (its fields are valid during the call only), then the layout is returned. A record that runs past the block is
 // parsed again once more of the file is read.
-template <typename Visit>
-ResultsLayout ParseResults(const ReadBytes &read, const std::string &path, Visit visit)
+template <typename Begin, typename Visit>
+ResultsLayout ParseResults(const ReadBytes &read, const std::string &path, Begin begin, Visit visit)
 {
     Blocks blocks(read);
     if (blocks.Bytes().empty())
         return {0, CountSize};
     const std::int16_t count = DecodeCount(blocks.Bytes(), path, CountName);
+    begin(count);
     std::uint64_t offset = CountSize;
     for (std::int16_t index = 0; index < count;) {
         ByteReader reader(blocks.Bytes(), static_cast<std::size_t>(offset - blocks.Start()), path, "record",
@@ -145,13 +143,13 @@ ReadBytes ReadFrom(std::string_view bytes)
 
 ResultsLayout ScanResults(const ReadBytes &read, const std::string &path)
 {
-    return ParseResults(read, path, [](const RecordFields &) {});
+    return ParseResults(read, path, [](std::int16_t) {}, [](const RecordFields &) {});
 }
 
 TestRecordList LoadResults(const ReadBytes &read, const std::string &path)
 {
     TestRecordList records;
-    ParseResults(read, path, [&](const RecordFields &fields) {
+    ParseResults(read, path, [&](std::int16_t count) { records.Reserve(count); }, [&](const RecordFields &fields) {
         records.AppendStored(fields.EmployeeNumber, fields.Texts, fields.TotalTime, fields.WrongQuestions);
     });
     return records;

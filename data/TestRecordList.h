@@ -31,6 +31,8 @@ public:
     void AppendStored(std::int32_t employeeNumber, std::string_view texts, std::int32_t totalTime,
                       std::string_view wrongQuestions);
     void Remove(int position);
+    // Room for `count` records; their texts and wrong positions still grow as they come.
+    void Reserve(int count) { entries_.reserve(static_cast<std::size_t>(count)); }
 
     // The file's bytes for these records, every stored record byte for byte as it was read.
     std::string Encode() const;
