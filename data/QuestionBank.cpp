@@ -74,35 +74,68 @@ void QuestionBank::RemoveLast()
     held_.erase(count_);
 }
 
+std::vector<std::string_view> EncodedQuestionBank::Pieces() const
+{
+    std::vector<std::string_view> pieces;
+    pieces.reserve(Runs.size());
+    for (const Piece &run : Runs)
+        pieces.push_back(std::string_view(run.FromFile ? *FileBytes : Encoded).substr(run.Begin, run.End - run.Begin));
+    return pieces;
+}
+
+// Joins what was encoded from `begin` on to the piece before when that one is encoded too.
+void EncodedQuestionBank::AddEncoded(std::size_t begin)
+{
+    if (!Runs.empty() && !Runs.back().FromFile && Runs.back().End == begin)
+        Runs.back().End = Encoded.size();
+    else
+        Runs.push_back({false, begin, Encoded.size()});
+}
+
 std::string QuestionBank::Encode(const std::string &path) const
 {
+    const EncodedQuestionBank encoded = EncodeInPieces(path);
+    std::string bytes;
+    const std::vector<std::string_view> pieces = encoded.Pieces();
+    std::size_t size = 0;
+    for (const std::string_view piece : pieces)
+        size += piece.size();
+    bytes.reserve(size);
+    for (const std::string_view piece : pieces)
+        bytes += piece;
+    return bytes;
+}
+
+EncodedQuestionBank QuestionBank::EncodeInPieces(const std::string &path) const
+{
     Detail::CheckQuestionCount(static_cast<std::size_t>(count_), path);
-    // Questions of the file up to the first held one, and the runs between held ones, are
-    // copied as they are.
-    const int fromFile = static_cast<int>(starts_.empty() ? 0 : starts_.size() - 1);
+    EncodedQuestionBank encoded;
+    encoded.FileBytes = &bytes_;
     std::size_t size = 2;
-    if (const int kept = std::min(count_, fromFile); kept > 0)
-        size += starts_[static_cast<std::size_t>(kept)] - starts_[0];
     for (const auto &[position, question] : held_)
         size += Detail::EncodedSizeAtMost(question);
-
-    std::string bytes;
-    bytes.reserve(size);
-    Detail::AppendInt16(bytes, static_cast<std::int16_t>(count_));
+    encoded.Encoded.reserve(size);
+    Detail::AppendInt16(encoded.Encoded, static_cast<std::int16_t>(count_));
+    encoded.AddEncoded(0);
+    // Questions of the file up to the first held one, and the runs between held ones, are
+    // written from the file's bytes.
+    const int fromFile = static_cast<int>(starts_.empty() ? 0 : starts_.size() - 1);
     int position = 0;
     for (auto held = held_.begin(); position < count_;) {
         const int runEnd = std::min({held == held_.end() ? count_ : held->first, fromFile, count_});
         if (position < runEnd) {
-            bytes.append(bytes_, starts_[static_cast<std::size_t>(position)],
-                         starts_[static_cast<std::size_t>(runEnd)] - starts_[static_cast<std::size_t>(position)]);
+            encoded.Runs.push_back({true, starts_[static_cast<std::size_t>(position)],
+                                    starts_[static_cast<std::size_t>(runEnd)]});
             position = runEnd;
             continue;
         }
-        Detail::AppendQuestion(bytes, held->second, static_cast<std::size_t>(position), path);
+        const std::size_t begin = encoded.Encoded.size();
+        Detail::AppendQuestion(encoded.Encoded, held->second, static_cast<std::size_t>(position), path);
+        encoded.AddEncoded(begin);
         ++held;
         ++position;
     }
-    return bytes;
+    return encoded;
 }
 
 std::vector<int> QuestionBank::ChangedPositions() const

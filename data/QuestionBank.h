@@ -6,9 +6,34 @@
 #include <initializer_list>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ExamData {
+
+class QuestionBank;
+
+// A bank's file bytes as pieces to be written one after the other: runs of the bytes the bank was
+// read from, between them the count and the questions encoded again. Views into the bank, which
+// must stay unchanged while they are used.
+class EncodedQuestionBank {
+public:
+    std::vector<std::string_view> Pieces() const;
+
+private:
+    friend class QuestionBank;
+    struct Piece {
+        bool FromFile = false; // a run of the bank's bytes, else of Encoded
+        std::size_t Begin = 0;
+        std::size_t End = 0;
+    };
+
+    void AddEncoded(std::size_t begin);
+
+    const std::string *FileBytes = nullptr;
+    std::string Encoded;
+    std::vector<Piece> Runs;
+};
 
 // The question bank as a document over the bytes of questions.dat: the bytes as they were read
 // and where each question starts in them. A question's texts are decoded when it is asked for;
@@ -40,6 +65,8 @@ public:
     // The file's bytes for this bank. Throws QuestionBankTooLargeError when the bank or a text
     // of a held question does not fit the format.
     std::string Encode(const std::string &path) const;
+    // The same bytes without a copy of the questions that are written as they were read.
+    EncodedQuestionBank EncodeInPieces(const std::string &path) const;
 
     // The questions set or appended since the bank was read, in order: the only ones a save
     // encodes again.

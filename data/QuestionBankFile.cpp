@@ -38,8 +38,8 @@ QuestionBank LoadQuestionBank(const std::string &folder)
 void SaveQuestionBank(const std::string &folder, const QuestionBank &bank)
 {
     const std::string path = Detail::JoinPath(folder, FileName);
-    const std::string bytes = bank.Encode(path);
-    Detail::ReplaceFileShared(folder, path, TemporaryFilePrefix, bytes);
+    const EncodedQuestionBank encoded = bank.EncodeInPieces(path);
+    Detail::ReplaceFileShared(folder, path, TemporaryFilePrefix, encoded.Pieces());
 }
 
 std::string TemporaryFileName(long process)

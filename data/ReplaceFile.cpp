@@ -17,11 +17,15 @@ namespace ExamData::Detail {
 
 namespace {
 
-void WriteNewFile(const std::string &path, std::string_view bytes)
+void WriteNewFile(const std::string &path, std::span<const std::string_view> pieces)
 {
     RemoveIfPresent(path);
     File file = File::Open(path, O_WRONLY | O_CREAT | O_EXCL);
-    file.WriteAt(0, bytes);
+    std::uint64_t offset = 0;
+    for (const std::string_view piece : pieces) {
+        file.WriteAt(offset, piece);
+        offset += piece.size();
+    }
     file.Flush();
     file.Close();
 }
@@ -81,10 +85,10 @@ std::vector<std::string> StaleTemporaries(const std::string &folder, const std::
 } // namespace
 
 void ReplaceFile(const std::string &folder, const std::string &target, const std::string &temporary,
-                 std::string_view bytes)
+                 std::span<const std::string_view> pieces)
 {
     try {
-        WriteNewFile(temporary, bytes);
+        WriteNewFile(temporary, pieces);
         Rename(temporary, target);
     } catch (...) {
         RemoveQuietly(temporary);
@@ -99,13 +103,13 @@ std::string OwnTemporaryName(const std::string &prefix, long process)
 }
 
 void ReplaceFileShared(const std::string &folder, const std::string &target, const std::string &prefix,
-                       std::string_view bytes)
+                       std::span<const std::string_view> pieces)
 {
     static std::mutex turns;
     const std::lock_guard<std::mutex> turn(turns);
     for (const std::string &name : StaleTemporaries(folder, prefix))
         RemoveQuietly(JoinPath(folder, name.c_str()));
-    ReplaceFile(folder, target, JoinPath(folder, OwnTemporaryName(prefix, ::getpid()).c_str()), bytes);
+    ReplaceFile(folder, target, JoinPath(folder, OwnTemporaryName(prefix, ::getpid()).c_str()), pieces);
 }
 
 } // namespace ExamData::Detail
