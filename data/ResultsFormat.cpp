@@ -48,9 +48,7 @@ RecordFields ParseRecord(ByteReader &reader)
 }
 
 // The bytes of the file from some offset on, read a block at a time. Only the bytes from the
-// record being parsed on are kept. A block is as large as what the records before it took, so
-// that a large file takes few reads while a file far longer than its records costs at most
-// twice what they cost.
+// record being parsed on are kept, so the block holds at most one record more than a block.
 class Blocks {
 public:
     explicit Blocks(const ReadBytes &read) : read_(read) { ReadMore(); }
@@ -71,13 +69,14 @@ public:
     }
 
 private:
-    static constexpr std::size_t BlockSize = 1 << 16;
+    // A full file in a few reads, and little memory beside the records.
+    static constexpr std::size_t BlockSize = 1 << 18;
 
     // At least a block, and at least as much as is kept, so that a long record takes few reads.
     void ReadMore()
     {
         const std::size_t kept = bytes_.size();
-        const std::size_t wanted = std::max({BlockSize, kept, static_cast<std::size_t>(start_)});
+        const std::size_t wanted = std::max(BlockSize, kept);
         bytes_.resize(kept + wanted);
         const std::size_t got = read_(start_ + kept, bytes_.data() + kept, wanted);
         bytes_.resize(kept + got);
