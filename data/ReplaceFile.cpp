@@ -1,6 +1,7 @@
 #include "ReplaceFile.h"
 
 #include "File.h"
+#include "Permissions.h"
 
 #include <fcntl.h>
 
@@ -8,10 +9,12 @@ namespace ExamData::Detail {
 
 namespace {
 
-void WriteNewFile(const std::string &path, std::string_view bytes)
+void WriteNewFile(const std::string &path, std::string_view bytes, const std::string &target,
+                  const std::string &folder)
 {
     RemoveIfPresent(path);
     File file = File::Open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW);
+    Permissions::TakeOver(file.Descriptor(), target, folder);
     file.WriteAt(0, bytes);
     file.Flush();
     file.Close();
@@ -32,7 +35,7 @@ void ReplaceFile(const std::string &folder, const std::string &target, const std
                  std::string_view bytes)
 {
     try {
-        WriteNewFile(temporary, bytes);
+        WriteNewFile(temporary, bytes, target, folder);
         Rename(temporary, target);
     } catch (...) {
         RemoveQuietly(temporary);

@@ -252,7 +252,7 @@ void ExamWindow::DisplayQuestion()
 
 void ExamWindow::SignIn()
 {
-    if (!SignInInputIsValid() || !LoadQuestions())
+    if (!SignInInputIsValid() || !ResultCanBeRecorded() || !LoadQuestions())
         return;
     WrongPositions.assign(static_cast<std::size_t>(QuestionCount), 0);
     TickMark = Clock.GetTickCount();
@@ -272,6 +272,21 @@ bool ExamWindow::SignInInputIsValid()
         return false;
     }
     return true;
+}
+
+// Nobody should sit an exam only to learn at the summary that the result cannot be kept.
+bool ExamWindow::ResultCanBeRecorded()
+{
+    try {
+        ExamData::ResultsFile::CheckMayAppend(DataFolder);
+        return true;
+    } catch (const ExamData::DataFileError &error) {
+        UserMessages.Inform(QStringLiteral("The exam cannot start, because your result could not be "
+                                           "saved: %1. The results are kept in the folder %2; the "
+                                           "administrator can give you access to it.")
+                                .arg(Reason(error), QFile::decodeName(QByteArray::fromStdString(DataFolder))));
+        return false;
+    }
 }
 
 // Takes the bank only when the exam can run on it: at least one question, and a correct answer

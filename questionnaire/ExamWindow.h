@@ -52,6 +52,7 @@ private:
 
     void SignIn();
     bool SignInInputIsValid();
+    bool ResultCanBeRecorded();
     bool LoadQuestions();
     void ShowQuestionScreen();
     void Accept();

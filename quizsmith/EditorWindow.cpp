@@ -70,8 +70,18 @@ QString LoadFailedText(const ExamData::DataFileError &error)
 QString SaveFailedText(const ExamData::DataFileError &error)
 {
     return QString::fromStdString(error.what())
-        + QStringLiteral("\n\nThe window stays open with every edit; close it again once the problem "
-                         "is solved.");
+        + QStringLiteral("\n\nKeep the window open with every edit, to close it again once the problem "
+                         "is solved? If you answer No, the window closes without saving, and the "
+                         "changes made in it are lost.");
+}
+
+QString ChangedOnDiskText(const std::string &folder)
+{
+    return QStringLiteral("The question bank in %1 has been saved by another window or program since "
+                          "this window opened it. Replace it with the questions of this window? If you "
+                          "answer No, the bank saved by the other stays as it is, this window closes "
+                          "without saving, and the changes made in it are lost.")
+        .arg(QFile::decodeName(QByteArray::fromStdString(folder)));
 }
 
 } // namespace
@@ -179,6 +189,8 @@ void EditorWindow::ConnectControls()
 
 void EditorWindow::Load()
 {
+    // Taken before reading: a save in between then makes closing ask, rather than go unnoticed.
+    LoadedStamp = ExamData::StampOf(DataFolder, ExamData::QuestionBankFile::FileName);
     try {
         Questions = ExamData::QuestionBankFile::LoadQuestionBank(DataFolder);
     } catch (const ExamData::DataFileError &error) {
@@ -252,18 +264,30 @@ void EditorWindow::DeleteQuestionClick()
     UpdateEnabled();
 }
 
+// The window closes unless saving failed and the user keeps it open to try again.
 void EditorWindow::Unload(QCloseEvent &event)
 {
-    if (!BankLoaded) {
-        event.accept();
-        return;
+    event.setAccepted(!BankLoaded || !ReplacingConfirmed() || SavedOrGivenUp());
+}
+
+// A bank that another window or program saved after this one loaded is replaced only when the
+// user says so; a bank that has gone meanwhile holds nobody's edits.
+bool EditorWindow::ReplacingConfirmed()
+{
+    const ExamData::FileStamp now = ExamData::StampOf(DataFolder, ExamData::QuestionBankFile::FileName);
+    if (!now.Present || now == LoadedStamp) {
+        return true;
     }
+    return Messenger.Ask(ChangedOnDiskText(DataFolder));
+}
+
+bool EditorWindow::SavedOrGivenUp()
+{
     try {
         ExamData::QuestionBankFile::SaveQuestionBank(DataFolder, Questions);
-        event.accept();
+        return true;
     } catch (const ExamData::DataFileError &error) {
-        Messenger.Inform(SaveFailedText(error));
-        event.ignore();
+        return !Messenger.Ask(SaveFailedText(error));
     }
 }
 
