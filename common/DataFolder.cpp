@@ -99,18 +99,21 @@ QString ReadSetting(int descriptor, uid_t owner, QString &problem)
     return Native(text);
 }
 
-std::string Describe(const std::string &path, const struct stat &status, bool isFolder)
+// Why others could change what `path` holds; empty when they cannot. In a folder above the
+// programs' folder a sticky bit is enough, as it keeps others from renaming entries not theirs.
+std::string Describe(const std::string &path, const struct stat &status, bool stickyProtects)
 {
     if (!TrustedOwner(status.st_uid, ::geteuid()))
         return path + " belongs to another user";
-    if ((status.st_mode & S_IWOTH) != 0 && !(isFolder && (status.st_mode & S_ISVTX) != 0))
+    const bool protectedBySticky = stickyProtects && (status.st_mode & S_ISVTX) != 0;
+    if ((status.st_mode & S_IWOTH) != 0 && !protectedBySticky)
         return path + " can be changed by every user";
-    if ((status.st_mode & S_IWGRP) != 0 && !(isFolder && (status.st_mode & S_ISVTX) != 0))
+    if ((status.st_mode & S_IWGRP) != 0 && !protectedBySticky)
         return path + " can be changed by its group";
     return {};
 }
 
-// The folder itself, what Qt reads inside it, and then the folders above it.
+// What Qt reads inside the programs' folder: the plugin folders and qt.conf.
 std::string EntriesReason(const std::string &folder)
 {
     const std::unique_ptr<DIR, int (*)(DIR *)> entries(::opendir(folder.c_str()), ::closedir);
@@ -126,7 +129,6 @@ std::string EntriesReason(const std::string &folder)
         if (!S_ISDIR(status.st_mode) && name != "qt.conf")
             continue;
         const std::string path = folder + "/" + name;
-        // Inside the programs' folder the sticky bit protects nothing Qt would read.
         if (std::string reason = Describe(path, status, false); !reason.empty())
             return reason;
     }
