@@ -51,6 +51,7 @@ private:
     void ClearOption(int index);
     void SelectOption(int index);
     void UpdateEnabled();
+    bool MaySaveSubstitutes();
 
     const std::string DataFolder;
     Messages &Messenger;

@@ -1,6 +1,7 @@
 #include "EditorWindow.h"
 #include "DataFolder.h"
 #include "Messages.h"
+#include "ProgramIdentity.h"
 
 #include <QApplication>
 
@@ -11,8 +12,10 @@ int main(int argc, char *argv[])
     if (!DataFolder::ProgramFolderIsSafe())
         return EXIT_FAILURE;
     QApplication application(argc, argv);
+    IdentifyProgram(QStringLiteral("Quizsmith"), QStringLiteral("exam-suite-quizsmith"));
     MessageBoxes messages(nullptr, QStringLiteral("Quizsmith"));
     EditorWindow window(DataFolder::OfThisProgram(messages), messages);
+    messages.BelongTo(window);
     window.show();
     return application.exec();
 }

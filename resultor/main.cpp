@@ -1,5 +1,7 @@
 #include "DataFolder.h"
 #include "Messages.h"
+#include "PaintingLockWait.h"
+#include "ProgramIdentity.h"
 #include "ResultsWindow.h"
 
 #include <QApplication>
@@ -11,8 +13,11 @@ int main(int argc, char *argv[])
     if (!DataFolder::ProgramFolderIsSafe())
         return EXIT_FAILURE;
     QApplication app(argc, argv);
+    PaintWhileWaitingForLocks();
+    IdentifyProgram(QStringLiteral("Resultor"), QStringLiteral("exam-suite-resultor"));
     MessageBoxes messages(nullptr, QStringLiteral("Resultor"));
     ResultsWindow window(DataFolder::OfThisProgram(messages), messages);
+    messages.BelongTo(window);
     window.show();
     return app.exec();
 }

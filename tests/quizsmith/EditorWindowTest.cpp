@@ -133,6 +133,10 @@ private slots:
     void saveFailureLetsWindowClose();
     void unreadableBankIsLeftAlone_data();
     void unreadableBankIsLeftAlone();
+    void marks_data();
+    void marks();
+    void closingAsksBeforeSubstitutes();
+    void enterPressesFocusedButton();
 
 private:
     std::unique_ptr<EditorWindow> Open();
@@ -875,6 +879,112 @@ void EditorWindowTest::unreadableBankIsLeftAlone()
 
     QVERIFY(window->close());
     QCOMPARE(BankFile(), bytes);
+}
+
+namespace {
+
+const QString CutOff = QStringLiteral("shows cut off in the exam");
+
+QString LongText(int length)
+{
+    return QStringLiteral("Which of these drugs is taken once a day? ").repeated(10).left(length);
+}
+
+QString Unkept(const char *characters)
+{
+    return QStringLiteral("These characters will not be kept: %1").arg(QString::fromUtf8(characters));
+}
+
+} // namespace
+
+void EditorWindowTest::marks_data()
+{
+    QTest::addColumn<int>("box");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("problems"); // the tooltip; empty when the box is not marked
+
+    QTest::newRow("plain question") << 0 << "Which dose is right?" << QString();
+    QTest::newRow("code page letters") << 1 << QString::fromUtf8("Zoë, Œuvre, 5 €") << QString();
+    QTest::newRow("letters of another code page") << 1 << QString::fromUtf8("Łódź") << Unkept("“Ł”, “ź”");
+    QTest::newRow("symbols") << 2 << QString::fromUtf8("≥ 5 mg → stop") << Unkept("“≥”, “→”");
+    QTest::newRow("tab and escape") << 3 << QStringLiteral("5\tmg\x1b") << Unkept("U+0009, U+001B");
+    QTest::newRow("question fits") << 0 << LongText(60) << QString();
+    QTest::newRow("question too long") << 0 << LongText(300) << CutOff;
+    QTest::newRow("first answer fits") << 1 << LongText(60) << QString();
+    QTest::newRow("last answer runs under Go") << 4 << LongText(60) << CutOff;
+    QTest::newRow("both") << 4 << LongText(300) + QString::fromUtf8("→") << Unkept("“→”") + "\n" + CutOff;
+}
+
+// The marks follow the text as it is typed: they come with the problem and go with it.
+void EditorWindowTest::marks()
+{
+    QFETCH(int, box);
+    QFETCH(QString, text);
+    QFETCH(QString, problems);
+
+    WriteBankFile(BankBytes(NumberedBank(1)));
+    const std::unique_ptr<EditorWindow> window = Open();
+    QLineEdit *const edit = Box(*window, box);
+    const auto markShown = [edit] {
+        const QAction *const mark = edit->findChild<QAction *>(QStringLiteral("Mark"));
+        return mark != nullptr && mark->isVisible();
+    };
+    edit->setText(text);
+    QCOMPARE(edit->toolTip(), problems);
+    QCOMPARE(markShown(), !problems.isEmpty());
+
+    edit->setText(QStringLiteral("A1"));
+    QCOMPARE(edit->toolTip(), QString());
+    QVERIFY(!markShown());
+    QVERIFY(window->close());
+}
+
+// Closing asks before characters become "?"; No keeps the window open and the file as it was,
+// Yes saves the texts as the file keeps them.
+void EditorWindowTest::closingAsksBeforeSubstitutes()
+{
+    const QByteArray original = BankBytes(NumberedBank(3));
+    WriteBankFile(original);
+    const std::unique_ptr<EditorWindow> window = Open();
+    Choose(*window, 1);
+    Box(*window, 2)->setText(QString::fromUtf8("Łukasz\tDvořák"));
+    Choose(*window, 2);
+    Box(*window, 0)->setText(QString::fromUtf8("Q3 →"));
+
+    Messenger.Answers = {false, true};
+    QVERIFY(!window->close());
+    QVERIFY(window->isVisible());
+    QCOMPARE(BankFile(), original);
+    QVERIFY(window->close());
+
+    QCOMPARE(Messenger.Asked.size(), 2);
+    const QString question = Messenger.Asked.takeFirst();
+    QCOMPARE(question, QString::fromUtf8("Questions 2, 3 hold characters that the question bank cannot keep: "
+                                         "“Ł”, U+0009, “ř”, “→”.\n\nSaved now, they become \"?\", and "
+                                         "control characters are left out. Save the questions so?"));
+    Messenger.Asked.clear();
+    Bank expected = NumberedBank(3);
+    expected[1].AnswerText[1] = "?ukaszDvo?ák";
+    expected[2].QuestionText = "Q3 ?";
+    QCOMPARE(BankFile(), BankBytes(expected));
+}
+
+void EditorWindowTest::enterPressesFocusedButton()
+{
+    WriteBankFile(BankBytes(NumberedBank(2)));
+    const std::unique_ptr<EditorWindow> window = Open();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+
+    QPushButton *const add = Button(*window, "AddQuestion");
+    add->setFocus();
+    QTest::keyClick(add, Qt::Key_Return);
+    QCOMPARE(Entries(*window), NumberTexts(3));
+    QPushButton *const remove = Button(*window, "DeleteQuestion");
+    remove->setFocus();
+    QTest::keyClick(remove, Qt::Key_Enter, Qt::KeypadModifier);
+    QTest::keyClick(remove, Qt::Key_Return);
+    QCOMPARE(Entries(*window), NumberTexts(1));
+    QVERIFY(window->close());
 }
 
 QTEST_MAIN(EditorWindowTest)
