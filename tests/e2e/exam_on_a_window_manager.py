@@ -36,6 +36,7 @@ BANK = [
 QUESTION_LIST = (840, 0, 615, 315)
 CUT_OFF = 'shows cut off in the exam'
 SYMBOL = '\u2265'  # ≥, which Windows-1252 lacks
+SYMBOL_KEYSYM = 'greaterthanequal'
 SUBSTITUTE_QUESTION = (f'Question 2 holds characters that the question bank cannot keep: '
                        f'\u201c{SYMBOL}\u201d.\n\nSaved now, they become "?", and control characters '
                        f'are left out. Save the questions so?')
@@ -92,7 +93,11 @@ class WindowManagerRoad(Road):
         wait_for('question 2 to be shown', lambda: desktop.text_of(question) == BANK[1][0])
         click_twips(editor.window, *ANSWER_BOXES[1])
         key('End')
-        type_text(' ' + SYMBOL)
+        # A key of its own for the symbol: xdotool would otherwise bind one just for the press
+        # and unbind it at once, and a busy program can read the press after the unbinding.
+        desktop.run(['xmodmap', '-e', f'keycode any = {SYMBOL_KEYSYM}'])
+        type_text(' ')
+        key(SYMBOL_KEYSYM)
         answer = editor.control(pyatspi.ROLE_TEXT, 'Answer 1:')
         wait_for('the symbol to be marked', lambda: description(answer)
                  == f'These characters will not be kept: \u201c{SYMBOL}\u201d')
