@@ -78,10 +78,10 @@ void TakeOver(int descriptor, const std::string &target, const std::string &fold
 
 void GrantFolderBits(int descriptor, const std::string &path, const std::string &folder)
 {
-    const struct stat folderStatus = FolderStatus(folder);
-    if (StatusOf(descriptor, path).st_gid != folderStatus.st_gid)
-        TryGroup(descriptor, folderStatus.st_gid);
-    SetMode(descriptor, path, folderStatus.st_mode & ReadWriteBits);
+    const struct stat folderBits = FolderStatus(folder);
+    if (StatusOf(descriptor, path).st_gid != folderBits.st_gid)
+        TryGroup(descriptor, folderBits.st_gid);
+    SetMode(descriptor, path, folderBits.st_mode & ReadWriteBits);
 }
 
 void CheckMayWrite(const std::string &path, const std::string &folder)

@@ -189,7 +189,7 @@ ExamWindow::ExamWindow(const QString &dataFolder, const ExamClock &clock, Messag
     ProgressTimer->setInterval(500);
 
     PlaceControls();
-    SetTabOrder();
+    ArrangeTabOrder();
     ConnectSignals();
     // Enter on Stop is Stop; from every other control it reaches the window, which presses Go.
     StopEnd->setAutoDefault(true);
@@ -215,7 +215,7 @@ void ExamWindow::PlaceControls()
     Go->raise();
 }
 
-void ExamWindow::SetTabOrder()
+void ExamWindow::ArrangeTabOrder()
 {
     const std::array<QWidget *, 9> order{EmployeeNum,      First,           Last,
                                          Go,               StopEnd,         AnswerButtons[0],
@@ -242,7 +242,7 @@ void ExamWindow::GoOn()
         Accept();
         break;
     case Screen::CorrectAnswerShown:
-        Continue();
+        ContinueExam();
         break;
     case Screen::Summary:
         close();
@@ -424,7 +424,7 @@ void ExamWindow::Accept()
     WrongPositions.push_back(CurrentQuestion);
 }
 
-void ExamWindow::Continue()
+void ExamWindow::ContinueExam()
 {
     ResumeTiming();
     SetBackground(AnswerButtons[Questions[CurrentQuestion].CorrectAnswer], LightBlue);

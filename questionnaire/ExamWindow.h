@@ -52,7 +52,7 @@ protected:
 
 private:
     void PlaceControls();
-    void SetTabOrder();
+    void ArrangeTabOrder();
     void ConnectSignals();
 
     void GoOn();
@@ -70,7 +70,7 @@ private:
     bool LoadQuestions();
     void LayOutQuestionScreen();
     void Accept();
-    void Continue();
+    void ContinueExam();
     void StopTiming();
     void ResumeTiming();
     void ShowSummary();
