@@ -3,6 +3,7 @@
 #include "ClassicFont.h"
 #include "DataFileError.h"
 #include "ExamClock.h"
+#include "ExamScore.h"
 #include "ExamTexts.h"
 #include "Messages.h"
 #include "QuestionBankFile.h"
@@ -356,14 +357,13 @@ void ExamWindow::ShowSummary()
     Label[0]->setText(QStringLiteral("EXAM SUMMARY"));
     Go->setText(QStringLiteral("Exit"));
 
-    const double percent = static_cast<double>(QuestionCount - WrongAnswerCount)
-        / static_cast<double>(QuestionCount) * 100.0;
+    const double percent = ScorePercent(QuestionCount, WrongAnswerCount);
     Label[1]->setText(QStringLiteral("Of the %1 questions you have answered, %2% were answered "
                                      "correctly.")
                           .arg(QuestionCount)
                           .arg(PercentText(percent, QLocale::system())));
     Label[1]->show();
-    Label[2]->setText(percent > 70.0 ? QStringLiteral("You have passed this test.")
+    Label[2]->setText(IsPassed(percent) ? QStringLiteral("You have passed this test.")
                                      : QStringLiteral("You have not passed this test."));
     QFont verdictFont = Label[2]->font();
     verdictFont.setBold(true);
