@@ -1,13 +1,21 @@
+#include "CommandLine.h"
 #include "EditorWindow.h"
+#include "FileChooser.h"
 #include "Messages.h"
-
-#include <QApplication>
+#include "QuestionsMenu.h"
+#include "QuizsmithCommandLine.h"
 
 int main(int argc, char *argv[])
 {
-    QApplication application(argc, argv);
+    const ProgramMode mode = ModeOf(argc);
+    const auto application = MakeApplication(mode, argc, argv);
+    const QString dataFolder = QCoreApplication::applicationDirPath();
+    if (mode == ProgramMode::CommandLine)
+        return RunQuizsmithCommandLine(dataFolder);
     MessageBoxes messages(nullptr, QStringLiteral("Quizsmith"));
-    EditorWindow window(QCoreApplication::applicationDirPath(), messages);
+    EditorWindow window(dataFolder, messages);
+    FileDialogs files(&window);
+    QuestionsMenu menu(window, messages, files);
     window.show();
-    return application.exec();
+    return application->exec();
 }
