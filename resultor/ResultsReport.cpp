@@ -153,20 +153,20 @@ private:
         }
         const double recorded = static_cast<double>(Results.Records.size());
         const QFontMetricsF metrics(Painter.font(), &Writer);
-        const double textWidth = Mm(Right - Left - 42);
+        const double textWidth = Mm(Right - Left - 46);
         for (const int position : positions) {
             const int wrong = Tally[static_cast<std::size_t>(position)];
             Painter.drawText(MmRect(Left, y, 16, 10), Qt::AlignLeft | Qt::AlignTop,
                              QStringLiteral("Q%1").arg(position + 1));
-            Painter.drawText(MmRect(Left + 14, y, 28, 10), Qt::AlignLeft | Qt::AlignTop,
+            Painter.drawText(MmRect(Left + 16, y, 30, 10), Qt::AlignLeft | Qt::AlignTop,
                              QStringLiteral("%1 wrong (%2 %)")
                                  .arg(wrong)
-                                 .arg(Locale.toString(wrong / recorded * 100.0, 'f', 0)));
+                                 .arg(Locale.toString(wrong / recorded * 100.0, 'f', 1)));
             // Two lines of the question at most; a long text ends in an ellipsis.
             const QString question = Text(Results.Questions[static_cast<std::size_t>(position)].QuestionText).left(1000);
             const QString shown = metrics.elidedText(question.simplified(), Qt::ElideRight, textWidth * 1.9);
             Painter.save();
-            const QRectF box = MmRect(Left + 42, y, Right - Left - 42, 9.4);
+            const QRectF box = MmRect(Left + 46, y, Right - Left - 46, 9.4);
             Painter.setClipRect(box);
             Painter.drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, shown);
             Painter.restore();

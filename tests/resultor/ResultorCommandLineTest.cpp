@@ -92,7 +92,7 @@ void ResultorCommandLineTest::report()
     QCOMPARE(run.Status, 0);
     const QString text = PdfText(pdf);
     for (const char *expected :
-         {"Results recorded: 3", "Passed (more than 70 % answered correctly): 1 of 3", "Q1", "2 wrong (67 %)",
+         {"Results recorded: 3", "Passed (more than 70 % answered correctly): 1 of 3", "Q1", "2 wrong (66.7 %)",
           "Which organ clears creatinine?", "Caf\u00e9ine is which kind of drug?", "O'Brien, Jr., Zo\u00eb", "3/6/2024",
           "1:02:05", "33.3333333333333", "not passed", "Page 1 of 2", "Page 2 of 2"})
         QVERIFY2(text.contains(QString::fromUtf8(expected)), expected);
