@@ -85,8 +85,10 @@ void QuestionsMenu::ImportQuestionsClick()
                               .arg(read.Questions.size())))
         return;
     if (!Window.CanAppend(read.Questions.size())) {
-        Messenger.Inform(QStringLiteral("Nothing was imported: the bank cannot take %1 more questions.")
-                             .arg(read.Questions.size()));
+        Messenger.Inform(QStringLiteral("Nothing was imported: the bank cannot take %1 more questions. It holds at "
+                                        "most %2, and one that could not be read on opening takes none.")
+                             .arg(read.Questions.size())
+                             .arg(ExamData::MaxQuestionCount));
         return;
     }
     Window.AppendQuestions(read.Questions);

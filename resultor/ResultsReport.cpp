@@ -148,7 +148,8 @@ private:
         Painter.setFont(ReportFont(9));
         const std::vector<int> positions = MostMissed(Tally);
         if (positions.empty()) {
-            DrawLine(y, 5, QStringLiteral("No question has been answered wrongly."));
+            DrawLine(y, 5, Tally.empty() ? QStringLiteral("There is no question bank, so no question can be named.")
+                                         : QStringLiteral("No question has been answered wrongly."));
             return;
         }
         const double recorded = static_cast<double>(Results.Records.size());

@@ -37,6 +37,7 @@ private slots:
     void csvWithoutBank();
     void csvWithoutResults();
     void report();
+    void reportOfNoFiles();
     void helpAndVersion();
     void failures_data();
     void failures();
@@ -95,6 +96,18 @@ void ResultorCommandLineTest::report()
          {"Results recorded: 3", "Passed (more than 70 % answered correctly): 1 of 3", "Q1", "2 wrong (66.7 %)",
           "Which organ clears creatinine?", "Caf\u00e9ine is which kind of drug?", "O'Brien, Jr., Zo\u00eb", "3/6/2024",
           "1:02:05", "33.3333333333333", "not passed", "Page 1 of 2", "Page 2 of 2"})
+        QVERIFY2(text.contains(QString::fromUtf8(expected)), expected);
+}
+
+// Neither file there: one page that says so.
+void ResultorCommandLineTest::reportOfNoFiles()
+{
+    SuiteFolder folder(QStringLiteral(RESULTOR));
+    const QString pdf = folder.FilePath(QStringLiteral("report.pdf"));
+    QCOMPARE(folder.Start({QStringLiteral("--report"), pdf}).Status, 0);
+    const QString text = PdfText(pdf);
+    for (const char *expected : {"Results recorded: 0", "There is no question bank, so there is nothing to draw.",
+                                 "There is no question bank, so no question can be named.", "Page 1 of 1"})
         QVERIFY2(text.contains(QString::fromUtf8(expected)), expected);
 }
 
