@@ -1,5 +1,7 @@
 #include "CommandLine.h"
 
+#include "DataFolder.h"
+
 #include <QApplication>
 #include <QCommandLineParser>
 
@@ -41,4 +43,15 @@ void PrintReason(const QString &reason)
 {
     const QByteArray line = (QCoreApplication::applicationName() + QStringLiteral(": ") + reason).toLocal8Bit();
     std::fprintf(stderr, "%s\n", line.constData());
+}
+
+QString CommandLineDataFolder()
+{
+    const QString programFolder = QCoreApplication::applicationDirPath();
+    const DataFolder::Choice choice = DataFolder::Resolve(programFolder);
+    if (!choice.Problem.isEmpty())
+        PrintReason(QStringLiteral("the setting %1/%2 is not used, because %3; the data files beside the programs "
+                                   "are used")
+                        .arg(programFolder, QLatin1String(DataFolder::SettingFileName), choice.Problem));
+    return choice.Folder;
 }

@@ -32,3 +32,7 @@ void ParseArguments(QCommandLineParser &parser);
 
 // Prints "<program>: <reason>" on standard error.
 void PrintReason(const QString &reason);
+
+// The data folder by the same rule as the windows'; a setting that is not used is reported on
+// standard error, and the programs' own folder is used instead.
+QString CommandLineDataFolder();

@@ -8,15 +8,31 @@ MessageBoxes::MessageBoxes(QWidget *parent, QString title)
 {
 }
 
+void MessageBoxes::BelongTo(QWidget &window)
+{
+    parent_ = &window;
+}
+
 void MessageBoxes::Inform(const QString &text)
 {
     QMessageBox box(QMessageBox::NoIcon, title_, text, QMessageBox::Ok, parent_);
-    box.exec();
+    Show(box);
 }
 
 bool MessageBoxes::Ask(const QString &text)
 {
     QMessageBox box(QMessageBox::NoIcon, title_, text, QMessageBox::Yes | QMessageBox::No, parent_);
     box.setDefaultButton(QMessageBox::Yes);
-    return box.exec() == QMessageBox::Yes;
+    return Show(box) == QMessageBox::Yes;
+}
+
+// A dialog with a parent opens centred on it; the font and icon a separate window does not take
+// from its parent by itself.
+int MessageBoxes::Show(QMessageBox &box) const
+{
+    if (parent_ != nullptr) {
+        box.setFont(parent_->font());
+        box.setWindowIcon(parent_->window()->windowIcon());
+    }
+    return box.exec();
 }

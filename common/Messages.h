@@ -17,15 +17,23 @@ public:
     virtual bool Ask(const QString &text) = 0;
 };
 
-// Real message boxes: the program's name as title, no icon.
+class QMessageBox;
+
+// Real message boxes: the program's name as title, no icon inside. Once they belong to a window
+// they are centred on it, in its font, with its window icon.
 class MessageBoxes : public Messages {
 public:
     MessageBoxes(QWidget *parent, QString title);
+
+    // The window is made after its messages, which it needs from its first moment on.
+    void BelongTo(QWidget &window);
 
     void Inform(const QString &text) override;
     bool Ask(const QString &text) override;
 
 private:
-    QWidget *const parent_;
+    int Show(QMessageBox &box) const;
+
+    QWidget *parent_;
     const QString title_;
 };

@@ -2,13 +2,19 @@
 
 #include "DataFileError.h"
 #include "FileStepsHook.h"
+#include "LockWait.h"
 
 #include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <thread>
 #include <utility>
 
 namespace ExamData::Detail {
@@ -39,6 +45,39 @@ auto Run(Step step, const std::string &path, Call call) -> decltype(call())
 
 constexpr std::size_t BlockSize = 1 << 16;
 
+// No link is followed at a data file's name, and opening a pipe or a device does not wait for
+// its other end nor make it the controlling terminal.
+constexpr int DataFileFlags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+
+NotRegularFileError::Kind KindOf(mode_t mode)
+{
+    using Kind = NotRegularFileError::Kind;
+    if (S_ISLNK(mode))
+        return Kind::SymbolicLink;
+    if (S_ISFIFO(mode))
+        return Kind::Pipe;
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return Kind::Device;
+    if (S_ISSOCK(mode))
+        return Kind::Socket;
+    if (S_ISDIR(mode))
+        return Kind::Folder;
+    return Kind::Other;
+}
+
+// An open that failed because something other than a regular file stands at the path (a link
+// refused by O_NOFOLLOW, a pipe without a reader, a folder) says so; any other failure is the
+// system's, with its errno.
+[[noreturn]] void FailOpen(const std::string &path)
+{
+    const int error = errno;
+    struct stat entry {};
+    if (::lstat(path.c_str(), &entry) == 0 && !S_ISREG(entry.st_mode))
+        throw NotRegularFileError(path, KindOf(entry.st_mode));
+    errno = error;
+    Fail(path, "open");
+}
+
 } // namespace
 
 File::File(int descriptor, std::string path) : descriptor_(descriptor), path_(std::move(path)) {}
@@ -61,22 +100,48 @@ File::~File()
 
 File File::Open(const std::string &path, int flags, unsigned mode)
 {
-    const int descriptor =
-        Run(Step::Open, path, [&] { return ::open(path.c_str(), flags | O_CLOEXEC, static_cast<mode_t>(mode)); });
+    const int descriptor = Run(Step::Open, path, [&] {
+        return ::open(path.c_str(), flags | DataFileFlags, static_cast<mode_t>(mode));
+    });
     if (descriptor < 0)
-        Fail(path, "open");
-    return File(descriptor, path);
+        FailOpen(path);
+    File file(descriptor, path);
+    file.RequireRegularFile();
+    return file;
 }
 
 std::optional<File> File::OpenIfPresent(const std::string &path, int flags)
 {
-    const int descriptor = Run(Step::Open, path, [&] { return ::open(path.c_str(), flags | O_CLOEXEC); });
+    const int descriptor = Run(Step::Open, path, [&] { return ::open(path.c_str(), flags | DataFileFlags); });
     if (descriptor < 0) {
         if (errno == ENOENT)
             return std::nullopt;
-        Fail(path, "open");
+        FailOpen(path);
     }
-    return File(descriptor, path);
+    File file(descriptor, path);
+    file.RequireRegularFile();
+    return file;
+}
+
+File File::OpenFolder(const std::string &folder)
+{
+    const int descriptor =
+        Run(Step::Open, folder, [&] { return ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
+    if (descriptor < 0)
+        Fail(folder, "open");
+    return File(descriptor, folder);
+}
+
+void File::RequireRegularFile()
+{
+    struct stat status {};
+    if (::fstat(descriptor_, &status) != 0)
+        Fail(path_, "open");
+    if (!S_ISREG(status.st_mode))
+        throw NotRegularFileError(path_, KindOf(status.st_mode));
+    const int flags = ::fcntl(descriptor_, F_GETFL);
+    if (flags < 0 || ::fcntl(descriptor_, F_SETFL, flags & ~O_NONBLOCK) < 0)
+        Fail(path_, "open");
 }
 
 std::string File::ReadAll()
@@ -153,15 +218,32 @@ void File::Flush()
 
 void File::Lock()
 {
-    if (Run(Step::Lock, path_, [this] { return ::flock(descriptor_, LOCK_EX); }) < 0)
-        Fail(path_, "lock");
+    // Polled rather than waited for in flock, so that a program holding the lock for good costs
+    // a bounded wait, and the caller's window keeps painting meanwhile.
+    using Clock = std::chrono::steady_clock;
+    const LockWait &wait = CurrentLockWait();
+    const Clock::time_point deadline = Clock::now() + wait.Limit;
+    std::chrono::milliseconds pause(1);
+    for (;;) {
+        if (Run(Step::Lock, path_, [this] { return ::flock(descriptor_, LOCK_EX | LOCK_NB); }) == 0)
+            return;
+        if (errno != EWOULDBLOCK)
+            Fail(path_, "lock");
+        const Clock::time_point now = Clock::now();
+        if (now >= deadline)
+            throw FileInUseError(path_);
+        if (wait.WhileWaiting)
+            wait.WhileWaiting();
+        std::this_thread::sleep_for(std::min<Clock::duration>({pause, wait.Interval, deadline - now}));
+        pause = std::min(pause * 2, wait.Interval);
+    }
 }
 
 bool File::IsAtPath() const
 {
     struct stat opened {};
     struct stat named {};
-    if (::fstat(descriptor_, &opened) != 0 || ::stat(path_.c_str(), &named) != 0)
+    if (::fstat(descriptor_, &opened) != 0 || ::lstat(path_.c_str(), &named) != 0)
         return false;
     return opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
 }
@@ -200,9 +282,24 @@ void Remove(const std::string &path)
 
 void FlushFolder(const std::string &folder)
 {
-    File directory = File::Open(folder.empty() ? std::string(".") : folder, O_RDONLY | O_DIRECTORY);
+    File directory = File::OpenFolder(folder.empty() ? std::string(".") : folder);
     directory.Flush();
     directory.Close();
+}
+
+std::vector<std::string> NamesStartingWith(const std::string &folder, const std::string &prefix)
+{
+    std::vector<std::string> names;
+    const std::unique_ptr<DIR, int (*)(DIR *)> directory(::opendir(folder.empty() ? "." : folder.c_str()),
+                                                          &::closedir);
+    if (!directory)
+        return names;
+    while (const dirent *entry = ::readdir(directory.get())) {
+        const std::string_view name = entry->d_name;
+        if (name.substr(0, prefix.size()) == prefix)
+            names.emplace_back(name);
+    }
+    return names;
 }
 
 std::string JoinPath(const std::string &folder, const char *name)

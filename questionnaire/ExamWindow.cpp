@@ -4,16 +4,21 @@
 #include "DataFileError.h"
 #include "ExamClock.h"
 #include "ExamScore.h"
+#include "ExamScreen.h"
 #include "ExamTexts.h"
+#include "FlatButton.h"
 #include "Messages.h"
 #include "QuestionBankFile.h"
 #include "ResultsFile.h"
+#include "StorableText.h"
 #include "TestRecord.h"
 #include "Twips.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
 #include <QFont>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -23,6 +28,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <new>
 
 namespace {
 
@@ -44,23 +50,14 @@ const char *const LabelCaptions[6] = {
 };
 
 const QRect LabelPlaces[6] = {
-    Twips::Rect(120, 120, 6975, 615),  Twips::Rect(120, 600, 6975, 735),
+    ExamScreen::QuestionPlace,         Twips::Rect(120, 600, 6975, 735),
     Twips::Rect(120, 1320, 6975, 375), Twips::Rect(240, 2160, 1815, 375),
     Twips::Rect(0, 2520, 2055, 375),   Twips::Rect(0, 2880, 4455, 375),
-};
-
-const QRect AnswerPlaces[4] = {
-    Twips::Rect(0, 720, 7095, 495),
-    Twips::Rect(0, 1200, 7095, 495),
-    Twips::Rect(0, 1680, 7095, 495),
-    Twips::Rect(0, 2160, 7095, 495),
 };
 
 // Labels 0 to 2 hold sentences and wrap; the captions from Label3 on are one line each, and a
 // wrapped line would spill its top into the label below.
 constexpr int FirstSingleLineLabel = 3;
-
-constexpr QSize AcceptButtonSize(161, 41);
 
 // The sign-in caption of Label5 fits its place, the progress line often does not ("Question 10 of
 // 10: 7 answered correctly. - 0:42" is wider), and a wrapped line would hide the time. The line
@@ -93,7 +90,7 @@ QLineEdit *NewTextBox(QWidget *parent, const char *name, int maxLength, const ch
 
 QPushButton *NewCommandButton(QWidget *parent, const char *name, const char *caption, QRgb colour)
 {
-    auto *const button = NewControl<QPushButton>(parent, QString::fromLatin1(name));
+    auto *const button = NewControl<FlatButton>(parent, QString::fromLatin1(name));
     button->setText(QString::fromLatin1(caption));
     button->setFont(ClassicFont(24));
     SetBackground(button, colour);
@@ -109,7 +106,7 @@ std::array<QLabel *, 6> NewLabels(QWidget *parent)
         label->setTextFormat(Qt::PlainText);
         label->setWordWrap(index < FirstSingleLineLabel);
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        label->setFont(QFont(QStringLiteral("Times New Roman"), 12));
+        label->setFont(ExamScreen::LabelFont());
         labels[static_cast<std::size_t>(index)] = label;
     }
     return labels;
@@ -128,9 +125,9 @@ std::array<QRadioButton *, 4> NewAnswers(QWidget *parent)
 }
 
 // An option button shows "&" as the mark of its shortcut key; answers show it as written.
-QString OptionCaption(const std::string &text)
+QString OptionCaption(QString text)
 {
-    return QString::fromStdString(text).replace(QLatin1Char('&'), QStringLiteral("&&"));
+    return text.replace(QLatin1Char('&'), QStringLiteral("&&"));
 }
 
 bool IsEmployeeNumber(const QString &text)
@@ -139,6 +136,27 @@ bool IsEmployeeNumber(const QString &text)
         return false;
     return std::all_of(text.begin(), text.begin() + EmployeeNumberLength,
                        [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
+}
+
+bool IsEnter(int key)
+{
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+// The presses that make a button act: the mouse, Space and Enter on the button itself.
+bool IsPress(const QEvent &event)
+{
+    switch (event.type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        return true;
+    case QEvent::KeyPress: {
+        const int key = static_cast<const QKeyEvent &>(event).key();
+        return key == Qt::Key_Space || IsEnter(key);
+    }
+    default:
+        return false;
+    }
 }
 
 // The library's messages are whole sentences; in a longer sentence they lose their full stop.
@@ -176,6 +194,9 @@ ExamWindow::ExamWindow(const QString &dataFolder, const ExamClock &clock, Messag
     PlaceControls();
     SetTabOrder();
     ConnectHandlers();
+    // Enter on Stop is Stop; from every other control it reaches the window, which presses Go.
+    StopEnd->setAutoDefault(true);
+    Go->installEventFilter(this);
     EmployeeNum->setFocus();
 }
 
@@ -191,7 +212,7 @@ void ExamWindow::PlaceControls()
     Go->setGeometry(Twips::Rect(4440, 2160, 1095, 975));
     StopEnd->setGeometry(Twips::Rect(5760, 2160, 1095, 975));
     for (int index = 0; index < 4; ++index)
-        Answer[index]->setGeometry(AnswerPlaces[index]);
+        Answer[index]->setGeometry(ExamScreen::AnswerPlace(index));
     // The last answer's row runs under Go; the button stays clickable on top of it.
     Go->raise();
 }
@@ -245,15 +266,27 @@ void ExamWindow::DisplayQuestion()
     Answer[0]->setChecked(true);
     for (int index = 1; index < 4; ++index)
         Answer[index]->setChecked(false);
+    NoteScreenChange();
     const ExamData::QuestionRecord &question = Questions[CurrentQuestion];
-    Label[0]->setText(QString::fromStdString(question.QuestionText));
+    const QString questionText = QString::fromStdString(question.QuestionText);
+    Label[0]->setText(questionText);
+    Label[0]->setToolTip(ExamScreen::QuestionFits(questionText) ? QString() : questionText);
     for (int index = 0; index < 4; ++index)
-        Answer[index]->setText(OptionCaption(question.AnswerText[index]));
+        ShowAnswer(index, QString::fromStdString(question.AnswerText[index]));
+}
+
+// An answer too long for its row ends in "…" instead of running under Go or off the window; its
+// tooltip then holds the whole text.
+void ExamWindow::ShowAnswer(int index, const QString &text)
+{
+    const QString caption = ExamScreen::AnswerCaption(index, text);
+    Answer[index]->setText(OptionCaption(caption));
+    Answer[index]->setToolTip(caption == text ? QString() : text);
 }
 
 void ExamWindow::SignIn()
 {
-    if (!SignInInputIsValid() || !LoadQuestions())
+    if (!SignInInputIsValid() || !ResultCanBeRecorded() || !LoadQuestions())
         return;
     WrongPositions.assign(static_cast<std::size_t>(QuestionCount), 0);
     TickMark = Clock.GetTickCount();
@@ -264,15 +297,56 @@ void ExamWindow::SignIn()
 bool ExamWindow::SignInInputIsValid()
 {
     if (!IsEmployeeNumber(EmployeeNum->text())) {
-        UserMessages.Inform(QStringLiteral("Please put in your 6 digit employee number."));
+        Refuse(QStringLiteral("Please put in your 6 digit employee number."), EmployeeNum);
         return false;
     }
     if (Last->text().isEmpty() || First->text().isEmpty()) {
-        UserMessages.Inform(QStringLiteral("Please put in your first and last name (both fields may "
-                                           "be no larger than 15 characters)."));
+        Refuse(QStringLiteral("Please put in your first and last name (both fields may "
+                              "be no larger than 15 characters)."),
+               First->text().isEmpty() ? First : Last);
+        return false;
+    }
+    return NamesAreStorable();
+}
+
+// A name is recorded exactly as typed or not at all: a character the results file cannot hold
+// would otherwise be stored as "?".
+bool ExamWindow::NamesAreStorable()
+{
+    for (QLineEdit *const box : {First, Last}) {
+        const QString unkept = StorableText::UnkeptCharacters(box->text());
+        if (unkept.isEmpty())
+            continue;
+        Refuse(QStringLiteral("These characters of your name cannot be stored: %1. Please type "
+                              "the name without them, for example with the plain letter instead.")
+                   .arg(StorableText::CharacterList(unkept)),
+               box);
         return false;
     }
     return true;
+}
+
+// Nobody should sit an exam only to learn at the summary that the result cannot be kept.
+bool ExamWindow::ResultCanBeRecorded()
+{
+    try {
+        ExamData::ResultsFile::CheckMayAppend(DataFolder);
+        return true;
+    } catch (const ExamData::DataFileError &error) {
+        UserMessages.Inform(QStringLiteral("The exam cannot start, because your result could not be "
+                                           "saved: %1. The results are kept in the folder %2; the "
+                                           "administrator can give you access to it.")
+                                .arg(Reason(error), QFile::decodeName(QByteArray::fromStdString(DataFolder))));
+        return false;
+    }
+}
+
+// After the message the box to correct has the focus, its text selected to be typed over.
+void ExamWindow::Refuse(const QString &message, QLineEdit *box)
+{
+    UserMessages.Inform(message);
+    box->setFocus();
+    box->selectAll();
 }
 
 // Takes the bank only when the exam can run on it: at least one question, and a correct answer
@@ -283,8 +357,10 @@ bool ExamWindow::LoadQuestions()
     try {
         bank = ExamData::QuestionBankFile::LoadQuestionBank(DataFolder);
     } catch (const ExamData::DataFileError &error) {
-        UserMessages.Inform(QStringLiteral("The question bank could not be read, so the exam cannot "
-                                           "start: %1.").arg(Reason(error)));
+        BankNotRead(error);
+        return false;
+    } catch (const std::bad_alloc &) {
+        BankNotRead(ExamData::OutOfMemoryError(DataFolder, ExamData::QuestionBankFile::FileName));
         return false;
     }
     if (bank.empty()) {
@@ -317,7 +393,7 @@ void ExamWindow::ShowQuestionScreen()
     First->hide();
     Last->hide();
     StopEnd->hide();
-    Go->resize(AcceptButtonSize);
+    Go->resize(ExamScreen::AcceptButtonPlace.size());
     Go->setText(QStringLiteral("Accept"));
     Label[5]->resize(ProgressLineWidth, Label[5]->height());
     DisplayTime->start();
@@ -334,6 +410,7 @@ void ExamWindow::Accept()
     WrongPositions[WrongAnswerCount] = CurrentQuestion;
     SetBackground(Answer[correct], CorrectGreen);
     Go->setText(QStringLiteral("Continue"));
+    NoteScreenChange();
     DisplayTime->stop();
     DisplayTimeTimer();
     ++WrongAnswerCount;
@@ -355,7 +432,9 @@ void ExamWindow::ShowSummary()
     for (QRadioButton *const answer : Answer)
         answer->hide();
     Label[0]->setText(QStringLiteral("EXAM SUMMARY"));
+    Label[0]->setToolTip(QString());
     Go->setText(QStringLiteral("Exit"));
+    NoteScreenChange();
 
     const double percent = ScorePercent(QuestionCount, WrongAnswerCount);
     Label[1]->setText(QStringLiteral("Of the %1 questions you have answered, %2% were answered "
@@ -390,11 +469,24 @@ void ExamWindow::RecordResult()
             ExamData::ResultsFile::AppendTestRecord(DataFolder, record);
             return;
         } catch (const ExamData::DataFileError &error) {
-            if (!UserMessages.Ask(
-                    QStringLiteral("Your result could not be saved: %1. Try again?").arg(Reason(error))))
+            if (!OfferAnotherTry(error))
+                return;
+        } catch (const std::bad_alloc &) {
+            if (!OfferAnotherTry(ExamData::OutOfMemoryError(DataFolder, ExamData::ResultsFile::FileName)))
                 return;
         }
     }
+}
+
+void ExamWindow::BankNotRead(const ExamData::DataFileError &error)
+{
+    UserMessages.Inform(
+        QStringLiteral("The question bank could not be read, so the exam cannot start: %1.").arg(Reason(error)));
+}
+
+bool ExamWindow::OfferAnotherTry(const ExamData::DataFileError &error)
+{
+    return UserMessages.Ask(QStringLiteral("Your result could not be saved: %1. Try again?").arg(Reason(error)));
 }
 
 ExamData::TestRecord ExamWindow::Result() const
@@ -426,4 +518,32 @@ void ExamWindow::closeEvent(QCloseEvent *event)
     DisplayTime->stop();
     event->accept();
     emit Ended();
+}
+
+void ExamWindow::NoteScreenChange()
+{
+    ScreenChangedAt = Clock.PressTime();
+}
+
+bool ExamWindow::PressComesTooSoon() const
+{
+    return ScreenChangedAt && Clock.PressTime() - *ScreenChangedAt < QApplication::doubleClickInterval();
+}
+
+// A press on Go that comes too soon never makes the button go down, so it never clicks.
+bool ExamWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == Go && IsPress(*event) && PressComesTooSoon())
+        return true;
+    return QWidget::eventFilter(watched, event);
+}
+
+void ExamWindow::keyPressEvent(QKeyEvent *event)
+{
+    if (!IsEnter(event->key())) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    if (!event->isAutoRepeat() && !PressComesTooSoon())
+        Go->click();
 }

@@ -7,12 +7,15 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 class ExamClock;
 class Messages;
 class QCloseEvent;
+class QEvent;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -20,6 +23,7 @@ class QRadioButton;
 class QTimer;
 
 namespace ExamData {
+class DataFileError;
 struct TestRecord;
 }
 
@@ -39,6 +43,8 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void PlaceControls();
@@ -49,17 +55,25 @@ private:
     void StopEndClick();
     void DisplayTimeTimer();
     void DisplayQuestion();
+    void ShowAnswer(int index, const QString &text);
 
     void SignIn();
     bool SignInInputIsValid();
+    bool ResultCanBeRecorded();
+    bool NamesAreStorable();
+    void Refuse(const QString &message, QLineEdit *box);
     bool LoadQuestions();
     void ShowQuestionScreen();
     void Accept();
     void Continue();
     void ShowSummary();
     void RecordResult();
+    void BankNotRead(const ExamData::DataFileError &error);
+    bool OfferAnotherTry(const ExamData::DataFileError &error);
     ExamData::TestRecord Result() const;
     bool MayClose() const;
+    void NoteScreenChange();
+    bool PressComesTooSoon() const;
 
     const std::string DataFolder;
     const ExamClock &Clock;
@@ -80,4 +94,7 @@ private:
     std::int16_t WrongAnswerCount = 0;
     std::vector<std::int16_t> WrongPositions;
     std::int32_t TickMark = 0;
+    // When the screen or its question last changed, on the clock of the user's presses; a press
+    // within a double-click interval of it was aimed at what was there before.
+    std::optional<std::int64_t> ScreenChangedAt;
 };

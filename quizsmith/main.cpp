@@ -1,19 +1,26 @@
 #include "CommandLine.h"
+#include "DataFolder.h"
 #include "EditorWindow.h"
 #include "FileChooser.h"
 #include "Messages.h"
+#include "ProgramIdentity.h"
 #include "QuestionsMenu.h"
 #include "QuizsmithCommandLine.h"
 
+#include <cstdlib>
+
 int main(int argc, char *argv[])
 {
+    if (!DataFolder::ProgramFolderIsSafe())
+        return EXIT_FAILURE;
     const ProgramMode mode = ModeOf(argc);
     const auto application = MakeApplication(mode, argc, argv);
-    const QString dataFolder = QCoreApplication::applicationDirPath();
     if (mode == ProgramMode::CommandLine)
-        return RunQuizsmithCommandLine(dataFolder);
+        return RunQuizsmithCommandLine(CommandLineDataFolder());
+    IdentifyProgram(QStringLiteral("Quizsmith"), QStringLiteral("exam-suite-quizsmith"));
     MessageBoxes messages(nullptr, QStringLiteral("Quizsmith"));
-    EditorWindow window(dataFolder, messages);
+    EditorWindow window(DataFolder::OfThisProgram(messages), messages);
+    messages.BelongTo(window);
     FileDialogs files(&window);
     QuestionsMenu menu(window, messages, files);
     window.show();

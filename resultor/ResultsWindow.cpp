@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 
+#include <new>
 #include <utility>
 
 using ExamData::TestRecord;
@@ -69,6 +70,8 @@ void ResultsWindow::SetupControls()
     resize(Twips::Size(5655, 2865));
 
     DeleteRecord->setObjectName(QStringLiteral("DeleteRecord"));
+    // Enter on the button presses it, as Space does.
+    DeleteRecord->setAutoDefault(true);
     DeleteRecord->setGeometry(Twips::Rect(1560, 0, 1215, 255));
 
     WrongList->setObjectName(QStringLiteral("WrongList"));
@@ -145,6 +148,9 @@ void ResultsWindow::ReadQuestionCount()
     } catch (const ExamData::DataFileError &error) {
         QuestionCount = 0;
         ShowError(error);
+    } catch (const std::bad_alloc &) {
+        QuestionCount = 0;
+        ShowError(ExamData::OutOfMemoryError(DataFolder, ExamData::QuestionBankFile::FileName));
     }
 }
 
@@ -160,6 +166,9 @@ void ResultsWindow::ReadRecords()
     } catch (const ExamData::DataFileError &error) {
         SetRecords({});
         ShowError(error);
+    } catch (const std::bad_alloc &) {
+        SetRecords({});
+        ShowError(ExamData::OutOfMemoryError(DataFolder, ExamData::ResultsFile::FileName));
     }
 }
 
@@ -193,6 +202,9 @@ void ResultsWindow::RemoveRecord(int position)
         ShowError(error);
     } catch (const ExamData::DataFileError &error) {
         ShowError(error);
+        ReadRecords();
+    } catch (const std::bad_alloc &) {
+        ShowError(ExamData::OutOfMemoryError(DataFolder, ExamData::ResultsFile::FileName));
         ReadRecords();
     }
 }

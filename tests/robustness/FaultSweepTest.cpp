@@ -148,9 +148,10 @@ void CheckOldFolder(const Course &course, Kind kind, const std::string &folder)
 {
     Snapshot now = TakeSnapshot(folder);
     Snapshot old = course.OldFolder;
-    for (const char *temporary : {ResultsFile::TemporaryFileName, "questions.dat.new"}) {
-        if (!now.contains(QLatin1String(temporary)))
-            old.remove(QLatin1String(temporary));
+    for (const std::string &temporary :
+         {std::string(ResultsFile::TemporaryFileName), QuestionBankFile::TemporaryFileName(getpid())}) {
+        if (!now.contains(QString::fromStdString(temporary)))
+            old.remove(QString::fromStdString(temporary));
     }
     const QString dataFile = QLatin1String(DataFileName(kind));
     // Bytes behind the last record of an append are not part of the file's data.
@@ -198,7 +199,10 @@ Course FaultSweepTest::Learn(const Scenario &scenario)
     std::vector<std::optional<QByteArray>> before;
     {
         ScopedHook hook([&](Step step, const std::string &path) {
-            course.Steps.emplace_back(step, path == folder ? "folder" : path.substr(path.rfind('/') + 1));
+            const std::string name = path.substr(path.rfind('/') + 1);
+            course.Steps.emplace_back(step, path == folder                                        ? "folder"
+                                            : name == QuestionBankFile::TemporaryFileName(getpid()) ? "temporary bank"
+                                                                                                    : name);
             before.push_back(ReadBytes(folder, dataFile));
             return 0;
         });
