@@ -42,9 +42,10 @@ QString Listed(const QStringList &lines)
 
 } // namespace
 
-QuestionsMenu::QuestionsMenu(EditorWindow &window, Messages &messages, FileChooser &files)
+QuestionsMenu::QuestionsMenu(EditorWindow &window, const QString &dataFolder, Messages &messages, FileChooser &files)
     : QObject(&window)
     , Window(window)
+    , DataFolder(dataFolder)
     , Messenger(messages)
     , Files(files)
 {
@@ -102,7 +103,7 @@ void QuestionsMenu::ExportQuestionsClick()
     if (path.isEmpty())
         return;
     try {
-        WriteOutputFile(path, WriteQuestions(Window.Bank(), FormOfFilter(filter)));
+        WriteOutputFile(path, WriteQuestions(Window.Bank(), FormOfFilter(filter)), DataFolder);
     } catch (const UserFileError &error) {
         Messenger.Inform(QString::fromStdString(error.what()));
     }

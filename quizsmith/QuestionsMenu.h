@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 
 class EditorWindow;
 class FileChooser;
@@ -14,13 +15,14 @@ class QuestionsMenu : public QObject {
     Q_OBJECT
 
 public:
-    QuestionsMenu(EditorWindow &window, Messages &messages, FileChooser &files);
+    QuestionsMenu(EditorWindow &window, const QString &dataFolder, Messages &messages, FileChooser &files);
 
 private:
     void ImportQuestionsClick();
     void ExportQuestionsClick();
 
     EditorWindow &Window;
+    const QString DataFolder;
     Messages &Messenger;
     FileChooser &Files;
 };

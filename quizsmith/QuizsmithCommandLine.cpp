@@ -65,10 +65,10 @@ void Import(const std::string &folder, const Options &options)
     ExamData::QuestionBankFile::SaveQuestionBank(folder, bank);
 }
 
-void Export(const std::string &folder, const Options &options)
+void Export(const QString &dataFolder, const std::string &folder, const Options &options)
 {
     const auto bank = ExamData::QuestionBankFile::LoadQuestionBank(folder);
-    WriteOutputFile(options.Export, WriteQuestions(bank, FormOf(options, options.Export)));
+    WriteOutputFile(options.Export, WriteQuestions(bank, FormOf(options, options.Export)), dataFolder);
 }
 
 } // namespace
@@ -103,7 +103,7 @@ int RunQuizsmithCommandLine(const QString &dataFolder)
         if (parser.isSet(import))
             Import(folder, options);
         if (parser.isSet(exportTo))
-            Export(folder, options);
+            Export(dataFolder, folder, options);
     } catch (const ExamData::DataFileError &error) {
         PrintReason(QString::fromStdString(error.what()));
         return 1;

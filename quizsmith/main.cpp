@@ -19,10 +19,11 @@ int main(int argc, char *argv[])
         return RunQuizsmithCommandLine(CommandLineDataFolder());
     IdentifyProgram(QStringLiteral("Quizsmith"), QStringLiteral("exam-suite-quizsmith"));
     MessageBoxes messages(nullptr, QStringLiteral("Quizsmith"));
-    EditorWindow window(DataFolder::OfThisProgram(messages), messages);
+    const QString dataFolder = DataFolder::OfThisProgram(messages);
+    EditorWindow window(dataFolder, messages);
     messages.BelongTo(window);
     FileDialogs files(&window);
-    QuestionsMenu menu(window, messages, files);
+    QuestionsMenu menu(window, dataFolder, messages, files);
     window.show();
     return application->exec();
 }

@@ -17,13 +17,13 @@ void ExportCsv(const QString &dataFolder, const QString &path)
     const bool standardOutput = path == QLatin1String("-");
     // A script reading standard output wants the header's first byte to be its first letter.
     const ByteOrderMark mark = standardOutput ? ByteOrderMark::Without : ByteOrderMark::With;
-    WriteOutputFile(path, ResultsCsv(ReadResults(dataFolder, QuestionTexts::Skip), mark));
+    WriteOutputFile(path, ResultsCsv(ReadResults(dataFolder, QuestionTexts::Skip), mark), dataFolder);
 }
 
 void WriteReport(const QString &dataFolder, const QString &path)
 {
     const ResultsSnapshot results = ReadResults(dataFolder, QuestionTexts::Read);
-    WriteOutputFile(path, ResultsReport(results, QDate::currentDate(), QLocale::system()));
+    WriteOutputFile(path, ResultsReport(results, QDate::currentDate(), QLocale::system()), dataFolder);
 }
 
 } // namespace

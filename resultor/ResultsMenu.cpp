@@ -61,7 +61,7 @@ void ResultsMenu::ExportResultsClick()
     if (path.isEmpty())
         return;
     Export(UserMessages, [&] {
-        WriteOutputFile(path, ResultsCsv(ReadResults(DataFolder, QuestionTexts::Skip), ByteOrderMark::With));
+        WriteOutputFile(path, ResultsCsv(ReadResults(DataFolder, QuestionTexts::Skip), ByteOrderMark::With), DataFolder);
     });
 }
 
@@ -73,6 +73,6 @@ void ResultsMenu::ReportClick()
         return;
     Export(UserMessages, [&] {
         const ResultsSnapshot results = ReadResults(DataFolder, QuestionTexts::Read);
-        WriteOutputFile(path, ResultsReport(results, QDate::currentDate(), QLocale::system()));
+        WriteOutputFile(path, ResultsReport(results, QDate::currentDate(), QLocale::system()), DataFolder);
     });
 }

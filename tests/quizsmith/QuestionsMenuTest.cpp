@@ -53,7 +53,7 @@ void QuestionsMenuTest::init()
     Messages = std::make_unique<FakeMessages>();
     Files = std::make_unique<FakeFiles>();
     Window = std::make_unique<EditorWindow>(Folder->path(), *Messages);
-    new QuestionsMenu(*Window, *Messages, *Files);
+    new QuestionsMenu(*Window, Folder->path(), *Messages, *Files);
 }
 
 QAction *QuestionsMenuTest::Action(const QString &name) const

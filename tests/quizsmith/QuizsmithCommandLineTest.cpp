@@ -181,6 +181,9 @@ void QuizsmithCommandLineTest::usage_data()
     QTest::newRow("unknown form") << QStringList{"--export", "x", "--format", "csv"} << 1 << ""
                                   << "Quizsmith: unknown format 'csv' (text or gift)";
     QTest::newRow("unknown option") << QStringList{"--save"} << 1 << "" << "Quizsmith: Unknown option 'save'.";
+    QTest::newRow("export over the bank")
+        << QStringList{"--export", "questions.dat"} << 1 << ""
+        << "Quizsmith: questions.dat is not written: it is one of the exam suite's own files";
 }
 
 void QuizsmithCommandLineTest::usage()
@@ -197,6 +200,7 @@ void QuizsmithCommandLineTest::usage()
     if (!reason.isEmpty())
         QCOMPARE(Reason(run.Errors), reason);
     QVERIFY(!QFile::exists(folder.FilePath(QStringLiteral("x"))));
+    QVERIFY(!QFile::exists(folder.FilePath(QStringLiteral("questions.dat"))));
 }
 
 QTEST_GUILESS_MAIN(QuizsmithCommandLineTest)

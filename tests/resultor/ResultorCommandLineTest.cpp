@@ -38,6 +38,8 @@ private slots:
     void csvWithoutResults();
     void report();
     void reportOfNoFiles();
+    void dataFilesNotOverwritten_data();
+    void dataFilesNotOverwritten();
     void helpAndVersion();
     void failures_data();
     void failures();
@@ -109,6 +111,36 @@ void ResultorCommandLineTest::reportOfNoFiles()
     for (const char *expected : {"Results recorded: 0", "There is no question bank, so there is nothing to draw.",
                                  "There is no question bank, so no question can be named.", "Page 1 of 1"})
         QVERIFY2(text.contains(QString::fromUtf8(expected)), expected);
+}
+
+void ResultorCommandLineTest::dataFilesNotOverwritten_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("CSV over the results") << QStringList{"--export-csv", "teststaken.dat"}
+                                          << "Resultor: teststaken.dat is not written: it is one of the exam suite's "
+                                             "own files";
+    QTest::newRow("report over the bank") << QStringList{"--report", "./questions.dat"}
+                                          << "Resultor: ./questions.dat is not written: it is one of the exam "
+                                             "suite's own files";
+}
+
+// A name that a script got wrong costs no data file.
+void ResultorCommandLineTest::dataFilesNotOverwritten()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, reason);
+
+    SuiteFolder folder(QStringLiteral(RESULTOR));
+    Fill(folder, true);
+    const QByteArray results = folder.Read(QStringLiteral("teststaken.dat"));
+    const QByteArray bank = folder.Read(QStringLiteral("questions.dat"));
+    const auto run = folder.Start(arguments);
+    QCOMPARE(run.Status, 1);
+    QCOMPARE(Reason(run.Errors), reason);
+    QCOMPARE(folder.Read(QStringLiteral("teststaken.dat")), results);
+    QCOMPARE(folder.Read(QStringLiteral("questions.dat")), bank);
 }
 
 void ResultorCommandLineTest::helpAndVersion()
