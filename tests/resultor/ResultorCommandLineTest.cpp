@@ -4,6 +4,7 @@
 #include "SuiteFolder.h"
 
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -35,6 +36,8 @@ private slots:
     void csvFile();
     void csvStandardOutput();
     void csvWithoutBank();
+    void dataFolderSetting_data();
+    void dataFolderSetting();
     void csvWithoutResults();
     void report();
     void reportOfNoFiles();
@@ -141,6 +144,39 @@ void ResultorCommandLineTest::dataFilesNotOverwritten()
     QCOMPARE(Reason(run.Errors), reason);
     QCOMPARE(folder.Read(QStringLiteral("teststaken.dat")), results);
     QCOMPARE(folder.Read(QStringLiteral("questions.dat")), bank);
+}
+
+void ResultorCommandLineTest::dataFolderSetting_data()
+{
+    QTest::addColumn<bool>("othersMayWrite");
+
+    QTest::newRow("used") << false;
+    QTest::newRow("writable by others, not used") << true;
+}
+
+// The command line takes its data from the folder the windows would use.
+void ResultorCommandLineTest::dataFolderSetting()
+{
+    QFETCH(bool, othersMayWrite);
+
+    SuiteFolder folder(QStringLiteral(RESULTOR));
+    QTemporaryDir elsewhere;
+    ExamData::ResultsFile::AppendTestRecord(QFile::encodeName(elsewhere.path()).toStdString(), ThreeResults()[1]);
+    folder.Write(QStringLiteral("data-folder"), QFile::encodeName(elsewhere.path()) + '\n');
+    if (othersMayWrite)
+        QVERIFY(QFile::setPermissions(folder.FilePath(QStringLiteral("data-folder")),
+                                      QFile::permissions(folder.FilePath(QStringLiteral("data-folder")))
+                                          | QFileDevice::WriteOther));
+    const auto run = folder.Start({QStringLiteral("--export-csv"), QStringLiteral("-")});
+    QCOMPARE(run.Status, 0);
+    const QByteArray header = ThreeResultsCsv().left(ThreeResultsCsv().indexOf('\n') + 1);
+    if (othersMayWrite) {
+        QCOMPARE(run.Output, header);
+        QVERIFY2(Reason(run.Errors).startsWith(QStringLiteral("Resultor: the setting ")), run.Errors.constData());
+    } else {
+        QVERIFY2(!run.Errors.contains("Resultor:"), run.Errors.constData());
+        QCOMPARE(run.Output, header + "654321,Bo,Kay,3/5/2024,60,0:01:00,0,,,\r\n");
+    }
 }
 
 void ResultorCommandLineTest::helpAndVersion()
