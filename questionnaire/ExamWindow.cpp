@@ -4,6 +4,7 @@
 #include "Controls.h"
 #include "DataFileError.h"
 #include "ExamClock.h"
+#include "ExamScore.h"
 #include "ExamScreen.h"
 #include "ExamTexts.h"
 #include "FlatButton.h"
@@ -457,13 +458,13 @@ void ExamWindow::ShowSummary()
 
     const int questionCount = static_cast<int>(Questions.size());
     const int correctCount = questionCount - static_cast<int>(WrongPositions.size());
-    const double percent = static_cast<double>(correctCount) / static_cast<double>(questionCount) * 100.0;
+    const double percent = ScorePercent(questionCount, static_cast<int>(WrongPositions.size()));
     ScoreLine->setText(QStringLiteral("Of the %1 questions you have answered, %2% were answered "
                                       "correctly.")
                            .arg(questionCount)
                            .arg(PercentText(percent, QLocale::system())));
     ScoreLine->show();
-    VerdictLine->setText(percent > 70.0 ? QStringLiteral("You have passed this test.")
+    VerdictLine->setText(IsPassed(percent) ? QStringLiteral("You have passed this test.")
                                         : QStringLiteral("You have not passed this test."));
     QFont verdictFont = VerdictLine->font();
     verdictFont.setBold(true);

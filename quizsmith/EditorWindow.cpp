@@ -272,6 +272,23 @@ void EditorWindow::AddQuestionClick()
     QuestionList->setCurrentIndex(QuestionCount - 1);
 }
 
+bool EditorWindow::CanAppend(std::size_t count) const
+{
+    return BankLoaded && Questions.size() + count <= static_cast<std::size_t>(ExamData::MaxQuestionCount);
+}
+
+void EditorWindow::AppendQuestions(const std::vector<ExamData::QuestionRecord> &questions)
+{
+    if (questions.empty() || !CanAppend(questions.size())) {
+        return;
+    }
+    const int first = QuestionCount;
+    Questions.insert(Questions.end(), questions.begin(), questions.end());
+    QuestionCount = static_cast<std::int16_t>(Questions.size());
+    AppendEntries(QuestionCount - first);
+    QuestionList->setCurrentIndex(first);
+}
+
 void EditorWindow::DeleteQuestionClick()
 {
     if (QuestionCount == 0) {

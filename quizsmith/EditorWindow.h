@@ -28,6 +28,13 @@ class EditorWindow : public QWidget {
 public:
     EditorWindow(const QString &dataFolder, Messages &messages, QWidget *parent = nullptr);
 
+    // The bank as it stands, with every edit.
+    const std::vector<ExamData::QuestionRecord> &Bank() const { return Questions; }
+    // Whether `count` more questions can be added: the bank was read and stays within its size.
+    bool CanAppend(std::size_t count) const;
+    // Adds the questions at the end and shows the first of them.
+    void AppendQuestions(const std::vector<ExamData::QuestionRecord> &questions);
+
 protected:
     void closeEvent(QCloseEvent *event) override;
 

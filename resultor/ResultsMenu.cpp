@@ -1,0 +1,78 @@
+#include "ResultsMenu.h"
+
+#include "DataFileError.h"
+#include "FileChooser.h"
+#include "Messages.h"
+#include "ResultsCsv.h"
+#include "ResultsReport.h"
+#include "UserFile.h"
+
+#include <QAction>
+#include <QDate>
+#include <QLocale>
+#include <QWidget>
+
+#include <functional>
+
+namespace {
+
+QAction *AddAction(QWidget &window, const QString &name, const QString &text, const QKeySequence &shortcut)
+{
+    auto *const action = new QAction(text, &window);
+    action->setObjectName(name);
+    action->setShortcut(shortcut);
+    action->setShortcutVisibleInContextMenu(true);
+    window.addAction(action);
+    return action;
+}
+
+// Runs one export; a failure is told to the user and leaves any earlier file as it was.
+void Export(Messages &messages, const std::function<void()> &write)
+{
+    try {
+        write();
+    } catch (const ExamData::DataFileError &error) {
+        messages.Inform(QString::fromStdString(error.what()));
+    } catch (const UserFileError &error) {
+        messages.Inform(QString::fromStdString(error.what()));
+    }
+}
+
+} // namespace
+
+ResultsMenu::ResultsMenu(QWidget &window, const QString &dataFolder, Messages &messages, FileChooser &files)
+    : QObject(&window)
+    , DataFolder(dataFolder)
+    , UserMessages(messages)
+    , Files(files)
+{
+    window.setContextMenuPolicy(Qt::ActionsContextMenu);
+    connect(AddAction(window, QStringLiteral("ExportResults"), QStringLiteral("Export results\u2026"),
+                      QKeySequence(Qt::CTRL | Qt::Key_E)),
+            &QAction::triggered, this, &ResultsMenu::ExportResultsClick);
+    connect(AddAction(window, QStringLiteral("Report"), QStringLiteral("Report\u2026"), QKeySequence(Qt::CTRL | Qt::Key_P)),
+            &QAction::triggered, this, &ResultsMenu::ReportClick);
+}
+
+void ResultsMenu::ExportResultsClick()
+{
+    QString filter;
+    const QString path = Files.FileToWrite(QStringLiteral("Export results"), QStringLiteral("CSV files (*.csv)"), filter);
+    if (path.isEmpty())
+        return;
+    Export(UserMessages, [&] {
+        WriteOutputFile(path, ResultsCsv(ReadResults(DataFolder, QuestionTexts::Skip), ByteOrderMark::With), DataFolder);
+    });
+}
+
+void ResultsMenu::ReportClick()
+{
+    QString filter;
+    const QString path = Files.FileToWrite(QStringLiteral("Report"), QStringLiteral("PDF files (*.pdf)"), filter);
+    if (path.isEmpty())
+        return;
+    Export(UserMessages, [&] {
+        const ResultsSnapshot results = ReadResults(DataFolder, QuestionTexts::Read);
+        WriteOutputFile(path, ResultsReport(results, QDate::currentDate(), QLocale::system()), DataFolder);
+    });
+}
