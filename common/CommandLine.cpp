@@ -1,6 +1,9 @@
 #include "CommandLine.h"
 
+#include "DataFileError.h"
 #include "DataFolder.h"
+#include "Messages.h"
+#include "UserFile.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -54,4 +57,19 @@ QString CommandLineDataFolder()
                                    "are used")
                         .arg(programFolder, QLatin1String(DataFolder::SettingFileName), choice.Problem));
     return choice.Folder;
+}
+
+int RunCommand(const std::function<void()> &work)
+{
+    try {
+        work();
+        return 0;
+    } catch (const ExamData::DataFileError &error) {
+        PrintReason(ErrorText(error));
+    } catch (const UserFileError &error) {
+        PrintReason(ErrorText(error));
+    } catch (const CommandLineError &error) {
+        PrintReason(ErrorText(error));
+    }
+    return 1;
 }

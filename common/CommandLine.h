@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -32,6 +33,10 @@ void ParseArguments(QCommandLineParser &parser);
 
 // Prints "<program>: <reason>" on standard error.
 void PrintReason(const QString &reason);
+
+// Does the command's work and gives the program's exit status: 0, or 1 when the data files, a
+// file the user named or the command line stopped it, with the reason printed.
+int RunCommand(const std::function<void()> &work);
 
 // The data folder by the same rule as the windows'; a setting that is not used is reported on
 // standard error, and the programs' own folder is used instead.

@@ -66,14 +66,14 @@ ComputedListModel *MakeNumbers(QComboBox *list)
 
 QString LoadFailedText(const ExamData::DataFileError &error)
 {
-    return QString::fromStdString(error.what())
+    return ErrorText(error)
         + QStringLiteral("\n\nThe file is left as it is, so that its questions can still be recovered. "
                          "The editor starts without questions and saves nothing when it closes.");
 }
 
 QString SaveFailedText(const ExamData::DataFileError &error)
 {
-    return QString::fromStdString(error.what())
+    return ErrorText(error)
         + QStringLiteral("\n\nKeep the window open with every edit, to close it again once the problem "
                          "is solved? If you answer No, the window closes without saving, and the "
                          "changes made in it are lost.");

@@ -1,6 +1,7 @@
 #include "QuestionsMenu.h"
 
 #include "EditorWindow.h"
+#include "Controls.h"
 #include "FileChooser.h"
 #include "Messages.h"
 #include "QuestionTransfer.h"
@@ -16,16 +17,6 @@ const QString GiftFilter = QStringLiteral("GIFT (*.gift *.txt)");
 
 // A message box shows this many problems; the rest are counted.
 constexpr qsizetype ShownProblems = 20;
-
-QAction *AddAction(QWidget &window, const QString &name, const QString &text, const QKeySequence &shortcut)
-{
-    auto *const action = new QAction(text, &window);
-    action->setObjectName(name);
-    action->setShortcut(shortcut);
-    action->setShortcutVisibleInContextMenu(true);
-    window.addAction(action);
-    return action;
-}
 
 TextForm FormOfFilter(const QString &filter)
 {
@@ -50,10 +41,10 @@ QuestionsMenu::QuestionsMenu(EditorWindow &window, const QString &dataFolder, Me
     , Files(files)
 {
     window.setContextMenuPolicy(Qt::ActionsContextMenu);
-    connect(AddAction(window, QStringLiteral("ImportQuestions"), QStringLiteral("Import questions\u2026"),
+    connect(NewAction(window, QStringLiteral("ImportQuestions"), QStringLiteral("Import questions\u2026"),
                       QKeySequence(Qt::CTRL | Qt::Key_I)),
             &QAction::triggered, this, &QuestionsMenu::ImportQuestionsClick);
-    connect(AddAction(window, QStringLiteral("ExportQuestions"), QStringLiteral("Export questions\u2026"),
+    connect(NewAction(window, QStringLiteral("ExportQuestions"), QStringLiteral("Export questions\u2026"),
                       QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E)),
             &QAction::triggered, this, &QuestionsMenu::ExportQuestionsClick);
 }
@@ -69,7 +60,7 @@ void QuestionsMenu::ImportQuestionsClick()
     try {
         read = ReadQuestions(ReadInputFile(path), FormOfFilter(filter));
     } catch (const UserFileError &error) {
-        Messenger.Inform(QString::fromStdString(error.what()));
+        Messenger.Inform(ErrorText(error));
         return;
     }
     const QString name = QDir::toNativeSeparators(path);
@@ -105,6 +96,6 @@ void QuestionsMenu::ExportQuestionsClick()
     try {
         WriteOutputFile(path, WriteQuestions(Window.Bank(), FormOfFilter(filter)), DataFolder);
     } catch (const UserFileError &error) {
-        Messenger.Inform(QString::fromStdString(error.what()));
+        Messenger.Inform(ErrorText(error));
     }
 }

@@ -99,20 +99,10 @@ int RunQuizsmithCommandLine(const QString &dataFolder)
     }
     const Options options{parser.value(import), parser.value(exportTo), parser.value(format), parser.isSet(skip)};
     const std::string folder = QFile::encodeName(dataFolder).toStdString();
-    try {
+    return RunCommand([&] {
         if (parser.isSet(import))
             Import(folder, options);
         if (parser.isSet(exportTo))
             Export(dataFolder, folder, options);
-    } catch (const ExamData::DataFileError &error) {
-        PrintReason(QString::fromStdString(error.what()));
-        return 1;
-    } catch (const UserFileError &error) {
-        PrintReason(QString::fromStdString(error.what()));
-        return 1;
-    } catch (const CommandLineError &error) {
-        PrintReason(QString::fromStdString(error.what()));
-        return 1;
-    }
-    return 0;
+    });
 }

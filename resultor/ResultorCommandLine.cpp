@@ -44,17 +44,10 @@ int RunResultorCommandLine(const QString &dataFolder)
         PrintReason(QStringLiteral("nothing to do: give --export-csv or --report (see --help)"));
         return 1;
     }
-    try {
+    return RunCommand([&] {
         if (parser.isSet(csv))
             ExportCsv(dataFolder, parser.value(csv));
         if (parser.isSet(report))
             WriteReport(dataFolder, parser.value(report));
-    } catch (const ExamData::DataFileError &error) {
-        PrintReason(QString::fromStdString(error.what()));
-        return 1;
-    } catch (const UserFileError &error) {
-        PrintReason(QString::fromStdString(error.what()));
-        return 1;
-    }
-    return 0;
+    });
 }

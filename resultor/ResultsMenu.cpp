@@ -1,6 +1,7 @@
 #include "ResultsMenu.h"
 
 #include "DataFileError.h"
+#include "Controls.h"
 #include "FileChooser.h"
 #include "Messages.h"
 #include "ResultsCsv.h"
@@ -16,25 +17,15 @@
 
 namespace {
 
-QAction *AddAction(QWidget &window, const QString &name, const QString &text, const QKeySequence &shortcut)
-{
-    auto *const action = new QAction(text, &window);
-    action->setObjectName(name);
-    action->setShortcut(shortcut);
-    action->setShortcutVisibleInContextMenu(true);
-    window.addAction(action);
-    return action;
-}
-
 // Runs one export; a failure is told to the user and leaves any earlier file as it was.
 void Export(Messages &messages, const std::function<void()> &write)
 {
     try {
         write();
     } catch (const ExamData::DataFileError &error) {
-        messages.Inform(QString::fromStdString(error.what()));
+        messages.Inform(ErrorText(error));
     } catch (const UserFileError &error) {
-        messages.Inform(QString::fromStdString(error.what()));
+        messages.Inform(ErrorText(error));
     }
 }
 
@@ -47,10 +38,10 @@ ResultsMenu::ResultsMenu(QWidget &window, const QString &dataFolder, Messages &m
     , Files(files)
 {
     window.setContextMenuPolicy(Qt::ActionsContextMenu);
-    connect(AddAction(window, QStringLiteral("ExportResults"), QStringLiteral("Export results\u2026"),
+    connect(NewAction(window, QStringLiteral("ExportResults"), QStringLiteral("Export results\u2026"),
                       QKeySequence(Qt::CTRL | Qt::Key_E)),
             &QAction::triggered, this, &ResultsMenu::ExportResultsClick);
-    connect(AddAction(window, QStringLiteral("Report"), QStringLiteral("Report\u2026"), QKeySequence(Qt::CTRL | Qt::Key_P)),
+    connect(NewAction(window, QStringLiteral("Report"), QStringLiteral("Report\u2026"), QKeySequence(Qt::CTRL | Qt::Key_P)),
             &QAction::triggered, this, &ResultsMenu::ReportClick);
 }
 

@@ -274,5 +274,5 @@ void ResultsWindow::SetStatsCaption(int index, const QString &caption)
 
 void ResultsWindow::ShowError(const std::exception &error)
 {
-    UserMessages.Inform(QString::fromStdString(error.what()));
+    UserMessages.Inform(ErrorText(error));
 }
