@@ -1,6 +1,25 @@
 #include "Messages.h"
 
+#include <QFile>
 #include <QMessageBox>
+
+QString ErrorText(const std::exception &error)
+{
+    return QString::fromStdString(error.what());
+}
+
+QString ErrorReason(const std::exception &error)
+{
+    QString reason = ErrorText(error);
+    if (reason.endsWith(QLatin1Char('.')))
+        reason.chop(1);
+    return reason;
+}
+
+QString FolderText(const std::string &folder)
+{
+    return QFile::decodeName(QByteArray::fromStdString(folder));
+}
 
 MessageBoxes::MessageBoxes(QWidget *parent, QString title)
     : parent_(parent)

@@ -2,7 +2,20 @@
 
 #include <QString>
 
+#include <exception>
+#include <string>
+
 class QWidget;
+
+// How a message shows an error of the data files: its sentence as the library words it, which
+// names the file and what went wrong.
+QString ErrorText(const std::exception &error);
+
+// The same sentence inside a longer one, without its full stop.
+QString ErrorReason(const std::exception &error);
+
+// A folder's name, as the file system stores it, for a message.
+QString FolderText(const std::string &folder);
 
 // How a window talks to the user in message boxes. Windows hold a reference to this interface,
 // so that tests can read the messages and answer the questions.

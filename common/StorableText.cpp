@@ -20,7 +20,7 @@ bool IsKept(char32_t character)
     return !IsControl(character) && ExamData::CodePage::Holds(character);
 }
 
-QString Character(char32_t character)
+QString AsText(char32_t character)
 {
     return QString::fromUcs4(&character, 1);
 }
@@ -31,7 +31,7 @@ QString UnkeptCharacters(const QString &text)
 {
     QString unkept;
     for (const char32_t character : text.toUcs4()) {
-        const QString single = Character(character);
+        const QString single = AsText(character);
         if (!IsKept(character) && !unkept.contains(single))
             unkept += single;
     }
@@ -52,7 +52,7 @@ QString CharacterList(const QString &characters)
     for (const char32_t character : characters.toUcs4()) {
         items << (IsControl(character)
                       ? QStringLiteral("U+%1").arg(static_cast<uint>(character), 4, 16, QLatin1Char('0')).toUpper()
-                      : QStringLiteral("\u201C%1\u201D").arg(Character(character)));
+                      : QStringLiteral("\u201C%1\u201D").arg(AsText(character)));
     }
     return items.join(QStringLiteral(", "));
 }
@@ -62,7 +62,7 @@ QString KeptText(const QString &text)
     QString kept;
     for (const char32_t character : text.toUcs4()) {
         if (IsKept(character))
-            kept += Character(character);
+            kept += AsText(character);
         else if (!IsControl(character))
             kept += QLatin1Char('?');
     }

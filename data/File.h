@@ -44,6 +44,8 @@ public:
     // Whether the path still names this very file (it may have been replaced or removed).
     bool IsAtPath() const;
     void Close();
+    // For the calls this class does not wrap (the permissions of a new file).
+    int Descriptor() const { return descriptor_; }
 
 private:
     File(int descriptor, std::string path);

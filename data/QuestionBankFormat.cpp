@@ -11,7 +11,7 @@ namespace ExamData::Detail {
 namespace {
 
 constexpr std::size_t CountSize = 2;
-constexpr std::size_t MaxTextBytes = 32767;
+constexpr std::size_t MaxTextBytes = MaxQuestionTextLength;
 constexpr std::size_t TextCount = 5;
 constexpr std::size_t EmptyRecordSize = 2 * TextCount + 1;
 

@@ -21,4 +21,8 @@ struct QuestionRecord {
 // The largest number of questions a bank holds (its count is a signed 16-bit value).
 inline constexpr int MaxQuestionCount = 32767;
 
+// The longest text, in bytes of the code page, that the bank file holds (its lengths are signed
+// 16-bit values).
+inline constexpr std::size_t MaxQuestionTextLength = 32767;
+
 } // namespace ExamData

@@ -1,6 +1,7 @@
 #include "ReplaceFile.h"
 
 #include "File.h"
+#include "Permissions.h"
 
 #include <algorithm>
 #include <cctype>
@@ -17,10 +18,12 @@ namespace ExamData::Detail {
 
 namespace {
 
-void WriteNewFile(const std::string &path, std::span<const std::string_view> pieces)
+void WriteNewFile(const std::string &path, std::span<const std::string_view> pieces, const std::string &target,
+                  const std::string &folder)
 {
     RemoveIfPresent(path);
-    File file = File::Open(path, O_WRONLY | O_CREAT | O_EXCL);
+    File file = File::Open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW);
+    Permissions::TakeOver(file.Descriptor(), target, folder);
     std::uint64_t offset = 0;
     for (const std::string_view piece : pieces) {
         file.WriteAt(offset, piece);
@@ -88,7 +91,7 @@ void ReplaceFile(const std::string &folder, const std::string &target, const std
                  std::span<const std::string_view> pieces)
 {
     try {
-        WriteNewFile(temporary, pieces);
+        WriteNewFile(temporary, pieces, target, folder);
         Rename(temporary, target);
     } catch (...) {
         RemoveQuietly(temporary);

@@ -3,6 +3,7 @@
 #include "Bytes.h"
 #include "DataFileError.h"
 #include "File.h"
+#include "Permissions.h"
 #include "ReplaceFile.h"
 #include "ResultsFormat.h"
 
@@ -46,6 +47,8 @@ void AppendTestRecord(const std::string &folder, const TestRecord &record)
 
     std::optional<File> file = OpenLocked(path, O_RDWR | O_CREAT);
     const std::uint64_t size = file->Size();
+    if (size == 0)
+        Detail::Permissions::GrantFolderBits(file->Descriptor(), path, folder);
     const Detail::ResultsLayout layout = Detail::ScanResults(ReadingFrom(*file), path);
     if (layout.Count >= static_cast<std::size_t>(MaxTestRecordCount))
         throw ResultsFileFullError(path);
@@ -61,6 +64,11 @@ void AppendTestRecord(const std::string &folder, const TestRecord &record)
     if (size == 0)
         Detail::FlushFolder(folder);
     file->Close();
+}
+
+void CheckMayAppend(const std::string &folder)
+{
+    Detail::Permissions::CheckMayWrite(Detail::JoinPath(folder, FileName), folder);
 }
 
 std::optional<TestRecordList> LoadTestRecords(const std::string &folder)

@@ -63,16 +63,26 @@ ComputedListModel *MakeNumbers(QComboBox *list)
 
 QString LoadFailedText(const ExamData::DataFileError &error)
 {
-    return QString::fromStdString(error.what())
+    return ErrorText(error)
         + QStringLiteral("\n\nThe file is left as it is, so that its questions can still be recovered. "
                          "The editor starts without questions and saves nothing when it closes.");
 }
 
 QString SaveFailedText(const ExamData::DataFileError &error)
 {
-    return QString::fromStdString(error.what())
-        + QStringLiteral("\n\nThe window stays open with every edit; close it again once the problem "
-                         "is solved.");
+    return ErrorText(error)
+        + QStringLiteral("\n\nKeep the window open with every edit, to close it again once the problem "
+                         "is solved? If you answer No, the window closes without saving, and the "
+                         "changes made in it are lost.");
+}
+
+QString ChangedOnDiskText(const std::string &folder)
+{
+    return QStringLiteral("The question bank in %1 has been saved by another window or program since "
+                          "this window opened it. Replace it with the questions of this window? If you "
+                          "answer No, the bank saved by the other stays as it is, this window closes "
+                          "without saving, and the changes made in it are lost.")
+        .arg(QFile::decodeName(QByteArray::fromStdString(folder)));
 }
 
 // The first few numbers of a list that may run to thousands.
@@ -191,6 +201,8 @@ void EditorWindow::ConnectControls()
 
 void EditorWindow::Load()
 {
+    // Taken before reading: a save in between then makes closing ask, rather than go unnoticed.
+    LoadedStamp = ExamData::StampOf(DataFolder, ExamData::QuestionBankFile::FileName);
     try {
         Questions = ExamData::QuestionBankFile::LoadQuestionBank(DataFolder);
     } catch (const ExamData::DataFileError &error) {
@@ -267,6 +279,25 @@ void EditorWindow::AddQuestionClick()
     QuestionList->setCurrentIndex(QuestionCount - 1);
 }
 
+bool EditorWindow::CanAppend(std::size_t count) const
+{
+    return BankLoaded
+        && static_cast<std::size_t>(Questions.Count()) + count <= static_cast<std::size_t>(ExamData::MaxQuestionCount);
+}
+
+void EditorWindow::AppendQuestions(const std::vector<ExamData::QuestionRecord> &questions)
+{
+    if (questions.empty() || !CanAppend(questions.size())) {
+        return;
+    }
+    const int first = QuestionCount;
+    for (const ExamData::QuestionRecord &question : questions)
+        Questions.Append(question);
+    QuestionCount = static_cast<std::int16_t>(Questions.Count());
+    AppendEntries(QuestionCount - first);
+    QuestionList->setCurrentIndex(first);
+}
+
 void EditorWindow::DeleteQuestionClick()
 {
     if (QuestionCount == 0) {
@@ -278,25 +309,33 @@ void EditorWindow::DeleteQuestionClick()
     UpdateEnabled();
 }
 
+// The window closes unless saving failed and the user keeps it open to try again.
 void EditorWindow::Unload(QCloseEvent &event)
 {
-    if (!BankLoaded) {
-        event.accept();
-        return;
+    event.setAccepted(!BankLoaded || !ReplacingConfirmed() || (MaySaveSubstitutes() && SavedOrGivenUp()));
+}
+
+// A bank that another window or program saved after this one loaded is replaced only when the
+// user says so; a bank that has gone meanwhile holds nobody's edits.
+bool EditorWindow::ReplacingConfirmed()
+{
+    const ExamData::FileStamp now = ExamData::StampOf(DataFolder, ExamData::QuestionBankFile::FileName);
+    if (!now.Present || now == LoadedStamp) {
+        return true;
     }
-    if (!MaySaveSubstitutes()) {
-        event.ignore();
-        return;
-    }
+    return Messenger.Ask(ChangedOnDiskText(DataFolder));
+}
+
+bool EditorWindow::SavedOrGivenUp()
+{
     try {
         ExamData::QuestionBankFile::SaveQuestionBank(DataFolder, Questions);
-        event.accept();
+        return true;
     } catch (const ExamData::DataFileError &error) {
-        Messenger.Inform(SaveFailedText(error));
-        event.ignore();
+        return !Messenger.Ask(SaveFailedText(error));
     } catch (const std::bad_alloc &) {
-        Messenger.Inform(SaveFailedText(ExamData::OutOfMemoryError(DataFolder, ExamData::QuestionBankFile::FileName)));
-        event.ignore();
+        return !Messenger.Ask(
+            SaveFailedText(ExamData::OutOfMemoryError(DataFolder, ExamData::QuestionBankFile::FileName)));
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FileStamp.h"
 #include "QuestionBank.h"
 
 #include <QString>
@@ -27,6 +28,13 @@ class EditorWindow : public QWidget {
 public:
     EditorWindow(const QString &dataFolder, Messages &messages, QWidget *parent = nullptr);
 
+    // The bank as it stands, with every edit.
+    const ExamData::QuestionBank &Bank() const { return Questions; }
+    // Whether `count` more questions can be added: the bank was read and stays within its size.
+    bool CanAppend(std::size_t count) const;
+    // Adds the questions at the end and shows the first of them.
+    void AppendQuestions(const std::vector<ExamData::QuestionRecord> &questions);
+
 protected:
     void closeEvent(QCloseEvent *event) override;
 
@@ -38,6 +46,8 @@ private:
     void AddQuestionClick();
     void DeleteQuestionClick();
     void Unload(QCloseEvent &event);
+    bool ReplacingConfirmed();
+    bool SavedOrGivenUp();
 
     void PlaceControls();
     void SetTabOrder();
@@ -68,4 +78,6 @@ private:
     // False when questions.dat could not be read on opening: that file is then never replaced,
     // so the bank in it can still be recovered.
     bool BankLoaded = true;
+    // questions.dat as it was when the bank was loaded, to see whether somebody saved it since.
+    ExamData::FileStamp LoadedStamp;
 };

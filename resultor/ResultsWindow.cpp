@@ -9,6 +9,7 @@
 #include "TimeText.h"
 #include "Twips.h"
 #include "UniformListView.h"
+#include "WrongTally.h"
 #include "WrongTallyModel.h"
 
 #include <QComboBox>
@@ -16,7 +17,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <QStringList>
 
 #include <new>
 #include <utility>
@@ -43,15 +43,6 @@ constexpr std::array<StatsLabelLayout, 6> StatsLabelLayouts{{
 constexpr int WrappingStatsLabel = 5;
 
 QString Text(const std::string &utf8) { return QString::fromStdString(utf8); }
-
-QString WrongQuestionsText(const std::vector<std::int16_t> &positions)
-{
-    QStringList numbers;
-    numbers.reserve(static_cast<qsizetype>(positions.size()));
-    for (const std::int16_t position : positions)
-        numbers.append(QString::number(position + 1));
-    return QStringLiteral("Questions Wrong : ") + numbers.join(QStringLiteral(", "));
-}
 
 } // namespace
 
@@ -130,9 +121,9 @@ void ResultsWindow::EmployeeBoxClick()
     SetStatsCaption(1, QStringLiteral("Employee Name : ") + Text(record.LastName) + QStringLiteral(", ")
                            + Text(record.FirstName));
     SetStatsCaption(2, QStringLiteral("Finish Time : ") + Text(record.FinishDate));
-    SetStatsCaption(3, QStringLiteral("Total Time : ") + MinutesSecondsText(record.TotalTime / 1000));
+    SetStatsCaption(3, QStringLiteral("Total Time : ") + MinutesSecondsText(WholeSeconds(record.TotalTime)));
     SetStatsCaption(4, QStringLiteral("Number Questions Wrong : ") + QString::number(record.WrongCount()));
-    SetStatsCaption(5, WrongQuestionsText(record.WrongQuestions));
+    SetStatsCaption(5, QStringLiteral("Questions Wrong : ") + WrongQuestionNumbers(record.WrongQuestions));
 }
 
 void ResultsWindow::DeleteRecordClick()
@@ -253,19 +244,7 @@ void ResultsWindow::FillEmployeeBox()
 
 void ResultsWindow::FillWrongList()
 {
-    WrongLines->SetTally(BuildWrongTally());
-}
-
-// How many records answered each question of the bank wrongly. A position the bank does not
-// have (it was shortened since, or the record is odd) is not counted.
-std::vector<int> ResultsWindow::BuildWrongTally() const
-{
-    std::vector<int> tally(QuestionCount > 0 ? QuestionCount : 0, 0);
-    for (const std::int16_t position : TestRecords.AllWrongQuestions()) {
-        if (position >= 0 && position < QuestionCount)
-            ++tally[position];
-    }
-    return tally;
+    WrongLines->SetTally(BuildWrongTally(TestRecords.AllWrongQuestions(), QuestionCount));
 }
 
 // The box is filled after the records it stands for; a row without its record shows nothing
@@ -287,5 +266,5 @@ void ResultsWindow::SetStatsCaption(int index, const QString &caption)
 
 void ResultsWindow::ShowError(const std::exception &error)
 {
-    UserMessages.Inform(QString::fromStdString(error.what()));
+    UserMessages.Inform(ErrorText(error));
 }

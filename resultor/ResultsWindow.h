@@ -42,7 +42,6 @@ private:
     void EmptyLists();
     void FillEmployeeBox();
     void FillWrongList();
-    std::vector<int> BuildWrongTally() const;
     QString EmployeeEntryText(int row) const;
     void SetStatsCaption(int index, const QString &caption);
     void ShowError(const std::exception &error);

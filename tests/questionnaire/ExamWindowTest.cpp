@@ -205,6 +205,8 @@ private slots:
     void windowManagerClose();
     void unusableBank_data();
     void unusableBank();
+    void resultCannotBeRecorded_data();
+    void resultCannotBeRecorded();
     void resultNotSaved_data();
     void resultNotSaved();
     void doublePressActsOnce_data();
@@ -683,6 +685,55 @@ void ExamWindowTest::unusableBank()
     exam.Click(exam.Go());
     QCOMPARE(exam.Go()->text(), "Accept");
     QCOMPARE(exam.Messages.Informed.size(), 1);
+}
+
+void ExamWindowTest::resultCannotBeRecorded_data()
+{
+    QTest::addColumn<bool>("resultsPresent");
+    QTest::addColumn<int>("error");
+    QTest::addColumn<QString>("refused"); // the file or folder named as refusing
+
+    QTest::newRow("folder takes no new file") << false << EACCES << "";
+    QTest::newRow("results file not writable") << true << EACCES << "teststaken.dat";
+    QTest::newRow("read-only file system") << true << EROFS << "teststaken.dat";
+}
+
+// After the checks of number and names, a sign-in whose result could not be recorded is refused
+// with the reason and the folder, before any question; once access is given, Go starts the exam.
+void ExamWindowTest::resultCannotBeRecorded()
+{
+    QFETCH(bool, resultsPresent);
+    QFETCH(int, error);
+    QFETCH(QString, refused);
+
+    Exam exam;
+    if (resultsPresent)
+        ExamData::ResultsFile::AppendTestRecord(exam.Folder(), TestRecord{1, "A", "B", "1/1/2024", 1000, {}});
+    const std::string refusedPath = Native(refused.isEmpty() ? exam.Directory.path() : exam.FilePath("teststaken.dat"));
+    ExamData::FileSteps::SetHook([refusedPath, error](ExamData::FileSteps::Step step, const std::string &path) {
+        return step == ExamData::FileSteps::Step::Open && path == refusedPath ? error : 0;
+    });
+    exam.SignIn(QStringLiteral("12a456"));
+    exam.Box("EmployeeNum")->clear();
+    exam.SignIn();
+
+    QCOMPARE(exam.Messages.Informed.size(), 2);
+    QCOMPARE(exam.Messages.Informed.front(), NumberMessage);
+    const QString message = exam.Messages.Informed.back();
+    QVERIFY2(message.startsWith(QStringLiteral("The exam cannot start, because your result could not be saved: "))
+                 && message.contains(QString::fromStdString(refusedPath))
+                 && message.contains(QString::fromLocal8Bit(std::strerror(error)))
+                 && message.contains(QStringLiteral("kept in the folder %1;").arg(exam.Directory.path()))
+                 && message.contains(QStringLiteral("administrator can give you access")),
+             qPrintable(message));
+    QCOMPARE(exam.Go()->text(), "Go");
+    QVERIFY(exam.Box("Last")->isVisible());
+    QVERIFY(!exam.DisplayTime()->isActive());
+
+    ExamData::FileSteps::SetHook({});
+    exam.Click(exam.Go());
+    QCOMPARE(exam.Go()->text(), "Accept");
+    QCOMPARE(exam.Messages.Informed.size(), 2);
 }
 
 void ExamWindowTest::resultNotSaved_data()

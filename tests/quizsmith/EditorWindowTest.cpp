@@ -122,12 +122,15 @@ private slots:
     void showingKeepsBank();
     void closingAlwaysReplacesFile_data();
     void closingAlwaysReplacesFile();
+    void savedMeanwhileAsks_data();
+    void savedMeanwhileAsks();
 
     void correctAnswerOutOfRange_data();
     void correctAnswerOutOfRange();
     void addStopsAtLargestBank();
     void saveFailureKeepsWindowOpen_data();
     void saveFailureKeepsWindowOpen();
+    void saveFailureLetsWindowClose();
     void unreadableBankIsLeftAlone_data();
     void unreadableBankIsLeftAlone();
     void marks_data();
@@ -643,31 +646,72 @@ void EditorWindowTest::showingKeepsBank()
 void EditorWindowTest::closingAlwaysReplacesFile_data()
 {
     QTest::addColumn<QByteArray>("opened");
-    QTest::addColumn<bool>("replaceBehind");
 
-    QTest::newRow("no file, empty bank") << QByteArray() << false;
-    QTest::newRow("empty bank, file changed meanwhile") << QByteArray::fromHex("0000") << true;
-    QTest::newRow("two questions, file changed meanwhile") << BankBytes(NumberedBank(2)) << true;
-    QTest::newRow("two questions, file deleted meanwhile") << BankBytes(NumberedBank(2)) << false;
+    QTest::newRow("no file, empty bank") << QByteArray();
+    QTest::newRow("empty bank, file deleted meanwhile") << QByteArray::fromHex("0000");
+    QTest::newRow("two questions, file deleted meanwhile") << BankBytes(NumberedBank(2));
 }
 
-// The file may change while the window is open; closing without an edit still writes the bank
-// as the window holds it.
+// Closing without an edit still writes the bank as the window holds it, without a question when
+// nobody else has saved one since: a file deleted meanwhile holds nobody's edits.
 void EditorWindowTest::closingAlwaysReplacesFile()
 {
     QFETCH(QByteArray, opened);
-    QFETCH(bool, replaceBehind);
 
     if (!opened.isEmpty()) {
         WriteBankFile(opened);
     }
     const std::unique_ptr<EditorWindow> window = Open();
     QFile::remove(BankPath());
-    if (replaceBehind) {
-        WriteBankFile(BankBytes(NumberedBank(5)));
-    }
     QVERIFY(window->close());
     QCOMPARE(BankFile(), opened.isEmpty() ? QByteArray::fromHex("0000") : opened);
+}
+
+void EditorWindowTest::savedMeanwhileAsks_data()
+{
+    QTest::addColumn<QByteArray>("opened");
+    QTest::addColumn<bool>("replace");
+
+    QTest::newRow("No keeps the other's bank") << BankBytes(NumberedBank(2)) << false;
+    QTest::newRow("Yes replaces it") << BankBytes(NumberedBank(2)) << true;
+    QTest::newRow("no bank at opening, No") << QByteArray() << false;
+    QTest::newRow("no bank at opening, Yes") << QByteArray() << true;
+}
+
+// Two windows on one bank: the first to close saves; the second asks before it replaces the
+// first one's bank, and closes either way.
+void EditorWindowTest::savedMeanwhileAsks()
+{
+    QFETCH(QByteArray, opened);
+    QFETCH(bool, replace);
+
+    if (!opened.isEmpty()) {
+        WriteBankFile(opened);
+    }
+    const std::unique_ptr<EditorWindow> first = Open();
+    const std::unique_ptr<EditorWindow> second = Open();
+    QTest::mouseClick(Button(*first, "AddQuestion"), Qt::LeftButton);
+    Box(*first, 0)->setText(QStringLiteral("first"));
+    QTest::mouseClick(Button(*second, "AddQuestion"), Qt::LeftButton);
+    Box(*second, 0)->setText(QStringLiteral("second"));
+
+    QVERIFY(first->close());
+    QCOMPARE(Messenger.Asked, QStringList());
+    const QByteArray firstBank = BankFile();
+    Messenger.Answers = {replace};
+    QVERIFY(second->close());
+
+    QCOMPARE(Messenger.Asked.size(), 1);
+    const QString question = Messenger.Asked.takeFirst();
+    QVERIFY2(question.contains(QStringLiteral("saved by another window or program"))
+                 && question.contains(Folder->path()) && question.contains(QStringLiteral("lost")),
+             qPrintable(question));
+    Bank expected = NumberedBank(opened.isEmpty() ? 0 : 2);
+    expected.push_back(QuestionRecord{replace ? "second" : "first", {}, 0});
+    QCOMPARE(BankFile(), BankBytes(expected));
+    if (!replace) {
+        QCOMPARE(BankFile(), firstBank);
+    }
 }
 
 void EditorWindowTest::correctAnswerOutOfRange_data()
@@ -765,9 +809,9 @@ void EditorWindowTest::saveFailureKeepsWindowOpen()
 
     QVERIFY(!window->close());
     QVERIFY(window->isVisible());
-    QCOMPARE(Messenger.Informed.size(), 1);
-    const QString message = Messenger.Informed.takeFirst();
-    QVERIFY2(message.contains(reason), qPrintable(message));
+    QCOMPARE(Messenger.Asked.size(), 1);
+    const QString message = Messenger.Asked.takeFirst();
+    QVERIFY2(message.contains(reason) && message.contains(QStringLiteral("lost")), qPrintable(message));
     QCOMPARE(BankFile(), original);
     QCOMPARE(Box(*window, 0)->text(), edit);
 
@@ -779,6 +823,24 @@ void EditorWindowTest::saveFailureKeepsWindowOpen()
     Bank expected = NumberedBank(2);
     expected[0].QuestionText = "Q1 edited";
     QCOMPARE(BankFile(), BankBytes(expected));
+}
+
+// Answering No to keeping the window open closes it without saving: the old bank stays.
+void EditorWindowTest::saveFailureLetsWindowClose()
+{
+    const QByteArray original = BankBytes(NumberedBank(2));
+    WriteBankFile(original);
+    const std::unique_ptr<EditorWindow> window = Open();
+    Box(*window, 0)->setText(QStringLiteral("Q1 edited"));
+    ExamData::FileSteps::SetHook([](ExamData::FileSteps::Step step, const std::string &) {
+        return step == ExamData::FileSteps::Step::Rename ? EACCES : 0;
+    });
+    Messenger.Answers = {false};
+
+    QVERIFY(window->close());
+    QCOMPARE(Messenger.Asked.size(), 1);
+    Messenger.Asked.clear();
+    QCOMPARE(BankFile(), original);
 }
 
 void EditorWindowTest::unreadableBankIsLeftAlone_data()

@@ -29,8 +29,6 @@ using FileSteps::Step;
 
 namespace {
 
-enum class Operation { Save, Append, Remove };
-
 void Prepare(Operation operation, const std::string &folder)
 {
     if (operation == Operation::Save) {

@@ -168,7 +168,8 @@ void HostileWindowsTest::hazard()
     };
     const FileSteps::Hook hook = static_cast<Hazard>(hazard) == Hazard::OutOfMemory ? OutOfMemoryAt(path)
                                                                                      : FileSteps::Hook();
-    FakeMessages messages(false);
+    // Asked whether to keep its edits after a failed save, the editor is told yes.
+    FakeMessages messages(when == Moment::QuizsmithCloses);
 
     switch (when) {
     case Moment::ExamSignIn: {

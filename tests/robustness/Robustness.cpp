@@ -38,6 +38,11 @@ QString Joined(const std::vector<std::int16_t> &positions)
 
 } // namespace
 
+const char *DataFileName(Operation operation)
+{
+    return operation == Operation::Save ? ExamData::QuestionBankFile::FileName : ExamData::ResultsFile::FileName;
+}
+
 TestRecord SampleRecord(int number)
 {
     TestRecord record;

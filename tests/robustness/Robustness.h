@@ -18,6 +18,12 @@
 // always taken out again.
 namespace Robustness {
 
+// The library's three writing operations: saving the bank, appending a result, removing one.
+enum class Operation { Save, Append, Remove };
+
+// The data file that the operation writes.
+const char *DataFileName(Operation operation);
+
 // A record that differs from every other number's in each field and in its length, with text
 // bytes above 127.
 ExamData::TestRecord SampleRecord(int number);
