@@ -58,7 +58,7 @@ void ExportQuestions(benchmark::State &state, TextForm form)
 {
     const FullFolder folder;
     for (auto _ : state) {
-        const QByteArray text = WriteQuestions(QuestionBankFile::LoadQuestionBank(folder.Folder.Path()), form);
+        const QByteArray text = WriteQuestions(QuestionBankFile::LoadQuestionBank(folder.Folder.Path()).Questions(), form);
         benchmark::DoNotOptimize(text.constData());
     }
 }

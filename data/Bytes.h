@@ -10,27 +10,41 @@
 // Little-endian fields of the data files, appended to a buffer and parsed from memory.
 namespace ExamData::Detail {
 
-inline void AppendInt16(std::string &bytes, std::int16_t value)
+// Writes the field at `at`, where the caller has made room for it; returns where the next goes.
+inline char *PutInt16(char *at, std::int16_t value)
 {
     const auto bits = static_cast<std::uint16_t>(value);
-    const char field[2] = {static_cast<char>(bits & 0xFF), static_cast<char>(bits >> 8)};
+    at[0] = static_cast<char>(bits & 0xFF);
+    at[1] = static_cast<char>(bits >> 8);
+    return at + 2;
+}
+
+inline char *PutInt32(char *at, std::int32_t value)
+{
+    const auto bits = static_cast<std::uint32_t>(value);
+    for (int index = 0; index < 4; ++index)
+        at[index] = static_cast<char>((bits >> (8 * index)) & 0xFF);
+    return at + 4;
+}
+
+inline void AppendInt16(std::string &bytes, std::int16_t value)
+{
+    char field[2];
+    PutInt16(field, value);
     bytes.append(field, sizeof field);
 }
 
 inline void AppendInt32(std::string &bytes, std::int32_t value)
 {
-    const auto bits = static_cast<std::uint32_t>(value);
-    const char field[4] = {static_cast<char>(bits & 0xFF), static_cast<char>((bits >> 8) & 0xFF),
-                           static_cast<char>((bits >> 16) & 0xFF), static_cast<char>(bits >> 24)};
+    char field[4];
+    PutInt32(field, value);
     bytes.append(field, sizeof field);
 }
 
 // Overwrites the 16-bit field at `at`, which is already in the buffer.
 inline void StoreInt16(std::string &bytes, std::size_t at, std::int16_t value)
 {
-    const auto bits = static_cast<std::uint16_t>(value);
-    bytes[at] = static_cast<char>(bits & 0xFF);
-    bytes[at + 1] = static_cast<char>(bits >> 8);
+    PutInt16(bytes.data() + at, value);
 }
 
 // The 16-bit field at `at`; the caller has checked that its two bytes are there.

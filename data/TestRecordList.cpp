@@ -3,6 +3,7 @@
 #include "Bytes.h"
 #include "CodePageDetail.h"
 
+#include <algorithm>
 #include <initializer_list>
 
 namespace ExamData {
@@ -90,18 +91,19 @@ void TestRecordList::Remove(int position)
 
 std::string TestRecordList::Encode() const
 {
-    std::string bytes;
-    bytes.reserve(2 + texts_.size() + 2 * wrong_.size() + 10 * entries_.size());
-    Detail::AppendInt16(bytes, static_cast<std::int16_t>(Count()));
+    // Each record is its texts and wrong positions and 10 bytes of numbers; the buffer is made
+    // once at its size and filled in place.
+    std::string bytes(2 + texts_.size() + 2 * wrong_.size() + 10 * entries_.size(), '\0');
+    char *at = Detail::PutInt16(bytes.data(), static_cast<std::int16_t>(Count()));
     for (int position = 0; position < Count(); ++position) {
         const RecordEntry &entry = Entry(position);
-        Detail::AppendInt32(bytes, entry.EmployeeNumber);
-        bytes.append(texts_, entry.Texts, TextsEnd(position) - entry.Texts);
-        Detail::AppendInt32(bytes, entry.TotalTime);
+        at = Detail::PutInt32(at, entry.EmployeeNumber);
+        at = std::copy(texts_.data() + entry.Texts, texts_.data() + TextsEnd(position), at);
+        at = Detail::PutInt32(at, entry.TotalTime);
         const std::span<const std::int16_t> wrong = WrongQuestions(position);
-        Detail::AppendInt16(bytes, static_cast<std::int16_t>(wrong.size()));
+        at = Detail::PutInt16(at, static_cast<std::int16_t>(wrong.size()));
         for (const std::int16_t question : wrong)
-            Detail::AppendInt16(bytes, question);
+            at = Detail::PutInt16(at, question);
     }
     return bytes;
 }
