@@ -16,11 +16,7 @@ const std::string NoPath;
 
 } // namespace
 
-QuestionBank::QuestionBank(std::vector<QuestionRecord> questions) : count_(static_cast<int>(questions.size()))
-{
-    for (int position = 0; position < count_; ++position)
-        held_.emplace_hint(held_.end(), position, std::move(questions[static_cast<std::size_t>(position)]));
-}
+QuestionBank::QuestionBank(std::vector<QuestionRecord> questions) : added_(std::move(questions)) {}
 
 QuestionBank::QuestionBank(std::initializer_list<QuestionRecord> questions)
     : QuestionBank(std::vector<QuestionRecord>(questions))
@@ -33,14 +29,22 @@ QuestionBank QuestionBank::FromBytes(std::string bytes, const std::string &path)
     bank.starts_ = Detail::IndexQuestionBank(bytes, path);
     bank.bytes_ = std::move(bytes);
     bank.bytes_.resize(bank.starts_.back());
-    bank.count_ = static_cast<int>(bank.starts_.size() - 1);
+    bank.fromFile_ = static_cast<int>(bank.starts_.size() - 1);
     return bank;
+}
+
+const QuestionRecord *QuestionBank::Held(int position) const
+{
+    if (position >= fromFile_)
+        return &added_[static_cast<std::size_t>(position - fromFile_)];
+    const auto edited = edited_.find(position);
+    return edited == edited_.end() ? nullptr : &edited->second;
 }
 
 QuestionRecord QuestionBank::At(int position) const
 {
-    if (const auto held = held_.find(position); held != held_.end())
-        return held->second;
+    if (const QuestionRecord *const held = Held(position))
+        return *held;
     const auto index = static_cast<std::size_t>(position);
     const std::string_view record =
         std::string_view(bytes_).substr(starts_[index], starts_[index + 1] - starts_[index]);
@@ -49,29 +53,33 @@ QuestionRecord QuestionBank::At(int position) const
 
 std::uint8_t QuestionBank::CorrectAnswerAt(int position) const
 {
-    if (const auto held = held_.find(position); held != held_.end())
-        return held->second.CorrectAnswer;
+    if (const QuestionRecord *const held = Held(position))
+        return held->CorrectAnswer;
     // The byte that ends the question.
     return static_cast<std::uint8_t>(bytes_[starts_[static_cast<std::size_t>(position) + 1] - 1]);
 }
 
 void QuestionBank::Set(int position, QuestionRecord question)
 {
-    held_.insert_or_assign(position, std::move(question));
+    if (position >= fromFile_)
+        added_[static_cast<std::size_t>(position - fromFile_)] = std::move(question);
+    else
+        edited_.insert_or_assign(position, std::move(question));
 }
 
 void QuestionBank::Append(QuestionRecord question)
 {
-    held_.insert_or_assign(count_, std::move(question));
-    ++count_;
+    added_.push_back(std::move(question));
 }
 
 void QuestionBank::RemoveLast()
 {
-    if (count_ == 0)
-        return;
-    --count_;
-    held_.erase(count_);
+    if (!added_.empty()) {
+        added_.pop_back();
+    } else if (fromFile_ > 0) {
+        --fromFile_;
+        edited_.erase(fromFile_);
+    }
 }
 
 std::vector<std::string_view> EncodedQuestionBank::Pieces() const
@@ -108,41 +116,50 @@ std::string QuestionBank::Encode(const std::string &path) const
 
 EncodedQuestionBank QuestionBank::EncodeInPieces(const std::string &path) const
 {
-    Detail::CheckQuestionCount(static_cast<std::size_t>(count_), path);
+    const int count = Count();
+    Detail::CheckQuestionCount(static_cast<std::size_t>(count), path);
     EncodedQuestionBank encoded;
     encoded.FileBytes = &bytes_;
     std::size_t size = 2;
-    for (const auto &[position, question] : held_)
+    for (const auto &[position, question] : edited_)
+        size += Detail::EncodedSizeAtMost(question);
+    for (const QuestionRecord &question : added_)
         size += Detail::EncodedSizeAtMost(question);
     encoded.Encoded.reserve(size);
-    Detail::AppendInt16(encoded.Encoded, static_cast<std::int16_t>(count_));
+    Detail::AppendInt16(encoded.Encoded, static_cast<std::int16_t>(count));
     encoded.AddEncoded(0);
-    // Questions of the file up to the first held one, and the runs between held ones, are
-    // written from the file's bytes.
-    const int fromFile = static_cast<int>(starts_.empty() ? 0 : starts_.size() - 1);
+
+    const auto encode = [&](const QuestionRecord &question, int position) {
+        const std::size_t begin = encoded.Encoded.size();
+        Detail::AppendQuestion(encoded.Encoded, question, static_cast<std::size_t>(position), path);
+        encoded.AddEncoded(begin);
+    };
+    // The file's questions between edited ones are written from its bytes as runs.
     int position = 0;
-    for (auto held = held_.begin(); position < count_;) {
-        const int runEnd = std::min({held == held_.end() ? count_ : held->first, fromFile, count_});
+    for (auto edited = edited_.begin(); position < fromFile_;) {
+        const int runEnd = edited == edited_.end() ? fromFile_ : edited->first;
         if (position < runEnd) {
             encoded.Runs.push_back({true, starts_[static_cast<std::size_t>(position)],
                                     starts_[static_cast<std::size_t>(runEnd)]});
             position = runEnd;
             continue;
         }
-        const std::size_t begin = encoded.Encoded.size();
-        Detail::AppendQuestion(encoded.Encoded, held->second, static_cast<std::size_t>(position), path);
-        encoded.AddEncoded(begin);
-        ++held;
+        encode(edited->second, position);
+        ++edited;
         ++position;
     }
+    for (const QuestionRecord &question : added_)
+        encode(question, position++);
     return encoded;
 }
 
 std::vector<int> QuestionBank::ChangedPositions() const
 {
     std::vector<int> positions;
-    positions.reserve(held_.size());
-    for (const auto &[position, question] : held_)
+    positions.reserve(edited_.size() + added_.size());
+    for (const auto &[position, question] : edited_)
+        positions.push_back(position);
+    for (int position = fromFile_; position < Count(); ++position)
         positions.push_back(position);
     return positions;
 }
@@ -150,8 +167,8 @@ std::vector<int> QuestionBank::ChangedPositions() const
 std::vector<QuestionRecord> QuestionBank::Questions() const
 {
     std::vector<QuestionRecord> questions;
-    questions.reserve(static_cast<std::size_t>(count_));
-    for (int position = 0; position < count_; ++position)
+    questions.reserve(static_cast<std::size_t>(Count()));
+    for (int position = 0; position < Count(); ++position)
         questions.push_back(At(position));
     return questions;
 }

@@ -51,8 +51,8 @@ public:
     // format. Bytes after the last question are dropped.
     static QuestionBank FromBytes(std::string bytes, const std::string &path);
 
-    int Count() const { return count_; }
-    bool Empty() const { return count_ == 0; }
+    int Count() const { return fromFile_ + static_cast<int>(added_.size()); }
+    bool Empty() const { return Count() == 0; }
 
     // 0 <= position < Count().
     QuestionRecord At(int position) const;
@@ -78,13 +78,18 @@ public:
     bool operator==(const QuestionBank &other) const { return Questions() == other.Questions(); }
 
 private:
-    bool IsHeld(int position) const { return held_.count(position) != 0; }
+    // The question held for `position`, or nullptr when it is still the one of the file's bytes.
+    const QuestionRecord *Held(int position) const;
 
     std::string bytes_;
     // Where each question of bytes_ starts, then where the last one ends.
     std::vector<std::uint64_t> starts_;
-    std::map<int, QuestionRecord> held_;
-    int count_ = 0;
+    // The bank begins with this many questions of bytes_ (fewer than it holds once the last ones
+    // are removed); those of them that were set are in edited_.
+    int fromFile_ = 0;
+    std::map<int, QuestionRecord> edited_;
+    // The questions after those of the file, from position fromFile_ on.
+    std::vector<QuestionRecord> added_;
 };
 
 } // namespace ExamData
