@@ -64,6 +64,7 @@ private slots:
     void fileSystemFailureNamesThePath();
     void fileLargerThanAnyBankIsDamaged();
     void savingKeepsUntouchedQuestionsByteForByte();
+    void removingEditedQuestionsOfTheFile();
 
 private:
     std::unique_ptr<DataTest::Folder> folder;
@@ -328,6 +329,23 @@ void QuestionBankFileTest::savingKeepsUntouchedQuestionsByteForByte()
     const QByteArray emptyQuestion = Hex("0000" "0000" "0000" "0000" "0000" "00");
     QCOMPARE(folder->Read(FileName), Hex("0400") + undefined + emptyQuestion + undefined + worked);
     QCOMPARE(LoadQuestionBank(folder->Path()), bank);
+}
+
+// Removing the file's last questions drops their edits; what is appended then takes their places.
+void QuestionBankFileTest::removingEditedQuestionsOfTheFile()
+{
+    SaveQuestionBank(folder->Path(), {Numbered(1), Numbered(2), Numbered(3)});
+    QuestionBank bank = LoadQuestionBank(folder->Path());
+    bank.Set(1, Numbered(7));
+    bank.Set(2, Numbered(8));
+    bank.RemoveLast();
+    bank.RemoveLast();
+    bank.Append(Numbered(9));
+    QCOMPARE(bank.At(1), Numbered(9));
+    QCOMPARE(bank.ChangedPositions(), std::vector<int>{1});
+    bank.Set(1, Numbered(5));
+    SaveQuestionBank(folder->Path(), bank);
+    QCOMPARE(LoadQuestionBank(folder->Path()).Questions(), (std::vector<QuestionRecord>{Numbered(1), Numbered(5)}));
 }
 
 QTEST_GUILESS_MAIN(QuestionBankFileTest)
