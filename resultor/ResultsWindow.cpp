@@ -2,6 +2,7 @@
 
 #include "ClassicFont.h"
 #include "ComputedListModel.h"
+#include "Controls.h"
 #include "DataFileError.h"
 #include "Messages.h"
 #include "QuestionBankFile.h"
@@ -50,16 +51,17 @@ ResultsWindow::ResultsWindow(const QString &dataFolder, Messages &messages, QWid
     : QWidget(parent)
     , DataFolder(QFile::encodeName(dataFolder).toStdString())
     , UserMessages(messages)
-    , DeleteRecord(new QPushButton(QStringLiteral("Delete Record"), this))
-    , WrongList(new UniformListView(this))
-    , EmployeeBox(new QComboBox(this))
+    , DeleteRecord(NewControl<QPushButton>(this, QStringLiteral("DeleteRecord"), QStringLiteral("Delete Record")))
+    , WrongList(NewControl<UniformListView>(this, QStringLiteral("WrongList")))
+    , EmployeeBox(NewControl<QComboBox>(this, QStringLiteral("EmployeeBox")))
     , EmployeeEntries(new ComputedListModel([this](int row) { return EmployeeEntryText(row); }, EmployeeBox))
     , WrongLines(new WrongTallyModel(WrongList))
-    , Label(new QLabel(QStringLiteral("Questions Wrong"), this))
+    , WrongListCaption(NewControl<QLabel>(this, QStringLiteral("Label"), QStringLiteral("Questions Wrong")))
+    , DetailLines(NewControls<QLabel, 6>(this, QStringLiteral("EmployeeStatsLabel")))
 {
     SetupControls();
-    connect(EmployeeBox, &QComboBox::currentIndexChanged, this, &ResultsWindow::EmployeeBoxClick);
-    connect(DeleteRecord, &QPushButton::clicked, this, &ResultsWindow::DeleteRecordClick);
+    connect(EmployeeBox, &QComboBox::currentIndexChanged, this, &ResultsWindow::ShowSelectedRecord);
+    connect(DeleteRecord, &QPushButton::clicked, this, &ResultsWindow::DeleteSelectedRecord);
     Load();
 }
 
@@ -69,36 +71,30 @@ void ResultsWindow::SetupControls()
     setFont(ClassicFont());
     resize(Twips::Size(5655, 2865));
 
-    DeleteRecord->setObjectName(QStringLiteral("DeleteRecord"));
     // Enter on the button presses it, as Space does.
     DeleteRecord->setAutoDefault(true);
     DeleteRecord->setGeometry(Twips::Rect(1560, 0, 1215, 255));
 
-    WrongList->setObjectName(QStringLiteral("WrongList"));
     WrongList->setAccessibleName(QStringLiteral("Questions Wrong"));
     WrongList->setGeometry(Twips::Rect(4440, 240, 1215, 2595));
     WrongList->setModel(WrongLines);
     WrongList->setSelectionMode(QAbstractItemView::SingleSelection);
 
-    EmployeeBox->setObjectName(QStringLiteral("EmployeeBox"));
     EmployeeBox->setAccessibleName(QStringLiteral("Employee Number"));
     EmployeeBox->setGeometry(Twips::Rect(0, 0, 1575, 315));
     ShowEntries(*EmployeeBox, *EmployeeEntries);
 
-    Label->setObjectName(QStringLiteral("Label"));
-    Label->setGeometry(Twips::Rect(4410, 0, 1335, 255));
-    Label->setBuddy(WrongList);
+    WrongListCaption->setGeometry(Twips::Rect(4410, 0, 1335, 255));
+    WrongListCaption->setBuddy(WrongList);
 
-    for (int index = 0; index < int(EmployeeStatsLabel.size()); ++index) {
+    for (int index = 0; index < int(DetailLines.size()); ++index) {
         const StatsLabelLayout &layout = StatsLabelLayouts[index];
-        QLabel *const label = new QLabel(this);
-        label->setObjectName(QStringLiteral("EmployeeStatsLabel%1").arg(index));
-        label->setGeometry(Twips::Rect(layout.Left, layout.Top, layout.Width, layout.Height));
-        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        EmployeeStatsLabel[index] = label;
+        QLabel *const line = DetailLines[index];
+        line->setGeometry(Twips::Rect(layout.Left, layout.Top, layout.Width, layout.Height));
+        line->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         SetStatsCaption(index, QString::fromLatin1(layout.Caption));
     }
-    EmployeeStatsLabel[WrappingStatsLabel]->setWordWrap(true);
+    DetailLines[WrappingStatsLabel]->setWordWrap(true);
 
     setTabOrder(DeleteRecord, WrongList);
     setTabOrder(WrongList, EmployeeBox);
@@ -111,10 +107,10 @@ void ResultsWindow::Load()
     ReadRecords();
 }
 
-void ResultsWindow::EmployeeBoxClick()
+void ResultsWindow::ShowSelectedRecord()
 {
     const int index = EmployeeBox->currentIndex();
-    if (index < 0 || index >= RecordCount)
+    if (index < 0 || index >= TestRecords.Count())
         return;
     const TestRecord record = TestRecords.At(index);
     SetStatsCaption(0, QStringLiteral("Employee Number : ") + QString::number(record.EmployeeNumber));
@@ -126,7 +122,7 @@ void ResultsWindow::EmployeeBoxClick()
     SetStatsCaption(5, QStringLiteral("Questions Wrong : ") + WrongQuestionNumbers(record.WrongQuestions));
 }
 
-void ResultsWindow::DeleteRecordClick()
+void ResultsWindow::DeleteSelectedRecord()
 {
     if (!UserMessages.Ask(QStringLiteral("Are you sure you want to delete this record?")))
         return;
@@ -134,7 +130,7 @@ void ResultsWindow::DeleteRecordClick()
     EmptyLists();
     // With no entry selected there is no record to remove; the file is read anew instead, so
     // that records stored since the lists were filled appear.
-    if (position < 0 || position >= RecordCount)
+    if (position < 0 || position >= TestRecords.Count())
         ReadRecords();
     else
         RemoveRecord(position);
@@ -143,12 +139,12 @@ void ResultsWindow::DeleteRecordClick()
 void ResultsWindow::ReadQuestionCount()
 {
     try {
-        QuestionCount = ExamData::QuestionBankFile::ReadQuestionCount(DataFolder);
+        BankQuestionCount = ExamData::QuestionBankFile::ReadQuestionCount(DataFolder);
     } catch (const ExamData::DataFileError &error) {
-        QuestionCount = 0;
+        BankQuestionCount = 0;
         ShowError(error);
     } catch (const std::bad_alloc &) {
-        QuestionCount = 0;
+        BankQuestionCount = 0;
         ShowError(ExamData::OutOfMemoryError(DataFolder, ExamData::QuestionBankFile::FileName));
     }
 }
@@ -161,12 +157,12 @@ void ResultsWindow::ReadRecords()
         if (records)
             ShowRecords(std::move(*records));
         else
-            SetRecords({});
+            TestRecords = {};
     } catch (const ExamData::DataFileError &error) {
-        SetRecords({});
+        TestRecords = {};
         ShowError(error);
     } catch (const std::bad_alloc &) {
-        SetRecords({});
+        TestRecords = {};
         ShowError(ExamData::OutOfMemoryError(DataFolder, ExamData::ResultsFile::FileName));
     }
 }
@@ -179,12 +175,12 @@ void ResultsWindow::RemoveRecord(int position)
         auto result = ExamData::ResultsFile::RemoveTestRecord(DataFolder, position, expected);
         switch (result.Outcome) {
         case RemoveOutcome::FileAbsent:
-            SetRecords({});
+            TestRecords = {};
             break;
         case RemoveOutcome::Removed:
             // After the only record is gone the lists stay empty and the labels keep its details.
             if (result.Records.Empty())
-                SetRecords({});
+                TestRecords = {};
             else
                 ShowRecords(std::move(result.Records));
             break;
@@ -196,7 +192,7 @@ void ResultsWindow::RemoveRecord(int position)
             break;
         }
     } catch (const ExamData::DamagedFileError &error) {
-        SetRecords({});
+        TestRecords = {};
         ShowError(error);
     } catch (const ExamData::DataFileError &error) {
         ShowError(error);
@@ -211,18 +207,11 @@ void ResultsWindow::RemoveRecord(int position)
 // which shows its details.
 void ResultsWindow::ShowRecords(ExamData::TestRecordList stored)
 {
-    SetRecords(std::move(stored));
+    TestRecords = std::move(stored);
     FillEmployeeBox();
     FillWrongList();
     if (EmployeeBox->count() > 0)
         EmployeeBox->setCurrentIndex(0);
-}
-
-// The window state of these records; the lists are left as they are.
-void ResultsWindow::SetRecords(ExamData::TestRecordList stored)
-{
-    TestRecords = std::move(stored);
-    RecordCount = static_cast<std::int16_t>(TestRecords.Count());
 }
 
 void ResultsWindow::EmptyLists()
@@ -236,15 +225,15 @@ void ResultsWindow::EmptyLists()
 void ResultsWindow::FillEmployeeBox()
 {
     const QSignalBlocker blocker(EmployeeBox);
-    EmployeeEntries->SetRowCount(RecordCount);
-    // Filling selects the first entry by itself; selecting is left to the caller, so that it
-    // raises the click as it does for the user.
+    EmployeeEntries->SetRowCount(TestRecords.Count());
+    // Filling selects the first entry by itself; selecting is left to the caller, so that the
+    // selection shows its record as a selection by the user does.
     EmployeeBox->setCurrentIndex(-1);
 }
 
 void ResultsWindow::FillWrongList()
 {
-    WrongLines->SetTally(BuildWrongTally(TestRecords.AllWrongQuestions(), QuestionCount));
+    WrongLines->SetTally(BuildWrongTally(TestRecords.AllWrongQuestions(), BankQuestionCount));
 }
 
 // The box is filled after the records it stands for; a row without its record shows nothing
@@ -258,7 +247,7 @@ QString ResultsWindow::EmployeeEntryText(int row) const
 
 void ResultsWindow::SetStatsCaption(int index, const QString &caption)
 {
-    QLabel *const label = EmployeeStatsLabel[index];
+    QLabel *const label = DetailLines[index];
     label->setText(caption);
     if (index != WrappingStatsLabel)
         label->adjustSize();

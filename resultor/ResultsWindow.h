@@ -30,15 +30,14 @@ public:
 
 private:
     void Load();
-    void EmployeeBoxClick();
-    void DeleteRecordClick();
+    void ShowSelectedRecord();
+    void DeleteSelectedRecord();
 
     void SetupControls();
     void ReadQuestionCount();
     void ReadRecords();
     void RemoveRecord(int position);
     void ShowRecords(ExamData::TestRecordList stored);
-    void SetRecords(ExamData::TestRecordList stored);
     void EmptyLists();
     void FillEmployeeBox();
     void FillWrongList();
@@ -55,11 +54,13 @@ private:
     // The entries of both lists are computed from the window state when they are shown.
     ComputedListModel *const EmployeeEntries;
     WrongTallyModel *const WrongLines;
-    QLabel *const Label;
-    std::array<QLabel *, 6> EmployeeStatsLabel{};
+    QLabel *const WrongListCaption;
+    // The selected record's details, a line each; they keep the last record's details when
+    // the lists are emptied.
+    std::array<QLabel *, 6> DetailLines{};
 
-    std::int16_t QuestionCount = 0;
-    std::int16_t RecordCount = 0;
+    // As questions.dat gives it, or 0 when that file cannot be read.
+    std::int16_t BankQuestionCount = 0;
     // As the file holds them (TotalTime in milliseconds): a removal names the record exactly as
     // it was read, so that it never takes out a record another program has changed.
     ExamData::TestRecordList TestRecords;
