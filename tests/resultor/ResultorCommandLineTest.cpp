@@ -162,7 +162,7 @@ void ResultorCommandLineTest::dataFolderSetting()
     SuiteFolder folder(QStringLiteral(RESULTOR));
     QTemporaryDir elsewhere;
     ExamData::ResultsFile::AppendTestRecord(QFile::encodeName(elsewhere.path()).toStdString(), ThreeResults()[1]);
-    folder.Write(QStringLiteral("data-folder"), QFile::encodeName(elsewhere.path()) + '\n');
+    QVERIFY(folder.Write(QStringLiteral("data-folder"), QFile::encodeName(elsewhere.path()) + '\n'));
     if (othersMayWrite)
         QVERIFY(QFile::setPermissions(folder.FilePath(QStringLiteral("data-folder")),
                                       QFile::permissions(folder.FilePath(QStringLiteral("data-folder")))
@@ -218,7 +218,7 @@ void ResultorCommandLineTest::failures()
 
     SuiteFolder folder(QStringLiteral(RESULTOR));
     if (!results.isEmpty())
-        folder.Write(QStringLiteral("teststaken.dat"), results);
+        QVERIFY(folder.Write(QStringLiteral("teststaken.dat"), results));
     const auto run = folder.Start(arguments);
     QCOMPARE(run.Status, 1);
     QVERIFY2(Reason(run.Errors).startsWith(reason), run.Errors.constData());
