@@ -2,12 +2,12 @@
 #include "FileSteps.h"
 #include "FakeMessages.h"
 #include "QuestionRecord.h"
+#include "TestFolder.h"
 #include "Twips.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QComboBox>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -15,7 +15,6 @@
 #include <QSignalSpy>
 #include <QStyle>
 #include <QStyleOptionButton>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <cerrno>
@@ -27,6 +26,8 @@ using ExamData::QuestionRecord;
 using Bank = std::vector<QuestionRecord>;
 
 namespace {
+
+const QString BankName = QStringLiteral("questions.dat");
 
 // The bytes of questions.dat for a bank, written independently of the data library so that the
 // files the window leaves can be checked against the format itself. Texts are Latin-1 here.
@@ -141,10 +142,7 @@ private slots:
 
 private:
     std::unique_ptr<EditorWindow> Open();
-    void WriteBankFile(const QByteArray &bytes) const;
     QByteArray BankFile() const;
-    bool BankFileExists() const;
-    QString BankPath() const;
 
     static QComboBox *List(EditorWindow &window);
     static QLineEdit *Box(EditorWindow &window, int index);
@@ -156,7 +154,7 @@ private:
     static bool EditingEnabled(EditorWindow &window);
     static void Choose(EditorWindow &window, int position);
 
-    std::unique_ptr<QTemporaryDir> Folder;
+    std::unique_ptr<TestFolder> Folder;
     FakeMessages Messenger;
 };
 
@@ -167,8 +165,8 @@ void EditorWindowTest::initTestCase()
 
 void EditorWindowTest::init()
 {
-    Folder = std::make_unique<QTemporaryDir>();
-    QVERIFY(Folder->isValid());
+    Folder = std::make_unique<TestFolder>();
+    QVERIFY(Folder->IsValid());
     Messenger.Informed.clear();
     Messenger.Asked.clear();
 }
@@ -183,7 +181,7 @@ void EditorWindowTest::cleanup()
 
 std::unique_ptr<EditorWindow> EditorWindowTest::Open()
 {
-    auto window = std::make_unique<EditorWindow>(Folder->path(), Messenger);
+    auto window = std::make_unique<EditorWindow>(Folder->Path(), Messenger);
     window->show();
     if (!QTest::qWaitForWindowExposed(window.get())) {
         qWarning("editor window was not exposed");
@@ -191,30 +189,9 @@ std::unique_ptr<EditorWindow> EditorWindowTest::Open()
     return window;
 }
 
-QString EditorWindowTest::BankPath() const
-{
-    return Folder->filePath(QStringLiteral("questions.dat"));
-}
-
-void EditorWindowTest::WriteBankFile(const QByteArray &bytes) const
-{
-    QFile file(BankPath());
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
 QByteArray EditorWindowTest::BankFile() const
 {
-    QFile file(BankPath());
-    if (!file.open(QIODevice::ReadOnly)) {
-        return QByteArray("<no file>");
-    }
-    return file.readAll();
-}
-
-bool EditorWindowTest::BankFileExists() const
-{
-    return QFile::exists(BankPath());
+    return Folder->Exists(BankName) ? Folder->Read(BankName) : QByteArray("<no file>");
 }
 
 QComboBox *EditorWindowTest::List(EditorWindow &window)
@@ -405,7 +382,7 @@ void EditorWindowTest::accessibleNames()
 void EditorWindowTest::openingWithoutFile()
 {
     const std::unique_ptr<EditorWindow> window = Open();
-    QVERIFY(!BankFileExists());
+    QVERIFY(!Folder->Exists(BankName));
     QCOMPARE(Entries(*window), QStringList());
     QCOMPARE(List(*window)->currentIndex(), -1);
     QCOMPARE(BoxTexts(*window), NoTexts);
@@ -425,7 +402,7 @@ void EditorWindowTest::openingWithoutFile()
 
 void EditorWindowTest::openingThreeQuestions()
 {
-    WriteBankFile(BankBytes(NumberedBank(3)));
+    QVERIFY(Folder->Write(BankName, BankBytes(NumberedBank(3))));
     const std::unique_ptr<EditorWindow> window = Open();
     QCOMPARE(Entries(*window), NumberTexts(3));
     QCOMPARE(List(*window)->currentIndex(), 0);
@@ -456,7 +433,7 @@ void EditorWindowTest::deleteLast()
     QFETCH(int, selectedAfter);
 
     const Bank bank = NumberedBank(count);
-    WriteBankFile(BankBytes(bank));
+    QVERIFY(Folder->Write(BankName, BankBytes(bank)));
     const Bank remaining = NumberedBank(qMax(count - 1, 0));
     {
         const std::unique_ptr<EditorWindow> window = Open();
@@ -489,7 +466,7 @@ void EditorWindowTest::deleteLast()
 
 void EditorWindowTest::addAfterDelete()
 {
-    WriteBankFile(BankBytes(NumberedBank(2)));
+    QVERIFY(Folder->Write(BankName, BankBytes(NumberedBank(2))));
     const std::unique_ptr<EditorWindow> window = Open();
     Choose(*window, 1);
     QTest::mouseClick(Button(*window, "DeleteQuestion"), Qt::LeftButton);
@@ -506,7 +483,7 @@ void EditorWindowTest::addAfterDelete()
 // The new question goes to the end, whatever was selected.
 void EditorWindowTest::addTenth()
 {
-    WriteBankFile(BankBytes(NumberedBank(9)));
+    QVERIFY(Folder->Write(BankName, BankBytes(NumberedBank(9))));
     const std::unique_ptr<EditorWindow> window = Open();
     Choose(*window, 4);
     QTest::mouseClick(Button(*window, "AddQuestion"), Qt::LeftButton);
@@ -526,7 +503,7 @@ void EditorWindowTest::addTenth()
 // with what it announces to its views.
 void EditorWindowTest::listChangesSelectOnlyTheNewEntry()
 {
-    WriteBankFile(BankBytes(NumberedBank(2)));
+    QVERIFY(Folder->Write(BankName, BankBytes(NumberedBank(2))));
     const std::unique_ptr<EditorWindow> window = Open();
     QComboBox *const list = List(*window);
     const QAbstractItemModelTester tester(list->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
@@ -571,7 +548,7 @@ void EditorWindowTest::editText()
 {
     QFETCH(int, index);
 
-    WriteBankFile(BankBytes(NumberedBank(3)));
+    QVERIFY(Folder->Write(BankName, BankBytes(NumberedBank(3))));
     const std::unique_ptr<EditorWindow> window = Open();
     Choose(*window, 1);
     QTest::keyClicks(Box(*window, index), QStringLiteral(" edited"));
@@ -602,7 +579,7 @@ void EditorWindowTest::markCorrectAnswer()
 {
     QFETCH(int, index);
 
-    WriteBankFile(BankBytes(NumberedBank(3)));
+    QVERIFY(Folder->Write(BankName, BankBytes(NumberedBank(3))));
     const std::unique_ptr<EditorWindow> window = Open();
     Choose(*window, 2);
     QRadioButton *const option = Option(*window, index);
@@ -631,7 +608,7 @@ void EditorWindowTest::showingKeepsBank()
         QuestionRecord{"Same", {"B", "", "A", "\u00ff"}, 2},
     };
     const QByteArray original = BankBytes(bank);
-    WriteBankFile(original);
+    QVERIFY(Folder->Write(BankName, original));
 
     const std::unique_ptr<EditorWindow> window = Open();
     for (const int position : {3, 1, 2, 0, 3, 2}) {
@@ -659,10 +636,10 @@ void EditorWindowTest::closingAlwaysReplacesFile()
     QFETCH(QByteArray, opened);
 
     if (!opened.isEmpty()) {
-        WriteBankFile(opened);
+        QVERIFY(Folder->Write(BankName, opened));
     }
     const std::unique_ptr<EditorWindow> window = Open();
-    QFile::remove(BankPath());
+    Folder->Remove(BankName);
     QVERIFY(window->close());
     QCOMPARE(BankFile(), opened.isEmpty() ? QByteArray::fromHex("0000") : opened);
 }
@@ -686,7 +663,7 @@ void EditorWindowTest::savedMeanwhileAsks()
     QFETCH(bool, replace);
 
     if (!opened.isEmpty()) {
-        WriteBankFile(opened);
+        QVERIFY(Folder->Write(BankName, opened));
     }
     const std::unique_ptr<EditorWindow> first = Open();
     const std::unique_ptr<EditorWindow> second = Open();
@@ -704,7 +681,7 @@ void EditorWindowTest::savedMeanwhileAsks()
     QCOMPARE(Messenger.Asked.size(), 1);
     const QString question = Messenger.Asked.takeFirst();
     QVERIFY2(question.contains(QStringLiteral("saved by another window or program"))
-                 && question.contains(Folder->path()) && question.contains(QStringLiteral("lost")),
+                 && question.contains(Folder->Path()) && question.contains(QStringLiteral("lost")),
              qPrintable(question));
     Bank expected = NumberedBank(opened.isEmpty() ? 0 : 2);
     expected.push_back(QuestionRecord{replace ? "second" : "first", {}, 0});
@@ -730,7 +707,7 @@ void EditorWindowTest::correctAnswerOutOfRange()
 
     Bank bank = NumberedBank(2);
     bank[0].CorrectAnswer = 7;
-    WriteBankFile(BankBytes(bank));
+    QVERIFY(Folder->Write(BankName, BankBytes(bank)));
 
     const std::unique_ptr<EditorWindow> window = Open();
     QCOMPARE(BoxTexts(*window), Texts(bank[0]));
@@ -752,7 +729,7 @@ void EditorWindowTest::correctAnswerOutOfRange()
 void EditorWindowTest::addStopsAtLargestBank()
 {
     const QByteArray largest = BankBytes(Bank(ExamData::MaxQuestionCount));
-    WriteBankFile(largest);
+    QVERIFY(Folder->Write(BankName, largest));
     const std::unique_ptr<EditorWindow> window = Open();
     QPushButton *const add = Button(*window, "AddQuestion");
     QCOMPARE(List(*window)->count(), ExamData::MaxQuestionCount);
@@ -798,7 +775,7 @@ void EditorWindowTest::saveFailureKeepsWindowOpen()
     QFETCH(QString, edit);
 
     const QByteArray original = BankBytes(NumberedBank(2));
-    WriteBankFile(original);
+    QVERIFY(Folder->Write(BankName, original));
     const std::unique_ptr<EditorWindow> window = Open();
     Box(*window, 0)->setText(edit);
     if (failingStep >= 0) {
@@ -829,7 +806,7 @@ void EditorWindowTest::saveFailureKeepsWindowOpen()
 void EditorWindowTest::saveFailureLetsWindowClose()
 {
     const QByteArray original = BankBytes(NumberedBank(2));
-    WriteBankFile(original);
+    QVERIFY(Folder->Write(BankName, original));
     const std::unique_ptr<EditorWindow> window = Open();
     Box(*window, 0)->setText(QStringLiteral("Q1 edited"));
     ExamData::FileSteps::SetHook([](ExamData::FileSteps::Step step, const std::string &) {
@@ -862,7 +839,7 @@ void EditorWindowTest::unreadableBankIsLeftAlone()
     QFETCH(QByteArray, bytes);
     QFETCH(bool, failOpen);
 
-    WriteBankFile(bytes);
+    QVERIFY(Folder->Write(BankName, bytes));
     if (failOpen) {
         ExamData::FileSteps::SetHook([](ExamData::FileSteps::Step step, const std::string &) {
             return step == ExamData::FileSteps::Step::Open ? EACCES : 0;
@@ -923,7 +900,7 @@ void EditorWindowTest::marks()
     QFETCH(QString, text);
     QFETCH(QString, problems);
 
-    WriteBankFile(BankBytes(NumberedBank(1)));
+    QVERIFY(Folder->Write(BankName, BankBytes(NumberedBank(1))));
     const std::unique_ptr<EditorWindow> window = Open();
     QLineEdit *const edit = Box(*window, box);
     const auto markShown = [edit] {
@@ -945,7 +922,7 @@ void EditorWindowTest::marks()
 void EditorWindowTest::closingAsksBeforeSubstitutes()
 {
     const QByteArray original = BankBytes(NumberedBank(3));
-    WriteBankFile(original);
+    QVERIFY(Folder->Write(BankName, original));
     const std::unique_ptr<EditorWindow> window = Open();
     Choose(*window, 1);
     Box(*window, 2)->setText(QString::fromUtf8("Łukasz\tDvořák"));
@@ -978,7 +955,7 @@ void EditorWindowTest::closingKeepsBytesOfUntouchedQuestions()
     Bank bank = NumberedBank(3);
     bank[0].QuestionText = "Q1\x01";
     bank[0].AnswerText[2] = "A\u0081";
-    WriteBankFile(BankBytes(bank));
+    QVERIFY(Folder->Write(BankName, BankBytes(bank)));
     const std::unique_ptr<EditorWindow> window = Open();
     Choose(*window, 0);
     Choose(*window, 2);
@@ -992,7 +969,7 @@ void EditorWindowTest::closingKeepsBytesOfUntouchedQuestions()
 
 void EditorWindowTest::enterPressesFocusedButton()
 {
-    WriteBankFile(BankBytes(NumberedBank(2)));
+    QVERIFY(Folder->Write(BankName, BankBytes(NumberedBank(2))));
     const std::unique_ptr<EditorWindow> window = Open();
     QVERIFY(QTest::qWaitForWindowActive(window.get()));
 
