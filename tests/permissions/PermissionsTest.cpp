@@ -24,6 +24,14 @@ TestRecord Record(int number)
     return TestRecord{number, "Ann", "Lee", "3/4/2024", 1000, {}};
 }
 
+// An empty bank and two results, so that every operation replaces a file that is there.
+void StoreBankAndTwoResults(const std::string &folder)
+{
+    ExamData::QuestionBankFile::SaveQuestionBank(folder, {});
+    ExamData::ResultsFile::AppendTestRecord(folder, Record(1));
+    ExamData::ResultsFile::AppendTestRecord(folder, Record(2));
+}
+
 const char *FileOf(Operation operation)
 {
     return operation == Operation::SaveBank ? ExamData::QuestionBankFile::FileName
@@ -135,9 +143,7 @@ void PermissionsTest::replacementKeepsPermissions()
 
     TestFolder folder;
     const std::string path = folder.NativePath();
-    ExamData::QuestionBankFile::SaveQuestionBank(path, {});
-    ExamData::ResultsFile::AppendTestRecord(path, Record(1));
-    ExamData::ResultsFile::AppendTestRecord(path, Record(2));
+    StoreBankAndTwoResults(path);
     const QString file = folder.FilePath(QString::fromLatin1(FileOf(Operation(operation))));
     QVERIFY(::chmod(QFile::encodeName(file).constData(), mode_t(fileMode)) == 0);
     const struct stat before = StatusOf(file);
@@ -168,9 +174,7 @@ void PermissionsTest::replacementKeepsOwnerAsRoot()
 
     TestFolder folder;
     const std::string path = folder.NativePath();
-    ExamData::QuestionBankFile::SaveQuestionBank(path, {});
-    ExamData::ResultsFile::AppendTestRecord(path, Record(1));
-    ExamData::ResultsFile::AppendTestRecord(path, Record(2));
+    StoreBankAndTwoResults(path);
     const QString file = folder.FilePath(QString::fromLatin1(FileOf(Operation(operation))));
     constexpr uid_t Somebody = 4242;
     constexpr gid_t SomeGroup = 4343;

@@ -134,6 +134,13 @@ public:
 
     ResultsWindow &Window() { return *window; }
 
+    // Stores a bank of three questions and the three records.
+    void StoreThree()
+    {
+        QVERIFY(Folder.Write(Bank, Count(3)));
+        Folder.Append(Three);
+    }
+
     ResultsFolder Folder;
     FakeMessages Messages;
 
@@ -396,8 +403,7 @@ void ResultsWindowTest::damagedResultsFile()
 void ResultsWindowTest::answerNoChangesNothing()
 {
     Resultor resultor;
-    QVERIFY(resultor.Folder.Write(Bank, Count(3)));
-    resultor.Folder.Append(Three);
+    resultor.StoreThree();
     const QByteArray bytes = resultor.Folder.Read(Results);
 
     const View &view = resultor.Open();
@@ -519,8 +525,7 @@ void ResultsWindowTest::deleteWithNoEntryReadsFileAnew()
 void ResultsWindowTest::fileGoneBeforeDeletion()
 {
     Resultor resultor;
-    QVERIFY(resultor.Folder.Write(Bank, Count(3)));
-    resultor.Folder.Append(Three);
+    resultor.StoreThree();
     const View &view = resultor.Open();
     const QStringList details = view.Captions();
 
@@ -543,8 +548,7 @@ void ResultsWindowTest::fileGoneBeforeDeletion()
 void ResultsWindowTest::recordChangedByAnotherProgram()
 {
     Resultor resultor;
-    QVERIFY(resultor.Folder.Write(Bank, Count(3)));
-    resultor.Folder.Append(Three);
+    resultor.StoreThree();
     const View &view = resultor.Open();
     view.Box->setCurrentIndex(1);
 
@@ -566,8 +570,7 @@ void ResultsWindowTest::recordChangedByAnotherProgram()
 void ResultsWindowTest::fileSystemErrorDuringRemoval()
 {
     Resultor resultor;
-    QVERIFY(resultor.Folder.Write(Bank, Count(3)));
-    resultor.Folder.Append(Three);
+    resultor.StoreThree();
     const QByteArray bytes = resultor.Folder.Read(Results);
     const View &view = resultor.Open();
     view.Box->setCurrentIndex(2);
@@ -590,8 +593,7 @@ void ResultsWindowTest::fileSystemErrorDuringRemoval()
 void ResultsWindowTest::enterPressesDeleteRecord()
 {
     Resultor resultor;
-    QVERIFY(resultor.Folder.Write(Bank, Count(3)));
-    resultor.Folder.Append(Three);
+    resultor.StoreThree();
 
     resultor.Messages.Answer = false;
     const View &view = resultor.Open();
