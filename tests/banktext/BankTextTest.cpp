@@ -1,9 +1,9 @@
 #include "BankText.h"
 #include "QuestionBankFile.h"
+#include "TestFolder.h"
 
 #include <QFile>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <fstream>
@@ -12,11 +12,6 @@
 using ExamData::QuestionRecord;
 
 namespace {
-
-std::string Native(const QString &path)
-{
-    return QFile::encodeName(path).toStdString();
-}
 
 std::vector<QuestionRecord> ShippedBank()
 {
@@ -64,9 +59,9 @@ void BankTextTest::shippedBank()
             QVERIFY(!answer.empty());
     }
     // Every text survives the trip through the bank file.
-    QTemporaryDir folder;
-    ExamData::QuestionBankFile::SaveQuestionBank(Native(folder.path()), bank);
-    QVERIFY(ExamData::QuestionBankFile::LoadQuestionBank(Native(folder.path())) == bank);
+    TestFolder folder;
+    ExamData::QuestionBankFile::SaveQuestionBank(folder.NativePath(), bank);
+    QVERIFY(ExamData::QuestionBankFile::LoadQuestionBank(folder.NativePath()) == bank);
 }
 
 void BankTextTest::form_data()
@@ -137,9 +132,9 @@ void BankTextTest::brokenForm()
 
 void BankTextTest::converterWritesMissingBank()
 {
-    QTemporaryDir folder;
-    QCOMPARE(RunConverter(QStringLiteral(SAMPLE_BANK_TEXT), folder.path()), 0);
-    QVERIFY(ExamData::QuestionBankFile::LoadQuestionBank(Native(folder.path())) == ShippedBank());
+    TestFolder folder;
+    QCOMPARE(RunConverter(QStringLiteral(SAMPLE_BANK_TEXT), folder.Path()), 0);
+    QVERIFY(ExamData::QuestionBankFile::LoadQuestionBank(folder.NativePath()) == ShippedBank());
 }
 
 void BankTextTest::converterKeepsExistingBank_data()
@@ -154,38 +149,31 @@ void BankTextTest::converterKeepsExistingBank()
 {
     QFETCH(bool, danglingLink);
 
-    QTemporaryDir folder;
-    const QString bank = folder.filePath(ExamData::QuestionBankFile::FileName);
+    TestFolder folder;
+    const QString bank = folder.FilePath(ExamData::QuestionBankFile::FileName);
     const QByteArray userBank = QByteArray::fromHex("0000");
     if (danglingLink) {
-        QVERIFY(QFile::link(folder.filePath(QStringLiteral("elsewhere.dat")), bank));
+        QVERIFY(QFile::link(folder.FilePath(QStringLiteral("elsewhere.dat")), bank));
     } else {
-        QFile file(bank);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(userBank);
+        QVERIFY(folder.Write(ExamData::QuestionBankFile::FileName, userBank));
     }
 
-    QCOMPARE(RunConverter(QStringLiteral(SAMPLE_BANK_TEXT), folder.path()), 0);
+    QCOMPARE(RunConverter(QStringLiteral(SAMPLE_BANK_TEXT), folder.Path()), 0);
 
     if (danglingLink) {
-        QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("elsewhere.dat"))));
+        QVERIFY(!QFile::exists(folder.FilePath(QStringLiteral("elsewhere.dat"))));
         QVERIFY(!QFileInfo(bank).symLinkTarget().isEmpty());
     } else {
-        QFile file(bank);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(file.readAll(), userBank);
+        QCOMPARE(folder.Read(ExamData::QuestionBankFile::FileName), userBank);
     }
 }
 
 void BankTextTest::converterRefusesBrokenText()
 {
-    QTemporaryDir folder;
-    const QString text = folder.filePath(QStringLiteral("broken.txt"));
-    QFile file(text);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("Q: a\n+ 1\n");
-    file.close();
-    const QString data = folder.filePath(QStringLiteral("data"));
+    TestFolder folder;
+    QVERIFY(folder.Write(QStringLiteral("broken.txt"), "Q: a\n+ 1\n"));
+    const QString text = folder.FilePath(QStringLiteral("broken.txt"));
+    const QString data = folder.FilePath(QStringLiteral("data"));
     QVERIFY(QDir().mkdir(data));
 
     QCOMPARE(RunConverter(text, data), 1);

@@ -1,9 +1,8 @@
 #include "BankText.h"
 #include "GiftText.h"
 #include "QuestionBankFile.h"
+#include "TestFolder.h"
 
-#include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 
 using BankText::ProblemKind;
@@ -28,10 +27,9 @@ std::string Write(Form form, const Bank &bank)
 
 QByteArray BankBytes(const Bank &bank)
 {
-    QTemporaryDir folder;
-    ExamData::QuestionBankFile::SaveQuestionBank(QFile::encodeName(folder.path()).toStdString(), bank);
-    QFile file(folder.filePath(QString::fromLatin1(ExamData::QuestionBankFile::FileName)));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    TestFolder folder;
+    ExamData::QuestionBankFile::SaveQuestionBank(folder.NativePath(), bank);
+    return folder.Read(QString::fromLatin1(ExamData::QuestionBankFile::FileName));
 }
 
 QStringList Described(const BankText::ReadResult &result)

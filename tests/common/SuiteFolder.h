@@ -1,38 +1,22 @@
 #pragma once
 
+#include "TestFolder.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
-#include <QTemporaryDir>
-#include <QTest>
 
 // A data folder holding a copy of one program, which takes its data from the folder it runs in.
-class SuiteFolder {
+class SuiteFolder : public TestFolder {
 public:
     explicit SuiteFolder(const QString &program)
-        : Program(dir.filePath(QFileInfo(program).fileName()))
+        : Program(FilePath(QFileInfo(program).fileName()))
     {
         if (!QFile::copy(program, Program))
             qFatal("the program cannot be copied into a test folder");
-    }
-
-    QString Path() const { return dir.path(); }
-    QString FilePath(const QString &name) const { return dir.filePath(name); }
-    std::string NativePath() const { return QFile::encodeName(dir.path()).toStdString(); }
-
-    void Write(const QString &name, const QByteArray &bytes) const
-    {
-        QFile file(dir.filePath(name));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        QCOMPARE(file.write(bytes), bytes.size());
-    }
-    QByteArray Read(const QString &name) const
-    {
-        QFile file(dir.filePath(name));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
     struct Run {
@@ -49,7 +33,7 @@ public:
         environment.remove(QStringLiteral("DISPLAY"));
         environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
         process.setProcessEnvironment(environment);
-        process.setWorkingDirectory(dir.path());
+        process.setWorkingDirectory(Path());
         process.start(Program, arguments);
         if (!process.waitForFinished(60000))
             qFatal("the program did not finish");
@@ -58,7 +42,6 @@ public:
     }
 
 private:
-    QTemporaryDir dir;
     const QString Program;
 };
 

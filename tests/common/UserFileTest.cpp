@@ -1,29 +1,12 @@
+#include "TestFolder.h"
 #include "UserFile.h"
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <sys/stat.h>
 #include <unistd.h>
-
-namespace {
-
-QByteArray Contents(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(absent)");
-}
-
-void Put(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-} // namespace
 
 // The files a user names for an export: what may be written, what is refused, and that a
 // refusal or a failure leaves every file as it was.
@@ -39,23 +22,19 @@ private slots:
     void readRefusesAPipe();
 
 private:
-    QString In(const QString &name) const { return Folder->filePath(name); }
-    QStringList Names() const
-    {
-        return QDir(Folder->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    }
+    QString In(const QString &name) const { return Folder->FilePath(name); }
 
-    std::unique_ptr<QTemporaryDir> Folder;
+    std::unique_ptr<TestFolder> Folder;
     QString DataFolder;
 };
 
 void UserFileTest::init()
 {
-    Folder = std::make_unique<QTemporaryDir>();
-    QVERIFY(QDir(Folder->path()).mkdir(QStringLiteral("data")));
+    Folder = std::make_unique<TestFolder>();
+    QVERIFY(QDir(Folder->Path()).mkdir(QStringLiteral("data")));
     DataFolder = In(QStringLiteral("data"));
-    Put(DataFolder + QStringLiteral("/questions.dat"), "bank");
-    Put(DataFolder + QStringLiteral("/teststaken.dat"), "results");
+    QVERIFY(Folder->Write(QStringLiteral("data/questions.dat"), "bank"));
+    QVERIFY(Folder->Write(QStringLiteral("data/teststaken.dat"), "results"));
     QVERIFY(QFile::link(QStringLiteral("data"), In(QStringLiteral("linked data"))));
     QVERIFY(QFile::link(QStringLiteral("data/teststaken.dat"), In(QStringLiteral("results.csv"))));
     QVERIFY(::mkfifo(QFile::encodeName(In(QStringLiteral("pipe"))).constData(), 0600) == 0);
@@ -66,22 +45,22 @@ void UserFileTest::writesAndReplaces()
 {
     const QString path = In(QStringLiteral("out.csv"));
     WriteOutputFile(path, "first", DataFolder);
-    QCOMPARE(Contents(path), QByteArray("first"));
+    QCOMPARE(Folder->Read(QStringLiteral("out.csv")), QByteArray("first"));
     WriteOutputFile(path, "second", DataFolder);
-    QCOMPARE(Contents(path), QByteArray("second"));
-    QCOMPARE(Names(), (QStringList{"data", "linked data", "out.csv", "pipe", "results.csv"}));
+    QCOMPARE(Folder->Read(QStringLiteral("out.csv")), QByteArray("second"));
+    QCOMPARE(Folder->Entries(), (QStringList{"data", "linked data", "out.csv", "pipe", "results.csv"}));
 }
 
 void UserFileTest::keepsTheBitsOfAReplacedFile()
 {
     const QString path = In(QStringLiteral("out.csv"));
-    Put(path, "old");
+    QVERIFY(Folder->Write(QStringLiteral("out.csv"), "old"));
     QVERIFY(::chmod(QFile::encodeName(path).constData(), 0640) == 0);
     WriteOutputFile(path, "new", DataFolder);
     struct stat status {};
     QVERIFY(::stat(QFile::encodeName(path).constData(), &status) == 0);
     QCOMPARE(status.st_mode & 07777, mode_t(0640));
-    QCOMPARE(Contents(path), QByteArray("new"));
+    QCOMPARE(Folder->Read(QStringLiteral("out.csv")), QByteArray("new"));
 }
 
 void UserFileTest::refused_data()
@@ -105,7 +84,7 @@ void UserFileTest::refused()
     QFETCH(QString, name);
     QFETCH(QString, reason);
 
-    const QStringList before = Names();
+    const QStringList before = Folder->Entries();
     try {
         WriteOutputFile(In(name), "overwritten", DataFolder);
         QFAIL("the file was written");
@@ -113,9 +92,9 @@ void UserFileTest::refused()
         const QString message = QString::fromStdString(error.what());
         QVERIFY2(message.startsWith(In(name)) && message.contains(reason), qPrintable(message));
     }
-    QCOMPARE(Contents(DataFolder + QStringLiteral("/questions.dat")), QByteArray("bank"));
-    QCOMPARE(Contents(DataFolder + QStringLiteral("/teststaken.dat")), QByteArray("results"));
-    QCOMPARE(Names(), before);
+    QCOMPARE(Folder->Read(QStringLiteral("data/questions.dat")), QByteArray("bank"));
+    QCOMPARE(Folder->Read(QStringLiteral("data/teststaken.dat")), QByteArray("results"));
+    QCOMPARE(Folder->Entries(), before);
     QCOMPARE(QDir(DataFolder).entryList(QDir::Files | QDir::Hidden), (QStringList{"questions.dat", "teststaken.dat"}));
 }
 

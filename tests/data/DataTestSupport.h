@@ -3,63 +3,22 @@
 #include "QuestionRecord.h"
 #include "TestRecord.h"
 #include "TestRecordList.h"
+#include "TestFolder.h"
 
 #include <QByteArray>
-#include <QDir>
-#include <QFile>
-#include <QStringList>
 #include <QTest>
-#include <QTemporaryDir>
 
-#include <memory>
 #include <optional>
 #include <vector>
 #include <string>
 
-// Small helpers shared by the data-file tests: a fresh folder per test, whole-file reads and
-// writes, and readable records in failure messages.
+// Small helpers shared by the data-file tests: byte fixtures and readable records in failure messages.
 namespace DataTest {
 
 inline QByteArray Hex(const char *hex)
 {
     return QByteArray::fromHex(hex);
 }
-
-// A fresh, empty data folder, removed again when the test ends.
-class Folder {
-public:
-    Folder() : dir_(std::make_unique<QTemporaryDir>()) {}
-
-    bool IsValid() const { return dir_->isValid(); }
-    std::string Path() const { return dir_->path().toStdString(); }
-    QString File(const char *name) const { return dir_->filePath(QString::fromLatin1(name)); }
-
-    QByteArray Read(const char *name) const
-    {
-        QFile file(File(name));
-        if (!file.open(QIODevice::ReadOnly))
-            return QByteArray();
-        return file.readAll();
-    }
-
-    bool Write(const char *name, const QByteArray &bytes) const
-    {
-        QFile file(File(name));
-        return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-    }
-
-    bool Exists(const char *name) const { return QFile::exists(File(name)); }
-
-    // The names in the folder, sorted, hidden ones included.
-    QStringList Entries() const
-    {
-        return QDir(dir_->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                            QDir::Name);
-    }
-
-private:
-    std::unique_ptr<QTemporaryDir> dir_;
-};
 
 // The bytes 1 to 255 in order: every value a zero-terminated text can hold.
 inline std::string AllNonZeroBytes()

@@ -16,15 +16,15 @@ using DataTest::Hex;
 namespace {
 
 // The bank of one question "abc" with answers a1 b2 c3 d4, the third one correct.
-const QByteArray WorkedExample = Hex("0100"
-                                     "0300616263"
-                                     "02006131"
-                                     "02006232"
-                                     "02006333"
-                                     "02006434"
-                                     "02");
+const QByteArray OneQuestionBank = Hex("0100"
+                                       "0300616263"
+                                       "02006131"
+                                       "02006232"
+                                       "02006333"
+                                       "02006434"
+                                       "02");
 
-QuestionRecord WorkedQuestion()
+QuestionRecord AbcQuestion()
 {
     return {"abc", {"a1", "b2", "c3", "d4"}, 2};
 }
@@ -43,8 +43,8 @@ class QuestionBankFileTest : public QObject {
 private slots:
     void init();
 
-    void savesTheWorkedExample();
-    void loadsTheWorkedExample();
+    void savesABankOfOneQuestion();
+    void loadsABankOfOneQuestion();
     void emptyBank();
     void emptyQuestionTakesElevenBytes();
     void saveOverALongerBankLeavesOnlyTheNewOne();
@@ -67,44 +67,44 @@ private slots:
     void removingEditedQuestionsOfTheFile();
 
 private:
-    std::unique_ptr<DataTest::Folder> folder;
+    std::unique_ptr<TestFolder> folder;
 };
 
 void QuestionBankFileTest::init()
 {
-    folder = std::make_unique<DataTest::Folder>();
+    folder = std::make_unique<TestFolder>();
     QVERIFY(folder->IsValid());
 }
 
-void QuestionBankFileTest::savesTheWorkedExample()
+void QuestionBankFileTest::savesABankOfOneQuestion()
 {
-    SaveQuestionBank(folder->Path(), {WorkedQuestion()});
-    QCOMPARE(folder->Read(FileName), WorkedExample);
+    SaveQuestionBank(folder->NativePath(), {AbcQuestion()});
+    QCOMPARE(folder->Read(FileName), OneQuestionBank);
     QCOMPARE(folder->Entries(), QStringList{FileName});
 }
 
-void QuestionBankFileTest::loadsTheWorkedExample()
+void QuestionBankFileTest::loadsABankOfOneQuestion()
 {
-    QVERIFY(folder->Write(FileName, WorkedExample));
-    const std::vector<QuestionRecord> bank = LoadQuestionBank(folder->Path()).Questions();
+    QVERIFY(folder->Write(FileName, OneQuestionBank));
+    const std::vector<QuestionRecord> bank = LoadQuestionBank(folder->NativePath()).Questions();
     QCOMPARE(bank.size(), 1u);
-    QCOMPARE(bank[0], WorkedQuestion());
-    QCOMPARE(ReadQuestionCount(folder->Path()), std::int16_t{1});
+    QCOMPARE(bank[0], AbcQuestion());
+    QCOMPARE(ReadQuestionCount(folder->NativePath()), std::int16_t{1});
 }
 
 void QuestionBankFileTest::emptyBank()
 {
-    SaveQuestionBank(folder->Path(), {});
+    SaveQuestionBank(folder->NativePath(), {});
     QCOMPARE(folder->Read(FileName), Hex("0000"));
-    QVERIFY(LoadQuestionBank(folder->Path()).Empty());
-    QCOMPARE(ReadQuestionCount(folder->Path()), std::int16_t{0});
+    QVERIFY(LoadQuestionBank(folder->NativePath()).Empty());
+    QCOMPARE(ReadQuestionCount(folder->NativePath()), std::int16_t{0});
 }
 
 void QuestionBankFileTest::emptyQuestionTakesElevenBytes()
 {
-    SaveQuestionBank(folder->Path(), {QuestionRecord{}});
+    SaveQuestionBank(folder->NativePath(), {QuestionRecord{}});
     QCOMPARE(folder->Read(FileName), Hex("0100" "0000" "0000" "0000" "0000" "0000" "00"));
-    QCOMPARE(LoadQuestionBank(folder->Path()).Questions(), std::vector<QuestionRecord>{QuestionRecord{}});
+    QCOMPARE(LoadQuestionBank(folder->NativePath()).Questions(), std::vector<QuestionRecord>{QuestionRecord{}});
 }
 
 void QuestionBankFileTest::saveOverALongerBankLeavesOnlyTheNewOne()
@@ -112,18 +112,18 @@ void QuestionBankFileTest::saveOverALongerBankLeavesOnlyTheNewOne()
     std::vector<QuestionRecord> ten;
     for (int number = 1; number <= 10; ++number)
         ten.push_back(Numbered(number));
-    SaveQuestionBank(folder->Path(), ten);
-    QCOMPARE(LoadQuestionBank(folder->Path()).Questions(), ten);
+    SaveQuestionBank(folder->NativePath(), ten);
+    QCOMPARE(LoadQuestionBank(folder->NativePath()).Questions(), ten);
 
-    SaveQuestionBank(folder->Path(), {WorkedQuestion()});
-    QCOMPARE(folder->Read(FileName), WorkedExample);
+    SaveQuestionBank(folder->NativePath(), {AbcQuestion()});
+    QCOMPARE(folder->Read(FileName), OneQuestionBank);
 }
 
 void QuestionBankFileTest::saveReplacesALeftoverTemporaryFile()
 {
     QVERIFY(folder->Write(TemporaryFileName(getpid()).c_str(), QByteArray(4096, '\x55')));
-    SaveQuestionBank(folder->Path(), {WorkedQuestion()});
-    QCOMPARE(folder->Read(FileName), WorkedExample);
+    SaveQuestionBank(folder->NativePath(), {AbcQuestion()});
+    QCOMPARE(folder->Read(FileName), OneQuestionBank);
     QCOMPARE(folder->Entries(), QStringList{FileName});
 }
 
@@ -138,43 +138,43 @@ void QuestionBankFileTest::everyByteValueSurvivesLoadAndSave()
                                + Hex("8000") + allBytes.mid(128) + Hex("03");
     QVERIFY(folder->Write(FileName, fixture));
 
-    const std::vector<QuestionRecord> bank = LoadQuestionBank(folder->Path()).Questions();
+    const std::vector<QuestionRecord> bank = LoadQuestionBank(folder->NativePath()).Questions();
     QCOMPARE(bank.size(), 1u);
-    SaveQuestionBank(folder->Path(), bank);
+    SaveQuestionBank(folder->NativePath(), bank);
     QCOMPARE(folder->Read(FileName), fixture);
 }
 
 void QuestionBankFileTest::correctAnswerOutOfRangeLoadsAsStored()
 {
-    QByteArray fixture = WorkedExample;
+    QByteArray fixture = OneQuestionBank;
     fixture[fixture.size() - 1] = '\xC8';
     QVERIFY(folder->Write(FileName, fixture));
-    const std::vector<QuestionRecord> bank = LoadQuestionBank(folder->Path()).Questions();
+    const std::vector<QuestionRecord> bank = LoadQuestionBank(folder->NativePath()).Questions();
     QCOMPARE(bank.size(), 1u);
     QCOMPARE(bank[0].CorrectAnswer, std::uint8_t{200});
-    SaveQuestionBank(folder->Path(), bank);
+    SaveQuestionBank(folder->NativePath(), bank);
     QCOMPARE(folder->Read(FileName), fixture);
 }
 
 void QuestionBankFileTest::trailingBytesAreIgnored()
 {
-    QVERIFY(folder->Write(FileName, WorkedExample + Hex("FFFF0700")));
-    QCOMPARE(LoadQuestionBank(folder->Path()).Questions(), std::vector<QuestionRecord>{WorkedQuestion()});
-    QCOMPARE(ReadQuestionCount(folder->Path()), std::int16_t{1});
+    QVERIFY(folder->Write(FileName, OneQuestionBank + Hex("FFFF0700")));
+    QCOMPARE(LoadQuestionBank(folder->NativePath()).Questions(), std::vector<QuestionRecord>{AbcQuestion()});
+    QCOMPARE(ReadQuestionCount(folder->NativePath()), std::int16_t{1});
 }
 
 void QuestionBankFileTest::absentFileIsEmptyAndStaysAbsent()
 {
-    QVERIFY(LoadQuestionBank(folder->Path()).Empty());
-    QCOMPARE(ReadQuestionCount(folder->Path()), std::int16_t{0});
+    QVERIFY(LoadQuestionBank(folder->NativePath()).Empty());
+    QCOMPARE(ReadQuestionCount(folder->NativePath()), std::int16_t{0});
     QVERIFY(folder->Entries().isEmpty());
 }
 
 void QuestionBankFileTest::readQuestionCountIgnoresDamagedRecords()
 {
     QVERIFY(folder->Write(FileName, Hex("0500" "FFFF")));
-    QVERIFY_THROWS_EXCEPTION(DamagedFileError, LoadQuestionBank(folder->Path()));
-    QCOMPARE(ReadQuestionCount(folder->Path()), std::int16_t{5});
+    QVERIFY_THROWS_EXCEPTION(DamagedFileError, LoadQuestionBank(folder->NativePath()));
+    QCOMPARE(ReadQuestionCount(folder->NativePath()), std::int16_t{5});
 }
 
 void QuestionBankFileTest::tooLargeIsRefusedBeforeWriting_data()
@@ -191,12 +191,12 @@ void QuestionBankFileTest::tooLargeIsRefusedBeforeWriting()
     QFETCH(int, questions);
     QFETCH(int, textBytes);
 
-    QVERIFY(folder->Write(FileName, WorkedExample));
+    QVERIFY(folder->Write(FileName, OneQuestionBank));
     std::vector<QuestionRecord> bank(static_cast<std::size_t>(questions));
     bank.back().AnswerText[3] = std::string(static_cast<std::size_t>(textBytes), 'x');
 
-    QVERIFY_THROWS_EXCEPTION(QuestionBankTooLargeError, SaveQuestionBank(folder->Path(), bank));
-    QCOMPARE(folder->Read(FileName), WorkedExample);
+    QVERIFY_THROWS_EXCEPTION(QuestionBankTooLargeError, SaveQuestionBank(folder->NativePath(), bank));
+    QCOMPARE(folder->Read(FileName), OneQuestionBank);
     QCOMPARE(folder->Entries(), QStringList{FileName});
 }
 
@@ -217,13 +217,13 @@ void QuestionBankFileTest::textAtTheLengthLimitIsSaved()
     QuestionRecord question;
     for (int count = 0; count < 32767; ++count)
         question.QuestionText += character.toStdString();
-    SaveQuestionBank(folder->Path(), {question});
+    SaveQuestionBank(folder->NativePath(), {question});
 
     const QByteArray bytes = folder->Read(FileName);
     QCOMPARE(bytes.size(), 2 + 11 + 32767);
     QCOMPARE(bytes.mid(2, 2), Hex("FF7F"));
     QCOMPARE(bytes.mid(4, 32767), QByteArray(32767, byte));
-    QCOMPARE(LoadQuestionBank(folder->Path()).Questions(), std::vector<QuestionRecord>{question});
+    QCOMPARE(LoadQuestionBank(folder->NativePath()).Questions(), std::vector<QuestionRecord>{question});
 }
 
 void QuestionBankFileTest::damagedFile_data()
@@ -232,13 +232,13 @@ void QuestionBankFileTest::damagedFile_data()
     QTest::addColumn<quint64>("offset");
 
     QTest::newRow("one byte") << Hex("01") << quint64{0};
-    QTest::newRow("negative count") << Hex("FFFF") + WorkedExample.mid(2) << quint64{0};
+    QTest::newRow("negative count") << Hex("FFFF") + OneQuestionBank.mid(2) << quint64{0};
     QTest::newRow("count without records") << Hex("0100") << quint64{2};
-    QTest::newRow("huge count") << Hex("FF7F") + WorkedExample.mid(2) << quint64(WorkedExample.size());
+    QTest::newRow("huge count") << Hex("FF7F") + OneQuestionBank.mid(2) << quint64(OneQuestionBank.size());
     QTest::newRow("text runs past the end") << Hex("0100" "0500616263") << quint64{2};
     QTest::newRow("negative text length") << Hex("0100" "0000" "FFFF" "6161") << quint64{4};
     QTest::newRow("no correct answer byte") << Hex("0100" "0000" "0000" "0000" "0000" "0000") << quint64{12};
-    QTest::newRow("second question cut") << Hex("0200") + WorkedExample.mid(2) + Hex("0100") << quint64{24};
+    QTest::newRow("second question cut") << Hex("0200") + OneQuestionBank.mid(2) + Hex("0100") << quint64{24};
 }
 
 void QuestionBankFileTest::damagedFile()
@@ -248,11 +248,11 @@ void QuestionBankFileTest::damagedFile()
 
     QVERIFY(folder->Write(FileName, bytes));
     try {
-        LoadQuestionBank(folder->Path());
+        LoadQuestionBank(folder->NativePath());
         QFAIL("a damaged bank loaded");
     } catch (const DamagedFileError &error) {
         QCOMPARE(error.Offset(), offset);
-        QCOMPARE(error.Path(), folder->File(FileName).toStdString());
+        QCOMPARE(error.Path(), folder->NativeFilePath(FileName));
         const QByteArray message(error.what());
         QVERIFY2(message.startsWith(QByteArray::fromStdString(error.Path() + " is damaged at byte "
                                                               + std::to_string(offset) + ": ")),
@@ -263,30 +263,30 @@ void QuestionBankFileTest::damagedFile()
 
 void QuestionBankFileTest::everyTruncationIsReported()
 {
-    const std::vector<QuestionRecord> bank{WorkedQuestion(), QuestionRecord{}, Numbered(7)};
-    SaveQuestionBank(folder->Path(), bank);
+    const std::vector<QuestionRecord> bank{AbcQuestion(), QuestionRecord{}, Numbered(7)};
+    SaveQuestionBank(folder->NativePath(), bank);
     const QByteArray whole = folder->Read(FileName);
 
     for (qsizetype cut = 0; cut < whole.size(); ++cut) {
         QVERIFY(folder->Write(FileName, whole.left(cut)));
         try {
-            LoadQuestionBank(folder->Path());
+            LoadQuestionBank(folder->NativePath());
             QFAIL(qPrintable(QString("a bank cut at %1 bytes loaded").arg(cut)));
         } catch (const DamagedFileError &error) {
             QVERIFY2(error.Offset() <= static_cast<quint64>(cut), qPrintable(QString("cut at %1").arg(cut)));
         }
         if (cut < 2)
-            QVERIFY_THROWS_EXCEPTION(DamagedFileError, ReadQuestionCount(folder->Path()));
+            QVERIFY_THROWS_EXCEPTION(DamagedFileError, ReadQuestionCount(folder->NativePath()));
         else
-            QCOMPARE(ReadQuestionCount(folder->Path()), std::int16_t{3});
+            QCOMPARE(ReadQuestionCount(folder->NativePath()), std::int16_t{3});
     }
 }
 
 void QuestionBankFileTest::fileSystemFailureNamesThePath()
 {
-    QVERIFY(QDir(folder->File(FileName)).mkpath("."));
+    QVERIFY(QDir(folder->FilePath(FileName)).mkpath("."));
     try {
-        LoadQuestionBank(folder->Path());
+        LoadQuestionBank(folder->NativePath());
         QFAIL("a folder loaded as a bank");
     } catch (const NotRegularFileError &error) {
         QCOMPARE(int(error.Found()), int(NotRegularFileError::Kind::Folder));
@@ -299,10 +299,10 @@ void QuestionBankFileTest::fileSystemFailureNamesThePath()
 // Refused from its size alone: nothing of it is read.
 void QuestionBankFileTest::fileLargerThanAnyBankIsDamaged()
 {
-    QVERIFY(folder->Write(FileName, WorkedExample));
-    QVERIFY(QFile::resize(folder->File(FileName), qint64(Detail::MaxQuestionBankFileSize) + 1));
+    QVERIFY(folder->Write(FileName, OneQuestionBank));
+    QVERIFY(QFile::resize(folder->FilePath(FileName), qint64(Detail::MaxQuestionBankFileSize) + 1));
     try {
-        LoadQuestionBank(folder->Path());
+        LoadQuestionBank(folder->NativePath());
         QFAIL("a file larger than any bank was loaded");
     } catch (const DamagedFileError &error) {
         QCOMPARE(error.Offset(), Detail::MaxQuestionBankFileSize);
@@ -314,28 +314,28 @@ void QuestionBankFileTest::fileLargerThanAnyBankIsDamaged()
 void QuestionBankFileTest::savingKeepsUntouchedQuestionsByteForByte()
 {
     const QByteArray undefined = Hex("0200818D" "02008F90" "01009D" "0000" "0000" "03");
-    const QByteArray worked = WorkedExample.mid(2);
-    QVERIFY(folder->Write(FileName, Hex("0300") + undefined + worked + undefined + Hex("FFFF")));
+    const QByteArray abcRecord = OneQuestionBank.mid(2);
+    QVERIFY(folder->Write(FileName, Hex("0300") + undefined + abcRecord + undefined + Hex("FFFF")));
 
-    QuestionBank bank = LoadQuestionBank(folder->Path());
+    QuestionBank bank = LoadQuestionBank(folder->NativePath());
     QCOMPARE(bank.Count(), 3);
-    QCOMPARE(bank.At(1), WorkedQuestion());
+    QCOMPARE(bank.At(1), AbcQuestion());
     bank.Set(1, QuestionRecord{});
-    bank.Append(WorkedQuestion());
+    bank.Append(AbcQuestion());
     bank.Append(Numbered(5));
     bank.RemoveLast();
-    SaveQuestionBank(folder->Path(), bank);
+    SaveQuestionBank(folder->NativePath(), bank);
 
     const QByteArray emptyQuestion = Hex("0000" "0000" "0000" "0000" "0000" "00");
-    QCOMPARE(folder->Read(FileName), Hex("0400") + undefined + emptyQuestion + undefined + worked);
-    QCOMPARE(LoadQuestionBank(folder->Path()), bank);
+    QCOMPARE(folder->Read(FileName), Hex("0400") + undefined + emptyQuestion + undefined + abcRecord);
+    QCOMPARE(LoadQuestionBank(folder->NativePath()), bank);
 }
 
 // Removing the file's last questions drops their edits; what is appended then takes their places.
 void QuestionBankFileTest::removingEditedQuestionsOfTheFile()
 {
-    SaveQuestionBank(folder->Path(), {Numbered(1), Numbered(2), Numbered(3)});
-    QuestionBank bank = LoadQuestionBank(folder->Path());
+    SaveQuestionBank(folder->NativePath(), {Numbered(1), Numbered(2), Numbered(3)});
+    QuestionBank bank = LoadQuestionBank(folder->NativePath());
     bank.Set(1, Numbered(7));
     bank.Set(2, Numbered(8));
     bank.RemoveLast();
@@ -344,8 +344,9 @@ void QuestionBankFileTest::removingEditedQuestionsOfTheFile()
     QCOMPARE(bank.At(1), Numbered(9));
     QCOMPARE(bank.ChangedPositions(), std::vector<int>{1});
     bank.Set(1, Numbered(5));
-    SaveQuestionBank(folder->Path(), bank);
-    QCOMPARE(LoadQuestionBank(folder->Path()).Questions(), (std::vector<QuestionRecord>{Numbered(1), Numbered(5)}));
+    SaveQuestionBank(folder->NativePath(), bank);
+    QCOMPARE(LoadQuestionBank(folder->NativePath()).Questions(),
+             (std::vector<QuestionRecord>{Numbered(1), Numbered(5)}));
 }
 
 QTEST_GUILESS_MAIN(QuestionBankFileTest)

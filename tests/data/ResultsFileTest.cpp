@@ -57,8 +57,8 @@ class ResultsFileTest : public QObject {
 private slots:
     void init();
 
-    void appendsTheWorkedExample();
-    void removesTheWorkedExample();
+    void appendsAnnThenBo();
+    void removesAnnBeforeBo();
     void loadsTotalTimeInMilliseconds();
     void absentFileIsReportedAndStaysAbsent();
     void countZeroIsAnEmptyList_data();
@@ -83,30 +83,30 @@ private slots:
     void sparseFileCostsOnlyItsRecords();
 
 private:
-    std::unique_ptr<DataTest::Folder> folder;
+    std::unique_ptr<TestFolder> folder;
 };
 
 void ResultsFileTest::init()
 {
-    folder = std::make_unique<DataTest::Folder>();
+    folder = std::make_unique<TestFolder>();
     QVERIFY(folder->IsValid());
 }
 
-void ResultsFileTest::appendsTheWorkedExample()
+void ResultsFileTest::appendsAnnThenBo()
 {
-    AppendTestRecord(folder->Path(), Ann());
+    AppendTestRecord(folder->NativePath(), Ann());
     QCOMPARE(folder->Read(FileName), Hex("0100") + AnnBytes);
     QCOMPARE(folder->Read(FileName).size(), 33);
 
-    AppendTestRecord(folder->Path(), Bo());
+    AppendTestRecord(folder->NativePath(), Bo());
     QCOMPARE(folder->Read(FileName), Hex("0200") + AnnBytes + BoBytes);
     QCOMPARE(folder->Entries(), QStringList{FileName});
 }
 
-void ResultsFileTest::removesTheWorkedExample()
+void ResultsFileTest::removesAnnBeforeBo()
 {
     QVERIFY(folder->Write(FileName, Hex("0200") + AnnBytes + BoBytes));
-    const RemoveResult result = RemoveTestRecord(folder->Path(), 0, Ann());
+    const RemoveResult result = RemoveTestRecord(folder->NativePath(), 0, Ann());
     QCOMPARE(result.Outcome, RemoveOutcome::Removed);
     QCOMPARE(result.Records.Records(), std::vector<TestRecord>{Bo()});
     QCOMPARE(folder->Read(FileName), Hex("0100") + BoBytes);
@@ -116,7 +116,7 @@ void ResultsFileTest::removesTheWorkedExample()
 void ResultsFileTest::loadsTotalTimeInMilliseconds()
 {
     QVERIFY(folder->Write(FileName, ThreeRecords));
-    const std::optional<std::vector<TestRecord>> records = DataTest::Decoded(LoadTestRecords(folder->Path()));
+    const std::optional<std::vector<TestRecord>> records = DataTest::Decoded(LoadTestRecords(folder->NativePath()));
     QVERIFY(records.has_value());
     QCOMPARE(*records, AllThree());
     QCOMPARE(records->front().TotalTime, 754321);
@@ -124,8 +124,8 @@ void ResultsFileTest::loadsTotalTimeInMilliseconds()
 
 void ResultsFileTest::absentFileIsReportedAndStaysAbsent()
 {
-    QCOMPARE(LoadTestRecords(folder->Path()), std::nullopt);
-    const RemoveResult result = RemoveTestRecord(folder->Path(), 0, Ann());
+    QCOMPARE(LoadTestRecords(folder->NativePath()), std::nullopt);
+    const RemoveResult result = RemoveTestRecord(folder->NativePath(), 0, Ann());
     QCOMPARE(result.Outcome, RemoveOutcome::FileAbsent);
     QVERIFY(result.Records.Empty());
     QVERIFY(folder->Entries().isEmpty());
@@ -146,18 +146,18 @@ void ResultsFileTest::countZeroIsAnEmptyList()
     QFETCH(QByteArray, bytes);
 
     QVERIFY(folder->Write(FileName, bytes));
-    const std::optional<std::vector<TestRecord>> records = DataTest::Decoded(LoadTestRecords(folder->Path()));
+    const std::optional<std::vector<TestRecord>> records = DataTest::Decoded(LoadTestRecords(folder->NativePath()));
     QVERIFY(records.has_value());
     QVERIFY(records->empty());
 
-    AppendTestRecord(folder->Path(), Ann());
+    AppendTestRecord(folder->NativePath(), Ann());
     QCOMPARE(folder->Read(FileName), Hex("0100") + AnnBytes);
 }
 
 void ResultsFileTest::trailingBytesAreIgnored()
 {
     QVERIFY(folder->Write(FileName, Hex("0100") + AnnBytes + Hex("FFFF") + BoBytes));
-    QCOMPARE(DataTest::Decoded(LoadTestRecords(folder->Path())), std::optional(std::vector<TestRecord>{Ann()}));
+    QCOMPARE(DataTest::Decoded(LoadTestRecords(folder->NativePath())), std::optional(std::vector<TestRecord>{Ann()}));
 }
 
 void ResultsFileTest::removeKeepsTheOthersByteForByte_data()
@@ -180,7 +180,7 @@ void ResultsFileTest::removeKeepsTheOthersByteForByte()
     const TestRecord removed = expected[static_cast<std::size_t>(position)];
     expected.erase(expected.begin() + position);
 
-    const RemoveResult result = RemoveTestRecord(folder->Path(), position, removed);
+    const RemoveResult result = RemoveTestRecord(folder->NativePath(), position, removed);
     QCOMPARE(result.Outcome, RemoveOutcome::Removed);
     QCOMPARE(result.Records.Records(), expected);
     QCOMPARE(folder->Read(FileName), kept);
@@ -192,7 +192,7 @@ void ResultsFileTest::longLeftoverTemporaryFileLeavesNoTrace()
     QVERIFY(folder->Write(FileName, ThreeRecords));
     QVERIFY(folder->Write(TemporaryFileName, QByteArray(1000, '\x7E')));
 
-    QCOMPARE(RemoveTestRecord(folder->Path(), 2, Bo()).Outcome, RemoveOutcome::Removed);
+    QCOMPARE(RemoveTestRecord(folder->NativePath(), 2, Bo()).Outcome, RemoveOutcome::Removed);
     QCOMPARE(folder->Read(FileName), Hex("0200") + AnnBytes + HighBytes);
     QCOMPARE(folder->Entries(), QStringList{FileName});
 }
@@ -213,11 +213,11 @@ void ResultsFileTest::removingTheOnlyRecordLeavesNoFile()
     if (leftover)
         QVERIFY(folder->Write(TemporaryFileName, Hex("0100") + BoBytes));
 
-    const RemoveResult result = RemoveTestRecord(folder->Path(), 0, Ann());
+    const RemoveResult result = RemoveTestRecord(folder->NativePath(), 0, Ann());
     QCOMPARE(result.Outcome, RemoveOutcome::Removed);
     QVERIFY(result.Records.Empty());
     QVERIFY(folder->Entries().isEmpty());
-    QCOMPARE(LoadTestRecords(folder->Path()), std::nullopt);
+    QCOMPARE(LoadTestRecords(folder->NativePath()), std::nullopt);
 }
 
 void ResultsFileTest::recordMovedChangesNothing_data()
@@ -246,7 +246,7 @@ void ResultsFileTest::recordMovedChangesNothing()
     QFETCH(TestRecord, expected);
 
     QVERIFY(folder->Write(FileName, ThreeRecords));
-    const RemoveResult result = RemoveTestRecord(folder->Path(), position, expected);
+    const RemoveResult result = RemoveTestRecord(folder->NativePath(), position, expected);
     QCOMPARE(result.Outcome, RemoveOutcome::RecordMoved);
     QCOMPARE(result.Records.Records(), AllThree());
     QCOMPARE(folder->Read(FileName), ThreeRecords);
@@ -267,7 +267,7 @@ void ResultsFileTest::appendWritesBehindTheLastCompleteRecord()
     QFETCH(QByteArray, leftovers);
 
     QVERIFY(folder->Write(FileName, Hex("0100") + AnnBytes + leftovers));
-    AppendTestRecord(folder->Path(), Bo());
+    AppendTestRecord(folder->NativePath(), Bo());
     QCOMPARE(folder->Read(FileName), Hex("0200") + AnnBytes + BoBytes);
 }
 
@@ -292,10 +292,10 @@ void ResultsFileTest::fullFileRefusesAppend()
     QVERIFY(folder->Write(FileName, bytes));
 
     if (refused) {
-        QVERIFY_THROWS_EXCEPTION(ResultsFileFullError, AppendTestRecord(folder->Path(), Bo()));
+        QVERIFY_THROWS_EXCEPTION(ResultsFileFullError, AppendTestRecord(folder->NativePath(), Bo()));
         QCOMPARE(folder->Read(FileName), bytes);
     } else {
-        AppendTestRecord(folder->Path(), Bo());
+        AppendTestRecord(folder->NativePath(), Bo());
         QCOMPARE(folder->Read(FileName), Hex("FF7F") + bytes.mid(2) + BoBytes);
     }
 }
@@ -304,7 +304,7 @@ void ResultsFileTest::tooManyWrongAnswersAreRefused()
 {
     TestRecord record = Bo();
     record.WrongQuestions.assign(32768, 1);
-    QVERIFY_THROWS_EXCEPTION(DataFileError, AppendTestRecord(folder->Path(), record));
+    QVERIFY_THROWS_EXCEPTION(DataFileError, AppendTestRecord(folder->NativePath(), record));
     QVERIFY(folder->Entries().isEmpty());
 }
 
@@ -314,13 +314,13 @@ void ResultsFileTest::everyByteValueSurvivesLoadAndAppend()
     const QByteArray fixture = Hex("0100") + Hex("01000000") + all.left(127) + '\0' + all.mid(127) + '\0' + all
                                + '\0' + Hex("00000000" "0000");
     QVERIFY(folder->Write(FileName, fixture));
-    const std::optional<std::vector<TestRecord>> records = DataTest::Decoded(LoadTestRecords(folder->Path()));
+    const std::optional<std::vector<TestRecord>> records = DataTest::Decoded(LoadTestRecords(folder->NativePath()));
     QVERIFY(records.has_value());
     QCOMPARE(records->size(), 1u);
 
-    DataTest::Folder copy;
+    TestFolder copy;
     QVERIFY(copy.IsValid());
-    AppendTestRecord(copy.Path(), records->front());
+    AppendTestRecord(copy.NativePath(), records->front());
     QCOMPARE(copy.Read(FileName), fixture);
 }
 
@@ -352,19 +352,19 @@ void ResultsFileTest::damagedFile()
 
     QVERIFY(folder->Write(FileName, bytes));
     try {
-        LoadTestRecords(folder->Path());
+        LoadTestRecords(folder->NativePath());
         QFAIL("damaged results loaded");
     } catch (const DamagedFileError &error) {
         QCOMPARE(error.Offset(), offset);
         const QByteArray message(error.what());
-        QVERIFY2(message.startsWith(QByteArray::fromStdString(folder->File(FileName).toStdString()
+        QVERIFY2(message.startsWith(QByteArray::fromStdString(folder->NativeFilePath(FileName)
                                                               + " is damaged at byte " + std::to_string(offset))),
                  message.constData());
         QVERIFY2(message.contains(problem), message.constData());
     }
 
-    QVERIFY_THROWS_EXCEPTION(DamagedFileError, AppendTestRecord(folder->Path(), Bo()));
-    QVERIFY_THROWS_EXCEPTION(DamagedFileError, RemoveTestRecord(folder->Path(), 0, Ann()));
+    QVERIFY_THROWS_EXCEPTION(DamagedFileError, AppendTestRecord(folder->NativePath(), Bo()));
+    QVERIFY_THROWS_EXCEPTION(DamagedFileError, RemoveTestRecord(folder->NativePath(), 0, Ann()));
     QCOMPARE(folder->Read(FileName), bytes);
     QCOMPARE(folder->Entries(), QStringList{FileName});
 }
@@ -375,12 +375,12 @@ void ResultsFileTest::everyTruncationIsReported()
         const QByteArray bytes = ThreeRecords.left(cut);
         QVERIFY(folder->Write(FileName, bytes));
         try {
-            LoadTestRecords(folder->Path());
+            LoadTestRecords(folder->NativePath());
             QFAIL(qPrintable(QString("results cut at %1 bytes loaded").arg(cut)));
         } catch (const DamagedFileError &error) {
             QVERIFY2(error.Offset() <= static_cast<quint64>(cut), qPrintable(QString("cut at %1").arg(cut)));
         }
-        QVERIFY_THROWS_EXCEPTION(DamagedFileError, AppendTestRecord(folder->Path(), Bo()));
+        QVERIFY_THROWS_EXCEPTION(DamagedFileError, AppendTestRecord(folder->NativePath(), Bo()));
         QCOMPARE(folder->Read(FileName), bytes);
     }
 }
@@ -391,16 +391,16 @@ void ResultsFileTest::sparseFileCostsOnlyItsRecords()
 {
     constexpr qint64 SparseSize = qint64(2) << 30;
     QVERIFY(folder->Write(FileName, ThreeRecords));
-    QVERIFY(QFile::resize(folder->File(FileName), SparseSize));
+    QVERIFY(QFile::resize(folder->FilePath(FileName), SparseSize));
     const long before = PeakMemoryKilobytes();
 
-    QCOMPARE(DataTest::Decoded(LoadTestRecords(folder->Path())), std::optional(AllThree()));
-    const RemoveResult result = RemoveTestRecord(folder->Path(), 1, High());
+    QCOMPARE(DataTest::Decoded(LoadTestRecords(folder->NativePath())), std::optional(AllThree()));
+    const RemoveResult result = RemoveTestRecord(folder->NativePath(), 1, High());
     QCOMPARE(result.Outcome, RemoveOutcome::Removed);
     QCOMPARE(folder->Read(FileName), Hex("0200") + AnnBytes + BoBytes);
 
-    QVERIFY(QFile::resize(folder->File(FileName), SparseSize));
-    AppendTestRecord(folder->Path(), Ann());
+    QVERIFY(QFile::resize(folder->FilePath(FileName), SparseSize));
+    AppendTestRecord(folder->NativePath(), Ann());
     QCOMPARE(folder->Read(FileName), Hex("0300") + AnnBytes + BoBytes + AnnBytes);
 
     QVERIFY2(PeakMemoryKilobytes() - before < 64 * 1024, "reading the records took memory for the whole file");

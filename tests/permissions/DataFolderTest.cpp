@@ -1,9 +1,9 @@
 #include "DataFolder.h"
+#include "TestFolder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <sys/stat.h>
@@ -80,10 +80,10 @@ void DataFolderTest::setting()
     if (otherOwner && ::geteuid() != 0)
         QSKIP("only root can give the setting to another user; run the tests as root to check it");
 
-    QTemporaryDir programs;
-    const QString setting = programs.filePath(QLatin1String(DataFolder::SettingFileName));
+    TestFolder programs;
+    const QString setting = programs.FilePath(QLatin1String(DataFolder::SettingFileName));
     if (content == "<link>") {
-        QVERIFY(WriteFile(programs.filePath(QStringLiteral("elsewhere")), "/srv/exam\n"));
+        QVERIFY(programs.Write(QStringLiteral("elsewhere"), "/srv/exam\n"));
         QVERIFY(QFile::link(QStringLiteral("elsewhere"), setting));
     } else if (content == "<dir>") {
         QVERIFY(QDir().mkdir(setting));
@@ -95,8 +95,8 @@ void DataFolderTest::setting()
     if (otherOwner)
         QVERIFY(::chown(QFile::encodeName(setting).constData(), Somebody, Somebody) == 0);
 
-    const DataFolder::Choice choice = DataFolder::Resolve(programs.path());
-    QCOMPARE(choice.Folder, folder.isEmpty() ? programs.path() : folder);
+    const DataFolder::Choice choice = DataFolder::Resolve(programs.Path());
+    QCOMPARE(choice.Folder, folder.isEmpty() ? programs.Path() : folder);
     if (problem.isEmpty())
         QCOMPARE(choice.Problem, QString());
     else
@@ -138,11 +138,11 @@ void DataFolderTest::unsafeFolder()
     if (otherOwner && ::geteuid() != 0)
         QSKIP("only root can give a folder to another user; run the tests as root to check it");
 
-    QTemporaryDir base;
-    const std::string baseReason = DataFolder::UnsafeFolderReason(Native(base.path()));
+    TestFolder base;
+    const std::string baseReason = DataFolder::UnsafeFolderReason(base.NativePath());
     if (!baseReason.empty())
         QSKIP(qPrintable(QStringLiteral("the temporary folder itself is not safe: %1").arg(QString::fromStdString(baseReason))));
-    const QString above = base.filePath(QStringLiteral("above"));
+    const QString above = base.FilePath(QStringLiteral("above"));
     const QString programs = above + QStringLiteral("/programs");
     QVERIFY(QDir().mkpath(programs));
     if (inside.endsWith(QLatin1Char('/')))
@@ -166,9 +166,9 @@ void DataFolderTest::unsafeFolder()
 // A program in a folder that others can change stops before Qt starts, and says why.
 void DataFolderTest::programRefusesUnsafeFolder()
 {
-    QTemporaryDir base;
-    QVERIFY(SetMode(base.path(), 0777));
-    const QString program = base.filePath(QStringLiteral("Questionnaire"));
+    TestFolder base;
+    QVERIFY(SetMode(base.Path(), 0777));
+    const QString program = base.FilePath(QStringLiteral("Questionnaire"));
     QVERIFY(QFile::copy(QStringLiteral(QUESTIONNAIRE_PROGRAM), program));
 
     QProcess process;
@@ -177,8 +177,8 @@ void DataFolderTest::programRefusesUnsafeFolder()
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), 1);
     const QString said = QString::fromLocal8Bit(process.readAllStandardError());
-    QVERIFY2(said.contains(QStringLiteral("does not start")) && said.contains(base.path()), qPrintable(said));
-    QVERIFY(SetMode(base.path(), 0700));
+    QVERIFY2(said.contains(QStringLiteral("does not start")) && said.contains(base.Path()), qPrintable(said));
+    QVERIFY(SetMode(base.Path(), 0700));
 }
 
 QTEST_GUILESS_MAIN(DataFolderTest)

@@ -1,10 +1,10 @@
 #include "DataFileError.h"
 #include "QuestionBankFile.h"
 #include "ResultsFile.h"
+#include "TestFolder.h"
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <functional>
@@ -22,6 +22,14 @@ enum class Operation { SaveBank, Append, Remove };
 TestRecord Record(int number)
 {
     return TestRecord{number, "Ann", "Lee", "3/4/2024", 1000, {}};
+}
+
+// An empty bank and two results, so that every operation replaces a file that is there.
+void StoreBankAndTwoResults(const std::string &folder)
+{
+    ExamData::QuestionBankFile::SaveQuestionBank(folder, {});
+    ExamData::ResultsFile::AppendTestRecord(folder, Record(1));
+    ExamData::ResultsFile::AppendTestRecord(folder, Record(2));
 }
 
 const char *FileOf(Operation operation)
@@ -101,16 +109,16 @@ void PermissionsTest::newFileGetsFolderBits()
     QFETCH(int, operation);
     QFETCH(int, folderMode);
 
-    QTemporaryDir folder;
-    QVERIFY(::chmod(QFile::encodeName(folder.path()).constData(), mode_t(folderMode)) == 0);
+    TestFolder folder;
+    QVERIFY(::chmod(QFile::encodeName(folder.Path()).constData(), mode_t(folderMode)) == 0);
     {
         const Umask restrictive(077);
-        Run(Operation(operation), QFile::encodeName(folder.path()).toStdString());
+        Run(Operation(operation), folder.NativePath());
     }
-    const struct stat status = StatusOf(folder.filePath(QString::fromLatin1(FileOf(Operation(operation)))));
+    const struct stat status = StatusOf(folder.FilePath(QString::fromLatin1(FileOf(Operation(operation)))));
     QCOMPARE(status.st_mode & 07777, mode_t(folderMode) & 0666);
-    QCOMPARE(status.st_gid, StatusOf(folder.path()).st_gid);
-    QVERIFY(::chmod(QFile::encodeName(folder.path()).constData(), 0700) == 0);
+    QCOMPARE(status.st_gid, StatusOf(folder.Path()).st_gid);
+    QVERIFY(::chmod(QFile::encodeName(folder.Path()).constData(), 0700) == 0);
 }
 
 void PermissionsTest::replacementKeepsPermissions_data()
@@ -133,12 +141,10 @@ void PermissionsTest::replacementKeepsPermissions()
     QFETCH(int, operation);
     QFETCH(int, fileMode);
 
-    QTemporaryDir folder;
-    const std::string path = QFile::encodeName(folder.path()).toStdString();
-    ExamData::QuestionBankFile::SaveQuestionBank(path, {});
-    ExamData::ResultsFile::AppendTestRecord(path, Record(1));
-    ExamData::ResultsFile::AppendTestRecord(path, Record(2));
-    const QString file = folder.filePath(QString::fromLatin1(FileOf(Operation(operation))));
+    TestFolder folder;
+    const std::string path = folder.NativePath();
+    StoreBankAndTwoResults(path);
+    const QString file = folder.FilePath(QString::fromLatin1(FileOf(Operation(operation))));
     QVERIFY(::chmod(QFile::encodeName(file).constData(), mode_t(fileMode)) == 0);
     const struct stat before = StatusOf(file);
     {
@@ -166,12 +172,10 @@ void PermissionsTest::replacementKeepsOwnerAsRoot()
     if (::geteuid() != 0)
         QSKIP("only root can give a file to another user; run the tests as root to check it");
 
-    QTemporaryDir folder;
-    const std::string path = QFile::encodeName(folder.path()).toStdString();
-    ExamData::QuestionBankFile::SaveQuestionBank(path, {});
-    ExamData::ResultsFile::AppendTestRecord(path, Record(1));
-    ExamData::ResultsFile::AppendTestRecord(path, Record(2));
-    const QString file = folder.filePath(QString::fromLatin1(FileOf(Operation(operation))));
+    TestFolder folder;
+    const std::string path = folder.NativePath();
+    StoreBankAndTwoResults(path);
+    const QString file = folder.FilePath(QString::fromLatin1(FileOf(Operation(operation))));
     constexpr uid_t Somebody = 4242;
     constexpr gid_t SomeGroup = 4343;
     QVERIFY(::chown(QFile::encodeName(file).constData(), Somebody, SomeGroup) == 0);
@@ -208,8 +212,8 @@ void PermissionsTest::mayAppend()
     if (::geteuid() == 0 && !refused.isEmpty() && folderMode >= 0)
         QSKIP("root may write to any file and folder; the test with real users refuses them");
 
-    QTemporaryDir base;
-    const QString folder = base.filePath(QStringLiteral("data"));
+    TestFolder base;
+    const QString folder = base.FilePath(QStringLiteral("data"));
     QVERIFY(QDir().mkdir(folder));
     const std::string path = QFile::encodeName(folder).toStdString();
     const QString results = folder + QStringLiteral("/teststaken.dat");

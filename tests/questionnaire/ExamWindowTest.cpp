@@ -3,6 +3,7 @@
 #include "FileSteps.h"
 #include "QuestionBankFile.h"
 #include "ResultsFile.h"
+#include "TestFolder.h"
 #include "Twips.h"
 
 #include <QApplication>
@@ -15,7 +16,6 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QStyle>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -41,11 +41,6 @@ QString UnstorableMessage(const char *characters)
 }
 constexpr QRgb LightBlue = qRgb(160, 208, 255);
 constexpr QRgb CorrectGreen = qRgb(0, 192, 0);
-
-std::string Native(const QString &path)
-{
-    return QFile::encodeName(path).toStdString();
-}
 
 // The right answer moves through the four options from question to question.
 int CorrectAnswerAt(int position)
@@ -88,8 +83,8 @@ public:
         Window.show();
     }
 
-    std::string Folder() const { return Native(Directory.path()); }
-    QString FilePath(const char *name) const { return Directory.filePath(QString::fromLatin1(name)); }
+    std::string Folder() const { return Directory.NativePath(); }
+    QString FilePath(const char *name) const { return Directory.FilePath(QString::fromLatin1(name)); }
 
     template <typename Control>
     Control *Find(const QString &name)
@@ -170,10 +165,10 @@ public:
         return records ? records->Records() : std::vector<TestRecord>{};
     }
 
-    QTemporaryDir Directory;
+    TestFolder Directory;
     FakeClock Clock;
     FakeMessages Messages{false}; // a failed save is not retried unless a test says so
-    ExamWindow Window{Directory.path(), Clock, Messages};
+    ExamWindow Window{Directory.Path(), Clock, Messages};
 };
 
 } // namespace
@@ -709,7 +704,8 @@ void ExamWindowTest::resultCannotBeRecorded()
     Exam exam;
     if (resultsPresent)
         ExamData::ResultsFile::AppendTestRecord(exam.Folder(), TestRecord{1, "A", "B", "1/1/2024", 1000, {}});
-    const std::string refusedPath = Native(refused.isEmpty() ? exam.Directory.path() : exam.FilePath("teststaken.dat"));
+    const std::string refusedPath =
+        refused.isEmpty() ? exam.Directory.NativePath() : exam.Directory.NativeFilePath(QStringLiteral("teststaken.dat"));
     ExamData::FileSteps::SetHook([refusedPath, error](ExamData::FileSteps::Step step, const std::string &path) {
         return step == ExamData::FileSteps::Step::Open && path == refusedPath ? error : 0;
     });
@@ -723,7 +719,7 @@ void ExamWindowTest::resultCannotBeRecorded()
     QVERIFY2(message.startsWith(QStringLiteral("The exam cannot start, because your result could not be saved: "))
                  && message.contains(QString::fromStdString(refusedPath))
                  && message.contains(QString::fromLocal8Bit(std::strerror(error)))
-                 && message.contains(QStringLiteral("kept in the folder %1;").arg(exam.Directory.path()))
+                 && message.contains(QStringLiteral("kept in the folder %1;").arg(exam.Directory.Path()))
                  && message.contains(QStringLiteral("administrator can give you access")),
              qPrintable(message));
     QCOMPARE(exam.Go()->text(), "Go");

@@ -2,12 +2,12 @@
 #include "FileSteps.h"
 #include "FakeMessages.h"
 #include "QuestionRecord.h"
+#include "TestFolder.h"
 #include "Twips.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QComboBox>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -15,7 +15,6 @@
 #include <QSignalSpy>
 #include <QStyle>
 #include <QStyleOptionButton>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <cerrno>
@@ -27,6 +26,8 @@ using ExamData::QuestionRecord;
 using Bank = std::vector<QuestionRecord>;
 
 namespace {
+
+const QString BankName = QStringLiteral("questions.dat");
 
 // The bytes of questions.dat for a bank, written independently of the data library so that the
 // files the window leaves can be checked against the format itself. Texts are Latin-1 here.
@@ -91,6 +92,102 @@ QStringList Texts(const QuestionRecord &question)
 
 const QStringList NoTexts{"", "", "", "", ""};
 
+// One editor window on the test's data folder, shown, with its controls found.
+class Editor {
+public:
+    Editor(const TestFolder &folder, Messages &messages)
+        : Window(folder.Path(), messages)
+    {
+        Window.show();
+        if (!QTest::qWaitForWindowExposed(&Window)) {
+            qWarning("editor window was not exposed");
+        }
+    }
+
+    QComboBox *List()
+    {
+        return Window.findChild<QComboBox *>(QStringLiteral("QuestionList"));
+    }
+
+    QLineEdit *Box(int index)
+    {
+        return Window.findChild<QLineEdit *>(QStringLiteral("Answer%1").arg(index));
+    }
+
+    QRadioButton *Option(int index)
+    {
+        return Window.findChild<QRadioButton *>(QStringLiteral("CorrectAnswerLabel%1").arg(index));
+    }
+
+    QPushButton *Button(const char *name)
+    {
+        return Window.findChild<QPushButton *>(QString::fromLatin1(name));
+    }
+
+    QStringList Entries()
+    {
+        QStringList entries;
+        for (int position = 0; position < List()->count(); ++position) {
+            entries.append(List()->itemText(position));
+        }
+        return entries;
+    }
+
+    QStringList BoxTexts()
+    {
+        QStringList texts;
+        for (int index = 0; index < 5; ++index) {
+            texts.append(Box(index)->text());
+        }
+        return texts;
+    }
+
+    // The one checked option, -1 for none, -2 when more than one is checked.
+    int CheckedOption()
+    {
+        int checked = -1;
+        for (int index = 0; index < 4; ++index) {
+            if (Option(index)->isChecked()) {
+                checked = checked == -1 ? index : -2;
+            }
+        }
+        return checked;
+    }
+
+    bool EditingEnabled()
+    {
+        bool allEnabled = true;
+        bool anyEnabled = false;
+        for (int index = 0; index < 5; ++index) {
+            allEnabled = allEnabled && Box(index)->isEnabled();
+            anyEnabled = anyEnabled || Box(index)->isEnabled();
+        }
+        for (int index = 0; index < 4; ++index) {
+            allEnabled = allEnabled && Option(index)->isEnabled();
+            anyEnabled = anyEnabled || Option(index)->isEnabled();
+        }
+        if (allEnabled != anyEnabled) {
+            qWarning("some editing controls are enabled and some are not");
+        }
+        return allEnabled;
+    }
+
+    // Chooses an entry as the user does, with the keyboard on the focused list.
+    void Choose(int position)
+    {
+        QComboBox *const list = List();
+        list->setFocus();
+        while (list->currentIndex() < position) {
+            QTest::keyClick(list, Qt::Key_Down);
+        }
+        while (list->currentIndex() > position) {
+            QTest::keyClick(list, Qt::Key_Up);
+        }
+    }
+
+    EditorWindow Window;
+};
+
 } // namespace
 
 class EditorWindowTest : public QObject {
@@ -140,23 +237,10 @@ private slots:
     void enterPressesFocusedButton();
 
 private:
-    std::unique_ptr<EditorWindow> Open();
-    void WriteBankFile(const QByteArray &bytes) const;
     QByteArray BankFile() const;
-    bool BankFileExists() const;
-    QString BankPath() const;
 
-    static QComboBox *List(EditorWindow &window);
-    static QLineEdit *Box(EditorWindow &window, int index);
-    static QRadioButton *Option(EditorWindow &window, int index);
-    static QPushButton *Button(EditorWindow &window, const char *name);
-    static QStringList Entries(EditorWindow &window);
-    static QStringList BoxTexts(EditorWindow &window);
-    static int CheckedOption(EditorWindow &window);
-    static bool EditingEnabled(EditorWindow &window);
-    static void Choose(EditorWindow &window, int position);
 
-    std::unique_ptr<QTemporaryDir> Folder;
+    std::unique_ptr<TestFolder> Folder;
     FakeMessages Messenger;
 };
 
@@ -167,8 +251,8 @@ void EditorWindowTest::initTestCase()
 
 void EditorWindowTest::init()
 {
-    Folder = std::make_unique<QTemporaryDir>();
-    QVERIFY(Folder->isValid());
+    Folder = std::make_unique<TestFolder>();
+    QVERIFY(Folder->IsValid());
     Messenger.Informed.clear();
     Messenger.Asked.clear();
 }
@@ -181,121 +265,9 @@ void EditorWindowTest::cleanup()
     QCOMPARE(Messenger.Asked, QStringList());
 }
 
-std::unique_ptr<EditorWindow> EditorWindowTest::Open()
-{
-    auto window = std::make_unique<EditorWindow>(Folder->path(), Messenger);
-    window->show();
-    if (!QTest::qWaitForWindowExposed(window.get())) {
-        qWarning("editor window was not exposed");
-    }
-    return window;
-}
-
-QString EditorWindowTest::BankPath() const
-{
-    return Folder->filePath(QStringLiteral("questions.dat"));
-}
-
-void EditorWindowTest::WriteBankFile(const QByteArray &bytes) const
-{
-    QFile file(BankPath());
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
 QByteArray EditorWindowTest::BankFile() const
 {
-    QFile file(BankPath());
-    if (!file.open(QIODevice::ReadOnly)) {
-        return QByteArray("<no file>");
-    }
-    return file.readAll();
-}
-
-bool EditorWindowTest::BankFileExists() const
-{
-    return QFile::exists(BankPath());
-}
-
-QComboBox *EditorWindowTest::List(EditorWindow &window)
-{
-    return window.findChild<QComboBox *>(QStringLiteral("QuestionList"));
-}
-
-QLineEdit *EditorWindowTest::Box(EditorWindow &window, int index)
-{
-    return window.findChild<QLineEdit *>(QStringLiteral("Answer%1").arg(index));
-}
-
-QRadioButton *EditorWindowTest::Option(EditorWindow &window, int index)
-{
-    return window.findChild<QRadioButton *>(QStringLiteral("CorrectAnswerLabel%1").arg(index));
-}
-
-QPushButton *EditorWindowTest::Button(EditorWindow &window, const char *name)
-{
-    return window.findChild<QPushButton *>(QString::fromLatin1(name));
-}
-
-QStringList EditorWindowTest::Entries(EditorWindow &window)
-{
-    QStringList entries;
-    for (int position = 0; position < List(window)->count(); ++position) {
-        entries.append(List(window)->itemText(position));
-    }
-    return entries;
-}
-
-QStringList EditorWindowTest::BoxTexts(EditorWindow &window)
-{
-    QStringList texts;
-    for (int index = 0; index < 5; ++index) {
-        texts.append(Box(window, index)->text());
-    }
-    return texts;
-}
-
-// The one checked option, -1 for none, -2 when more than one is checked.
-int EditorWindowTest::CheckedOption(EditorWindow &window)
-{
-    int checked = -1;
-    for (int index = 0; index < 4; ++index) {
-        if (Option(window, index)->isChecked()) {
-            checked = checked == -1 ? index : -2;
-        }
-    }
-    return checked;
-}
-
-bool EditorWindowTest::EditingEnabled(EditorWindow &window)
-{
-    bool allEnabled = true;
-    bool anyEnabled = false;
-    for (int index = 0; index < 5; ++index) {
-        allEnabled = allEnabled && Box(window, index)->isEnabled();
-        anyEnabled = anyEnabled || Box(window, index)->isEnabled();
-    }
-    for (int index = 0; index < 4; ++index) {
-        allEnabled = allEnabled && Option(window, index)->isEnabled();
-        anyEnabled = anyEnabled || Option(window, index)->isEnabled();
-    }
-    if (allEnabled != anyEnabled) {
-        qWarning("some editing controls are enabled and some are not");
-    }
-    return allEnabled;
-}
-
-// Chooses an entry as the user does, with the keyboard on the focused list.
-void EditorWindowTest::Choose(EditorWindow &window, int position)
-{
-    QComboBox *const list = List(window);
-    list->setFocus();
-    while (list->currentIndex() < position) {
-        QTest::keyClick(list, Qt::Key_Down);
-    }
-    while (list->currentIndex() > position) {
-        QTest::keyClick(list, Qt::Key_Up);
-    }
+    return Folder->Exists(BankName) ? Folder->Read(BankName) : QByteArray("<no file>");
 }
 
 void EditorWindowTest::layout_data()
@@ -330,8 +302,8 @@ void EditorWindowTest::layout()
     QFETCH(QString, caption);
     QFETCH(QRect, geometry);
 
-    const std::unique_ptr<EditorWindow> window = Open();
-    QWidget *const control = window->findChild<QWidget *>(name);
+    Editor editor(*Folder, Messenger);
+    QWidget *const control = editor.Window.findChild<QWidget *>(name);
     QVERIFY(control != nullptr);
     QCOMPARE(control->geometry(), geometry);
     if (auto *const label = qobject_cast<QLabel *>(control)) {
@@ -344,15 +316,15 @@ void EditorWindowTest::layout()
 
 void EditorWindowTest::windowAtStart()
 {
-    const std::unique_ptr<EditorWindow> window = Open();
-    QCOMPARE(window->windowTitle(), QStringLiteral("Quizsmith"));
-    QCOMPARE(window->size(), Twips::Size(4305, 2850));
-    QCOMPARE(window->focusWidget(), Button(*window, "AddQuestion"));
-    QVERIFY(!List(*window)->isEditable());
+    Editor editor(*Folder, Messenger);
+    QCOMPARE(editor.Window.windowTitle(), QStringLiteral("Quizsmith"));
+    QCOMPARE(editor.Window.size(), Twips::Size(4305, 2850));
+    QCOMPARE(editor.Window.focusWidget(), editor.Button("AddQuestion"));
+    QVERIFY(!editor.List()->isEditable());
 
     // The options are too narrow for their caption to show beside the mark.
     for (int index = 0; index < 4; ++index) {
-        QRadioButton *const option = Option(*window, index);
+        QRadioButton *const option = editor.Option(index);
         QStyleOptionButton styleOption;
         styleOption.initFrom(option);
         const QRect caption = option->style()->subElementRect(QStyle::SE_RadioButtonContents, &styleOption, option);
@@ -362,9 +334,10 @@ void EditorWindowTest::windowAtStart()
 
 void EditorWindowTest::tabOrder()
 {
-    const std::unique_ptr<EditorWindow> window = Open();
+    Editor editor(*Folder, Messenger);
     QStringList order;
-    for (QWidget *widget = window->nextInFocusChain(); widget != window.get(); widget = widget->nextInFocusChain()) {
+    for (QWidget *widget = editor.Window.nextInFocusChain(); widget != &editor.Window;
+         widget = widget->nextInFocusChain()) {
         if (widget->focusPolicy() & Qt::TabFocus) {
             order.append(widget->objectName());
         }
@@ -396,42 +369,42 @@ void EditorWindowTest::accessibleNames()
     QFETCH(QString, name);
     QFETCH(QString, accessibleName);
 
-    const std::unique_ptr<EditorWindow> window = Open();
-    QWidget *const control = window->findChild<QWidget *>(name);
+    Editor editor(*Folder, Messenger);
+    QWidget *const control = editor.Window.findChild<QWidget *>(name);
     QVERIFY(control != nullptr);
     QCOMPARE(control->accessibleName(), accessibleName);
 }
 
 void EditorWindowTest::openingWithoutFile()
 {
-    const std::unique_ptr<EditorWindow> window = Open();
-    QVERIFY(!BankFileExists());
-    QCOMPARE(Entries(*window), QStringList());
-    QCOMPARE(List(*window)->currentIndex(), -1);
-    QCOMPARE(BoxTexts(*window), NoTexts);
-    QCOMPARE(CheckedOption(*window), -1);
-    QVERIFY(!EditingEnabled(*window));
+    Editor editor(*Folder, Messenger);
+    QVERIFY(!Folder->Exists(BankName));
+    QCOMPARE(editor.Entries(), QStringList());
+    QCOMPARE(editor.List()->currentIndex(), -1);
+    QCOMPARE(editor.BoxTexts(), NoTexts);
+    QCOMPARE(editor.CheckedOption(), -1);
+    QVERIFY(!editor.EditingEnabled());
 
-    QTest::mouseClick(Button(*window, "AddQuestion"), Qt::LeftButton);
-    QCOMPARE(Entries(*window), QStringList{"1"});
-    QCOMPARE(List(*window)->currentIndex(), 0);
-    QCOMPARE(BoxTexts(*window), NoTexts);
-    QCOMPARE(CheckedOption(*window), 0);
-    QVERIFY(EditingEnabled(*window));
+    QTest::mouseClick(editor.Button("AddQuestion"), Qt::LeftButton);
+    QCOMPARE(editor.Entries(), QStringList{"1"});
+    QCOMPARE(editor.List()->currentIndex(), 0);
+    QCOMPARE(editor.BoxTexts(), NoTexts);
+    QCOMPARE(editor.CheckedOption(), 0);
+    QVERIFY(editor.EditingEnabled());
 
-    QVERIFY(window->close());
+    QVERIFY(editor.Window.close());
     QCOMPARE(BankFile(), QByteArray::fromHex("0100" "0000" "0000" "0000" "0000" "0000" "00"));
 }
 
 void EditorWindowTest::openingThreeQuestions()
 {
-    WriteBankFile(BankBytes(NumberedBank(3)));
-    const std::unique_ptr<EditorWindow> window = Open();
-    QCOMPARE(Entries(*window), NumberTexts(3));
-    QCOMPARE(List(*window)->currentIndex(), 0);
-    QCOMPARE(BoxTexts(*window), Texts(Numbered(1)));
-    QCOMPARE(CheckedOption(*window), int(Numbered(1).CorrectAnswer));
-    QVERIFY(EditingEnabled(*window));
+    QVERIFY(Folder->Write(BankName, BankBytes(NumberedBank(3))));
+    Editor editor(*Folder, Messenger);
+    QCOMPARE(editor.Entries(), NumberTexts(3));
+    QCOMPARE(editor.List()->currentIndex(), 0);
+    QCOMPARE(editor.BoxTexts(), Texts(Numbered(1)));
+    QCOMPARE(editor.CheckedOption(), int(Numbered(1).CorrectAnswer));
+    QVERIFY(editor.EditingEnabled());
 }
 
 void EditorWindowTest::deleteLast_data()
@@ -456,66 +429,66 @@ void EditorWindowTest::deleteLast()
     QFETCH(int, selectedAfter);
 
     const Bank bank = NumberedBank(count);
-    WriteBankFile(BankBytes(bank));
+    QVERIFY(Folder->Write(BankName, BankBytes(bank)));
     const Bank remaining = NumberedBank(qMax(count - 1, 0));
     {
-        const std::unique_ptr<EditorWindow> window = Open();
+        Editor editor(*Folder, Messenger);
         if (selected >= 0) {
-            Choose(*window, selected);
+            editor.Choose(selected);
         }
-        const QStringList shown = BoxTexts(*window);
-        const int shownOption = CheckedOption(*window);
+        const QStringList shown = editor.BoxTexts();
+        const int shownOption = editor.CheckedOption();
 
-        QTest::mouseClick(Button(*window, "DeleteQuestion"), Qt::LeftButton);
-        QCOMPARE(Entries(*window), NumberTexts(int(remaining.size())));
-        QCOMPARE(List(*window)->currentIndex(), selectedAfter);
-        QCOMPARE(BoxTexts(*window), shown);
-        QCOMPARE(CheckedOption(*window), shownOption);
-        QCOMPARE(EditingEnabled(*window), selectedAfter >= 0);
+        QTest::mouseClick(editor.Button("DeleteQuestion"), Qt::LeftButton);
+        QCOMPARE(editor.Entries(), NumberTexts(int(remaining.size())));
+        QCOMPARE(editor.List()->currentIndex(), selectedAfter);
+        QCOMPARE(editor.BoxTexts(), shown);
+        QCOMPARE(editor.CheckedOption(), shownOption);
+        QCOMPARE(editor.EditingEnabled(), selectedAfter >= 0);
 
         if (selectedAfter < 0 && !remaining.empty()) {
-            Choose(*window, 0);
-            QCOMPARE(BoxTexts(*window), Texts(remaining[0]));
-            QVERIFY(EditingEnabled(*window));
+            editor.Choose(0);
+            QCOMPARE(editor.BoxTexts(), Texts(remaining[0]));
+            QVERIFY(editor.EditingEnabled());
         }
 
-        QVERIFY(window->close());
+        QVERIFY(editor.Window.close());
         QCOMPARE(BankFile(), BankBytes(remaining));
     }
-    const std::unique_ptr<EditorWindow> reopened = Open();
-    QCOMPARE(Entries(*reopened), NumberTexts(int(remaining.size())));
-    QCOMPARE(List(*reopened)->currentIndex(), remaining.empty() ? -1 : 0);
+    Editor reopened(*Folder, Messenger);
+    QCOMPARE(reopened.Entries(), NumberTexts(int(remaining.size())));
+    QCOMPARE(reopened.List()->currentIndex(), remaining.empty() ? -1 : 0);
 }
 
 void EditorWindowTest::addAfterDelete()
 {
-    WriteBankFile(BankBytes(NumberedBank(2)));
-    const std::unique_ptr<EditorWindow> window = Open();
-    Choose(*window, 1);
-    QTest::mouseClick(Button(*window, "DeleteQuestion"), Qt::LeftButton);
-    QTest::mouseClick(Button(*window, "AddQuestion"), Qt::LeftButton);
+    QVERIFY(Folder->Write(BankName, BankBytes(NumberedBank(2))));
+    Editor editor(*Folder, Messenger);
+    editor.Choose(1);
+    QTest::mouseClick(editor.Button("DeleteQuestion"), Qt::LeftButton);
+    QTest::mouseClick(editor.Button("AddQuestion"), Qt::LeftButton);
 
-    QCOMPARE(Entries(*window), NumberTexts(2));
-    QCOMPARE(List(*window)->currentIndex(), 1);
-    QCOMPARE(BoxTexts(*window), NoTexts);
-    QCOMPARE(CheckedOption(*window), 0);
-    QVERIFY(window->close());
+    QCOMPARE(editor.Entries(), NumberTexts(2));
+    QCOMPARE(editor.List()->currentIndex(), 1);
+    QCOMPARE(editor.BoxTexts(), NoTexts);
+    QCOMPARE(editor.CheckedOption(), 0);
+    QVERIFY(editor.Window.close());
     QCOMPARE(BankFile(), BankBytes({Numbered(1), QuestionRecord{}}));
 }
 
 // The new question goes to the end, whatever was selected.
 void EditorWindowTest::addTenth()
 {
-    WriteBankFile(BankBytes(NumberedBank(9)));
-    const std::unique_ptr<EditorWindow> window = Open();
-    Choose(*window, 4);
-    QTest::mouseClick(Button(*window, "AddQuestion"), Qt::LeftButton);
+    QVERIFY(Folder->Write(BankName, BankBytes(NumberedBank(9))));
+    Editor editor(*Folder, Messenger);
+    editor.Choose(4);
+    QTest::mouseClick(editor.Button("AddQuestion"), Qt::LeftButton);
 
-    QCOMPARE(Entries(*window), NumberTexts(10));
-    QCOMPARE(List(*window)->currentIndex(), 9);
-    QCOMPARE(List(*window)->currentText(), QStringLiteral("10"));
-    QCOMPARE(BoxTexts(*window), NoTexts);
-    QVERIFY(window->close());
+    QCOMPARE(editor.Entries(), NumberTexts(10));
+    QCOMPARE(editor.List()->currentIndex(), 9);
+    QCOMPARE(editor.List()->currentText(), QStringLiteral("10"));
+    QCOMPARE(editor.BoxTexts(), NoTexts);
+    QVERIFY(editor.Window.close());
     Bank expected = NumberedBank(9);
     expected.emplace_back();
     QCOMPARE(BankFile(), BankBytes(expected));
@@ -526,33 +499,33 @@ void EditorWindowTest::addTenth()
 // with what it announces to its views.
 void EditorWindowTest::listChangesSelectOnlyTheNewEntry()
 {
-    WriteBankFile(BankBytes(NumberedBank(2)));
-    const std::unique_ptr<EditorWindow> window = Open();
-    QComboBox *const list = List(*window);
+    QVERIFY(Folder->Write(BankName, BankBytes(NumberedBank(2))));
+    Editor editor(*Folder, Messenger);
+    QComboBox *const list = editor.List();
     const QAbstractItemModelTester tester(list->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
     QSignalSpy clicks(list, &QComboBox::currentIndexChanged);
-    Choose(*window, 1);
+    editor.Choose(1);
     clicks.clear();
 
-    QPushButton *const add = Button(*window, "AddQuestion");
-    QPushButton *const remove = Button(*window, "DeleteQuestion");
+    QPushButton *const add = editor.Button("AddQuestion");
+    QPushButton *const remove = editor.Button("DeleteQuestion");
     QTest::mouseClick(remove, Qt::LeftButton);
     QCOMPARE(list->currentIndex(), -1);
     QTest::mouseClick(remove, Qt::LeftButton);
-    QCOMPARE(Entries(*window), QStringList());
+    QCOMPARE(editor.Entries(), QStringList());
     QCOMPARE(clicks.count(), 0);
 
     QTest::mouseClick(add, Qt::LeftButton);
     QTest::mouseClick(add, Qt::LeftButton);
-    QCOMPARE(Entries(*window), NumberTexts(2));
+    QCOMPARE(editor.Entries(), NumberTexts(2));
     QCOMPARE(clicks.count(), 2);
     QCOMPARE(clicks.at(0).at(0).toInt(), 0);
     QCOMPARE(clicks.at(1).at(0).toInt(), 1);
 
-    Choose(*window, 0);
+    editor.Choose(0);
     clicks.clear();
     QTest::mouseClick(remove, Qt::LeftButton);
-    QCOMPARE(Entries(*window), NumberTexts(1));
+    QCOMPARE(editor.Entries(), NumberTexts(1));
     QCOMPARE(list->currentIndex(), 0);
     QCOMPARE(clicks.count(), 0);
 }
@@ -571,19 +544,19 @@ void EditorWindowTest::editText()
 {
     QFETCH(int, index);
 
-    WriteBankFile(BankBytes(NumberedBank(3)));
-    const std::unique_ptr<EditorWindow> window = Open();
-    Choose(*window, 1);
-    QTest::keyClicks(Box(*window, index), QStringLiteral(" edited"));
+    QVERIFY(Folder->Write(BankName, BankBytes(NumberedBank(3))));
+    Editor editor(*Folder, Messenger);
+    editor.Choose(1);
+    QTest::keyClicks(editor.Box(index), QStringLiteral(" edited"));
 
-    Choose(*window, 0);
-    QCOMPARE(BoxTexts(*window), Texts(Numbered(1)));
-    Choose(*window, 1);
+    editor.Choose(0);
+    QCOMPARE(editor.BoxTexts(), Texts(Numbered(1)));
+    editor.Choose(1);
     QStringList shown = Texts(Numbered(2));
     shown[index] += QStringLiteral(" edited");
-    QCOMPARE(BoxTexts(*window), shown);
+    QCOMPARE(editor.BoxTexts(), shown);
 
-    QVERIFY(window->close());
+    QVERIFY(editor.Window.close());
     Bank expected = NumberedBank(3);
     std::string &field = index == 0 ? expected[1].QuestionText : expected[1].AnswerText[index - 1];
     field += " edited";
@@ -602,19 +575,19 @@ void EditorWindowTest::markCorrectAnswer()
 {
     QFETCH(int, index);
 
-    WriteBankFile(BankBytes(NumberedBank(3)));
-    const std::unique_ptr<EditorWindow> window = Open();
-    Choose(*window, 2);
-    QRadioButton *const option = Option(*window, index);
+    QVERIFY(Folder->Write(BankName, BankBytes(NumberedBank(3))));
+    Editor editor(*Folder, Messenger);
+    editor.Choose(2);
+    QRadioButton *const option = editor.Option(index);
     QTest::mouseClick(option, Qt::LeftButton, {}, option->rect().center());
-    QCOMPARE(CheckedOption(*window), index);
+    QCOMPARE(editor.CheckedOption(), index);
 
-    Choose(*window, 0);
-    QCOMPARE(CheckedOption(*window), int(Numbered(1).CorrectAnswer));
-    Choose(*window, 2);
-    QCOMPARE(CheckedOption(*window), index);
+    editor.Choose(0);
+    QCOMPARE(editor.CheckedOption(), int(Numbered(1).CorrectAnswer));
+    editor.Choose(2);
+    QCOMPARE(editor.CheckedOption(), index);
 
-    QVERIFY(window->close());
+    QVERIFY(editor.Window.close());
     Bank expected = NumberedBank(3);
     expected[2].CorrectAnswer = static_cast<std::uint8_t>(index);
     QCOMPARE(BankFile(), BankBytes(expected));
@@ -631,15 +604,15 @@ void EditorWindowTest::showingKeepsBank()
         QuestionRecord{"Same", {"B", "", "A", "\u00ff"}, 2},
     };
     const QByteArray original = BankBytes(bank);
-    WriteBankFile(original);
+    QVERIFY(Folder->Write(BankName, original));
 
-    const std::unique_ptr<EditorWindow> window = Open();
+    Editor editor(*Folder, Messenger);
     for (const int position : {3, 1, 2, 0, 3, 2}) {
-        Choose(*window, position);
-        QCOMPARE(BoxTexts(*window), Texts(bank[position]));
-        QCOMPARE(CheckedOption(*window), int(bank[position].CorrectAnswer));
+        editor.Choose(position);
+        QCOMPARE(editor.BoxTexts(), Texts(bank[position]));
+        QCOMPARE(editor.CheckedOption(), int(bank[position].CorrectAnswer));
     }
-    QVERIFY(window->close());
+    QVERIFY(editor.Window.close());
     QCOMPARE(BankFile(), original);
 }
 
@@ -659,11 +632,11 @@ void EditorWindowTest::closingAlwaysReplacesFile()
     QFETCH(QByteArray, opened);
 
     if (!opened.isEmpty()) {
-        WriteBankFile(opened);
+        QVERIFY(Folder->Write(BankName, opened));
     }
-    const std::unique_ptr<EditorWindow> window = Open();
-    QFile::remove(BankPath());
-    QVERIFY(window->close());
+    Editor editor(*Folder, Messenger);
+    Folder->Remove(BankName);
+    QVERIFY(editor.Window.close());
     QCOMPARE(BankFile(), opened.isEmpty() ? QByteArray::fromHex("0000") : opened);
 }
 
@@ -686,25 +659,25 @@ void EditorWindowTest::savedMeanwhileAsks()
     QFETCH(bool, replace);
 
     if (!opened.isEmpty()) {
-        WriteBankFile(opened);
+        QVERIFY(Folder->Write(BankName, opened));
     }
-    const std::unique_ptr<EditorWindow> first = Open();
-    const std::unique_ptr<EditorWindow> second = Open();
-    QTest::mouseClick(Button(*first, "AddQuestion"), Qt::LeftButton);
-    Box(*first, 0)->setText(QStringLiteral("first"));
-    QTest::mouseClick(Button(*second, "AddQuestion"), Qt::LeftButton);
-    Box(*second, 0)->setText(QStringLiteral("second"));
+    Editor first(*Folder, Messenger);
+    Editor second(*Folder, Messenger);
+    QTest::mouseClick(first.Button("AddQuestion"), Qt::LeftButton);
+    first.Box(0)->setText(QStringLiteral("first"));
+    QTest::mouseClick(second.Button("AddQuestion"), Qt::LeftButton);
+    second.Box(0)->setText(QStringLiteral("second"));
 
-    QVERIFY(first->close());
+    QVERIFY(first.Window.close());
     QCOMPARE(Messenger.Asked, QStringList());
     const QByteArray firstBank = BankFile();
     Messenger.Answers = {replace};
-    QVERIFY(second->close());
+    QVERIFY(second.Window.close());
 
     QCOMPARE(Messenger.Asked.size(), 1);
     const QString question = Messenger.Asked.takeFirst();
     QVERIFY2(question.contains(QStringLiteral("saved by another window or program"))
-                 && question.contains(Folder->path()) && question.contains(QStringLiteral("lost")),
+                 && question.contains(Folder->Path()) && question.contains(QStringLiteral("lost")),
              qPrintable(question));
     Bank expected = NumberedBank(opened.isEmpty() ? 0 : 2);
     expected.push_back(QuestionRecord{replace ? "second" : "first", {}, 0});
@@ -730,21 +703,21 @@ void EditorWindowTest::correctAnswerOutOfRange()
 
     Bank bank = NumberedBank(2);
     bank[0].CorrectAnswer = 7;
-    WriteBankFile(BankBytes(bank));
+    QVERIFY(Folder->Write(BankName, BankBytes(bank)));
 
-    const std::unique_ptr<EditorWindow> window = Open();
-    QCOMPARE(BoxTexts(*window), Texts(bank[0]));
-    QCOMPARE(CheckedOption(*window), -1);
-    Choose(*window, 1);
-    QCOMPARE(CheckedOption(*window), int(bank[1].CorrectAnswer));
-    Choose(*window, 0);
-    QCOMPARE(CheckedOption(*window), -1);
+    Editor editor(*Folder, Messenger);
+    QCOMPARE(editor.BoxTexts(), Texts(bank[0]));
+    QCOMPARE(editor.CheckedOption(), -1);
+    editor.Choose(1);
+    QCOMPARE(editor.CheckedOption(), int(bank[1].CorrectAnswer));
+    editor.Choose(0);
+    QCOMPARE(editor.CheckedOption(), -1);
     if (marked >= 0) {
-        QTest::mouseClick(Option(*window, marked), Qt::LeftButton, {}, Option(*window, marked)->rect().center());
-        QCOMPARE(CheckedOption(*window), marked);
+        QTest::mouseClick(editor.Option(marked), Qt::LeftButton, {}, editor.Option(marked)->rect().center());
+        QCOMPARE(editor.CheckedOption(), marked);
     }
 
-    QVERIFY(window->close());
+    QVERIFY(editor.Window.close());
     bank[0].CorrectAnswer = static_cast<std::uint8_t>(stored);
     QCOMPARE(BankFile(), BankBytes(bank));
 }
@@ -752,22 +725,22 @@ void EditorWindowTest::correctAnswerOutOfRange()
 void EditorWindowTest::addStopsAtLargestBank()
 {
     const QByteArray largest = BankBytes(Bank(ExamData::MaxQuestionCount));
-    WriteBankFile(largest);
-    const std::unique_ptr<EditorWindow> window = Open();
-    QPushButton *const add = Button(*window, "AddQuestion");
-    QCOMPARE(List(*window)->count(), ExamData::MaxQuestionCount);
-    QCOMPARE(List(*window)->itemText(ExamData::MaxQuestionCount - 1), QStringLiteral("32767"));
+    QVERIFY(Folder->Write(BankName, largest));
+    Editor editor(*Folder, Messenger);
+    QPushButton *const add = editor.Button("AddQuestion");
+    QCOMPARE(editor.List()->count(), ExamData::MaxQuestionCount);
+    QCOMPARE(editor.List()->itemText(ExamData::MaxQuestionCount - 1), QStringLiteral("32767"));
     QVERIFY(!add->isEnabled());
 
-    QTest::mouseClick(Button(*window, "DeleteQuestion"), Qt::LeftButton);
+    QTest::mouseClick(editor.Button("DeleteQuestion"), Qt::LeftButton);
     QVERIFY(add->isEnabled());
     QTest::mouseClick(add, Qt::LeftButton);
-    QCOMPARE(List(*window)->count(), ExamData::MaxQuestionCount);
+    QCOMPARE(editor.List()->count(), ExamData::MaxQuestionCount);
     QVERIFY(!add->isEnabled());
     QTest::mouseClick(add, Qt::LeftButton);
-    QCOMPARE(List(*window)->count(), ExamData::MaxQuestionCount);
+    QCOMPARE(editor.List()->count(), ExamData::MaxQuestionCount);
 
-    QVERIFY(window->close());
+    QVERIFY(editor.Window.close());
     QCOMPARE(BankFile(), largest);
 }
 
@@ -798,28 +771,28 @@ void EditorWindowTest::saveFailureKeepsWindowOpen()
     QFETCH(QString, edit);
 
     const QByteArray original = BankBytes(NumberedBank(2));
-    WriteBankFile(original);
-    const std::unique_ptr<EditorWindow> window = Open();
-    Box(*window, 0)->setText(edit);
+    QVERIFY(Folder->Write(BankName, original));
+    Editor editor(*Folder, Messenger);
+    editor.Box(0)->setText(edit);
     if (failingStep >= 0) {
         ExamData::FileSteps::SetHook([failingStep, error](ExamData::FileSteps::Step step, const std::string &) {
             return int(step) == failingStep ? error : 0;
         });
     }
 
-    QVERIFY(!window->close());
-    QVERIFY(window->isVisible());
+    QVERIFY(!editor.Window.close());
+    QVERIFY(editor.Window.isVisible());
     QCOMPARE(Messenger.Asked.size(), 1);
     const QString message = Messenger.Asked.takeFirst();
     QVERIFY2(message.contains(reason) && message.contains(QStringLiteral("lost")), qPrintable(message));
     QCOMPARE(BankFile(), original);
-    QCOMPARE(Box(*window, 0)->text(), edit);
+    QCOMPARE(editor.Box(0)->text(), edit);
 
     ExamData::FileSteps::SetHook({});
     if (failingStep < 0) {
-        Box(*window, 0)->setText(QStringLiteral("Q1 edited"));
+        editor.Box(0)->setText(QStringLiteral("Q1 edited"));
     }
-    QVERIFY(window->close());
+    QVERIFY(editor.Window.close());
     Bank expected = NumberedBank(2);
     expected[0].QuestionText = "Q1 edited";
     QCOMPARE(BankFile(), BankBytes(expected));
@@ -829,15 +802,15 @@ void EditorWindowTest::saveFailureKeepsWindowOpen()
 void EditorWindowTest::saveFailureLetsWindowClose()
 {
     const QByteArray original = BankBytes(NumberedBank(2));
-    WriteBankFile(original);
-    const std::unique_ptr<EditorWindow> window = Open();
-    Box(*window, 0)->setText(QStringLiteral("Q1 edited"));
+    QVERIFY(Folder->Write(BankName, original));
+    Editor editor(*Folder, Messenger);
+    editor.Box(0)->setText(QStringLiteral("Q1 edited"));
     ExamData::FileSteps::SetHook([](ExamData::FileSteps::Step step, const std::string &) {
         return step == ExamData::FileSteps::Step::Rename ? EACCES : 0;
     });
     Messenger.Answers = {false};
 
-    QVERIFY(window->close());
+    QVERIFY(editor.Window.close());
     QCOMPARE(Messenger.Asked.size(), 1);
     Messenger.Asked.clear();
     QCOMPARE(BankFile(), original);
@@ -862,23 +835,23 @@ void EditorWindowTest::unreadableBankIsLeftAlone()
     QFETCH(QByteArray, bytes);
     QFETCH(bool, failOpen);
 
-    WriteBankFile(bytes);
+    QVERIFY(Folder->Write(BankName, bytes));
     if (failOpen) {
         ExamData::FileSteps::SetHook([](ExamData::FileSteps::Step step, const std::string &) {
             return step == ExamData::FileSteps::Step::Open ? EACCES : 0;
         });
     }
-    const std::unique_ptr<EditorWindow> window = Open();
+    Editor editor(*Folder, Messenger);
     ExamData::FileSteps::SetHook({});
 
     QCOMPARE(Messenger.Informed.size(), 1);
     const QString message = Messenger.Informed.takeFirst();
     QVERIFY2(message.contains(QStringLiteral("questions.dat")), qPrintable(message));
-    QCOMPARE(Entries(*window), QStringList());
-    QVERIFY(!EditingEnabled(*window));
-    QVERIFY(!Button(*window, "AddQuestion")->isEnabled());
+    QCOMPARE(editor.Entries(), QStringList());
+    QVERIFY(!editor.EditingEnabled());
+    QVERIFY(!editor.Button("AddQuestion")->isEnabled());
 
-    QVERIFY(window->close());
+    QVERIFY(editor.Window.close());
     QCOMPARE(BankFile(), bytes);
 }
 
@@ -923,9 +896,9 @@ void EditorWindowTest::marks()
     QFETCH(QString, text);
     QFETCH(QString, problems);
 
-    WriteBankFile(BankBytes(NumberedBank(1)));
-    const std::unique_ptr<EditorWindow> window = Open();
-    QLineEdit *const edit = Box(*window, box);
+    QVERIFY(Folder->Write(BankName, BankBytes(NumberedBank(1))));
+    Editor editor(*Folder, Messenger);
+    QLineEdit *const edit = editor.Box(box);
     const auto markShown = [edit] {
         const QAction *const mark = edit->findChild<QAction *>(QStringLiteral("Mark"));
         return mark != nullptr && mark->isVisible();
@@ -937,7 +910,7 @@ void EditorWindowTest::marks()
     edit->setText(QStringLiteral("A1"));
     QCOMPARE(edit->toolTip(), QString());
     QVERIFY(!markShown());
-    QVERIFY(window->close());
+    QVERIFY(editor.Window.close());
 }
 
 // Closing asks before characters become "?"; No keeps the window open and the file as it was,
@@ -945,18 +918,18 @@ void EditorWindowTest::marks()
 void EditorWindowTest::closingAsksBeforeSubstitutes()
 {
     const QByteArray original = BankBytes(NumberedBank(3));
-    WriteBankFile(original);
-    const std::unique_ptr<EditorWindow> window = Open();
-    Choose(*window, 1);
-    Box(*window, 2)->setText(QString::fromUtf8("Łukasz\tDvořák"));
-    Choose(*window, 2);
-    Box(*window, 0)->setText(QString::fromUtf8("Q3 →"));
+    QVERIFY(Folder->Write(BankName, original));
+    Editor editor(*Folder, Messenger);
+    editor.Choose(1);
+    editor.Box(2)->setText(QString::fromUtf8("Łukasz\tDvořák"));
+    editor.Choose(2);
+    editor.Box(0)->setText(QString::fromUtf8("Q3 →"));
 
     Messenger.Answers = {false, true};
-    QVERIFY(!window->close());
-    QVERIFY(window->isVisible());
+    QVERIFY(!editor.Window.close());
+    QVERIFY(editor.Window.isVisible());
     QCOMPARE(BankFile(), original);
-    QVERIFY(window->close());
+    QVERIFY(editor.Window.close());
 
     QCOMPARE(Messenger.Asked.size(), 2);
     const QString question = Messenger.Asked.takeFirst();
@@ -978,13 +951,13 @@ void EditorWindowTest::closingKeepsBytesOfUntouchedQuestions()
     Bank bank = NumberedBank(3);
     bank[0].QuestionText = "Q1\x01";
     bank[0].AnswerText[2] = "A\u0081";
-    WriteBankFile(BankBytes(bank));
-    const std::unique_ptr<EditorWindow> window = Open();
-    Choose(*window, 0);
-    Choose(*window, 2);
-    Box(*window, 0)->setText(QStringLiteral("Q3 edited"));
+    QVERIFY(Folder->Write(BankName, BankBytes(bank)));
+    Editor editor(*Folder, Messenger);
+    editor.Choose(0);
+    editor.Choose(2);
+    editor.Box(0)->setText(QStringLiteral("Q3 edited"));
 
-    QVERIFY(window->close());
+    QVERIFY(editor.Window.close());
     QVERIFY(Messenger.Asked.isEmpty());
     bank[2].QuestionText = "Q3 edited";
     QCOMPARE(BankFile(), BankBytes(bank));
@@ -992,20 +965,20 @@ void EditorWindowTest::closingKeepsBytesOfUntouchedQuestions()
 
 void EditorWindowTest::enterPressesFocusedButton()
 {
-    WriteBankFile(BankBytes(NumberedBank(2)));
-    const std::unique_ptr<EditorWindow> window = Open();
-    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QVERIFY(Folder->Write(BankName, BankBytes(NumberedBank(2))));
+    Editor editor(*Folder, Messenger);
+    QVERIFY(QTest::qWaitForWindowActive(&editor.Window));
 
-    QPushButton *const add = Button(*window, "AddQuestion");
+    QPushButton *const add = editor.Button("AddQuestion");
     add->setFocus();
     QTest::keyClick(add, Qt::Key_Return);
-    QCOMPARE(Entries(*window), NumberTexts(3));
-    QPushButton *const remove = Button(*window, "DeleteQuestion");
+    QCOMPARE(editor.Entries(), NumberTexts(3));
+    QPushButton *const remove = editor.Button("DeleteQuestion");
     remove->setFocus();
     QTest::keyClick(remove, Qt::Key_Enter, Qt::KeypadModifier);
     QTest::keyClick(remove, Qt::Key_Return);
-    QCOMPARE(Entries(*window), NumberTexts(1));
-    QVERIFY(window->close());
+    QCOMPARE(editor.Entries(), NumberTexts(1));
+    QVERIFY(editor.Window.close());
 }
 
 QTEST_MAIN(EditorWindowTest)

@@ -1,14 +1,14 @@
 #include "EditorWindow.h"
 #include "FakeFiles.h"
 #include "FakeMessages.h"
+#include "NamedAction.h"
 #include "QuestionBankFile.h"
 #include "QuestionsMenu.h"
+#include "TestFolder.h"
 
 #include <QAction>
 #include <QComboBox>
-#include <QFile>
 #include <QLineEdit>
-#include <QTemporaryDir>
 #include <QTest>
 
 using ExamData::QuestionRecord;
@@ -20,13 +20,43 @@ const QString GiftFilter = QStringLiteral("GIFT (*.gift *.txt)");
 
 const QuestionRecord First{"First?", {"a", "b", "c", "d"}, 1};
 
+// One test's Quizsmith with its menu, over a data folder whose bank holds the one question First,
+// with message boxes and file choices the test drives.
+class QuizsmithMenu {
+public:
+    QuizsmithMenu() { new QuestionsMenu(Window, Folder.Path(), Messages, Files); }
+
+    QAction *Action(const QString &name) const { return NamedAction(Window, name); }
+
+    // The numbers the question list offers.
+    QStringList Numbers() const
+    {
+        const auto *const list = Window.findChild<QComboBox *>(QStringLiteral("QuestionList"));
+        QStringList numbers;
+        for (int row = 0; row < list->count(); ++row)
+            numbers << list->itemText(row);
+        return numbers;
+    }
+
+    TestFolder Folder;
+    FakeMessages Messages;
+    FakeFiles Files;
+    EditorWindow Window{Filled(Folder), Messages};
+
+private:
+    static QString Filled(const TestFolder &folder)
+    {
+        ExamData::QuestionBankFile::SaveQuestionBank(folder.NativePath(), {First});
+        return folder.Path();
+    }
+};
+
 } // namespace
 
 class QuestionsMenuTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void init();
     void contextMenu_data();
     void contextMenu();
     void importFromTheTextBox();
@@ -34,52 +64,7 @@ private slots:
     void unsupportedAsked_data();
     void unsupportedAsked();
     void exportBank();
-
-private:
-    QAction *Action(const QString &name) const;
-    void WriteFile(const QString &name, const QByteArray &bytes) const;
-    QStringList Numbers() const;
-
-    std::unique_ptr<QTemporaryDir> Folder;
-    std::unique_ptr<FakeMessages> Messages;
-    std::unique_ptr<FakeFiles> Files;
-    std::unique_ptr<EditorWindow> Window;
 };
-
-void QuestionsMenuTest::init()
-{
-    Folder = std::make_unique<QTemporaryDir>();
-    ExamData::QuestionBankFile::SaveQuestionBank(QFile::encodeName(Folder->path()).toStdString(), {First});
-    Messages = std::make_unique<FakeMessages>();
-    Files = std::make_unique<FakeFiles>();
-    Window = std::make_unique<EditorWindow>(Folder->path(), *Messages);
-    new QuestionsMenu(*Window, Folder->path(), *Messages, *Files);
-}
-
-QAction *QuestionsMenuTest::Action(const QString &name) const
-{
-    for (QAction *const action : Window->actions()) {
-        if (action->objectName() == name)
-            return action;
-    }
-    return nullptr;
-}
-
-void QuestionsMenuTest::WriteFile(const QString &name, const QByteArray &bytes) const
-{
-    QFile file(Folder->filePath(name));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-QStringList QuestionsMenuTest::Numbers() const
-{
-    const auto *const list = Window->findChild<QComboBox *>(QStringLiteral("QuestionList"));
-    QStringList numbers;
-    for (int row = 0; row < list->count(); ++row)
-        numbers << list->itemText(row);
-    return numbers;
-}
 
 void QuestionsMenuTest::contextMenu_data()
 {
@@ -94,12 +79,13 @@ void QuestionsMenuTest::contextMenu_data()
 
 void QuestionsMenuTest::contextMenu()
 {
+    QuizsmithMenu quizsmith;
     QFETCH(QString, name);
     QFETCH(QString, text);
     QFETCH(QKeySequence, shortcut);
 
-    QCOMPARE(Window->contextMenuPolicy(), Qt::ActionsContextMenu);
-    QAction *const action = Action(name);
+    QCOMPARE(quizsmith.Window.contextMenuPolicy(), Qt::ActionsContextMenu);
+    QAction *const action = quizsmith.Action(name);
     QVERIFY(action != nullptr);
     QCOMPARE(action->text(), text);
     QCOMPARE(action->shortcut(), shortcut);
@@ -110,35 +96,38 @@ void QuestionsMenuTest::contextMenu()
 // and the first of them is shown.
 void QuestionsMenuTest::importFromTheTextBox()
 {
-    WriteFile(QStringLiteral("new.txt"), "Q: Second?\n- x\n+ y\n- z\n- w\n\nQ: Third?\n+ 1\n- 2\n- 3\n- 4\n");
-    Files->Chosen = Folder->filePath(QStringLiteral("new.txt"));
-    Files->ChosenFilter = TextFilter;
-    Window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(Window.get()));
-    auto *const question = Window->findChild<QLineEdit *>(QStringLiteral("Answer0"));
+    QuizsmithMenu quizsmith;
+    QVERIFY(quizsmith.Folder.Write(QStringLiteral("new.txt"),
+                                   "Q: Second?\n- x\n+ y\n- z\n- w\n\nQ: Third?\n+ 1\n- 2\n- 3\n- 4\n"));
+    quizsmith.Files.Chosen = quizsmith.Folder.FilePath(QStringLiteral("new.txt"));
+    quizsmith.Files.ChosenFilter = TextFilter;
+    quizsmith.Window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&quizsmith.Window));
+    auto *const question = quizsmith.Window.findChild<QLineEdit *>(QStringLiteral("Answer0"));
     question->setFocus();
     QTest::keyClick(question, Qt::Key_I, Qt::ControlModifier);
 
-    QCOMPARE(Files->Asked, QStringList{QStringLiteral("Import questions")});
-    QVERIFY(Messages->Informed.isEmpty());
-    QCOMPARE(Numbers(), (QStringList{"1", "2", "3"}));
+    QCOMPARE(quizsmith.Files.Asked, QStringList{QStringLiteral("Import questions")});
+    QVERIFY(quizsmith.Messages.Informed.isEmpty());
+    QCOMPARE(quizsmith.Numbers(), (QStringList{"1", "2", "3"}));
     QCOMPARE(question->text(), QStringLiteral("Second?"));
-    QCOMPARE(Window->Bank().Count(), 3);
-    QCOMPARE(Window->Bank().At(1).CorrectAnswer, 1);
-    QVERIFY(Window->Bank().At(0) == First);
+    QCOMPARE(quizsmith.Window.Bank().Count(), 3);
+    QCOMPARE(quizsmith.Window.Bank().At(1).CorrectAnswer, 1);
+    QVERIFY(quizsmith.Window.Bank().At(0) == First);
 }
 
 void QuestionsMenuTest::importRefused()
 {
-    WriteFile(QStringLiteral("new.txt"), "Q: Second?\n- x\n- y\n- z\n- w\n");
-    Files->Chosen = Folder->filePath(QStringLiteral("new.txt"));
-    Files->ChosenFilter = TextFilter;
-    Action(QStringLiteral("ImportQuestions"))->trigger();
-    QCOMPARE(Messages->Informed.size(), 1);
-    QVERIFY(Messages->Informed[0].startsWith(QStringLiteral("Nothing was imported")));
-    QVERIFY(Messages->Informed[0].contains(
-        Files->Chosen + QStringLiteral(":1: the question has no answer marked \"+\" as correct")));
-    QCOMPARE(Window->Bank().Count(), 1);
+    QuizsmithMenu quizsmith;
+    QVERIFY(quizsmith.Folder.Write(QStringLiteral("new.txt"), "Q: Second?\n- x\n- y\n- z\n- w\n"));
+    quizsmith.Files.Chosen = quizsmith.Folder.FilePath(QStringLiteral("new.txt"));
+    quizsmith.Files.ChosenFilter = TextFilter;
+    quizsmith.Action(QStringLiteral("ImportQuestions"))->trigger();
+    QCOMPARE(quizsmith.Messages.Informed.size(), 1);
+    QVERIFY(quizsmith.Messages.Informed[0].startsWith(QStringLiteral("Nothing was imported")));
+    QVERIFY(quizsmith.Messages.Informed[0].contains(
+        quizsmith.Files.Chosen + QStringLiteral(":1: the question has no answer marked \"+\" as correct")));
+    QCOMPARE(quizsmith.Window.Bank().Count(), 1);
 }
 
 void QuestionsMenuTest::unsupportedAsked_data()
@@ -152,30 +141,30 @@ void QuestionsMenuTest::unsupportedAsked_data()
 
 void QuestionsMenuTest::unsupportedAsked()
 {
+    QuizsmithMenu quizsmith;
     QFETCH(bool, answer);
     QFETCH(int, questions);
 
-    WriteFile(QStringLiteral("new.txt"), "Sky is blue {T}\n\nOk {=a ~b ~c ~d}\n");
-    Files->Chosen = Folder->filePath(QStringLiteral("new.txt"));
-    Files->ChosenFilter = GiftFilter;
-    Messages->Answer = answer;
-    Action(QStringLiteral("ImportQuestions"))->trigger();
-    QCOMPARE(Messages->Asked.size(), 1);
-    QVERIFY(Messages->Asked[0].contains(QStringLiteral(":1: a true-false question")));
-    QCOMPARE(Window->Bank().Count(), questions);
+    QVERIFY(quizsmith.Folder.Write(QStringLiteral("new.txt"), "Sky is blue {T}\n\nOk {=a ~b ~c ~d}\n"));
+    quizsmith.Files.Chosen = quizsmith.Folder.FilePath(QStringLiteral("new.txt"));
+    quizsmith.Files.ChosenFilter = GiftFilter;
+    quizsmith.Messages.Answer = answer;
+    quizsmith.Action(QStringLiteral("ImportQuestions"))->trigger();
+    QCOMPARE(quizsmith.Messages.Asked.size(), 1);
+    QVERIFY(quizsmith.Messages.Asked[0].contains(QStringLiteral(":1: a true-false question")));
+    QCOMPARE(quizsmith.Window.Bank().Count(), questions);
 }
 
 // The export holds the edits made so far, in the form of the chosen file type.
 void QuestionsMenuTest::exportBank()
 {
-    Window->findChild<QLineEdit *>(QStringLiteral("Answer1"))->setText(QStringLiteral("edited"));
-    Files->Chosen = Folder->filePath(QStringLiteral("bank.gift"));
-    Files->ChosenFilter = GiftFilter;
-    Action(QStringLiteral("ExportQuestions"))->trigger();
-    QFile file(Files->Chosen);
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), QByteArray("First? {\n~edited\n=b\n~c\n~d\n}\n"));
-    QVERIFY(Messages->Informed.isEmpty());
+    QuizsmithMenu quizsmith;
+    quizsmith.Window.findChild<QLineEdit *>(QStringLiteral("Answer1"))->setText(QStringLiteral("edited"));
+    quizsmith.Files.Chosen = quizsmith.Folder.FilePath(QStringLiteral("bank.gift"));
+    quizsmith.Files.ChosenFilter = GiftFilter;
+    quizsmith.Action(QStringLiteral("ExportQuestions"))->trigger();
+    QCOMPARE(quizsmith.Folder.Read(QStringLiteral("bank.gift")), QByteArray("First? {\n~edited\n=b\n~c\n~d\n}\n"));
+    QVERIFY(quizsmith.Messages.Informed.isEmpty());
 }
 
 QTEST_MAIN(QuestionsMenuTest)

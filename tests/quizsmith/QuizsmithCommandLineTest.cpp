@@ -95,7 +95,7 @@ void QuizsmithCommandLineTest::importAppends()
 
     SuiteFolder folder(QStringLiteral(QUIZSMITH));
     Store(folder, {Stored[1]});
-    folder.Write(file, text);
+    QVERIFY(folder.Write(file, text));
     const auto run = folder.Start({QStringLiteral("--import"), file});
     QCOMPARE(run.Status, 0);
     const auto bank = ExamData::QuestionBankFile::LoadQuestionBank(folder.NativePath()).Questions();
@@ -109,7 +109,7 @@ void QuizsmithCommandLineTest::exportThenImport()
     Store(from, Stored);
     QCOMPARE(from.Start({QStringLiteral("--export"), QStringLiteral("bank.txt")}).Status, 0);
     SuiteFolder to(QStringLiteral(QUIZSMITH));
-    to.Write(QStringLiteral("bank.txt"), from.Read(QStringLiteral("bank.txt")));
+    QVERIFY(to.Write(QStringLiteral("bank.txt"), from.Read(QStringLiteral("bank.txt"))));
     QCOMPARE(to.Start({QStringLiteral("--import"), QStringLiteral("bank.txt")}).Status, 0);
     QCOMPARE(BankBytes(to), BankBytes(from));
 }
@@ -145,7 +145,7 @@ void QuizsmithCommandLineTest::importRefused()
     Store(folder, Stored);
     const QByteArray before = BankBytes(folder);
     if (!file.isEmpty())
-        folder.Write(file, text);
+        QVERIFY(folder.Write(file, text));
     const auto run = folder.Start({QStringLiteral("--import"), file.isEmpty() ? QStringLiteral("new.txt") : file});
     QCOMPARE(run.Status, 1);
     QStringList lines = QString::fromUtf8(run.Errors).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
@@ -157,7 +157,7 @@ void QuizsmithCommandLineTest::importRefused()
 void QuizsmithCommandLineTest::skipUnsupported()
 {
     SuiteFolder folder(QStringLiteral(QUIZSMITH));
-    folder.Write(QStringLiteral("new.gift"), "Ok {=a ~b ~c ~d}\n\nSky is blue {T}\n\nToo {~a =b ~c ~d}\n");
+    QVERIFY(folder.Write(QStringLiteral("new.gift"), "Ok {=a ~b ~c ~d}\n\nSky is blue {T}\n\nToo {~a =b ~c ~d}\n"));
     const auto run = folder.Start({QStringLiteral("--import"), QStringLiteral("new.gift"), QStringLiteral("--skip-unsupported")});
     QCOMPARE(run.Status, 0);
     QVERIFY(run.Errors.contains("new.gift:3: a true-false question"));

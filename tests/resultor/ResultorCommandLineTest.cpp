@@ -4,7 +4,6 @@
 #include "SuiteFolder.h"
 
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -160,9 +159,9 @@ void ResultorCommandLineTest::dataFolderSetting()
     QFETCH(bool, othersMayWrite);
 
     SuiteFolder folder(QStringLiteral(RESULTOR));
-    QTemporaryDir elsewhere;
-    ExamData::ResultsFile::AppendTestRecord(QFile::encodeName(elsewhere.path()).toStdString(), ThreeResults()[1]);
-    folder.Write(QStringLiteral("data-folder"), QFile::encodeName(elsewhere.path()) + '\n');
+    TestFolder elsewhere;
+    ExamData::ResultsFile::AppendTestRecord(elsewhere.NativePath(), ThreeResults()[1]);
+    QVERIFY(folder.Write(QStringLiteral("data-folder"), QFile::encodeName(elsewhere.Path()) + '\n'));
     if (othersMayWrite)
         QVERIFY(QFile::setPermissions(folder.FilePath(QStringLiteral("data-folder")),
                                       QFile::permissions(folder.FilePath(QStringLiteral("data-folder")))
@@ -218,7 +217,7 @@ void ResultorCommandLineTest::failures()
 
     SuiteFolder folder(QStringLiteral(RESULTOR));
     if (!results.isEmpty())
-        folder.Write(QStringLiteral("teststaken.dat"), results);
+        QVERIFY(folder.Write(QStringLiteral("teststaken.dat"), results));
     const auto run = folder.Start(arguments);
     QCOMPARE(run.Status, 1);
     QVERIFY2(Reason(run.Errors).startsWith(reason), run.Errors.constData());

@@ -1,5 +1,6 @@
 #include "FileSteps.h"
 #include "FakeMessages.h"
+#include "TestFolder.h"
 #include "ResultsFile.h"
 #include "ResultsWindow.h"
 #include "TestRecord.h"
@@ -10,11 +11,11 @@
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 using ExamData::TestRecord;
 using Records = std::vector<TestRecord>;
@@ -48,26 +49,9 @@ QStringList Numbers(const Records &records)
     return numbers;
 }
 
-// A data folder for one test.
-class DataFolder {
+// A data folder for one test, which also stores and loads results records.
+class ResultsFolder : public TestFolder {
 public:
-    QString Path() const { return dir.path(); }
-    std::string NativePath() const { return QFile::encodeName(dir.path()).toStdString(); }
-
-    void Write(const QString &name, const QByteArray &bytes) const
-    {
-        QFile file(dir.filePath(name));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        QCOMPARE(file.write(bytes), bytes.size());
-    }
-    QByteArray Read(const QString &name) const
-    {
-        QFile file(dir.filePath(name));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-    bool Exists(const QString &name) const { return QFile::exists(dir.filePath(name)); }
-    void Remove(const QString &name) const { QVERIFY(QFile::remove(dir.filePath(name))); }
-
     void Append(const Records &records) const
     {
         for (const TestRecord &record : records)
@@ -80,9 +64,6 @@ public:
             return std::nullopt;
         return records->Records();
     }
-
-private:
-    QTemporaryDir dir;
 };
 
 const QString Bank = QStringLiteral("questions.dat");
@@ -138,6 +119,36 @@ public:
     QList<QLabel *> Stats;
 };
 
+// One test's Resultor: the data folder, which the test fills first, then the window opened over
+// it with its controls found, and the messages it shows.
+class Resultor {
+public:
+    const View &Open()
+    {
+        window.emplace(Folder.Path(), Messages);
+        controls.emplace(*window);
+        if (!controls->Complete())
+            qFatal("the results window lacks one of its controls");
+        return *controls;
+    }
+
+    ResultsWindow &Window() { return *window; }
+
+    // Stores a bank of three questions and the three records.
+    void StoreThree()
+    {
+        QVERIFY(Folder.Write(Bank, Count(3)));
+        Folder.Append(Three);
+    }
+
+    ResultsFolder Folder;
+    FakeMessages Messages;
+
+private:
+    std::optional<ResultsWindow> window;
+    std::optional<View> controls;
+};
+
 } // namespace
 
 class ResultsWindowTest : public QObject {
@@ -186,41 +197,35 @@ void ResultsWindowTest::opensEmpty_data()
 void ResultsWindowTest::opensEmpty()
 {
     QFETCH(QByteArray, bank);
-    DataFolder folder;
+    Resultor resultor;
     if (!bank.isNull())
-        folder.Write(Bank, bank);
-    FakeMessages messages;
-    ResultsWindow window(folder.Path(), messages);
-    const View view(window);
-    QVERIFY(view.Complete());
+        QVERIFY(resultor.Folder.Write(Bank, bank));
+    const View &view = resultor.Open();
 
     QVERIFY(view.Entries().isEmpty());
     QVERIFY(view.WrongLines().isEmpty());
     QCOMPARE(view.Box->currentIndex(), -1);
     QCOMPARE(view.Captions(), StartCaptions);
-    QVERIFY(messages.Informed.isEmpty());
+    QVERIFY(resultor.Messages.Informed.isEmpty());
 
     view.Delete->click();
-    QCOMPARE(messages.Asked, QStringList{Confirmation});
+    QCOMPARE(resultor.Messages.Asked, QStringList{Confirmation});
     QVERIFY(view.Entries().isEmpty());
     QCOMPARE(view.Captions(), StartCaptions);
-    QVERIFY(!folder.Exists(Results));
-    QVERIFY(!folder.Exists(Temporary));
+    QVERIFY(!resultor.Folder.Exists(Results));
+    QVERIFY(!resultor.Folder.Exists(Temporary));
 }
 
 void ResultsWindowTest::layout()
 {
-    DataFolder folder;
-    folder.Append({Record(7, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21,
+    Resultor resultor;
+    resultor.Folder.Append({Record(7, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21,
                               22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40},
                           125400, "Maximiliana", "Featherstonehaugh")});
-    FakeMessages messages;
-    ResultsWindow window(folder.Path(), messages);
-    const View view(window);
-    QVERIFY(view.Complete());
+    const View &view = resultor.Open();
 
-    QCOMPARE(window.windowTitle(), QStringLiteral("Resultor"));
-    QCOMPARE(window.size(), QSize(5655 / 15, 2865 / 15));
+    QCOMPARE(resultor.Window().windowTitle(), QStringLiteral("Resultor"));
+    QCOMPARE(resultor.Window().size(), QSize(5655 / 15, 2865 / 15));
     QVERIFY(!view.Box->isEditable());
     QCOMPARE(view.Box->accessibleName(), QStringLiteral("Employee Number"));
     QCOMPARE(view.List->accessibleName(), QStringLiteral("Questions Wrong"));
@@ -234,8 +239,8 @@ void ResultsWindowTest::layout()
     QCOMPARE(view.Stats[5]->geometry(), QRect(0, 2160 / 15, 4440 / 15, 555 / 15));
     QVERIFY(view.Stats[5]->wordWrap());
 
-    window.show();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+    resultor.Window().show();
+    QVERIFY(QTest::qWaitForWindowActive(&resultor.Window()));
     const QList<QWidget *> tabOrder{view.Delete, view.List, view.Box, view.Delete};
     for (QWidget *expected : tabOrder) {
         QCOMPARE(QApplication::focusWidget(), expected);
@@ -263,21 +268,18 @@ void ResultsWindowTest::tally()
     QFETCH(QByteArray, bank);
     QFETCH(Records, records);
     QFETCH(QStringList, lines);
-    DataFolder folder;
+    Resultor resultor;
     if (!bank.isNull())
-        folder.Write(Bank, bank);
+        QVERIFY(resultor.Folder.Write(Bank, bank));
     if (records.empty())
-        folder.Write(Results, Count(0));
-    folder.Append(records);
+        QVERIFY(resultor.Folder.Write(Results, Count(0)));
+    resultor.Folder.Append(records);
 
-    FakeMessages messages;
-    ResultsWindow window(folder.Path(), messages);
-    const View view(window);
-    QVERIFY(view.Complete());
+    const View &view = resultor.Open();
 
     QCOMPARE(view.WrongLines(), lines);
     QCOMPARE(view.Entries(), Numbers(records));
-    QVERIFY(messages.Informed.isEmpty());
+    QVERIFY(resultor.Messages.Informed.isEmpty());
     if (records.empty()) {
         QCOMPARE(view.Box->currentIndex(), -1);
         QCOMPARE(view.Captions(), StartCaptions);
@@ -313,25 +315,19 @@ void ResultsWindowTest::detailCaptions()
     QFETCH(TestRecord, record);
     QFETCH(int, label);
     QFETCH(QString, caption);
-    DataFolder folder;
-    folder.Append({record});
+    Resultor resultor;
+    resultor.Folder.Append({record});
 
-    FakeMessages messages;
-    ResultsWindow window(folder.Path(), messages);
-    const View view(window);
-    QVERIFY(view.Complete());
+    const View &view = resultor.Open();
     QCOMPARE(view.Captions()[label], caption);
 }
 
 void ResultsWindowTest::selectingAnotherEntryReplacesAllCaptions()
 {
-    DataFolder folder;
-    folder.Append({Record(123456, {0, 4, 6}, 125400, "Ann", "Lee"), Record(654321, {}, 59999, "Bo", "Kay")});
-    FakeMessages messages;
-    ResultsWindow window(folder.Path(), messages);
-    const View view(window);
-    QVERIFY(view.Complete());
-    window.show();
+    Resultor resultor;
+    resultor.Folder.Append({Record(123456, {0, 4, 6}, 125400, "Ann", "Lee"), Record(654321, {}, 59999, "Bo", "Kay")});
+    const View &view = resultor.Open();
+    resultor.Window().show();
 
     const QStringList first{"Employee Number : 123456", "Employee Name : Lee, Ann", "Finish Time : 3/4/2024",
                             "Total Time : 2:05",        "Number Questions Wrong : 3", "Questions Wrong : 1, 5, 7"};
@@ -358,21 +354,18 @@ void ResultsWindowTest::damagedQuestionCount_data()
 void ResultsWindowTest::damagedQuestionCount()
 {
     QFETCH(QByteArray, bank);
-    DataFolder folder;
-    folder.Write(Bank, bank);
-    folder.Append({Record(1, {0}), Record(2, {1})});
+    Resultor resultor;
+    QVERIFY(resultor.Folder.Write(Bank, bank));
+    resultor.Folder.Append({Record(1, {0}), Record(2, {1})});
 
-    FakeMessages messages;
-    ResultsWindow window(folder.Path(), messages);
-    const View view(window);
-    QVERIFY(view.Complete());
+    const View &view = resultor.Open();
 
     QVERIFY(view.WrongLines().isEmpty());
     QCOMPARE(view.Entries(), (QStringList{"1", "2"}));
     QCOMPARE(view.Box->currentIndex(), 0);
-    QCOMPARE(messages.Informed.size(), 1);
-    QVERIFY2(messages.Informed[0].contains(Bank), qPrintable(messages.Informed[0]));
-    QCOMPARE(folder.Read(Bank), bank);
+    QCOMPARE(resultor.Messages.Informed.size(), 1);
+    QVERIFY2(resultor.Messages.Informed[0].contains(Bank), qPrintable(resultor.Messages.Informed[0]));
+    QCOMPARE(resultor.Folder.Read(Bank), bank);
 }
 
 void ResultsWindowTest::damagedResultsFile_data()
@@ -386,55 +379,48 @@ void ResultsWindowTest::damagedResultsFile_data()
 void ResultsWindowTest::damagedResultsFile()
 {
     QFETCH(QByteArray, results);
-    DataFolder folder;
-    folder.Write(Bank, Count(2));
-    folder.Write(Results, results);
+    Resultor resultor;
+    QVERIFY(resultor.Folder.Write(Bank, Count(2)));
+    QVERIFY(resultor.Folder.Write(Results, results));
 
-    FakeMessages messages;
-    ResultsWindow window(folder.Path(), messages);
-    const View view(window);
-    QVERIFY(view.Complete());
+    const View &view = resultor.Open();
 
-    QCOMPARE(messages.Informed.size(), 1);
-    QVERIFY2(messages.Informed[0].contains(Results), qPrintable(messages.Informed[0]));
+    QCOMPARE(resultor.Messages.Informed.size(), 1);
+    QVERIFY2(resultor.Messages.Informed[0].contains(Results), qPrintable(resultor.Messages.Informed[0]));
     QVERIFY(view.Entries().isEmpty());
     QVERIFY(view.WrongLines().isEmpty());
     QCOMPARE(view.Captions(), StartCaptions);
 
     // A deletion never touches the damaged file: it reads it again and says so again.
     view.Delete->click();
-    QCOMPARE(messages.Asked.size(), 1);
-    QCOMPARE(messages.Informed.size(), 2);
+    QCOMPARE(resultor.Messages.Asked.size(), 1);
+    QCOMPARE(resultor.Messages.Informed.size(), 2);
     QVERIFY(view.Entries().isEmpty());
-    QCOMPARE(folder.Read(Results), results);
-    QVERIFY(!folder.Exists(Temporary));
+    QCOMPARE(resultor.Folder.Read(Results), results);
+    QVERIFY(!resultor.Folder.Exists(Temporary));
 }
 
 void ResultsWindowTest::answerNoChangesNothing()
 {
-    DataFolder folder;
-    folder.Write(Bank, Count(3));
-    folder.Append(Three);
-    const QByteArray bytes = folder.Read(Results);
+    Resultor resultor;
+    resultor.StoreThree();
+    const QByteArray bytes = resultor.Folder.Read(Results);
 
-    FakeMessages messages;
-    ResultsWindow window(folder.Path(), messages);
-    const View view(window);
-    QVERIFY(view.Complete());
+    const View &view = resultor.Open();
     view.Box->setCurrentIndex(1);
     const QStringList captions = view.Captions();
     const QStringList lines = view.WrongLines();
 
-    messages.Answer = false;
+    resultor.Messages.Answer = false;
     view.Delete->click();
 
-    QCOMPARE(messages.Asked, QStringList{Confirmation});
+    QCOMPARE(resultor.Messages.Asked, QStringList{Confirmation});
     QCOMPARE(view.Entries(), Numbers(Three));
     QCOMPARE(view.Box->currentIndex(), 1);
     QCOMPARE(view.Captions(), captions);
     QCOMPARE(view.WrongLines(), lines);
-    QCOMPARE(folder.Read(Results), bytes);
-    QVERIFY(!folder.Exists(Temporary));
+    QCOMPARE(resultor.Folder.Read(Results), bytes);
+    QVERIFY(!resultor.Folder.Exists(Temporary));
 }
 
 void ResultsWindowTest::deleteRecord_data()
@@ -457,43 +443,37 @@ void ResultsWindowTest::deleteRecord()
     QFETCH(int, selected);
     QFETCH(Records, remaining);
     QFETCH(QStringList, lines);
-    DataFolder folder;
+    Resultor resultor;
     if (!bank.isNull())
-        folder.Write(Bank, bank);
-    folder.Append(Three);
+        QVERIFY(resultor.Folder.Write(Bank, bank));
+    resultor.Folder.Append(Three);
 
-    FakeMessages messages;
-    ResultsWindow window(folder.Path(), messages);
-    const View view(window);
-    QVERIFY(view.Complete());
+    const View &view = resultor.Open();
     view.Box->setCurrentIndex(selected);
     view.Delete->click();
 
-    QVERIFY2(messages.Informed.isEmpty(), qPrintable(messages.Informed.join('\n')));
+    QVERIFY2(resultor.Messages.Informed.isEmpty(), qPrintable(resultor.Messages.Informed.join('\n')));
     QCOMPARE(view.Entries(), Numbers(remaining));
     QCOMPARE(view.WrongLines(), lines);
     QCOMPARE(view.Box->currentIndex(), 0);
     QCOMPARE(view.Captions()[0], "Employee Number : " + Numbers(remaining)[0]);
-    QVERIFY(folder.Load() == remaining);
-    QVERIFY(!folder.Exists(Temporary));
+    QVERIFY(resultor.Folder.Load() == remaining);
+    QVERIFY(!resultor.Folder.Exists(Temporary));
 }
 
 void ResultsWindowTest::deleteOnlyRecord()
 {
-    DataFolder folder;
-    folder.Write(Bank, Count(1));
-    folder.Append({Record(123456, {0})});
+    Resultor resultor;
+    QVERIFY(resultor.Folder.Write(Bank, Count(1)));
+    resultor.Folder.Append({Record(123456, {0})});
 
-    FakeMessages messages;
-    ResultsWindow window(folder.Path(), messages);
-    const View view(window);
-    QVERIFY(view.Complete());
+    const View &view = resultor.Open();
     const QStringList details = view.Captions();
     QCOMPARE(details[0], QStringLiteral("Employee Number : 123456"));
 
     view.Delete->click();
-    QVERIFY(!folder.Exists(Results));
-    QVERIFY(!folder.Exists(Temporary));
+    QVERIFY(!resultor.Folder.Exists(Results));
+    QVERIFY(!resultor.Folder.Exists(Temporary));
     QVERIFY(view.Entries().isEmpty());
     QVERIFY(view.WrongLines().isEmpty());
     QCOMPARE(view.Box->currentIndex(), -1);
@@ -501,47 +481,41 @@ void ResultsWindowTest::deleteOnlyRecord()
 
     // Another click still asks, and then finds nothing to do.
     view.Delete->click();
-    QCOMPARE(messages.Asked.size(), 2);
-    QVERIFY(messages.Informed.isEmpty());
+    QCOMPARE(resultor.Messages.Asked.size(), 2);
+    QVERIFY(resultor.Messages.Informed.isEmpty());
     QVERIFY(view.Entries().isEmpty());
     QCOMPARE(view.Captions(), details);
-    QVERIFY(!folder.Exists(Results));
+    QVERIFY(!resultor.Folder.Exists(Results));
 }
 
 void ResultsWindowTest::recordAppendedAfterOpeningAppearsLast()
 {
-    DataFolder folder;
-    folder.Write(Bank, Count(3));
-    folder.Append({Three[0], Three[1]});
+    Resultor resultor;
+    QVERIFY(resultor.Folder.Write(Bank, Count(3)));
+    resultor.Folder.Append({Three[0], Three[1]});
 
-    FakeMessages messages;
-    ResultsWindow window(folder.Path(), messages);
-    const View view(window);
-    QVERIFY(view.Complete());
-    folder.Append({Three[2]});
+    const View &view = resultor.Open();
+    resultor.Folder.Append({Three[2]});
     QCOMPARE(view.Entries(), Numbers({Three[0], Three[1]}));
 
     view.Delete->click();
     QCOMPARE(view.Entries(), Numbers({Three[1], Three[2]}));
     QCOMPARE(view.WrongLines(), (QStringList{"Q1 - 1", "Q2 - 1", "Q3 - 1"}));
-    QVERIFY(folder.Load() == (Records{Three[1], Three[2]}));
+    QVERIFY(resultor.Folder.Load() == (Records{Three[1], Three[2]}));
 }
 
 void ResultsWindowTest::deleteWithNoEntryReadsFileAnew()
 {
-    DataFolder folder;
-    folder.Write(Bank, Count(3));
-    FakeMessages messages;
-    ResultsWindow window(folder.Path(), messages);
-    const View view(window);
-    QVERIFY(view.Complete());
+    Resultor resultor;
+    QVERIFY(resultor.Folder.Write(Bank, Count(3)));
+    const View &view = resultor.Open();
 
-    folder.Append(Three);
-    const QByteArray bytes = folder.Read(Results);
+    resultor.Folder.Append(Three);
+    const QByteArray bytes = resultor.Folder.Read(Results);
     view.Delete->click();
 
-    QCOMPARE(messages.Asked, QStringList{Confirmation});
-    QCOMPARE(folder.Read(Results), bytes);
+    QCOMPARE(resultor.Messages.Asked, QStringList{Confirmation});
+    QCOMPARE(resultor.Folder.Read(Results), bytes);
     QCOMPARE(view.Entries(), Numbers(Three));
     QCOMPARE(view.WrongLines(), (QStringList{"Q1 - 2", "Q2 - 1", "Q3 - 1"}));
     QCOMPARE(view.Box->currentIndex(), 0);
@@ -550,50 +524,43 @@ void ResultsWindowTest::deleteWithNoEntryReadsFileAnew()
 
 void ResultsWindowTest::fileGoneBeforeDeletion()
 {
-    DataFolder folder;
-    folder.Write(Bank, Count(3));
-    folder.Append(Three);
-    FakeMessages messages;
-    ResultsWindow window(folder.Path(), messages);
-    const View view(window);
-    QVERIFY(view.Complete());
+    Resultor resultor;
+    resultor.StoreThree();
+    const View &view = resultor.Open();
     const QStringList details = view.Captions();
 
-    folder.Remove(Results);
+    QVERIFY(resultor.Folder.Remove(Results));
     view.Delete->click();
 
-    QVERIFY(messages.Informed.isEmpty());
+    QVERIFY(resultor.Messages.Informed.isEmpty());
     QVERIFY(view.Entries().isEmpty());
     QVERIFY(view.WrongLines().isEmpty());
     QCOMPARE(view.Captions(), details);
-    QVERIFY(!folder.Exists(Results));
+    QVERIFY(!resultor.Folder.Exists(Results));
 
     // What is recorded later shows up on the next click and is not removed by it.
-    folder.Append({Three[2]});
+    resultor.Folder.Append({Three[2]});
     view.Delete->click();
     QCOMPARE(view.Entries(), Numbers({Three[2]}));
-    QVERIFY(folder.Load() == Records{Three[2]});
+    QVERIFY(resultor.Folder.Load() == Records{Three[2]});
 }
 
 void ResultsWindowTest::recordChangedByAnotherProgram()
 {
-    DataFolder folder;
-    folder.Write(Bank, Count(3));
-    folder.Append(Three);
-    FakeMessages messages;
-    ResultsWindow window(folder.Path(), messages);
-    const View view(window);
-    QVERIFY(view.Complete());
+    Resultor resultor;
+    resultor.StoreThree();
+    const View &view = resultor.Open();
     view.Box->setCurrentIndex(1);
 
     // Meanwhile another program removes the first record, so the one shown moves up.
-    ExamData::ResultsFile::RemoveTestRecord(folder.NativePath(), 0, Three[0]);
-    const QByteArray bytes = folder.Read(Results);
+    ExamData::ResultsFile::RemoveTestRecord(resultor.Folder.NativePath(), 0, Three[0]);
+    const QByteArray bytes = resultor.Folder.Read(Results);
     view.Delete->click();
 
-    QCOMPARE(messages.Informed.size(), 1);
-    QVERIFY2(messages.Informed[0].contains(QStringLiteral("another program")), qPrintable(messages.Informed[0]));
-    QCOMPARE(folder.Read(Results), bytes);
+    QCOMPARE(resultor.Messages.Informed.size(), 1);
+    QVERIFY2(resultor.Messages.Informed[0].contains(QStringLiteral("another program")),
+             qPrintable(resultor.Messages.Informed[0]));
+    QCOMPARE(resultor.Folder.Read(Results), bytes);
     QCOMPARE(view.Entries(), Numbers({Three[1], Three[2]}));
     QCOMPARE(view.WrongLines(), (QStringList{"Q1 - 1", "Q2 - 1", "Q3 - 1"}));
     QCOMPARE(view.Box->currentIndex(), 0);
@@ -602,14 +569,10 @@ void ResultsWindowTest::recordChangedByAnotherProgram()
 
 void ResultsWindowTest::fileSystemErrorDuringRemoval()
 {
-    DataFolder folder;
-    folder.Write(Bank, Count(3));
-    folder.Append(Three);
-    const QByteArray bytes = folder.Read(Results);
-    FakeMessages messages;
-    ResultsWindow window(folder.Path(), messages);
-    const View view(window);
-    QVERIFY(view.Complete());
+    Resultor resultor;
+    resultor.StoreThree();
+    const QByteArray bytes = resultor.Folder.Read(Results);
+    const View &view = resultor.Open();
     view.Box->setCurrentIndex(2);
 
     using ExamData::FileSteps::Step;
@@ -617,10 +580,10 @@ void ResultsWindowTest::fileSystemErrorDuringRemoval()
     view.Delete->click();
     ExamData::FileSteps::SetHook({});
 
-    QCOMPARE(messages.Informed.size(), 1);
+    QCOMPARE(resultor.Messages.Informed.size(), 1);
     const QString reason = QString::fromLocal8Bit(std::strerror(EIO));
-    QVERIFY2(messages.Informed[0].contains(reason), qPrintable(messages.Informed[0]));
-    QCOMPARE(folder.Read(Results), bytes);
+    QVERIFY2(resultor.Messages.Informed[0].contains(reason), qPrintable(resultor.Messages.Informed[0]));
+    QCOMPARE(resultor.Folder.Read(Results), bytes);
     QCOMPARE(view.Entries(), Numbers(Three));
     QCOMPARE(view.Box->currentIndex(), 0);
     QCOMPARE(view.WrongLines(), (QStringList{"Q1 - 2", "Q2 - 1", "Q3 - 1"}));
@@ -629,20 +592,17 @@ void ResultsWindowTest::fileSystemErrorDuringRemoval()
 // Enter on the focused button does what Space does: it asks to delete the selected record.
 void ResultsWindowTest::enterPressesDeleteRecord()
 {
-    DataFolder folder;
-    folder.Write(Bank, Count(3));
-    folder.Append(Three);
+    Resultor resultor;
+    resultor.StoreThree();
 
-    FakeMessages messages(false);
-    ResultsWindow window(folder.Path(), messages);
-    const View view(window);
-    QVERIFY(view.Complete());
-    window.show();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+    resultor.Messages.Answer = false;
+    const View &view = resultor.Open();
+    resultor.Window().show();
+    QVERIFY(QTest::qWaitForWindowActive(&resultor.Window()));
     view.Delete->setFocus();
     QTest::keyClick(view.Delete, Qt::Key_Return);
     QTest::keyClick(view.Delete, Qt::Key_Enter, Qt::KeypadModifier);
-    QCOMPARE(messages.Asked, QStringList({Confirmation, Confirmation}));
+    QCOMPARE(resultor.Messages.Asked, QStringList({Confirmation, Confirmation}));
     QCOMPARE(view.Entries(), Numbers(Three));
 }
 

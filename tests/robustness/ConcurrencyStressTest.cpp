@@ -7,11 +7,11 @@
 #include "DataFileError.h"
 #include "QuestionBankFile.h"
 #include "ResultsFile.h"
+#include "TestFolder.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QSet>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <chrono>
@@ -200,8 +200,8 @@ void ConcurrencyStressTest::appendAndRemove()
     QFETCH(int, removers);
     QFETCH(int, removalsEach);
     QFETCH(int, backlog);
-    QTemporaryDir dir;
-    const std::string folder = dir.path().toStdString();
+    TestFolder dir;
+    const std::string folder = dir.NativePath();
     // These processes contend for the lock far more than the programs ever do: they wait for it
     // as long as for anything else here.
     LockWait patientWait;
@@ -285,8 +285,8 @@ void ConcurrencyStressTest::twoSavesAtOnce()
 {
     QFETCH(int, firstHeldAt);
     QFETCH(int, secondHeldAt);
-    QTemporaryDir dir;
-    const std::string folder = dir.path().toStdString();
+    TestFolder dir;
+    const std::string folder = dir.NativePath();
     QuestionBankFile::SaveQuestionBank(folder, SampleBank(3, 1));
     const std::vector<QuestionRecord> firstBank = SampleBank(40, 2);
     const std::vector<QuestionRecord> secondBank = SampleBank(30, 3);
@@ -305,7 +305,7 @@ void ConcurrencyStressTest::twoSavesAtOnce()
 
     QVERIFY2(earlierSucceeded && laterSucceeded, "both saves report success");
     QCOMPARE(DescribeBank(folder), Describe(secondHeld ? secondBank : firstBank));
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+    QCOMPARE(QDir(dir.Path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
              QStringList{QuestionBankFile::FileName});
 }
 

@@ -6,8 +6,8 @@
 #include "DataFileError.h"
 #include "QuestionBankFile.h"
 #include "ResultsFile.h"
+#include "TestFolder.h"
 
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <cerrno>
@@ -87,11 +87,6 @@ QString DescribeData(Operation operation, const std::string &folder)
 bool IsWrite(Step step)
 {
     return step == Step::Write || step == Step::Flush || step == Step::Close;
-}
-
-std::string FolderOf(const QTemporaryDir &dir)
-{
-    return dir.path().toStdString();
 }
 
 // The operation after a fault: it works, and the data is what it makes of what it found.
@@ -182,8 +177,8 @@ private:
 
 Course FaultSweepTest::Learn(const Scenario &scenario)
 {
-    QTemporaryDir dir;
-    const std::string folder = FolderOf(dir);
+    TestFolder dir;
+    const std::string folder = dir.NativePath();
     const char *dataFile = DataFileName(scenario.Writes);
     scenario.Prepare(folder);
 
@@ -253,8 +248,8 @@ void FaultSweepTest::failingStep()
     QFETCH(int, fault);
     const Scenario &current = Scenarios()[static_cast<std::size_t>(scenario)];
     const Course &course = Courses[static_cast<std::size_t>(scenario)];
-    QTemporaryDir dir;
-    const std::string folder = FolderOf(dir);
+    TestFolder dir;
+    const std::string folder = dir.NativePath();
     current.Prepare(folder);
     ++FailuresTried;
 
@@ -296,8 +291,8 @@ void FaultSweepTest::crashAtStep()
     QFETCH(int, step);
     const Scenario &current = Scenarios()[static_cast<std::size_t>(scenario)];
     const Course &course = Courses[static_cast<std::size_t>(scenario)];
-    QTemporaryDir dir;
-    const std::string folder = FolderOf(dir);
+    TestFolder dir;
+    const std::string folder = dir.NativePath();
     current.Prepare(folder);
     ++CrashesTried;
 

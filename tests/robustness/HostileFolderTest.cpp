@@ -7,9 +7,9 @@
 #include "DataFileError.h"
 #include "QuestionBankFile.h"
 #include "ResultsFile.h"
+#include "TestFolder.h"
 
 #include <QDir>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <cerrno>
@@ -236,16 +236,16 @@ void HostileFolderTest::entryAtDataFileName()
     QFETCH(int, planted);
     const auto current = static_cast<Access>(access);
     const auto entry = static_cast<Planted>(planted);
-    QTemporaryDir dir;
-    QTemporaryDir outside;
-    const std::string folder = dir.path().toStdString();
-    WriteBytes(outside.path().toStdString(), "victim", QByteArray("\0\0someone else's file\n", 22));
+    TestFolder dir;
+    TestFolder outside;
+    const std::string folder = dir.NativePath();
+    WriteBytes(outside.NativePath(), "victim", QByteArray("\0\0someone else's file\n", 22));
     const std::string path = folder + "/" + FileNameOf(current);
     int socketHandle = -1;
-    if (!Plant(entry, path, outside.path().toStdString(), socketHandle))
+    if (!Plant(entry, path, outside.NativePath(), socketHandle))
         QSKIP("this process may not create that entry");
     const Snapshot before = TakeSnapshot(folder);
-    const Snapshot outsideBefore = TakeSnapshot(outside.path().toStdString());
+    const Snapshot outsideBefore = TakeSnapshot(outside.NativePath());
 
     std::optional<NotRegularFileError> refusal;
     try {
@@ -260,13 +260,13 @@ void HostileFolderTest::entryAtDataFileName()
     QCOMPARE(refusal->Path(), path);
     QVERIFY2(std::strstr(refusal->what(), path.c_str()), refusal->what());
     QCOMPARE(TakeSnapshot(folder), before);
-    QCOMPARE(TakeSnapshot(outside.path().toStdString()), outsideBefore);
+    QCOMPARE(TakeSnapshot(outside.NativePath()), outsideBefore);
 }
 
 void HostileFolderTest::saveRemovesOnlyLeftoversOfDeadSaves()
 {
-    QTemporaryDir dir;
-    const std::string folder = dir.path().toStdString();
+    TestFolder dir;
+    const std::string folder = dir.NativePath();
     const pid_t gone = fork();
     if (gone == 0)
         _exit(0);
@@ -301,8 +301,8 @@ void HostileFolderTest::lockHeldByAnotherProgram()
 {
     QFETCH(int, operation);
     const auto current = static_cast<Operation>(operation);
-    QTemporaryDir dir;
-    const std::string folder = dir.path().toStdString();
+    TestFolder dir;
+    const std::string folder = dir.NativePath();
     Prepare(current, folder);
     const Snapshot old = TakeSnapshot(folder);
     int waits = 0;
@@ -347,18 +347,18 @@ void HostileFolderTest::linkAtTemporaryName()
     QFETCH(int, operation);
     QFETCH(QString, temporaryName);
     const auto current = static_cast<Operation>(operation);
-    QTemporaryDir dir;
-    QTemporaryDir outside;
-    const std::string folder = dir.path().toStdString();
+    TestFolder dir;
+    TestFolder outside;
+    const std::string folder = dir.NativePath();
     const QByteArray victim = "not the suite's file\n";
-    WriteBytes(outside.path().toStdString(), "victim", victim);
+    WriteBytes(outside.NativePath(), "victim", victim);
     Prepare(current, folder);
     const std::string link = folder + "/" + temporaryName.toStdString();
-    QCOMPARE(symlink((outside.path() + "/victim").toLocal8Bit().constData(), link.c_str()), 0);
+    QCOMPARE(symlink((outside.Path() + "/victim").toLocal8Bit().constData(), link.c_str()), 0);
 
     Run(current, folder);
 
-    QCOMPARE(ReadBytes(outside.path().toStdString(), "victim"), std::optional(victim));
+    QCOMPARE(ReadBytes(outside.NativePath(), "victim"), std::optional(victim));
     struct stat entry {};
     QVERIFY2(lstat(link.c_str(), &entry) != 0, "the temporary name is gone afterwards");
     if (current == Operation::Save) {
@@ -395,8 +395,8 @@ void HostileFolderTest::refusedWrites()
     QFETCH(int, error);
     const auto current = static_cast<Operation>(operation);
     const auto how = static_cast<Refusal>(refusal);
-    QTemporaryDir dir;
-    const std::string folder = dir.path().toStdString();
+    TestFolder dir;
+    const std::string folder = dir.NativePath();
     const SmallFileSystem small(how == Refusal::SmallFullFileSystem ? folder : std::string());
     if (how == Refusal::SmallFullFileSystem && !small.Mounted)
         QSKIP("this process may not mount a file system");

@@ -10,11 +10,11 @@
 #include "QuestionBankFile.h"
 #include "ResultsFile.h"
 #include "ResultsWindow.h"
+#include "TestFolder.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <cerrno>
@@ -155,8 +155,8 @@ void HostileWindowsTest::hazard()
     QFETCH(int, hazard);
     QFETCH(QString, reason);
     const auto when = static_cast<Moment>(moment);
-    QTemporaryDir dir;
-    const std::string folder = dir.path().toStdString();
+    TestFolder dir;
+    const std::string folder = dir.NativePath();
     const std::string path = folder + "/" + fileName.toStdString();
     if (when == Moment::ExamSummary || when == Moment::QuizsmithCloses)
         QuestionBankFile::SaveQuestionBank(folder, OneQuestion());
@@ -175,13 +175,13 @@ void HostileWindowsTest::hazard()
     case Moment::ExamSignIn: {
         plant();
         const ScopedHook scoped(hook);
-        Exam exam(dir.path(), messages);
+        Exam exam(dir.Path(), messages);
         exam.SignIn();
         QCOMPARE(exam.State(), QStringLiteral("Go"));
         break;
     }
     case Moment::ExamSummary: {
-        Exam exam(dir.path(), messages);
+        Exam exam(dir.Path(), messages);
         exam.SignIn();
         plant();
         const ScopedHook scoped(hook);
@@ -193,7 +193,7 @@ void HostileWindowsTest::hazard()
     case Moment::ResultorOpens: {
         plant();
         const ScopedHook scoped(hook);
-        ResultsWindow window(dir.path(), messages);
+        ResultsWindow window(dir.Path(), messages);
         QCOMPARE(window.findChild<QComboBox *>(QStringLiteral("EmployeeBox"))->count(), 0);
         break;
     }
@@ -204,7 +204,7 @@ void HostileWindowsTest::hazard()
         std::optional<ScopedHook> scoped;
         if (when == Moment::QuizsmithOpens)
             scoped.emplace(hook);
-        EditorWindow window(dir.path(), messages);
+        EditorWindow window(dir.Path(), messages);
         window.show();
         if (when == Moment::QuizsmithCloses) {
             scoped.emplace(hook);
@@ -225,8 +225,8 @@ void HostileWindowsTest::hazard()
 // the second try records the result.
 void HostileWindowsTest::examRetriesWhileResultsAreLocked()
 {
-    QTemporaryDir dir;
-    const std::string folder = dir.path().toStdString();
+    TestFolder dir;
+    const std::string folder = dir.NativePath();
     QuestionBankFile::SaveQuestionBank(folder, OneQuestion());
     ResultsFile::AppendTestRecord(folder, SampleRecord(1));
     LockWait wait;
@@ -237,7 +237,7 @@ void HostileWindowsTest::examRetriesWhileResultsAreLocked()
     ScriptedMessages messages(true);
     messages.BeforeAnswer = [&holder] { holder.Release(); };
 
-    Exam exam(dir.path(), messages);
+    Exam exam(dir.Path(), messages);
     exam.SignIn();
     exam.Accept();
 
@@ -253,8 +253,8 @@ void HostileWindowsTest::examRetriesWhileResultsAreLocked()
 // The deletion gives up on the lock with the reason; the file and the lists keep every record.
 void HostileWindowsTest::deletionWhileResultsAreLocked()
 {
-    QTemporaryDir dir;
-    const std::string folder = dir.path().toStdString();
+    TestFolder dir;
+    const std::string folder = dir.NativePath();
     for (int number = 1; number <= 2; ++number)
         ResultsFile::AppendTestRecord(folder, SampleRecord(number));
     const Snapshot old = TakeSnapshot(folder);
@@ -262,7 +262,7 @@ void HostileWindowsTest::deletionWhileResultsAreLocked()
     wait.Limit = std::chrono::milliseconds(100);
     const ScopedLockWait scoped(wait);
     FakeMessages messages(true);
-    ResultsWindow window(dir.path(), messages);
+    ResultsWindow window(dir.Path(), messages);
     SharedLockHolder holder(folder + "/" + ResultsFile::FileName);
     QVERIFY(holder.Holding);
 
