@@ -4,6 +4,7 @@
 #include "FileStepsHook.h"
 
 #include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -39,6 +40,39 @@ auto Run(Step step, const std::string &path, Call call) -> decltype(call())
 
 constexpr std::size_t BlockSize = 1 << 16;
 
+// On a shared folder another machine may replace or create a file while this one holds its
+// name's look-up from before: a network file system's client can go on naming the replaced file
+// for a while. Listing the folder fetches its names afresh, and a FUSE client such as GlusterFS
+// then forgets the look-ups that the listing contradicts.
+void RefreshNames(const std::string &path)
+{
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
+    DIR *const listing = ::opendir(folder.c_str());
+    if (listing == nullptr)
+        return;
+    while (::readdir(listing) != nullptr) {
+    }
+    ::closedir(listing);
+}
+
+// The open fails with ESTALE when the file it looked up was replaced meanwhile, or with EEXIST
+// when it was to be created and another machine created it first; opening again after fresh
+// names resolves both. Only a file replaced again at every attempt runs out of these.
+constexpr int RacedOpenRetries = 16;
+
+int OpenName(const std::string &path, int flags, mode_t mode)
+{
+    for (int attempt = 0;; ++attempt) {
+        const int descriptor = ::open(path.c_str(), flags | O_CLOEXEC, mode);
+        if (descriptor >= 0 || attempt == RacedOpenRetries)
+            return descriptor;
+        if (errno != ESTALE && (errno != EEXIST || (flags & O_EXCL) != 0))
+            return descriptor;
+        RefreshNames(path);
+    }
+}
+
 } // namespace
 
 File::File(int descriptor, std::string path) : descriptor_(descriptor), path_(std::move(path)) {}
@@ -62,7 +96,7 @@ File::~File()
 File File::Open(const std::string &path, int flags, unsigned mode)
 {
     const int descriptor =
-        Run(Step::Open, path, [&] { return ::open(path.c_str(), flags | O_CLOEXEC, static_cast<mode_t>(mode)); });
+        Run(Step::Open, path, [&] { return OpenName(path, flags, static_cast<mode_t>(mode)); });
     if (descriptor < 0)
         Fail(path, "open");
     return File(descriptor, path);
@@ -70,7 +104,7 @@ File File::Open(const std::string &path, int flags, unsigned mode)
 
 std::optional<File> File::OpenIfPresent(const std::string &path, int flags)
 {
-    const int descriptor = Run(Step::Open, path, [&] { return ::open(path.c_str(), flags | O_CLOEXEC); });
+    const int descriptor = Run(Step::Open, path, [&] { return OpenName(path, flags, 0); });
     if (descriptor < 0) {
         if (errno == ENOENT)
             return std::nullopt;
@@ -161,6 +195,7 @@ bool File::IsAtPath() const
 {
     struct stat opened {};
     struct stat named {};
+    RefreshNames(path_);
     if (::fstat(descriptor_, &opened) != 0 || ::stat(path_.c_str(), &named) != 0)
         return false;
     return opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;

@@ -6,6 +6,7 @@
 #include "ReplaceFile.h"
 #include "ResultsFormat.h"
 
+#include <cerrno>
 #include <fcntl.h>
 
 namespace ExamData::ResultsFile {
@@ -13,6 +14,20 @@ namespace ExamData::ResultsFile {
 namespace {
 
 using Detail::File;
+
+// On a shared folder the lock is taken by the file server, which refuses it for a file that
+// another machine has removed or replaced since the open: that file is no longer the one to use.
+bool LockUnlessGone(File &file)
+{
+    try {
+        file.Lock();
+        return true;
+    } catch (const FileSystemError &error) {
+        if (error.Error() == ENOENT || error.Error() == ESTALE)
+            return false;
+        throw;
+    }
+}
 
 // Opens and locks teststaken.dat. A removal replaces the file by a rename (or deletes it), so
 // the file locked may no longer be the one at the path: then it is opened again.
@@ -24,8 +39,7 @@ std::optional<File> OpenLocked(const std::string &path, int flags)
             (flags & O_CREAT) != 0 ? std::optional<File>(File::Open(path, flags)) : File::OpenIfPresent(path, flags);
         if (!file)
             return std::nullopt;
-        file->Lock();
-        if (file->IsAtPath())
+        if (LockUnlessGone(*file) && file->IsAtPath())
             return file;
         file->Close();
     }
