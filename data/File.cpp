@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <utility>
@@ -73,6 +74,29 @@ int OpenName(const std::string &path, int flags, mode_t mode)
     }
 }
 
+struct Status {
+    dev_t Device = 0;
+    ino_t Inode = 0;
+    nlink_t Links = 0;
+    std::size_t Size = 0;
+};
+
+// The status of an open file as its file server has it now, not as this machine's client of a
+// network file system remembers it; on a local file system it is the ordinary status.
+std::optional<Status> FreshStatus(int descriptor)
+{
+    struct statx fresh {};
+    if (::statx(descriptor, "", AT_EMPTY_PATH | AT_STATX_FORCE_SYNC, STATX_INO | STATX_NLINK | STATX_SIZE,
+                &fresh) == 0)
+        return Status{makedev(fresh.stx_dev_major, fresh.stx_dev_minor), fresh.stx_ino, fresh.stx_nlink,
+                      static_cast<std::size_t>(fresh.stx_size)};
+    struct stat known {};
+    if (::fstat(descriptor, &known) != 0)
+        return std::nullopt;
+    return Status{known.st_dev, known.st_ino, known.st_nlink,
+                  known.st_size > 0 ? static_cast<std::size_t>(known.st_size) : 0};
+}
+
 } // namespace
 
 File::File(int descriptor, std::string path) : descriptor_(descriptor), path_(std::move(path)) {}
@@ -115,10 +139,7 @@ std::optional<File> File::OpenIfPresent(const std::string &path, int flags)
 
 std::string File::ReadAll()
 {
-    struct stat status {};
-    std::size_t expected = 0;
-    if (::fstat(descriptor_, &status) == 0 && status.st_size > 0)
-        expected = static_cast<std::size_t>(status.st_size);
+    const std::size_t expected = ServerSize();
 
     // Read until the end rather than up to the size seen now: an append that finishes meanwhile
     // writes its record before its count, so a count read here never runs ahead of the records.
@@ -132,11 +153,26 @@ std::string File::ReadAll()
     return bytes;
 }
 
+std::string File::ReadAllAfresh()
+{
+    // Dropping clean pages costs a local file no more than reading it from the disk.
+    ::posix_fadvise(descriptor_, 0, 0, POSIX_FADV_DONTNEED);
+    return ReadAll();
+}
+
 std::string File::ReadStart(std::size_t count)
 {
     std::string bytes(count, '\0');
     bytes.resize(Fill(bytes, 0));
     return bytes;
+}
+
+std::size_t File::ServerSize() const
+{
+    // A network file system's client may answer with the size it saw a while ago, and reads
+    // stop there: what another machine appended since would be cut off.
+    const std::optional<Status> status = FreshStatus(descriptor_);
+    return status ? status->Size : 0;
 }
 
 std::size_t File::Fill(std::string &bytes, std::size_t filled)
@@ -193,12 +229,16 @@ void File::Lock()
 
 bool File::IsAtPath() const
 {
-    struct stat opened {};
+    // The client of a shared folder may still name the file that another machine has replaced
+    // or removed; the server knows that the replaced file has no name left.
+    const std::optional<Status> opened = FreshStatus(descriptor_);
+    if (!opened || opened->Links == 0)
+        return false;
     struct stat named {};
     RefreshNames(path_);
-    if (::fstat(descriptor_, &opened) != 0 || ::stat(path_.c_str(), &named) != 0)
+    if (::stat(path_.c_str(), &named) != 0)
         return false;
-    return opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+    return opened->Device == named.st_dev && opened->Inode == named.st_ino;
 }
 
 void File::Close()

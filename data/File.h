@@ -25,6 +25,9 @@ public:
 
     // Everything from offset 0 to the end, read in large blocks.
     std::string ReadAll();
+    // ReadAll, after dropping the pages of the file that this machine keeps: on a shared folder
+    // they may hold what the file was before another machine wrote it.
+    std::string ReadAllAfresh();
     // Up to `count` bytes from offset 0; fewer only when the file is shorter.
     std::string ReadStart(std::size_t count);
     void WriteAt(std::uint64_t offset, std::string_view bytes);
@@ -38,6 +41,8 @@ public:
 
 private:
     File(int descriptor, std::string path);
+    // The size as the file server has it now; 0 when it cannot say.
+    std::size_t ServerSize() const;
     // Reads into bytes[filled..] from that same offset of the file until the buffer is full or
     // the file ends; returns how much of the buffer now holds the file.
     std::size_t Fill(std::string &bytes, std::size_t filled);

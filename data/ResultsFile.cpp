@@ -7,7 +7,9 @@
 #include "ResultsFormat.h"
 
 #include <cerrno>
+#include <chrono>
 #include <fcntl.h>
+#include <thread>
 
 namespace ExamData::ResultsFile {
 
@@ -45,6 +47,25 @@ std::optional<File> OpenLocked(const std::string &path, int flags)
     }
 }
 
+// Pages of a shared folder's file that this machine read while another machine was appending
+// can arrive after the lock and still hold the count from before the append: the count then
+// stands behind a record that follows it. Bytes behind the last complete record are otherwise
+// what an interrupted append left, and reading them again tells the two apart.
+constexpr int StaleReadRetries = 20;
+constexpr std::chrono::milliseconds StaleReadPause(5);
+
+// Everything of the locked file, as the last holder of the lock left it.
+std::string ReadLocked(File &file, const std::string &path)
+{
+    std::string bytes = file.ReadAllAfresh();
+    for (int attempt = 0; attempt < StaleReadRetries && Detail::ScanResults(bytes, path).End < bytes.size();
+         ++attempt) {
+        std::this_thread::sleep_for(StaleReadPause);
+        bytes = file.ReadAllAfresh();
+    }
+    return bytes;
+}
+
 // Cuts the removed record out of the file's bytes, leaving the others byte for byte as they were
 // read, under a count one less. `starts` are where the records start, then where the last ends.
 void CutRecord(std::string &bytes, const std::vector<std::size_t> &starts, std::size_t removed)
@@ -62,7 +83,7 @@ void AppendTestRecord(const std::string &folder, const TestRecord &record)
     const std::string recordBytes = Detail::EncodeTestRecord(record, path);
 
     std::optional<File> file = OpenLocked(path, O_RDWR | O_CREAT);
-    const std::string bytes = file->ReadAll();
+    const std::string bytes = ReadLocked(*file, path);
     const Detail::ResultsLayout layout = Detail::ScanResults(bytes, path);
     if (layout.Count >= static_cast<std::size_t>(MaxTestRecordCount))
         throw ResultsFileFullError(path);
@@ -99,7 +120,7 @@ RemoveResult RemoveTestRecord(const std::string &folder, int position, const Tes
     std::optional<File> file = OpenLocked(path, O_RDWR);
     if (!file)
         return {RemoveOutcome::FileAbsent, {}};
-    std::string bytes = file->ReadAll();
+    std::string bytes = ReadLocked(*file, path);
     std::vector<std::size_t> starts;
     std::vector<TestRecord> records = Detail::DecodeResults(bytes, path, starts);
 
