@@ -65,7 +65,11 @@ void RunQuestionnaire(const QString &folder, Messages &messages)
     window.findChild<QLineEdit *>(QStringLiteral("Last"))->setText(QStringLiteral("Lee"));
     QPushButton &go = *window.findChild<QPushButton *>(QStringLiteral("Go"));
     go.click();
-    while (go.text() == QLatin1String("Accept") || go.text() == QLatin1String("Continue"))
+    const auto examRuns = [&window] {
+        return window.CurrentScreen() == ExamWindow::Screen::Question
+            || window.CurrentScreen() == ExamWindow::Screen::CorrectAnswerShown;
+    };
+    while (examRuns())
         go.click();
     WaitUntilPainted(window);
 }

@@ -173,6 +173,11 @@ std::string ToUtf8(std::string_view bytes)
     return out;
 }
 
+bool Holds(char32_t character)
+{
+    return ByteOf(character) >= 0;
+}
+
 namespace Detail {
 
 void AppendUtf8(std::string &out, std::string_view bytes)

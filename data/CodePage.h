@@ -14,4 +14,7 @@ std::string FromUtf8(std::string_view utf8);
 // Code page bytes to UTF-8.
 std::string ToUtf8(std::string_view bytes);
 
+// Whether the code page has a byte for the character (FromUtf8 keeps it as it is).
+bool Holds(char32_t character);
+
 } // namespace ExamData::CodePage

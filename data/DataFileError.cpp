@@ -1,5 +1,6 @@
 #include "DataFileError.h"
 
+#include "File.h"
 #include "TestRecord.h"
 
 #include <cstring>
@@ -21,6 +22,47 @@ FileSystemError::FileSystemError(std::string path, const std::string &operation,
 DamagedFileError::DamagedFileError(std::string path, std::uint64_t offset, const std::string &problem)
     : DataFileError(path, path + " is damaged at byte " + std::to_string(offset) + ": " + problem),
       offset_(offset)
+{
+}
+
+namespace {
+
+std::string KindText(NotRegularFileError::Kind kind)
+{
+    using Kind = NotRegularFileError::Kind;
+    switch (kind) {
+    case Kind::SymbolicLink: return "a symbolic link";
+    case Kind::Pipe: return "a named pipe";
+    case Kind::Device: return "a device";
+    case Kind::Socket: return "a socket";
+    case Kind::Folder: return "a folder";
+    case Kind::Other: break;
+    }
+    return "not a regular file";
+}
+
+std::string NotRegularFileText(const std::string &path, NotRegularFileError::Kind kind)
+{
+    if (kind == NotRegularFileError::Kind::SymbolicLink)
+        return path + " is a symbolic link; the exam suite does not follow links in its data folder";
+    return path + " is " + KindText(kind) + ", not a data file; the exam suite reads and writes only regular files";
+}
+
+} // namespace
+
+NotRegularFileError::NotRegularFileError(std::string path, Kind kind)
+    : DataFileError(path, NotRegularFileText(path, kind)), kind_(kind)
+{
+}
+
+FileInUseError::FileInUseError(std::string path)
+    : DataFileError(path, path + " is in use by another program")
+{
+}
+
+OutOfMemoryError::OutOfMemoryError(const std::string &folder, const char *fileName)
+    : DataFileError(Detail::JoinPath(folder, fileName),
+                    "There is not enough memory to work on " + Detail::JoinPath(folder, fileName))
 {
 }
 

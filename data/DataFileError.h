@@ -37,6 +37,33 @@ private:
     std::uint64_t offset_;
 };
 
+// Something other than a regular file stands at a data file's name. The library neither follows
+// a symbolic link there nor reads or writes a pipe, device, socket or folder: every operation that
+// opens a data file refuses it with this error and leaves the entry alone.
+class NotRegularFileError : public DataFileError {
+public:
+    enum class Kind { SymbolicLink, Pipe, Device, Socket, Folder, Other };
+    NotRegularFileError(std::string path, Kind kind);
+    Kind Found() const { return kind_; }
+
+private:
+    Kind kind_;
+};
+
+// Another program holds the file's lock and did not let go within the wait of SetLockWait. Thrown
+// by the operations that change the results file, before they change anything.
+class FileInUseError : public DataFileError {
+public:
+    explicit FileInUseError(std::string path);
+};
+
+// Memory ran out while a data file was worked on. The library lets std::bad_alloc through; the
+// windows report it with this error's sentence.
+class OutOfMemoryError : public DataFileError {
+public:
+    OutOfMemoryError(const std::string &folder, const char *fileName);
+};
+
 // The results file already holds the largest number of records.
 class ResultsFileFullError : public DataFileError {
 public:

@@ -2,6 +2,7 @@
 
 #include "DataFileError.h"
 #include "FileStepsHook.h"
+#include "LockWait.h"
 
 #include <cerrno>
 #include <dirent.h>
@@ -11,6 +12,10 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <thread>
 #include <utility>
 
 namespace ExamData::Detail {
@@ -41,6 +46,10 @@ auto Run(Step step, const std::string &path, Call call) -> decltype(call())
 
 constexpr std::size_t BlockSize = 1 << 16;
 
+// No link is followed at a data file's name, and opening a pipe or a device does not wait for
+// its other end nor make it the controlling terminal.
+constexpr int DataFileFlags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+
 // On a shared folder another machine may replace or create a file while this one holds its
 // name's look-up from before: a network file system's client can go on naming the replaced file
 // for a while. Listing the folder fetches its names afresh, and a FUSE client such as GlusterFS
@@ -48,13 +57,7 @@ constexpr std::size_t BlockSize = 1 << 16;
 void RefreshNames(const std::string &path)
 {
     const std::size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
-    DIR *const listing = ::opendir(folder.c_str());
-    if (listing == nullptr)
-        return;
-    while (::readdir(listing) != nullptr) {
-    }
-    ::closedir(listing);
+    NamesStartingWith(slash == std::string::npos ? std::string() : path.substr(0, slash + 1), "");
 }
 
 // The open fails with ESTALE when the file it looked up was replaced meanwhile, or with EEXIST
@@ -65,7 +68,7 @@ constexpr int RacedOpenRetries = 16;
 int OpenName(const std::string &path, int flags, mode_t mode)
 {
     for (int attempt = 0;; ++attempt) {
-        const int descriptor = ::open(path.c_str(), flags | O_CLOEXEC, mode);
+        const int descriptor = ::open(path.c_str(), flags | DataFileFlags, mode);
         if (descriptor >= 0 || attempt == RacedOpenRetries)
             return descriptor;
         if (errno != ESTALE && (errno != EEXIST || (flags & O_EXCL) != 0))
@@ -97,6 +100,35 @@ std::optional<Status> FreshStatus(int descriptor)
                   known.st_size > 0 ? static_cast<std::size_t>(known.st_size) : 0};
 }
 
+NotRegularFileError::Kind KindOf(mode_t mode)
+{
+    using Kind = NotRegularFileError::Kind;
+    if (S_ISLNK(mode))
+        return Kind::SymbolicLink;
+    if (S_ISFIFO(mode))
+        return Kind::Pipe;
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return Kind::Device;
+    if (S_ISSOCK(mode))
+        return Kind::Socket;
+    if (S_ISDIR(mode))
+        return Kind::Folder;
+    return Kind::Other;
+}
+
+// An open that failed because something other than a regular file stands at the path (a link
+// refused by O_NOFOLLOW, a pipe without a reader, a folder) says so; any other failure is the
+// system's, with its errno.
+[[noreturn]] void FailOpen(const std::string &path)
+{
+    const int error = errno;
+    struct stat entry {};
+    if (::lstat(path.c_str(), &entry) == 0 && !S_ISREG(entry.st_mode))
+        throw NotRegularFileError(path, KindOf(entry.st_mode));
+    errno = error;
+    Fail(path, "open");
+}
+
 } // namespace
 
 File::File(int descriptor, std::string path) : descriptor_(descriptor), path_(std::move(path)) {}
@@ -122,8 +154,10 @@ File File::Open(const std::string &path, int flags, unsigned mode)
     const int descriptor =
         Run(Step::Open, path, [&] { return OpenName(path, flags, static_cast<mode_t>(mode)); });
     if (descriptor < 0)
-        Fail(path, "open");
-    return File(descriptor, path);
+        FailOpen(path);
+    File file(descriptor, path);
+    file.RequireRegularFile();
+    return file;
 }
 
 std::optional<File> File::OpenIfPresent(const std::string &path, int flags)
@@ -132,9 +166,32 @@ std::optional<File> File::OpenIfPresent(const std::string &path, int flags)
     if (descriptor < 0) {
         if (errno == ENOENT)
             return std::nullopt;
-        Fail(path, "open");
+        FailOpen(path);
     }
-    return File(descriptor, path);
+    File file(descriptor, path);
+    file.RequireRegularFile();
+    return file;
+}
+
+File File::OpenFolder(const std::string &folder)
+{
+    const int descriptor =
+        Run(Step::Open, folder, [&] { return ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
+    if (descriptor < 0)
+        Fail(folder, "open");
+    return File(descriptor, folder);
+}
+
+void File::RequireRegularFile()
+{
+    struct stat status {};
+    if (::fstat(descriptor_, &status) != 0)
+        Fail(path_, "open");
+    if (!S_ISREG(status.st_mode))
+        throw NotRegularFileError(path_, KindOf(status.st_mode));
+    const int flags = ::fcntl(descriptor_, F_GETFL);
+    if (flags < 0 || ::fcntl(descriptor_, F_SETFL, flags & ~O_NONBLOCK) < 0)
+        Fail(path_, "open");
 }
 
 std::string File::ReadAll()
@@ -223,8 +280,25 @@ void File::Flush()
 
 void File::Lock()
 {
-    if (Run(Step::Lock, path_, [this] { return ::flock(descriptor_, LOCK_EX); }) < 0)
-        Fail(path_, "lock");
+    // Polled rather than waited for in flock, so that a program holding the lock for good costs
+    // a bounded wait, and the caller's window keeps painting meanwhile.
+    using Clock = std::chrono::steady_clock;
+    const LockWait &wait = CurrentLockWait();
+    const Clock::time_point deadline = Clock::now() + wait.Limit;
+    std::chrono::milliseconds pause(1);
+    for (;;) {
+        if (Run(Step::Lock, path_, [this] { return ::flock(descriptor_, LOCK_EX | LOCK_NB); }) == 0)
+            return;
+        if (errno != EWOULDBLOCK)
+            Fail(path_, "lock");
+        const Clock::time_point now = Clock::now();
+        if (now >= deadline)
+            throw FileInUseError(path_);
+        if (wait.WhileWaiting)
+            wait.WhileWaiting();
+        std::this_thread::sleep_for(std::min<Clock::duration>({pause, wait.Interval, deadline - now}));
+        pause = std::min(pause * 2, wait.Interval);
+    }
 }
 
 bool File::IsAtPath() const
@@ -236,7 +310,7 @@ bool File::IsAtPath() const
         return false;
     struct stat named {};
     RefreshNames(path_);
-    if (::stat(path_.c_str(), &named) != 0)
+    if (::lstat(path_.c_str(), &named) != 0)
         return false;
     return opened->Device == named.st_dev && opened->Inode == named.st_ino;
 }
@@ -275,9 +349,24 @@ void Remove(const std::string &path)
 
 void FlushFolder(const std::string &folder)
 {
-    File directory = File::Open(folder.empty() ? std::string(".") : folder, O_RDONLY | O_DIRECTORY);
+    File directory = File::OpenFolder(folder.empty() ? std::string(".") : folder);
     directory.Flush();
     directory.Close();
+}
+
+std::vector<std::string> NamesStartingWith(const std::string &folder, const std::string &prefix)
+{
+    std::vector<std::string> names;
+    const std::unique_ptr<DIR, int (*)(DIR *)> directory(::opendir(folder.empty() ? "." : folder.c_str()),
+                                                          &::closedir);
+    if (!directory)
+        return names;
+    while (const dirent *entry = ::readdir(directory.get())) {
+        const std::string_view name = entry->d_name;
+        if (name.substr(0, prefix.size()) == prefix)
+            names.emplace_back(name);
+    }
+    return names;
 }
 
 std::string JoinPath(const std::string &folder, const char *name)

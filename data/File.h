@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The library's only door to the file system. Every call first asks the FileSteps hook, and a
 // failure becomes a FileSystemError that names the path and the system's reason.
@@ -12,10 +13,14 @@ namespace ExamData::Detail {
 // An open file descriptor, closed when the object goes.
 class File {
 public:
-    // Throws FileSystemError, also when the file does not exist.
+    // Opens a data file: never through a symbolic link, never waiting on a pipe, and only a
+    // regular file (NotRegularFileError otherwise). Throws FileSystemError, also when the file
+    // does not exist.
     static File Open(const std::string &path, int flags, unsigned mode = 0666);
-    // std::nullopt when the file does not exist.
+    // As Open; std::nullopt when the file does not exist.
     static std::optional<File> OpenIfPresent(const std::string &path, int flags);
+    // The folder itself, for flushing its entries; a link to the folder is followed.
+    static File OpenFolder(const std::string &folder);
 
     File(File &&other) noexcept;
     File &operator=(File &&) = delete;
@@ -33,14 +38,19 @@ public:
     void WriteAt(std::uint64_t offset, std::string_view bytes);
     void Truncate(std::uint64_t size);
     void Flush();
-    // Exclusive advisory lock, held until the file is closed.
+    // Exclusive advisory lock, held until the file is closed. Waits as SetLockWait says, then
+    // throws FileInUseError.
     void Lock();
     // Whether the path still names this very file (it may have been replaced or removed).
     bool IsAtPath() const;
     void Close();
+    // For the calls this class does not wrap (the permissions of a new file).
+    int Descriptor() const { return descriptor_; }
 
 private:
     File(int descriptor, std::string path);
+    // Refuses anything but a regular file, then lets reads and writes wait as usual again.
+    void RequireRegularFile();
     // The size as the file server has it now; 0 when it cannot say.
     std::size_t ServerSize() const;
     // Reads into bytes[filled..] from that same offset of the file until the buffer is full or
@@ -57,6 +67,9 @@ bool RemoveIfPresent(const std::string &path);
 void Remove(const std::string &path);
 // Makes the folder's entries (a rename, a removal, a new file) durable.
 void FlushFolder(const std::string &folder);
+
+// The names in the folder that start with `prefix`; none when the folder cannot be read.
+std::vector<std::string> NamesStartingWith(const std::string &folder, const std::string &prefix);
 
 std::string JoinPath(const std::string &folder, const char *name);
 

@@ -7,6 +7,7 @@
 // may make the call fail with an errno of its choice (or end the process, as a crash would).
 namespace ExamData::FileSteps {
 
+// Lock is asked at every try while another program holds the lock.
 enum class Step { Open, Read, Write, Flush, Rename, Unlink, Close, Lock };
 
 // Returns 0 to let the step run, or an errno with which the step fails.

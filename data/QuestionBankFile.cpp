@@ -11,9 +11,6 @@ namespace ExamData::QuestionBankFile {
 
 namespace {
 
-// The new bank is built here before it replaces questions.dat.
-constexpr const char *TemporaryFileName = "questions.dat.new";
-
 constexpr std::size_t CountSize = 2;
 
 } // namespace
@@ -33,7 +30,12 @@ void SaveQuestionBank(const std::string &folder, const std::vector<QuestionRecor
 {
     const std::string path = Detail::JoinPath(folder, FileName);
     const std::string bytes = Detail::EncodeQuestionBank(bank, path);
-    Detail::ReplaceFile(folder, path, Detail::JoinPath(folder, TemporaryFileName), bytes);
+    Detail::ReplaceFileShared(folder, path, TemporaryFilePrefix, bytes);
+}
+
+std::string TemporaryFileName(long process)
+{
+    return Detail::OwnTemporaryName(TemporaryFilePrefix, process);
 }
 
 std::int16_t ReadQuestionCount(const std::string &folder)

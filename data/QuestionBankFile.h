@@ -12,12 +12,20 @@ namespace ExamData::QuestionBankFile {
 
 inline constexpr const char *FileName = "questions.dat";
 
+// A save builds the new bank in a temporary file of its own in the folder, named
+// TemporaryFilePrefix, the host's name and the saving process's id, joined by dots.
+inline constexpr const char *TemporaryFilePrefix = "questions.dat.new";
+
+// The temporary file name of a save by process `process` of this host.
+std::string TemporaryFileName(long process);
+
 // The whole bank; empty when the file does not exist (nothing is created).
 // Throws DamagedFileError or FileSystemError.
 std::vector<QuestionRecord> LoadQuestionBank(const std::string &folder);
 
 // Replaces the file with exactly this bank. The new bank is written to a temporary file in the
 // same folder, flushed and renamed over the old one, so a failure leaves the old bank intact.
+// Programs that save at the same time each publish their whole bank; the last one stays.
 // Throws QuestionBankTooLargeError (before anything is written) or FileSystemError.
 void SaveQuestionBank(const std::string &folder, const std::vector<QuestionRecord> &bank);
 

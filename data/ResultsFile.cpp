@@ -3,6 +3,7 @@
 #include "Bytes.h"
 #include "DataFileError.h"
 #include "File.h"
+#include "Permissions.h"
 #include "ReplaceFile.h"
 #include "ResultsFormat.h"
 
@@ -84,6 +85,8 @@ void AppendTestRecord(const std::string &folder, const TestRecord &record)
 
     std::optional<File> file = OpenLocked(path, O_RDWR | O_CREAT);
     const std::string bytes = ReadLocked(*file, path);
+    if (bytes.empty())
+        Detail::Permissions::GrantFolderBits(file->Descriptor(), path, folder);
     const Detail::ResultsLayout layout = Detail::ScanResults(bytes, path);
     if (layout.Count >= static_cast<std::size_t>(MaxTestRecordCount))
         throw ResultsFileFullError(path);
@@ -99,6 +102,11 @@ void AppendTestRecord(const std::string &folder, const TestRecord &record)
     if (bytes.empty())
         Detail::FlushFolder(folder);
     file->Close();
+}
+
+void CheckMayAppend(const std::string &folder)
+{
+    Detail::Permissions::CheckMayWrite(Detail::JoinPath(folder, FileName), folder);
 }
 
 std::optional<std::vector<TestRecord>> LoadTestRecords(const std::string &folder)

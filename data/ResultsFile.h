@@ -20,6 +20,11 @@ inline constexpr const char *TemporaryFileName = "teststaken.dat2";
 // Throws ResultsFileFullError, DamagedFileError or FileSystemError; nothing is written then.
 void AppendTestRecord(const std::string &folder, const TestRecord &record);
 
+// Throws FileSystemError, naming the file or the folder, when the permissions keep this process
+// from recording a result: teststaken.dat cannot be read and written, or, while it is absent,
+// the folder takes no new file. What only an append itself meets (a full disk) is not foreseen.
+void CheckMayAppend(const std::string &folder);
+
 // All records in file order (TotalTime in milliseconds), or std::nullopt when the file is absent.
 // Throws DamagedFileError or FileSystemError.
 std::optional<std::vector<TestRecord>> LoadTestRecords(const std::string &folder);

@@ -88,9 +88,9 @@ void Fail(const char *what)
 
 const std::string &Empty(const char *name)
 {
-    const std::string &folder = Folder(name);
-    Clear(folder);
-    return folder;
+    const std::string &path = Folder(name);
+    Clear(path);
+    return path;
 }
 
 const std::string &Input(const char *fileName, std::string_view bytes)

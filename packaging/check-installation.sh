@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks the installation of a build twice over: the Debian package made by cpack, unpacked into
 # a scratch root, and `cmake --install` into a scratch prefix, run twice so that a second
-# installation is seen to keep a question bank that is already there.
+# installation is seen to keep a question bank that is already there. What the maintainer
+# scripts do on a real system is checked by check-installed-package.sh, as root.
 #   check-installation.sh BUILD_FOLDER SCRATCH_FOLDER
 set -euo pipefail
 
@@ -35,6 +36,8 @@ check_layout() {
         [ -s "$icon" ] && grep -q '<svg' "$icon" || fail "$icon is missing or no SVG"
     done
     [ -s "$root/share/exam-suite/questions.dat" ] || fail "the sample bank is missing in $root/share/exam-suite"
+    [ -s "$root/share/doc/exam-suite/copyright" ] || fail "the copyright is missing in $root/share/doc/exam-suite"
+    gzip -t "$root/share/doc/exam-suite/changelog.Debian.gz" || fail "the changelog is missing or no gzip file"
 }
 
 # A bank the users have edited, to see that no installation step replaces it.
@@ -56,7 +59,7 @@ echo "package: $(basename "$package")"
 
 depends=$(dpkg-deb -f "$package" Depends)
 echo "Depends: $depends"
-for needed in libqt6widgets6 libqt6gui6 libqt6core6 qt6-qpa-plugins fonts-liberation2 libc6; do
+for needed in libqt6widgets6 libqt6gui6 libqt6core6 qt6-qpa-plugins libqt6svg6 fonts-liberation2 libc6; do
     grep -Eq "(^|, )$needed( |,|$)" <<<"$depends" || fail "the package does not depend on $needed"
 done
 
@@ -64,21 +67,23 @@ done
 dpkg-deb -c "$package" | grep -q '/lib/exam-suite/questions.dat$' \
     && fail "the package ships lib/exam-suite/questions.dat"
 
+# Every file of the package is root's, and only root may change it: nobody else can put code
+# where the programs run from. Symbolic links carry no permissions of their own.
+while read -r mode owner _ _ _ path _; do
+    [ "$owner" = root/root ] || fail "$path belongs to $owner"
+    case $mode in
+    l*) ;;
+    ?????w* | ????????w*) fail "$path has the mode $mode" ;;
+    esac
+done < <(dpkg-deb -c "$package")
+
 dpkg-deb -x "$package" "$scratch/root"
 check_layout "$scratch/root/usr"
 
 dpkg-deb -e "$package" "$scratch/control"
 [ -x "$scratch/control/postinst" ] || fail "the package has no postinst"
-DPKG_ROOT="$scratch/root" "$scratch/control/postinst" configure \
-    || fail "postinst configure failed"
-cmp "$scratch/root/usr/lib/exam-suite/questions.dat" "$scratch/root/usr/share/exam-suite/questions.dat" \
-    || fail "postinst did not place the sample bank"
+[ -x "$scratch/control/postrm" ] || fail "the package has no postrm"
 edited_bank "$scratch/edited.dat"
-cp "$scratch/edited.dat" "$scratch/root/usr/lib/exam-suite/questions.dat"
-DPKG_ROOT="$scratch/root" "$scratch/control/postinst" configure 1.0.0 \
-    || fail "postinst configure on an upgrade failed"
-cmp "$scratch/edited.dat" "$scratch/root/usr/lib/exam-suite/questions.dat" \
-    || fail "postinst replaced an existing question bank"
 
 echo "== cmake --install"
 prefix=$scratch/prefix

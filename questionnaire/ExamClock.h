@@ -15,6 +15,10 @@ public:
 
     // Today's date as the text stored in a result.
     virtual QString TodayText() const = 0;
+
+    // Milliseconds on a monotonic clock that times the user's presses. It is apart from the
+    // exam's ticks so that a test can let time pass between two presses without the exam's time.
+    virtual std::int64_t PressTime() const = 0;
 };
 
 // now - mark on the 32-bit tick counter, right across a wrap of the counter (the difference is

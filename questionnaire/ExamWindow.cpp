@@ -1,18 +1,24 @@
 #include "ExamWindow.h"
 
 #include "ClassicFont.h"
+#include "Controls.h"
 #include "DataFileError.h"
 #include "ExamClock.h"
+#include "ExamScreen.h"
 #include "ExamTexts.h"
+#include "FlatButton.h"
 #include "Messages.h"
 #include "QuestionBankFile.h"
 #include "ResultsFile.h"
+#include "StorableText.h"
 #include "TestRecord.h"
 #include "Twips.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
 #include <QFont>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -22,6 +28,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <new>
 
 namespace {
 
@@ -43,23 +50,14 @@ const char *const LabelCaptions[6] = {
 };
 
 const QRect LabelPlaces[6] = {
-    Twips::Rect(120, 120, 6975, 615),  Twips::Rect(120, 600, 6975, 735),
+    ExamScreen::QuestionPlace,         Twips::Rect(120, 600, 6975, 735),
     Twips::Rect(120, 1320, 6975, 375), Twips::Rect(240, 2160, 1815, 375),
     Twips::Rect(0, 2520, 2055, 375),   Twips::Rect(0, 2880, 4455, 375),
-};
-
-const QRect AnswerPlaces[4] = {
-    Twips::Rect(0, 720, 7095, 495),
-    Twips::Rect(0, 1200, 7095, 495),
-    Twips::Rect(0, 1680, 7095, 495),
-    Twips::Rect(0, 2160, 7095, 495),
 };
 
 // Labels 0 to 2 hold sentences and wrap; the captions from Label3 on are one line each, and a
 // wrapped line would spill its top into the label below.
 constexpr int FirstSingleLineLabel = 3;
-
-constexpr QSize AcceptButtonSize(161, 41);
 
 // The sign-in caption of Label5 fits its place, the progress line often does not ("Question 10 of
 // 10: 7 answered correctly. - 0:42" is wider), and a wrapped line would hide the time. The line
@@ -74,14 +72,6 @@ void SetBackground(QWidget *widget, QRgb colour)
     widget->setAutoFillBackground(true);
 }
 
-template <typename Control>
-Control *NewControl(QWidget *parent, const QString &name)
-{
-    auto *const control = new Control(parent);
-    control->setObjectName(name);
-    return control;
-}
-
 QLineEdit *NewTextBox(QWidget *parent, const char *name, int maxLength, const char *labelText)
 {
     auto *const box = NewControl<QLineEdit>(parent, QString::fromLatin1(name));
@@ -92,44 +82,37 @@ QLineEdit *NewTextBox(QWidget *parent, const char *name, int maxLength, const ch
 
 QPushButton *NewCommandButton(QWidget *parent, const char *name, const char *caption, QRgb colour)
 {
-    auto *const button = NewControl<QPushButton>(parent, QString::fromLatin1(name));
-    button->setText(QString::fromLatin1(caption));
+    auto *const button = NewControl<FlatButton>(parent, QString::fromLatin1(name), QString::fromLatin1(caption));
     button->setFont(ClassicFont(24));
     SetBackground(button, colour);
     return button;
 }
 
-std::array<QLabel *, 6> NewLabels(QWidget *parent)
+QLabel *NewLabel(QWidget *parent, int index)
 {
-    std::array<QLabel *, 6> labels{};
-    for (int index = 0; index < 6; ++index) {
-        QLabel *const label = NewControl<QLabel>(parent, QStringLiteral("Label%1").arg(index));
-        label->setText(QString::fromLatin1(LabelCaptions[index]));
-        label->setTextFormat(Qt::PlainText);
-        label->setWordWrap(index < FirstSingleLineLabel);
-        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        label->setFont(QFont(QStringLiteral("Times New Roman"), 12));
-        labels[static_cast<std::size_t>(index)] = label;
-    }
-    return labels;
+    QLabel *const label = NewControl<QLabel>(parent, QStringLiteral("Label%1").arg(index),
+                                             QString::fromLatin1(LabelCaptions[index]));
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(index < FirstSingleLineLabel);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setFont(ExamScreen::LabelFont());
+    return label;
 }
 
-std::array<QRadioButton *, 4> NewAnswers(QWidget *parent)
+std::array<QRadioButton *, 4> NewAnswerButtons(QWidget *parent)
 {
-    std::array<QRadioButton *, 4> answers{};
-    for (int index = 0; index < 4; ++index) {
-        QRadioButton *const answer = NewControl<QRadioButton>(parent, QStringLiteral("Answer%1").arg(index));
-        SetBackground(answer, LightBlue);
-        answer->hide();
-        answers[static_cast<std::size_t>(index)] = answer;
+    const auto buttons = NewControls<QRadioButton, 4>(parent, QStringLiteral("Answer"));
+    for (QRadioButton *const button : buttons) {
+        SetBackground(button, LightBlue);
+        button->hide();
     }
-    return answers;
+    return buttons;
 }
 
-// An option button shows "&" as the mark of its shortcut key; answers show it as written.
-QString OptionCaption(const std::string &text)
+// A radio button shows "&" as the mark of its shortcut key; answers show it as written.
+QString ButtonCaption(QString text)
 {
-    return QString::fromStdString(text).replace(QLatin1Char('&'), QStringLiteral("&&"));
+    return text.replace(QLatin1Char('&'), QStringLiteral("&&"));
 }
 
 bool IsEmployeeNumber(const QString &text)
@@ -140,13 +123,41 @@ bool IsEmployeeNumber(const QString &text)
                        [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
 }
 
-// The library's messages are whole sentences; in a longer sentence they lose their full stop.
-QString Reason(const ExamData::DataFileError &error)
+bool IsEnter(int key)
 {
-    QString reason = QString::fromStdString(error.what());
-    if (reason.endsWith(QLatin1Char('.')))
-        reason.chop(1);
-    return reason;
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+// The presses that make a button act: the mouse, Space and Enter on the button itself.
+bool IsPress(const QEvent &event)
+{
+    switch (event.type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        return true;
+    case QEvent::KeyPress: {
+        const int key = static_cast<const QKeyEvent &>(event).key();
+        return key == Qt::Key_Space || IsEnter(key);
+    }
+    default:
+        return false;
+    }
+}
+
+QString GoCaption(ExamWindow::Screen screen)
+{
+    switch (screen) {
+    case ExamWindow::Screen::SignIn:
+        return QStringLiteral("Go");
+    case ExamWindow::Screen::Question:
+        return QStringLiteral("Accept");
+    case ExamWindow::Screen::CorrectAnswerShown:
+        return QStringLiteral("Continue");
+    case ExamWindow::Screen::Summary:
+        return QStringLiteral("Exit");
+    }
+    Q_UNREACHABLE();
+    return QString();
 }
 
 } // namespace
@@ -158,23 +169,31 @@ ExamWindow::ExamWindow(const QString &dataFolder, const ExamClock &clock, Messag
     , DataFolder(QFile::encodeName(dataFolder).toStdString())
     , Clock(clock)
     , UserMessages(messages)
-    , Label(NewLabels(this))
+    , Headline(NewLabel(this, 0))
+    , ScoreLine(NewLabel(this, 1))
+    , VerdictLine(NewLabel(this, 2))
+    , EmployeeNumCaption(NewLabel(this, 3))
+    , FirstCaption(NewLabel(this, 4))
+    , ProgressLine(NewLabel(this, 5))
     , EmployeeNum(NewTextBox(this, "EmployeeNum", EmployeeNumberLength, LabelCaptions[3]))
     , First(NewTextBox(this, "First", NameLength, LabelCaptions[4]))
     , Last(NewTextBox(this, "Last", NameLength, LabelCaptions[5]))
     , Go(NewCommandButton(this, "Go", "Go", GoGreen))
     , StopEnd(NewCommandButton(this, "StopEnd", "Stop", StopRed))
-    , Answer(NewAnswers(this))
-    , DisplayTime(NewControl<QTimer>(this, QStringLiteral("DisplayTime")))
+    , AnswerButtons(NewAnswerButtons(this))
+    , ProgressTimer(NewControl<QTimer>(this, QStringLiteral("DisplayTime")))
 {
     setWindowTitle(QStringLiteral("Test"));
     setFont(ClassicFont());
     SetBackground(this, LightBlue);
-    DisplayTime->setInterval(500);
+    ProgressTimer->setInterval(500);
 
     PlaceControls();
-    SetTabOrder();
-    ConnectHandlers();
+    ArrangeTabOrder();
+    ConnectSignals();
+    // Enter on Stop is Stop; from every other control it reaches the window, which presses Go.
+    StopEnd->setAutoDefault(true);
+    Go->installEventFilter(this);
     EmployeeNum->setFocus();
 }
 
@@ -182,96 +201,165 @@ void ExamWindow::PlaceControls()
 {
     setFixedSize(Twips::Size(7170, 3180));
     move(Twips::ToPixels(1665), Twips::ToPixels(1545));
-    for (int index = 0; index < 6; ++index)
-        Label[index]->setGeometry(LabelPlaces[index]);
+    const std::array<QLabel *, 6> labels{Headline, ScoreLine, VerdictLine, EmployeeNumCaption, FirstCaption, ProgressLine};
+    for (std::size_t index = 0; index < labels.size(); ++index)
+        labels[index]->setGeometry(LabelPlaces[index]);
     EmployeeNum->setGeometry(Twips::Rect(2040, 2160, 2055, 285));
     First->setGeometry(Twips::Rect(2040, 2520, 2055, 285));
     Last->setGeometry(Twips::Rect(2040, 2880, 2055, 285));
     Go->setGeometry(Twips::Rect(4440, 2160, 1095, 975));
     StopEnd->setGeometry(Twips::Rect(5760, 2160, 1095, 975));
     for (int index = 0; index < 4; ++index)
-        Answer[index]->setGeometry(AnswerPlaces[index]);
+        AnswerButtons[index]->setGeometry(ExamScreen::AnswerPlace(index));
     // The last answer's row runs under Go; the button stays clickable on top of it.
     Go->raise();
 }
 
-void ExamWindow::SetTabOrder()
+void ExamWindow::ArrangeTabOrder()
 {
-    const std::array<QWidget *, 9> order{EmployeeNum, First,     Last,      Go,       StopEnd,
-                                         Answer[0],   Answer[1], Answer[2], Answer[3]};
+    const std::array<QWidget *, 9> order{EmployeeNum,      First,           Last,
+                                         Go,               StopEnd,         AnswerButtons[0],
+                                         AnswerButtons[1], AnswerButtons[2], AnswerButtons[3]};
     for (std::size_t index = 1; index < order.size(); ++index)
         setTabOrder(order[index - 1], order[index]);
 }
 
-void ExamWindow::ConnectHandlers()
+void ExamWindow::ConnectSignals()
 {
-    connect(Go, &QPushButton::clicked, this, &ExamWindow::GoClick);
-    connect(StopEnd, &QPushButton::clicked, this, &ExamWindow::StopEndClick);
-    connect(DisplayTime, &QTimer::timeout, this, &ExamWindow::DisplayTimeTimer);
+    connect(Go, &QPushButton::clicked, this, &ExamWindow::GoOn);
+    connect(StopEnd, &QPushButton::clicked, this, &ExamWindow::close);
+    connect(ProgressTimer, &QTimer::timeout, this, &ExamWindow::UpdateProgressLine);
 }
 
-void ExamWindow::GoClick()
+// Go does what its caption says on the screen shown.
+void ExamWindow::GoOn()
 {
-    const QString state = Go->text();
-    if (state == QLatin1String("Go"))
+    switch (Shown) {
+    case Screen::SignIn:
         SignIn();
-    else if (state == QLatin1String("Accept"))
+        break;
+    case Screen::Question:
         Accept();
-    else if (state == QLatin1String("Continue"))
-        Continue();
-    else if (state == QLatin1String("Exit"))
+        break;
+    case Screen::CorrectAnswerShown:
+        ContinueExam();
+        break;
+    case Screen::Summary:
         close();
+        break;
+    }
 }
 
-void ExamWindow::StopEndClick()
+// Every change of screen, and of the question on the question screen, comes through here. A press
+// that comes too soon after it was aimed at what was there before.
+void ExamWindow::ShowScreen(Screen screen)
 {
-    close();
+    Shown = screen;
+    Go->setText(GoCaption(screen));
+    ScreenChangedAt = Clock.PressTime();
 }
 
-void ExamWindow::DisplayTimeTimer()
+void ExamWindow::UpdateProgressLine()
 {
-    const std::int32_t elapsed = TicksBetween(TickMark, Clock.GetTickCount());
-    Label[5]->setText(ProgressLineText(CurrentQuestion + 1, QuestionCount,
-                                       CurrentQuestion - WrongAnswerCount, elapsed));
+    ShowProgress(CurrentQuestion + 1, CurrentQuestion - static_cast<int>(WrongPositions.size()),
+                 TicksBetween(TimingStart, Clock.GetTickCount()));
 }
 
-void ExamWindow::DisplayQuestion()
+void ExamWindow::ShowProgress(int questionNumber, int correctCount, std::int32_t elapsed)
 {
-    if (CurrentQuestion == QuestionCount) {
+    ProgressLine->setText(ProgressLineText(questionNumber, static_cast<int>(Questions.size()), correctCount, elapsed));
+}
+
+void ExamWindow::ShowQuestionOrSummary()
+{
+    if (CurrentQuestion == static_cast<int>(Questions.size())) {
         ShowSummary();
         return;
     }
-    Answer[0]->setChecked(true);
+    AnswerButtons[0]->setChecked(true);
     for (int index = 1; index < 4; ++index)
-        Answer[index]->setChecked(false);
+        AnswerButtons[index]->setChecked(false);
+    ShowScreen(Screen::Question);
     const ExamData::QuestionRecord &question = Questions[CurrentQuestion];
-    Label[0]->setText(QString::fromStdString(question.QuestionText));
+    const QString questionText = QString::fromStdString(question.QuestionText);
+    Headline->setText(questionText);
+    Headline->setToolTip(ExamScreen::QuestionFits(questionText) ? QString() : questionText);
     for (int index = 0; index < 4; ++index)
-        Answer[index]->setText(OptionCaption(question.AnswerText[index]));
+        ShowAnswer(index, QString::fromStdString(question.AnswerText[index]));
+}
+
+// An answer too long for its row ends in "…" instead of running under Go or off the window; its
+// tooltip then holds the whole text.
+void ExamWindow::ShowAnswer(int index, const QString &text)
+{
+    const QString caption = ExamScreen::AnswerCaption(index, text);
+    AnswerButtons[index]->setText(ButtonCaption(caption));
+    AnswerButtons[index]->setToolTip(caption == text ? QString() : text);
 }
 
 void ExamWindow::SignIn()
 {
-    if (!SignInInputIsValid() || !LoadQuestions())
+    if (!SignInInputIsValid() || !ResultCanBeRecorded() || !LoadQuestions())
         return;
-    WrongPositions.assign(static_cast<std::size_t>(QuestionCount), 0);
-    TickMark = Clock.GetTickCount();
-    ShowQuestionScreen();
-    DisplayQuestion();
+    WrongPositions.clear();
+    TimingStart = Clock.GetTickCount();
+    LayOutQuestionScreen();
+    ShowQuestionOrSummary();
 }
 
 bool ExamWindow::SignInInputIsValid()
 {
     if (!IsEmployeeNumber(EmployeeNum->text())) {
-        UserMessages.Inform(QStringLiteral("Please put in your 6 digit employee number."));
+        Refuse(QStringLiteral("Please put in your 6 digit employee number."), EmployeeNum);
         return false;
     }
     if (Last->text().isEmpty() || First->text().isEmpty()) {
-        UserMessages.Inform(QStringLiteral("Please put in your first and last name (both fields may "
-                                           "be no larger than 15 characters)."));
+        Refuse(QStringLiteral("Please put in your first and last name (both fields may "
+                              "be no larger than 15 characters)."),
+               First->text().isEmpty() ? First : Last);
+        return false;
+    }
+    return NamesAreStorable();
+}
+
+// A name is recorded exactly as typed or not at all: a character the results file cannot hold
+// would otherwise be stored as "?".
+bool ExamWindow::NamesAreStorable()
+{
+    for (QLineEdit *const box : {First, Last}) {
+        const QString unkept = StorableText::UnkeptCharacters(box->text());
+        if (unkept.isEmpty())
+            continue;
+        Refuse(QStringLiteral("These characters of your name cannot be stored: %1. Please type "
+                              "the name without them, for example with the plain letter instead.")
+                   .arg(StorableText::CharacterList(unkept)),
+               box);
         return false;
     }
     return true;
+}
+
+// Nobody should sit an exam only to learn at the summary that the result cannot be kept.
+bool ExamWindow::ResultCanBeRecorded()
+{
+    try {
+        ExamData::ResultsFile::CheckMayAppend(DataFolder);
+        return true;
+    } catch (const ExamData::DataFileError &error) {
+        UserMessages.Inform(QStringLiteral("The exam cannot start, because your result could not be "
+                                           "saved: %1. The results are kept in the folder %2; the "
+                                           "administrator can give you access to it.")
+                                .arg(ErrorReason(error), FolderText(DataFolder)));
+        return false;
+    }
+}
+
+// After the message the box to correct has the focus, its text selected to be typed over.
+void ExamWindow::Refuse(const QString &message, QLineEdit *box)
+{
+    UserMessages.Inform(message);
+    box->setFocus();
+    box->selectAll();
 }
 
 // Takes the bank only when the exam can run on it: at least one question, and a correct answer
@@ -282,8 +370,10 @@ bool ExamWindow::LoadQuestions()
     try {
         bank = ExamData::QuestionBankFile::LoadQuestionBank(DataFolder);
     } catch (const ExamData::DataFileError &error) {
-        UserMessages.Inform(QStringLiteral("The question bank could not be read, so the exam cannot "
-                                           "start: %1.").arg(Reason(error)));
+        BankNotRead(error);
+        return false;
+    } catch (const std::bad_alloc &) {
+        BankNotRead(ExamData::OutOfMemoryError(DataFolder, ExamData::QuestionBankFile::FileName));
         return false;
     }
     if (bank.empty()) {
@@ -301,82 +391,89 @@ bool ExamWindow::LoadQuestions()
         return false;
     }
     Questions = std::move(bank);
-    QuestionCount = static_cast<std::int16_t>(Questions.size());
     return true;
 }
 
-void ExamWindow::ShowQuestionScreen()
+void ExamWindow::LayOutQuestionScreen()
 {
-    for (int index = 1; index <= 4; ++index) {
-        Label[index]->hide();
-        Answer[index - 1]->show();
-    }
-    Label[0]->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    for (QLabel *const label : {ScoreLine, VerdictLine, EmployeeNumCaption, FirstCaption})
+        label->hide();
+    for (QRadioButton *const button : AnswerButtons)
+        button->show();
+    Headline->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     EmployeeNum->hide();
     First->hide();
     Last->hide();
     StopEnd->hide();
-    Go->resize(AcceptButtonSize);
-    Go->setText(QStringLiteral("Accept"));
-    Label[5]->resize(ProgressLineWidth, Label[5]->height());
-    DisplayTime->start();
+    Go->resize(ExamScreen::AcceptButtonPlace.size());
+    ProgressLine->resize(ProgressLineWidth, ProgressLine->height());
+    ProgressTimer->start();
 }
 
 void ExamWindow::Accept()
 {
     const std::uint8_t correct = Questions[CurrentQuestion].CorrectAnswer;
-    if (Answer[correct]->isChecked()) {
+    if (AnswerButtons[correct]->isChecked()) {
         ++CurrentQuestion;
-        DisplayQuestion();
+        ShowQuestionOrSummary();
         return;
     }
-    WrongPositions[WrongAnswerCount] = CurrentQuestion;
-    SetBackground(Answer[correct], CorrectGreen);
-    Go->setText(QStringLiteral("Continue"));
-    DisplayTime->stop();
-    DisplayTimeTimer();
-    ++WrongAnswerCount;
-    TickMark = TicksBetween(TickMark, Clock.GetTickCount());
+    SetBackground(AnswerButtons[correct], CorrectGreen);
+    ShowScreen(Screen::CorrectAnswerShown);
+    StopTiming();
+    WrongPositions.push_back(CurrentQuestion);
 }
 
-void ExamWindow::Continue()
+void ExamWindow::ContinueExam()
 {
-    TickMark = TicksBetween(TickMark, Clock.GetTickCount());
-    DisplayTime->start();
-    SetBackground(Answer[Questions[CurrentQuestion].CorrectAnswer], LightBlue);
-    Go->setText(QStringLiteral("Accept"));
+    ResumeTiming();
+    SetBackground(AnswerButtons[Questions[CurrentQuestion].CorrectAnswer], LightBlue);
     ++CurrentQuestion;
-    DisplayQuestion();
+    ShowQuestionOrSummary();
+}
+
+// The progress line keeps the time at which the clock stopped.
+void ExamWindow::StopTiming()
+{
+    ProgressTimer->stop();
+    UpdateProgressLine();
+    TimeTaken = TicksBetween(TimingStart, Clock.GetTickCount());
+}
+
+// The time the correct answer stood on the screen is not exam time.
+void ExamWindow::ResumeTiming()
+{
+    TimingStart = TicksBetween(TimeTaken, Clock.GetTickCount());
+    ProgressTimer->start();
 }
 
 void ExamWindow::ShowSummary()
 {
-    for (QRadioButton *const answer : Answer)
-        answer->hide();
-    Label[0]->setText(QStringLiteral("EXAM SUMMARY"));
-    Go->setText(QStringLiteral("Exit"));
+    for (QRadioButton *const button : AnswerButtons)
+        button->hide();
+    Headline->setText(QStringLiteral("EXAM SUMMARY"));
+    Headline->setToolTip(QString());
+    ShowScreen(Screen::Summary);
 
-    const double percent = static_cast<double>(QuestionCount - WrongAnswerCount)
-        / static_cast<double>(QuestionCount) * 100.0;
-    Label[1]->setText(QStringLiteral("Of the %1 questions you have answered, %2% were answered "
-                                     "correctly.")
-                          .arg(QuestionCount)
-                          .arg(PercentText(percent, QLocale::system())));
-    Label[1]->show();
-    Label[2]->setText(percent > 70.0 ? QStringLiteral("You have passed this test.")
-                                     : QStringLiteral("You have not passed this test."));
-    QFont verdictFont = Label[2]->font();
+    const int questionCount = static_cast<int>(Questions.size());
+    const int correctCount = questionCount - static_cast<int>(WrongPositions.size());
+    const double percent = static_cast<double>(correctCount) / static_cast<double>(questionCount) * 100.0;
+    ScoreLine->setText(QStringLiteral("Of the %1 questions you have answered, %2% were answered "
+                                      "correctly.")
+                           .arg(questionCount)
+                           .arg(PercentText(percent, QLocale::system())));
+    ScoreLine->show();
+    VerdictLine->setText(percent > 70.0 ? QStringLiteral("You have passed this test.")
+                                        : QStringLiteral("You have not passed this test."));
+    QFont verdictFont = VerdictLine->font();
     verdictFont.setBold(true);
-    Label[2]->setFont(verdictFont);
-    Label[2]->show();
+    VerdictLine->setFont(verdictFont);
+    VerdictLine->show();
 
-    --CurrentQuestion;
-    --WrongAnswerCount;
-    DisplayTime->stop();
-    DisplayTimeTimer();
-    ++WrongAnswerCount;
-
-    TickMark = TicksBetween(TickMark, Clock.GetTickCount());
+    ProgressTimer->stop();
+    TimeTaken = TicksBetween(TimingStart, Clock.GetTickCount());
+    // The last line counts the last question as the one on screen.
+    ShowProgress(questionCount, correctCount, TimeTaken);
     RecordResult();
 }
 
@@ -390,11 +487,24 @@ void ExamWindow::RecordResult()
             ExamData::ResultsFile::AppendTestRecord(DataFolder, record);
             return;
         } catch (const ExamData::DataFileError &error) {
-            if (!UserMessages.Ask(
-                    QStringLiteral("Your result could not be saved: %1. Try again?").arg(Reason(error))))
+            if (!OfferAnotherTry(error))
+                return;
+        } catch (const std::bad_alloc &) {
+            if (!OfferAnotherTry(ExamData::OutOfMemoryError(DataFolder, ExamData::ResultsFile::FileName)))
                 return;
         }
     }
+}
+
+void ExamWindow::BankNotRead(const ExamData::DataFileError &error)
+{
+    UserMessages.Inform(
+        QStringLiteral("The question bank could not be read, so the exam cannot start: %1.").arg(ErrorReason(error)));
+}
+
+bool ExamWindow::OfferAnotherTry(const ExamData::DataFileError &error)
+{
+    return UserMessages.Ask(QStringLiteral("Your result could not be saved: %1. Try again?").arg(ErrorReason(error)));
 }
 
 ExamData::TestRecord ExamWindow::Result() const
@@ -404,8 +514,8 @@ ExamData::TestRecord ExamWindow::Result() const
     record.FirstName = First->text().toStdString();
     record.LastName = Last->text().toStdString();
     record.FinishDate = Clock.TodayText().toStdString();
-    record.TotalTime = TickMark;
-    record.WrongQuestions.assign(WrongPositions.begin(), WrongPositions.begin() + WrongAnswerCount);
+    record.TotalTime = TimeTaken;
+    record.WrongQuestions = WrongPositions;
     return record;
 }
 
@@ -413,8 +523,7 @@ ExamData::TestRecord ExamWindow::Result() const
 // screen and Exit on the summary, and it is refused while the questions run.
 bool ExamWindow::MayClose() const
 {
-    const QString state = Go->text();
-    return state == QLatin1String("Go") || state == QLatin1String("Exit");
+    return Shown == Screen::SignIn || Shown == Screen::Summary;
 }
 
 void ExamWindow::closeEvent(QCloseEvent *event)
@@ -423,7 +532,30 @@ void ExamWindow::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    DisplayTime->stop();
+    ProgressTimer->stop();
     event->accept();
     emit Ended();
+}
+
+bool ExamWindow::PressComesTooSoon() const
+{
+    return ScreenChangedAt && Clock.PressTime() - *ScreenChangedAt < QApplication::doubleClickInterval();
+}
+
+// A press on Go that comes too soon never makes the button go down, so it never clicks.
+bool ExamWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == Go && IsPress(*event) && PressComesTooSoon())
+        return true;
+    return QWidget::eventFilter(watched, event);
+}
+
+void ExamWindow::keyPressEvent(QKeyEvent *event)
+{
+    if (!IsEnter(event->key())) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    if (!event->isAutoRepeat() && !PressComesTooSoon())
+        Go->click();
 }

@@ -9,9 +9,13 @@
 
 std::int32_t SystemClock::GetTickCount() const
 {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(PressTime()));
+}
+
+std::int64_t SystemClock::PressTime() const
+{
     const auto sinceStart = std::chrono::steady_clock::now().time_since_epoch();
-    const auto milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(sinceStart).count();
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(milliseconds));
+    return std::chrono::duration_cast<std::chrono::milliseconds>(sinceStart).count();
 }
 
 QString SystemClock::TodayText() const

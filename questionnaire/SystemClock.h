@@ -7,4 +7,5 @@ class SystemClock : public ExamClock {
 public:
     std::int32_t GetTickCount() const override;
     QString TodayText() const override;
+    std::int64_t PressTime() const override;
 };

@@ -5,6 +5,8 @@
 #include "DataFileError.h"
 #include "Messages.h"
 #include "QuestionBankFile.h"
+#include "StorableText.h"
+#include "TextMarks.h"
 #include "Twips.h"
 
 #include <QCloseEvent>
@@ -15,9 +17,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
+#include <QStringList>
 
 #include <cstddef>
 #include <limits>
+#include <new>
 #include <utility>
 
 namespace {
@@ -70,8 +74,26 @@ QString LoadFailedText(const ExamData::DataFileError &error)
 QString SaveFailedText(const ExamData::DataFileError &error)
 {
     return QString::fromStdString(error.what())
-        + QStringLiteral("\n\nThe window stays open with every edit; close it again once the problem "
-                         "is solved.");
+        + QStringLiteral("\n\nKeep the window open with every edit, to close it again once the problem "
+                         "is solved? If you answer No, the window closes without saving, and the "
+                         "changes made in it are lost.");
+}
+
+QString ChangedOnDiskText(const std::string &folder)
+{
+    return QStringLiteral("The question bank in %1 has been saved by another window or program since "
+                          "this window opened it. Replace it with the questions of this window? If you "
+                          "answer No, the bank saved by the other stays as it is, this window closes "
+                          "without saving, and the changes made in it are lost.")
+        .arg(QFile::decodeName(QByteArray::fromStdString(folder)));
+}
+
+// The first few numbers of a list that may run to thousands.
+QString NumberList(const QStringList &numbers)
+{
+    constexpr qsizetype Shown = 10;
+    const QString list = QStringList(numbers.mid(0, Shown)).join(QStringLiteral(", "));
+    return numbers.size() > Shown ? list + QStringLiteral(" and %1 more").arg(numbers.size() - Shown) : list;
 }
 
 } // namespace
@@ -95,6 +117,9 @@ EditorWindow::EditorWindow(const QString &dataFolder, Messages &messages, QWidge
     PlaceControls();
     SetTabOrder();
     ConnectControls();
+    // Enter on a button presses it, as Space does.
+    AddQuestion->setAutoDefault(true);
+    DeleteQuestion->setAutoDefault(true);
     AddQuestion->setFocus();
     Load();
 }
@@ -179,11 +204,16 @@ void EditorWindow::ConnectControls()
 
 void EditorWindow::Load()
 {
+    // Taken before reading: a save in between then makes closing ask, rather than go unnoticed.
+    LoadedStamp = ExamData::StampOf(DataFolder, ExamData::QuestionBankFile::FileName);
     try {
         Questions = ExamData::QuestionBankFile::LoadQuestionBank(DataFolder);
     } catch (const ExamData::DataFileError &error) {
         BankLoaded = false;
         Messenger.Inform(LoadFailedText(error));
+    } catch (const std::bad_alloc &) {
+        BankLoaded = false;
+        Messenger.Inform(LoadFailedText(ExamData::OutOfMemoryError(DataFolder, ExamData::QuestionBankFile::FileName)));
     }
     QuestionCount = static_cast<std::int16_t>(Questions.size());
     AppendEntries(QuestionCount);
@@ -209,6 +239,7 @@ void EditorWindow::QuestionListClick()
 
 void EditorWindow::AnswerChange(int index)
 {
+    TextMarks::Show(*Answer[index], TextMarks::Problems(index, Answer[index]->text()));
     ExamData::QuestionRecord *const question = CurrentQuestion();
     if (question == nullptr) {
         return;
@@ -252,19 +283,62 @@ void EditorWindow::DeleteQuestionClick()
     UpdateEnabled();
 }
 
+// The window closes unless saving failed and the user keeps it open to try again.
 void EditorWindow::Unload(QCloseEvent &event)
 {
-    if (!BankLoaded) {
-        event.accept();
-        return;
+    event.setAccepted(!BankLoaded || !ReplacingConfirmed() || (MaySaveSubstitutes() && SavedOrGivenUp()));
+}
+
+// A bank that another window or program saved after this one loaded is replaced only when the
+// user says so; a bank that has gone meanwhile holds nobody's edits.
+bool EditorWindow::ReplacingConfirmed()
+{
+    const ExamData::FileStamp now = ExamData::StampOf(DataFolder, ExamData::QuestionBankFile::FileName);
+    if (!now.Present || now == LoadedStamp) {
+        return true;
     }
+    return Messenger.Ask(ChangedOnDiskText(DataFolder));
+}
+
+bool EditorWindow::SavedOrGivenUp()
+{
     try {
         ExamData::QuestionBankFile::SaveQuestionBank(DataFolder, Questions);
-        event.accept();
+        return true;
     } catch (const ExamData::DataFileError &error) {
-        Messenger.Inform(SaveFailedText(error));
-        event.ignore();
+        return !Messenger.Ask(SaveFailedText(error));
+    } catch (const std::bad_alloc &) {
+        return !Messenger.Ask(
+            SaveFailedText(ExamData::OutOfMemoryError(DataFolder, ExamData::QuestionBankFile::FileName)));
     }
+}
+
+// Characters that questions.dat cannot keep are saved as "?" (control characters are left out);
+// the author is asked first, and may keep the window open to type them another way.
+bool EditorWindow::MaySaveSubstitutes()
+{
+    QString unkept;
+    QStringList numbers;
+    for (std::size_t position = 0; position < Questions.size(); ++position) {
+        const QString characters = TextMarks::UnkeptCharacters(Questions[position]);
+        if (characters.isEmpty())
+            continue;
+        unkept += characters;
+        numbers << QString::number(position + 1);
+    }
+    if (numbers.isEmpty())
+        return true;
+    const QString which = numbers.size() == 1 ? QStringLiteral("Question %1 holds").arg(numbers.front())
+                                              : QStringLiteral("Questions %1 hold").arg(NumberList(numbers));
+    const QString question =
+        QStringLiteral("%1 characters that the question bank cannot keep: %2.\n\nSaved now, they become "
+                       "\"?\", and control characters are left out. Save the questions so?")
+            .arg(which, StorableText::CharacterList(StorableText::UnkeptCharacters(unkept)));
+    if (!Messenger.Ask(question))
+        return false;
+    for (ExamData::QuestionRecord &record : Questions)
+        TextMarks::KeepOnlyStorable(record);
+    return true;
 }
 
 ExamData::QuestionRecord *EditorWindow::CurrentQuestion()

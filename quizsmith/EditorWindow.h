@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FileStamp.h"
 #include "QuestionRecord.h"
 
 #include <QString>
@@ -38,6 +39,8 @@ private:
     void AddQuestionClick();
     void DeleteQuestionClick();
     void Unload(QCloseEvent &event);
+    bool ReplacingConfirmed();
+    bool SavedOrGivenUp();
 
     void PlaceControls();
     void SetTabOrder();
@@ -48,6 +51,7 @@ private:
     void ClearOption(int index);
     void SelectOption(int index);
     void UpdateEnabled();
+    bool MaySaveSubstitutes();
 
     const std::string DataFolder;
     Messages &Messenger;
@@ -66,4 +70,6 @@ private:
     // False when questions.dat could not be read on opening: that file is then never replaced,
     // so the bank in it can still be recovered.
     bool BankLoaded = true;
+    // questions.dat as it was when the bank was loaded, to see whether somebody saved it since.
+    ExamData::FileStamp LoadedStamp;
 };

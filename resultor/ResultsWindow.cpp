@@ -18,6 +18,7 @@
 #include <QSignalBlocker>
 #include <QStringList>
 
+#include <new>
 #include <utility>
 
 using ExamData::TestRecord;
@@ -78,6 +79,8 @@ void ResultsWindow::SetupControls()
     resize(Twips::Size(5655, 2865));
 
     DeleteRecord->setObjectName(QStringLiteral("DeleteRecord"));
+    // Enter on the button presses it, as Space does.
+    DeleteRecord->setAutoDefault(true);
     DeleteRecord->setGeometry(Twips::Rect(1560, 0, 1215, 255));
 
     WrongList->setObjectName(QStringLiteral("WrongList"));
@@ -154,6 +157,9 @@ void ResultsWindow::ReadQuestionCount()
     } catch (const ExamData::DataFileError &error) {
         QuestionCount = 0;
         ShowError(error);
+    } catch (const std::bad_alloc &) {
+        QuestionCount = 0;
+        ShowError(ExamData::OutOfMemoryError(DataFolder, ExamData::QuestionBankFile::FileName));
     }
 }
 
@@ -169,6 +175,9 @@ void ResultsWindow::ReadRecords()
     } catch (const ExamData::DataFileError &error) {
         SetRecords({});
         ShowError(error);
+    } catch (const std::bad_alloc &) {
+        SetRecords({});
+        ShowError(ExamData::OutOfMemoryError(DataFolder, ExamData::ResultsFile::FileName));
     }
 }
 
@@ -202,6 +211,9 @@ void ResultsWindow::RemoveRecord(int position)
         ShowError(error);
     } catch (const ExamData::DataFileError &error) {
         ShowError(error);
+        ReadRecords();
+    } catch (const std::bad_alloc &) {
+        ShowError(ExamData::OutOfMemoryError(DataFolder, ExamData::ResultsFile::FileName));
         ReadRecords();
     }
 }

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <unistd.h>
 
 using namespace ExamData;
 using namespace ExamData::QuestionBankFile;
@@ -116,7 +117,7 @@ void QuestionBankFileTest::saveOverALongerBankLeavesOnlyTheNewOne()
 
 void QuestionBankFileTest::saveReplacesALeftoverTemporaryFile()
 {
-    QVERIFY(folder->Write("questions.dat.new", QByteArray(4096, '\x55')));
+    QVERIFY(folder->Write(TemporaryFileName(getpid()).c_str(), QByteArray(4096, '\x55')));
     SaveQuestionBank(folder->Path(), {WorkedQuestion()});
     QCOMPARE(folder->Read(FileName), WorkedExample);
     QCOMPARE(folder->Entries(), QStringList{FileName});
@@ -283,10 +284,11 @@ void QuestionBankFileTest::fileSystemFailureNamesThePath()
     try {
         LoadQuestionBank(folder->Path());
         QFAIL("a folder loaded as a bank");
-    } catch (const FileSystemError &error) {
-        QCOMPARE(error.Error(), EISDIR);
+    } catch (const NotRegularFileError &error) {
+        QCOMPARE(int(error.Found()), int(NotRegularFileError::Kind::Folder));
         QCOMPARE(QByteArray(error.what()),
-                 QByteArray::fromStdString("Cannot read " + error.Path() + ": " + std::strerror(EISDIR)));
+                 QByteArray::fromStdString(error.Path() + " is a folder, not a data file; the exam suite reads "
+                                                          "and writes only regular files"));
     }
 }
 

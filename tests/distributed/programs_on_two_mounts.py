@@ -1,7 +1,8 @@
 """The three real programs on two client mounts of one GlusterFS volume, as on two PCs.
 
-A copy of the suite folder (programs and data) is placed on the volume. Questionnaire, started
-from mount A, takes an exam while Resultor, started from mount B, shows the recorded results and
+PC A runs a copy of the suite folder (programs and data) placed on the volume; PC B runs its own
+installation, whose data-folder setting names the same folder through mount B. Questionnaire,
+started from mount A, takes an exam while Resultor, started from mount B, shows the recorded results and
 deletes one; the exam's record then follows the one that was kept. Then Quizsmith on B adds a
 question and saves the bank just as Questionnaire on A signs in: the exam shows the old bank or
 the new one, whole.
@@ -17,6 +18,7 @@ import shutil
 import signal
 import struct
 import sys
+import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'e2e'))
 
@@ -49,6 +51,14 @@ class TwoPcs:
             shutil.copy2(os.path.join(suite, program), self.folders[0])
         glustervolume.wait_until('the suite on mount B', lambda: all(
             os.path.exists(os.path.join(self.folders[1], program)) for program in road.PROGRAMS))
+        installation = os.path.join(volume.root, 'pc-b')
+        os.mkdir(installation, 0o755)
+        for program in road.PROGRAMS:
+            shutil.copy2(os.path.join(suite, program), installation)
+        with open(os.path.join(installation, 'data-folder'), 'w') as setting:
+            setting.write(self.folders[1] + '\n')
+        os.chmod(os.path.join(installation, 'data-folder'), 0o644)
+        self.programs = [self.folders[0], installation]
         self.screens = screens
         os.makedirs(screens, exist_ok=True)
         runtime = os.path.join(volume.root, 'runtime')
@@ -67,7 +77,7 @@ class TwoPcs:
             return file.read()
 
     def start(self, mount, name, title):
-        program = desktop.Program(self.folders[mount], name, title, self.environment)
+        program = desktop.Program(self.programs[mount], name, title, self.environment)
         self.running.append(program)
         return program
 
@@ -78,11 +88,17 @@ class TwoPcs:
                 print(f'--- output of {program.name}:\n{output}', file=sys.stderr)
         self.running = []
 
+    @staticmethod
+    def press_go(exam, button=None):
+        # Go ignores a press that follows a new screen sooner than a double click would.
+        time.sleep(road.SETTLE_SECONDS)
+        click_twips(exam.window, *(button or road.GO_RESIZED))
+
     def sign_in(self, exam, number, first, last):
         for box, text in ((road.EMPLOYEE_NUM, number), (road.FIRST, first), (road.LAST, last)):
             click_twips(exam.window, *box)
             type_text(text)
-        click_twips(exam.window, *road.GO)
+        self.press_go(exam, road.GO)
         exam.control(pyatspi.ROLE_PUSH_BUTTON, 'Accept')
 
     # Questionnaire on A records while Resultor on B deletes.
@@ -96,7 +112,7 @@ class TwoPcs:
         for position, (question, _, correct) in enumerate(road.BANK[:-1]):
             wait_for(f'question {position + 1} on mount A', lambda: question in exam.labels())
             road.choose_answer(exam, correct)
-            click_twips(exam.window, *road.GO_RESIZED)
+            self.press_go(exam)
         wait_for('the last question on mount A', lambda: road.BANK[-1][0] in exam.labels())
 
         viewer = self.start(1, 'Resultor', 'Resultor')
@@ -106,7 +122,7 @@ class TwoPcs:
         dialog, _ = viewer.message_box(road.DELETE_QUESTION)
         road.choose_answer(exam, road.BANK[-1][2])
         viewer.answer(dialog, 'Yes')
-        click_twips(exam.window, *road.GO_RESIZED)
+        self.press_go(exam)
         exam.control(pyatspi.ROLE_PUSH_BUTTON, 'Exit')
         desktop.capture(exam.window, os.path.join(self.screens, 'distributed-summary.png'))
         wait_for('Resultor on mount B to show the kept record',
@@ -123,7 +139,7 @@ class TwoPcs:
                              f'the new record on mount {"AB"[mount]}')
             road.check(not os.path.exists(os.path.join(self.folders[mount], 'teststaken.dat2')),
                        'teststaken.dat2 left behind')
-        click_twips(exam.window, *road.GO_RESIZED)
+        self.press_go(exam)
         exam.wait_for_exit()
         desktop.close_window(viewer.window)
         viewer.wait_for_exit()
@@ -153,7 +169,7 @@ class TwoPcs:
             click_twips(exam.window, *box)
             type_text(text)
         desktop.close_window(editor.window)
-        click_twips(exam.window, *road.GO)
+        self.press_go(exam, road.GO)
         exam.control(pyatspi.ROLE_PUSH_BUTTON, 'Accept')
         editor.wait_for_exit()
 
@@ -167,12 +183,12 @@ class TwoPcs:
                      lambda: question in exam.labels() and [
                          option.name for option in exam.all(pyatspi.ROLE_RADIO_BUTTON)] == list(answers))
             road.choose_answer(exam, correct)
-            click_twips(exam.window, *road.GO_RESIZED)
+            self.press_go(exam)
         exam.control(pyatspi.ROLE_PUSH_BUTTON, 'Exit')
         for mount in (0, 1):
             road.check_equal(self.read(mount, 'questions.dat'), road.bank_bytes(new_bank),
                              f'questions.dat on mount {"AB"[mount]}')
-        click_twips(exam.window, *road.GO_RESIZED)
+        self.press_go(exam)
         exam.wait_for_exit()
         self.running = []
         print(f'Questionnaire on A signed in as Quizsmith on B saved: it ran the '

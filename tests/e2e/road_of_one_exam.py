@@ -1,7 +1,8 @@
 """The road of one exam through the three real programs, on a copy of the suite folder.
 
 Quizsmith writes a bank of three questions on a folder without one; Questionnaire refuses one
-sign-in, then takes the exam with one wrong answer and a pause on the Continue screen; Resultor
+sign-in, then takes the exam with one wrong answer and a pause on the Continue screen (a double
+click on Accept answers only the question it was aimed at); Resultor
 shows the record and the tally and deletes the record after confirmation. Between the steps the
 data files are checked byte for byte, and every screen is captured as a PNG.
 
@@ -59,6 +60,10 @@ BANK = [
 ]
 
 PAUSE_SECONDS = 2.5
+
+# Go ignores a press that comes sooner than the double-click interval (Qt's 400 ms when the
+# desktop sets none) after a new screen or question; a deliberate press waits that long.
+SETTLE_SECONDS = 0.6
 
 # Every wait has its own deadline; this bounds the whole road.
 OVERALL_SECONDS = 180
@@ -195,10 +200,18 @@ class Road:
         self.wait_for_question(exam, 0)
         self.screenshot(exam, 'questionnaire-question')
 
-        # Question 1 right, question 2 wrong (the first answer stays selected), question 3 right.
+        # Question 1 right, by a double click on Accept whose second click must not answer
+        # question 2; question 2 wrong (the first answer stays selected), question 3 right.
         choose_answer(exam, BANK[0][2])
-        click_twips(exam.window, *GO_RESIZED)
+        time.sleep(SETTLE_SECONDS)
+        double_click_twips(exam.window, *GO_RESIZED)
         self.wait_for_question(exam, 1)
+        time.sleep(SETTLE_SECONDS)
+        check_equal(exam.find(pyatspi.ROLE_PUSH_BUTTON, 'Continue'), None,
+                    'Continue after a double click on Accept')
+        check(not os.path.exists(self.path('teststaken.dat')), 'a double click wrote results')
+        check_equal([desktop.is_checked(option) for option in exam.all(pyatspi.ROLE_RADIO_BUTTON)],
+                    [True, False, False, False], 'answers of question 2 after a double click')
         click_twips(exam.window, *GO_RESIZED)
         exam.control(pyatspi.ROLE_PUSH_BUTTON, 'Continue')
         paused = time.monotonic()
@@ -211,12 +224,13 @@ class Road:
         option = ANSWER_OPTIONS[correct]
         check_equal(desktop.pixel(screen, 470, (option[1] + option[3] // 2) // 15), CORRECT_GREEN,
                     'colour of the correct answer on the Continue screen')
-        time.sleep(PAUSE_SECONDS)
+        time.sleep(PAUSE_SECONDS)  # longer than SETTLE_SECONDS
         check_equal(exam.labels().count(progress), 1, 'the progress line during the pause')
         pause = time.monotonic() - paused
         click_twips(exam.window, *GO_RESIZED)
         self.wait_for_question(exam, 2)
         choose_answer(exam, BANK[2][2])
+        time.sleep(SETTLE_SECONDS)
         click_twips(exam.window, *GO_RESIZED)
         exam.control(pyatspi.ROLE_PUSH_BUTTON, 'Exit')
         finished = time.monotonic()
@@ -230,6 +244,7 @@ class Road:
         check(any(re.fullmatch(r'Question 3 of 3: 2 answered correctly\. - \d+:\d\d', name)
                   for name in labels), f'no final progress line in {labels}')
         self.screenshot(exam, 'questionnaire-summary')
+        time.sleep(SETTLE_SECONDS)
 
         record = self.read('teststaken.dat')
         total_time = check_record(record, 12345, 'Ann', 'Lee', [1])
@@ -286,6 +301,13 @@ class Road:
         desktop.close_window(viewer.window)
         viewer.wait_for_exit()
         check_equal(self.read('questions.dat'), bank_bytes(BANK), 'questions.dat at the end')
+
+
+def double_click_twips(window, left, top, width, height):
+    """Two clicks as quick as a double click, into the middle of a control."""
+    x, y = (left + width // 2) // desktop.TWIPS_PER_PIXEL, (top + height // 2) // desktop.TWIPS_PER_PIXEL
+    desktop.run(['xdotool', 'mousemove', '--window', str(window), str(x), str(y),
+                 'click', '--repeat', '2', '--delay', '80', '1'])
 
 
 def choose_answer(exam, index):

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -27,9 +28,17 @@ using ExamData::TestRecord;
 
 namespace {
 
+enum class Press { MouseDoubleClick, SpaceTwice, EnterTwice };
+
 const QString NumberMessage = QStringLiteral("Please put in your 6 digit employee number.");
 const QString NameMessage = QStringLiteral(
     "Please put in your first and last name (both fields may be no larger than 15 characters).");
+QString UnstorableMessage(const char *characters)
+{
+    return QStringLiteral("These characters of your name cannot be stored: %1. Please type the name "
+                          "without them, for example with the plain letter instead.")
+        .arg(QString::fromUtf8(characters));
+}
 constexpr QRgb LightBlue = qRgb(160, 208, 255);
 constexpr QRgb CorrectGreen = qRgb(0, 192, 0);
 
@@ -98,8 +107,10 @@ public:
     QPushButton *StopEnd() { return Find<QPushButton>(QStringLiteral("StopEnd")); }
     QTimer *DisplayTime() { return Find<QTimer>(QStringLiteral("DisplayTime")); }
 
+    // A deliberate click, well after the one before.
     void Click(QAbstractButton *button)
     {
+        Clock.AwaitPress();
         // Option buttons react only on their circle and caption, at the left.
         QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2));
     }
@@ -113,11 +124,17 @@ public:
         Click(Go());
     }
 
-    // Key by key, also characters outside Latin-1.
+    // Key by key, also characters outside Latin-1; a control character, which no key types into
+    // a box, comes in as a paste would bring it.
     static void Type(QLineEdit *box, const QString &text)
     {
-        for (const QChar character : text)
-            QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(character), Qt::NoModifier);
+        for (const char32_t character : text.toUcs4()) {
+            const QString typed = QString::fromUcs4(&character, 1);
+            if (QChar::isPrint(character))
+                QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, typed, Qt::NoModifier);
+            else
+                box->insert(typed);
+        }
     }
 
     int Position() { return Label(0)->text().mid(QStringLiteral("Question ").size()).toInt() - 1; }
@@ -160,6 +177,8 @@ public:
 
 } // namespace
 
+Q_DECLARE_METATYPE(Press)
+
 class ExamWindowTest : public QObject {
     Q_OBJECT
 
@@ -185,8 +204,17 @@ private slots:
     void windowManagerClose();
     void unusableBank_data();
     void unusableBank();
+    void resultCannotBeRecorded_data();
+    void resultCannotBeRecorded();
     void resultNotSaved_data();
     void resultNotSaved();
+    void doublePressActsOnce_data();
+    void doublePressActsOnce();
+    void enterPressesGo();
+    void stopByEnter();
+    void flatColouredButtons();
+    void longTexts_data();
+    void longTexts();
 };
 
 void ExamWindowTest::cleanup()
@@ -282,21 +310,38 @@ void ExamWindowTest::signIn_data()
     QTest::addColumn<QString>("first");
     QTest::addColumn<QString>("last");
     QTest::addColumn<QString>("message"); // empty when the sign-in succeeds
+    QTest::addColumn<QString>("correct"); // the box that takes the focus after the message
 
-    QTest::newRow("five digits") << "12345" << "Ann" << "Lee" << NumberMessage;
-    QTest::newRow("empty number") << "" << "Ann" << "Lee" << NumberMessage;
-    QTest::newRow("letter inside") << "12a456" << "Ann" << "Lee" << NumberMessage;
-    QTest::newRow("blank inside") << "12 456" << "Ann" << "Lee" << NumberMessage;
+    QTest::newRow("five digits") << "12345" << "Ann" << "Lee" << NumberMessage << "EmployeeNum";
+    QTest::newRow("empty number") << "" << "Ann" << "Lee" << NumberMessage << "EmployeeNum";
+    QTest::newRow("letter inside") << "12a456" << "Ann" << "Lee" << NumberMessage << "EmployeeNum";
+    QTest::newRow("blank inside") << "12 456" << "Ann" << "Lee" << NumberMessage << "EmployeeNum";
     QTest::newRow("digits of another script") << QString::fromUtf8("١٢٣٤٥٦") << "Ann" << "Lee"
-                                              << NumberMessage;
-    QTest::newRow("wrong number and empty names") << "12a" << "" << "" << NumberMessage;
-    QTest::newRow("empty first name") << "123456" << "" << "Lee" << NameMessage;
-    QTest::newRow("empty last name") << "123456" << "Ann" << "" << NameMessage;
-    QTest::newRow("both names empty") << "123456" << "" << "" << NameMessage;
-    QTest::newRow("all zeros") << "000000" << "Ann" << "Lee" << QString();
-    QTest::newRow("single blank first name") << "123456" << " " << "Lee" << QString();
-    QTest::newRow("seventh digit not taken") << "1234567" << "Ann" << "Lee" << QString();
-    QTest::newRow("longest names") << "654321" << "Maximilianussss" << "Oberhuber-Lange" << QString();
+                                              << NumberMessage << "EmployeeNum";
+    QTest::newRow("wrong number and empty names") << "12a" << "" << "" << NumberMessage << "EmployeeNum";
+    QTest::newRow("empty first name") << "123456" << "" << "Lee" << NameMessage << "First";
+    QTest::newRow("empty last name") << "123456" << "Ann" << "" << NameMessage << "Last";
+    QTest::newRow("both names empty") << "123456" << "" << "" << NameMessage << "First";
+    QTest::newRow("letters of another code page")
+        << "123456" << QString::fromUtf8("Łukasz") << QString::fromUtf8("Dvořák")
+        << UnstorableMessage("“Ł”") << "First";
+    QTest::newRow("each character once, in order")
+        << "123456" << "Ann" << QString::fromUtf8("→ř≥ř→") << UnstorableMessage("“→”, “ř”, “≥”") << "Last";
+    QTest::newRow("emoji") << "123456" << QString::fromUtf8("Ann😀") << "Lee" << UnstorableMessage("“😀”")
+                           << "First";
+    QTest::newRow("tab") << "123456" << "Ann" << "Le\te" << UnstorableMessage("U+0009") << "Last";
+    QTest::newRow("controls") << "123456" << QString::fromUtf8("A\x01\x07\x1b\x7f\u0081n")
+                              << "Lee" << UnstorableMessage("U+0001, U+0007, U+001B, U+007F, U+0081")
+                              << "First";
+    QTest::newRow("all zeros") << "000000" << "Ann" << "Lee" << QString() << QString();
+    QTest::newRow("single blank first name") << "123456" << " " << "Lee" << QString() << QString();
+    QTest::newRow("seventh digit not taken") << "1234567" << "Ann" << "Lee" << QString() << QString();
+    QTest::newRow("longest names") << "654321" << "Maximilianussss" << "Oberhuber-Lange" << QString()
+                                   << QString();
+    QTest::newRow("one letter outside among letters inside") << "123456" << QString::fromUtf8("Zoë") << QString::fromUtf8("Šťa€")
+                                              << UnstorableMessage("“ť”") << "Last";
+    QTest::newRow("accents the code page holds") << "123456" << QString::fromUtf8("Zoë")
+                                                 << QString::fromUtf8("Œuvre-Šmíd") << QString() << QString();
 }
 
 void ExamWindowTest::signIn()
@@ -305,12 +350,17 @@ void ExamWindowTest::signIn()
     QFETCH(QString, first);
     QFETCH(QString, last);
     QFETCH(QString, message);
+    QFETCH(QString, correct);
 
     Exam exam;
+    QVERIFY(QTest::qWaitForWindowActive(&exam.Window));
     exam.SignIn(number, first, last);
 
     if (!message.isEmpty()) {
         QCOMPARE(exam.Messages.Informed, QStringList{message});
+        QLineEdit *const box = exam.Box(qPrintable(correct));
+        QCOMPARE(QApplication::focusWidget(), box);
+        QCOMPARE(box->selectedText(), box->text());
         QCOMPARE(exam.Go()->text(), "Go");
         QCOMPARE(exam.Box("EmployeeNum")->text(), number);
         QCOMPARE(exam.Box("First")->text(), first);
@@ -636,6 +686,55 @@ void ExamWindowTest::unusableBank()
     QCOMPARE(exam.Messages.Informed.size(), 1);
 }
 
+void ExamWindowTest::resultCannotBeRecorded_data()
+{
+    QTest::addColumn<bool>("resultsPresent");
+    QTest::addColumn<int>("error");
+    QTest::addColumn<QString>("refused"); // the file or folder named as refusing
+
+    QTest::newRow("folder takes no new file") << false << EACCES << "";
+    QTest::newRow("results file not writable") << true << EACCES << "teststaken.dat";
+    QTest::newRow("read-only file system") << true << EROFS << "teststaken.dat";
+}
+
+// After the checks of number and names, a sign-in whose result could not be recorded is refused
+// with the reason and the folder, before any question; once access is given, Go starts the exam.
+void ExamWindowTest::resultCannotBeRecorded()
+{
+    QFETCH(bool, resultsPresent);
+    QFETCH(int, error);
+    QFETCH(QString, refused);
+
+    Exam exam;
+    if (resultsPresent)
+        ExamData::ResultsFile::AppendTestRecord(exam.Folder(), TestRecord{1, "A", "B", "1/1/2024", 1000, {}});
+    const std::string refusedPath = Native(refused.isEmpty() ? exam.Directory.path() : exam.FilePath("teststaken.dat"));
+    ExamData::FileSteps::SetHook([refusedPath, error](ExamData::FileSteps::Step step, const std::string &path) {
+        return step == ExamData::FileSteps::Step::Open && path == refusedPath ? error : 0;
+    });
+    exam.SignIn(QStringLiteral("12a456"));
+    exam.Box("EmployeeNum")->clear();
+    exam.SignIn();
+
+    QCOMPARE(exam.Messages.Informed.size(), 2);
+    QCOMPARE(exam.Messages.Informed.front(), NumberMessage);
+    const QString message = exam.Messages.Informed.back();
+    QVERIFY2(message.startsWith(QStringLiteral("The exam cannot start, because your result could not be saved: "))
+                 && message.contains(QString::fromStdString(refusedPath))
+                 && message.contains(QString::fromLocal8Bit(std::strerror(error)))
+                 && message.contains(QStringLiteral("kept in the folder %1;").arg(exam.Directory.path()))
+                 && message.contains(QStringLiteral("administrator can give you access")),
+             qPrintable(message));
+    QCOMPARE(exam.Go()->text(), "Go");
+    QVERIFY(exam.Box("Last")->isVisible());
+    QVERIFY(!exam.DisplayTime()->isActive());
+
+    ExamData::FileSteps::SetHook({});
+    exam.Click(exam.Go());
+    QCOMPARE(exam.Go()->text(), "Accept");
+    QCOMPARE(exam.Messages.Informed.size(), 2);
+}
+
 void ExamWindowTest::resultNotSaved_data()
 {
     QTest::addColumn<int>("failures"); // failed opens of the results file; -1: every one
@@ -683,6 +782,189 @@ void ExamWindowTest::resultNotSaved()
     QSignalSpy ended(&exam.Window, &ExamWindow::Ended);
     exam.Click(exam.Go());
     QCOMPARE(ended.size(), 1);
+}
+
+void ExamWindowTest::doublePressActsOnce_data()
+{
+    QTest::addColumn<Press>("press");
+
+    QTest::newRow("double click") << Press::MouseDoubleClick;
+    QTest::newRow("Space twice") << Press::SpaceTwice;
+    QTest::newRow("Enter twice") << Press::EnterTwice;
+}
+
+// The second half of a quick double press meets a screen the employee has not seen yet: it must
+// neither answer the first question after the sign-in nor the next question after an Accept.
+void ExamWindowTest::doublePressActsOnce()
+{
+    QFETCH(Press, press);
+
+    Exam exam;
+    QVERIFY(QTest::qWaitForWindowActive(&exam.Window));
+    const auto pressTwice = [&exam, press] {
+        exam.Clock.AwaitPress();
+        QPushButton *const go = exam.Go();
+        go->setFocus();
+        switch (press) {
+        case Press::MouseDoubleClick: {
+            // What the system sends for a double click.
+            const QPoint at(8, go->height() / 2);
+            QTest::mouseClick(go, Qt::LeftButton, {}, at);
+            QTest::mouseDClick(go, Qt::LeftButton, {}, at);
+            QTest::mouseRelease(go, Qt::LeftButton, {}, at);
+            break;
+        }
+        case Press::SpaceTwice:
+            QTest::keyClick(go, Qt::Key_Space);
+            QTest::keyClick(go, Qt::Key_Space);
+            break;
+        case Press::EnterTwice:
+            QTest::keyClick(go, Qt::Key_Return);
+            QTest::keyClick(go, Qt::Key_Return);
+            break;
+        }
+    };
+    Exam::Type(exam.Box("EmployeeNum"), QStringLiteral("123456"));
+    Exam::Type(exam.Box("First"), QStringLiteral("Ann"));
+    Exam::Type(exam.Box("Last"), QStringLiteral("Lee"));
+
+    pressTwice();
+    QCOMPARE(exam.Go()->text(), "Accept");
+    QCOMPARE(exam.Label(0)->text(), "Question 1");
+    QVERIFY(exam.Answer(0)->isChecked());
+
+    exam.Click(exam.Answer(CorrectAnswerAt(0)));
+    pressTwice();
+    QCOMPARE(exam.Label(0)->text(), "Question 2");
+    QCOMPARE(exam.Go()->text(), "Accept");
+    QVERIFY(exam.Answer(0)->isChecked());
+
+    // A press after the double-click interval acts as always: answer 1 is wrong for question 2.
+    exam.Click(exam.Go());
+    QCOMPARE(exam.Go()->text(), "Continue");
+    pressTwice();
+    QCOMPARE(exam.Label(0)->text(), "Question 3");
+    QCOMPARE(exam.Go()->text(), "Accept");
+    QVERIFY(exam.Records().empty());
+}
+
+// Enter in a text box, on an answer or on Go itself acts as Go in every state; on Stop it stops.
+void ExamWindowTest::enterPressesGo()
+{
+    Exam exam(2);
+    QVERIFY(QTest::qWaitForWindowActive(&exam.Window));
+    const auto enter = [&exam](QWidget *on) {
+        exam.Clock.AwaitPress();
+        on->setFocus();
+        QTest::keyClick(on, Qt::Key_Return);
+    };
+
+    enter(exam.Box("EmployeeNum"));
+    QCOMPARE(exam.Messages.Informed, QStringList{NumberMessage});
+    Exam::Type(exam.Box("EmployeeNum"), QStringLiteral("123456"));
+    Exam::Type(exam.Box("First"), QStringLiteral("Ann"));
+    Exam::Type(exam.Box("Last"), QStringLiteral("Lee"));
+    enter(exam.Box("Last"));
+    QCOMPARE(exam.Go()->text(), "Accept");
+
+    exam.Click(exam.Answer(1));
+    enter(exam.Answer(1));
+    QCOMPARE(exam.Go()->text(), "Continue");
+    enter(exam.Go());
+    QCOMPARE(exam.Label(0)->text(), "Question 2");
+    exam.Click(exam.Answer(CorrectAnswerAt(1)));
+    exam.Clock.AwaitPress();
+    QTest::keyClick(exam.Answer(CorrectAnswerAt(1)), Qt::Key_Enter, Qt::KeypadModifier);
+    QCOMPARE(exam.Go()->text(), "Exit");
+    QCOMPARE(exam.Records().size(), 1u);
+
+    QSignalSpy ended(&exam.Window, &ExamWindow::Ended);
+    enter(exam.Go());
+    QCOMPARE(ended.size(), 1);
+}
+
+void ExamWindowTest::stopByEnter()
+{
+    Exam exam;
+    QVERIFY(QTest::qWaitForWindowActive(&exam.Window));
+    Exam::Type(exam.Box("EmployeeNum"), QStringLiteral("123456"));
+    Exam::Type(exam.Box("First"), QStringLiteral("Ann"));
+    Exam::Type(exam.Box("Last"), QStringLiteral("Lee"));
+    QSignalSpy ended(&exam.Window, &ExamWindow::Ended);
+    exam.StopEnd()->setFocus();
+    QTest::keyClick(exam.StopEnd(), Qt::Key_Return);
+    QCOMPARE(ended.size(), 1);
+    QCOMPARE(exam.Go()->text(), "Go");
+}
+
+// The face is the button's colour itself, above, below and beside the caption, not a shaded
+// panel.
+void ExamWindowTest::flatColouredButtons()
+{
+    Exam exam;
+    QVERIFY(QTest::qWaitForWindowExposed(&exam.Window));
+    exam.Window.setFocus();
+    for (const auto &[button, colour] : {std::pair{exam.Go(), qRgb(0, 255, 0)}, std::pair{exam.StopEnd(), qRgb(255, 0, 0)}}) {
+        const QImage face = button->grab().toImage();
+        const int middle = face.height() / 2;
+        for (const QPoint at : {QPoint(2, middle), QPoint(face.width() - 3, middle),
+                                QPoint(face.width() / 2, 8), QPoint(face.width() / 2, face.height() - 9)})
+            QCOMPARE(QColor(face.pixel(at)), QColor(colour));
+    }
+}
+
+void ExamWindowTest::longTexts_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<int>("length"); // of the question and of the answer
+
+    QTest::newRow("short texts") << 0 << 20;
+    QTest::newRow("long first answer") << 0 << 300;
+    QTest::newRow("last answer, beside Go") << 3 << 60;
+    QTest::newRow("last answer, long") << 3 << 300;
+}
+
+// A text that fits shows as it is, without a tooltip; the question that does not fit keeps its
+// whole text in the label (which cuts it off) and in its tooltip; an answer that does not fit
+// ends in "…" within its row, left of Go, and shows the whole text in its tooltip.
+void ExamWindowTest::longTexts()
+{
+    QFETCH(int, answer);
+    QFETCH(int, length);
+
+    Exam exam;
+    std::vector<QuestionRecord> bank = Bank(1);
+    const QString text = QStringLiteral("Which of these & other drugs is taken once a day? ").repeated(10).left(length);
+    bank[0].QuestionText = text.toStdString();
+    bank[0].AnswerText[static_cast<std::size_t>(answer)] = text.toStdString();
+    ExamData::QuestionBankFile::SaveQuestionBank(exam.Folder(), bank);
+    exam.SignIn();
+
+    QLabel *const question = exam.Label(0);
+    QCOMPARE(question->text(), text);
+    const QRect needed = question->fontMetrics().boundingRect(question->contentsRect(),
+                                                              Qt::AlignHCenter | Qt::TextWordWrap, text);
+    const bool questionFits = needed.height() <= question->height();
+    QCOMPARE(question->toolTip(), questionFits ? QString() : text);
+    QCOMPARE(questionFits, length <= 60);
+
+    QRadioButton *const option = exam.Answer(answer);
+    const int indicator = option->style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth)
+        + option->style()->pixelMetric(QStyle::PM_RadioButtonLabelSpacing);
+    const int room = (answer == 3 ? exam.Go()->x() : exam.Window.width()) - option->x() - indicator;
+    const bool answerFits = option->fontMetrics().horizontalAdvance(text) <= room;
+    QString shown = option->text();
+    shown.replace(QStringLiteral("&&"), QStringLiteral("&"));
+    if (answerFits) {
+        QCOMPARE(shown, text);
+        QVERIFY(option->toolTip().isEmpty());
+    } else {
+        QVERIFY2(shown.endsWith(QChar(0x2026)), qPrintable(shown));
+        QVERIFY(text.startsWith(shown.chopped(1)));
+        QCOMPARE(option->toolTip(), text);
+        QVERIFY(option->fontMetrics().horizontalAdvance(shown) <= room);
+    }
+    QCOMPARE(answerFits, length <= 20 || (answer == 0 && length <= 60));
 }
 
 QTEST_MAIN(ExamWindowTest)

@@ -122,14 +122,21 @@ private slots:
     void showingKeepsBank();
     void closingAlwaysReplacesFile_data();
     void closingAlwaysReplacesFile();
+    void savedMeanwhileAsks_data();
+    void savedMeanwhileAsks();
 
     void correctAnswerOutOfRange_data();
     void correctAnswerOutOfRange();
     void addStopsAtLargestBank();
     void saveFailureKeepsWindowOpen_data();
     void saveFailureKeepsWindowOpen();
+    void saveFailureLetsWindowClose();
     void unreadableBankIsLeftAlone_data();
     void unreadableBankIsLeftAlone();
+    void marks_data();
+    void marks();
+    void closingAsksBeforeSubstitutes();
+    void enterPressesFocusedButton();
 
 private:
     std::unique_ptr<EditorWindow> Open();
@@ -638,31 +645,72 @@ void EditorWindowTest::showingKeepsBank()
 void EditorWindowTest::closingAlwaysReplacesFile_data()
 {
     QTest::addColumn<QByteArray>("opened");
-    QTest::addColumn<bool>("replaceBehind");
 
-    QTest::newRow("no file, empty bank") << QByteArray() << false;
-    QTest::newRow("empty bank, file changed meanwhile") << QByteArray::fromHex("0000") << true;
-    QTest::newRow("two questions, file changed meanwhile") << BankBytes(NumberedBank(2)) << true;
-    QTest::newRow("two questions, file deleted meanwhile") << BankBytes(NumberedBank(2)) << false;
+    QTest::newRow("no file, empty bank") << QByteArray();
+    QTest::newRow("empty bank, file deleted meanwhile") << QByteArray::fromHex("0000");
+    QTest::newRow("two questions, file deleted meanwhile") << BankBytes(NumberedBank(2));
 }
 
-// The file may change while the window is open; closing without an edit still writes the bank
-// as the window holds it.
+// Closing without an edit still writes the bank as the window holds it, without a question when
+// nobody else has saved one since: a file deleted meanwhile holds nobody's edits.
 void EditorWindowTest::closingAlwaysReplacesFile()
 {
     QFETCH(QByteArray, opened);
-    QFETCH(bool, replaceBehind);
 
     if (!opened.isEmpty()) {
         WriteBankFile(opened);
     }
     const std::unique_ptr<EditorWindow> window = Open();
     QFile::remove(BankPath());
-    if (replaceBehind) {
-        WriteBankFile(BankBytes(NumberedBank(5)));
-    }
     QVERIFY(window->close());
     QCOMPARE(BankFile(), opened.isEmpty() ? QByteArray::fromHex("0000") : opened);
+}
+
+void EditorWindowTest::savedMeanwhileAsks_data()
+{
+    QTest::addColumn<QByteArray>("opened");
+    QTest::addColumn<bool>("replace");
+
+    QTest::newRow("No keeps the other's bank") << BankBytes(NumberedBank(2)) << false;
+    QTest::newRow("Yes replaces it") << BankBytes(NumberedBank(2)) << true;
+    QTest::newRow("no bank at opening, No") << QByteArray() << false;
+    QTest::newRow("no bank at opening, Yes") << QByteArray() << true;
+}
+
+// Two windows on one bank: the first to close saves; the second asks before it replaces the
+// first one's bank, and closes either way.
+void EditorWindowTest::savedMeanwhileAsks()
+{
+    QFETCH(QByteArray, opened);
+    QFETCH(bool, replace);
+
+    if (!opened.isEmpty()) {
+        WriteBankFile(opened);
+    }
+    const std::unique_ptr<EditorWindow> first = Open();
+    const std::unique_ptr<EditorWindow> second = Open();
+    QTest::mouseClick(Button(*first, "AddQuestion"), Qt::LeftButton);
+    Box(*first, 0)->setText(QStringLiteral("first"));
+    QTest::mouseClick(Button(*second, "AddQuestion"), Qt::LeftButton);
+    Box(*second, 0)->setText(QStringLiteral("second"));
+
+    QVERIFY(first->close());
+    QCOMPARE(Messenger.Asked, QStringList());
+    const QByteArray firstBank = BankFile();
+    Messenger.Answers = {replace};
+    QVERIFY(second->close());
+
+    QCOMPARE(Messenger.Asked.size(), 1);
+    const QString question = Messenger.Asked.takeFirst();
+    QVERIFY2(question.contains(QStringLiteral("saved by another window or program"))
+                 && question.contains(Folder->path()) && question.contains(QStringLiteral("lost")),
+             qPrintable(question));
+    Bank expected = NumberedBank(opened.isEmpty() ? 0 : 2);
+    expected.push_back(QuestionRecord{replace ? "second" : "first", {}, 0});
+    QCOMPARE(BankFile(), BankBytes(expected));
+    if (!replace) {
+        QCOMPARE(BankFile(), firstBank);
+    }
 }
 
 void EditorWindowTest::correctAnswerOutOfRange_data()
@@ -760,9 +808,9 @@ void EditorWindowTest::saveFailureKeepsWindowOpen()
 
     QVERIFY(!window->close());
     QVERIFY(window->isVisible());
-    QCOMPARE(Messenger.Informed.size(), 1);
-    const QString message = Messenger.Informed.takeFirst();
-    QVERIFY2(message.contains(reason), qPrintable(message));
+    QCOMPARE(Messenger.Asked.size(), 1);
+    const QString message = Messenger.Asked.takeFirst();
+    QVERIFY2(message.contains(reason) && message.contains(QStringLiteral("lost")), qPrintable(message));
     QCOMPARE(BankFile(), original);
     QCOMPARE(Box(*window, 0)->text(), edit);
 
@@ -774,6 +822,24 @@ void EditorWindowTest::saveFailureKeepsWindowOpen()
     Bank expected = NumberedBank(2);
     expected[0].QuestionText = "Q1 edited";
     QCOMPARE(BankFile(), BankBytes(expected));
+}
+
+// Answering No to keeping the window open closes it without saving: the old bank stays.
+void EditorWindowTest::saveFailureLetsWindowClose()
+{
+    const QByteArray original = BankBytes(NumberedBank(2));
+    WriteBankFile(original);
+    const std::unique_ptr<EditorWindow> window = Open();
+    Box(*window, 0)->setText(QStringLiteral("Q1 edited"));
+    ExamData::FileSteps::SetHook([](ExamData::FileSteps::Step step, const std::string &) {
+        return step == ExamData::FileSteps::Step::Rename ? EACCES : 0;
+    });
+    Messenger.Answers = {false};
+
+    QVERIFY(window->close());
+    QCOMPARE(Messenger.Asked.size(), 1);
+    Messenger.Asked.clear();
+    QCOMPARE(BankFile(), original);
 }
 
 void EditorWindowTest::unreadableBankIsLeftAlone_data()
@@ -813,6 +879,112 @@ void EditorWindowTest::unreadableBankIsLeftAlone()
 
     QVERIFY(window->close());
     QCOMPARE(BankFile(), bytes);
+}
+
+namespace {
+
+const QString CutOff = QStringLiteral("shows cut off in the exam");
+
+QString LongText(int length)
+{
+    return QStringLiteral("Which of these drugs is taken once a day? ").repeated(10).left(length);
+}
+
+QString Unkept(const char *characters)
+{
+    return QStringLiteral("These characters will not be kept: %1").arg(QString::fromUtf8(characters));
+}
+
+} // namespace
+
+void EditorWindowTest::marks_data()
+{
+    QTest::addColumn<int>("box");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("problems"); // the tooltip; empty when the box is not marked
+
+    QTest::newRow("plain question") << 0 << "Which dose is right?" << QString();
+    QTest::newRow("code page letters") << 1 << QString::fromUtf8("Zoë, Œuvre, 5 €") << QString();
+    QTest::newRow("letters of another code page") << 1 << QString::fromUtf8("Łódź") << Unkept("“Ł”, “ź”");
+    QTest::newRow("symbols") << 2 << QString::fromUtf8("≥ 5 mg → stop") << Unkept("“≥”, “→”");
+    QTest::newRow("tab and escape") << 3 << QStringLiteral("5\tmg\x1b") << Unkept("U+0009, U+001B");
+    QTest::newRow("question fits") << 0 << LongText(60) << QString();
+    QTest::newRow("question too long") << 0 << LongText(300) << CutOff;
+    QTest::newRow("first answer fits") << 1 << LongText(60) << QString();
+    QTest::newRow("last answer runs under Go") << 4 << LongText(60) << CutOff;
+    QTest::newRow("both") << 4 << LongText(300) + QString::fromUtf8("→") << Unkept("“→”") + "\n" + CutOff;
+}
+
+// The marks follow the text as it is typed: they come with the problem and go with it.
+void EditorWindowTest::marks()
+{
+    QFETCH(int, box);
+    QFETCH(QString, text);
+    QFETCH(QString, problems);
+
+    WriteBankFile(BankBytes(NumberedBank(1)));
+    const std::unique_ptr<EditorWindow> window = Open();
+    QLineEdit *const edit = Box(*window, box);
+    const auto markShown = [edit] {
+        const QAction *const mark = edit->findChild<QAction *>(QStringLiteral("Mark"));
+        return mark != nullptr && mark->isVisible();
+    };
+    edit->setText(text);
+    QCOMPARE(edit->toolTip(), problems);
+    QCOMPARE(markShown(), !problems.isEmpty());
+
+    edit->setText(QStringLiteral("A1"));
+    QCOMPARE(edit->toolTip(), QString());
+    QVERIFY(!markShown());
+    QVERIFY(window->close());
+}
+
+// Closing asks before characters become "?"; No keeps the window open and the file as it was,
+// Yes saves the texts as the file keeps them.
+void EditorWindowTest::closingAsksBeforeSubstitutes()
+{
+    const QByteArray original = BankBytes(NumberedBank(3));
+    WriteBankFile(original);
+    const std::unique_ptr<EditorWindow> window = Open();
+    Choose(*window, 1);
+    Box(*window, 2)->setText(QString::fromUtf8("Łukasz\tDvořák"));
+    Choose(*window, 2);
+    Box(*window, 0)->setText(QString::fromUtf8("Q3 →"));
+
+    Messenger.Answers = {false, true};
+    QVERIFY(!window->close());
+    QVERIFY(window->isVisible());
+    QCOMPARE(BankFile(), original);
+    QVERIFY(window->close());
+
+    QCOMPARE(Messenger.Asked.size(), 2);
+    const QString question = Messenger.Asked.takeFirst();
+    QCOMPARE(question, QString::fromUtf8("Questions 2, 3 hold characters that the question bank cannot keep: "
+                                         "“Ł”, U+0009, “ř”, “→”.\n\nSaved now, they become \"?\", and "
+                                         "control characters are left out. Save the questions so?"));
+    Messenger.Asked.clear();
+    Bank expected = NumberedBank(3);
+    expected[1].AnswerText[1] = "?ukaszDvo?ák";
+    expected[2].QuestionText = "Q3 ?";
+    QCOMPARE(BankFile(), BankBytes(expected));
+}
+
+void EditorWindowTest::enterPressesFocusedButton()
+{
+    WriteBankFile(BankBytes(NumberedBank(2)));
+    const std::unique_ptr<EditorWindow> window = Open();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+
+    QPushButton *const add = Button(*window, "AddQuestion");
+    add->setFocus();
+    QTest::keyClick(add, Qt::Key_Return);
+    QCOMPARE(Entries(*window), NumberTexts(3));
+    QPushButton *const remove = Button(*window, "DeleteQuestion");
+    remove->setFocus();
+    QTest::keyClick(remove, Qt::Key_Enter, Qt::KeypadModifier);
+    QTest::keyClick(remove, Qt::Key_Return);
+    QCOMPARE(Entries(*window), NumberTexts(1));
+    QVERIFY(window->close());
 }
 
 QTEST_MAIN(EditorWindowTest)

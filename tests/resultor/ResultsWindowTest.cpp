@@ -162,6 +162,7 @@ private slots:
     void fileGoneBeforeDeletion();
     void recordChangedByAnotherProgram();
     void fileSystemErrorDuringRemoval();
+    void enterPressesDeleteRecord();
 };
 
 void ResultsWindowTest::cleanup()
@@ -617,6 +618,26 @@ void ResultsWindowTest::fileSystemErrorDuringRemoval()
     QCOMPARE(view.Entries(), Numbers(Three));
     QCOMPARE(view.Box->currentIndex(), 0);
     QCOMPARE(view.WrongLines(), (QStringList{"Q1 - 2", "Q2 - 1", "Q3 - 1"}));
+}
+
+// Enter on the focused button does what Space does: it asks to delete the selected record.
+void ResultsWindowTest::enterPressesDeleteRecord()
+{
+    DataFolder folder;
+    folder.Write(Bank, Count(3));
+    folder.Append(Three);
+
+    FakeMessages messages(false);
+    ResultsWindow window(folder.Path(), messages);
+    const View view(window);
+    QVERIFY(view.Complete());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    view.Delete->setFocus();
+    QTest::keyClick(view.Delete, Qt::Key_Return);
+    QTest::keyClick(view.Delete, Qt::Key_Enter, Qt::KeypadModifier);
+    QCOMPARE(messages.Asked, QStringList({Confirmation, Confirmation}));
+    QCOMPARE(view.Entries(), Numbers(Three));
 }
 
 QTEST_MAIN(ResultsWindowTest)

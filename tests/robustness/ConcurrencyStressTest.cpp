@@ -1,11 +1,14 @@
 // Several processes on one folder at once: appenders record results as the exam program does,
 // removers delete records they have just loaded as the results viewer does. Afterwards every
-// record appended and not removed is there exactly once, byte-intact.
+// record appended and not removed is there exactly once, byte-intact. Two editors saving the bank
+// at once, one held in the middle of its save: both succeed and the bank is the later one, whole.
 #include "Robustness.h"
 
 #include "DataFileError.h"
+#include "QuestionBankFile.h"
 #include "ResultsFile.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QSet>
 #include <QTemporaryDir>
@@ -108,6 +111,62 @@ void Send(int pipe, const Report &report)
     _exit(0);
 }
 
+// A bank save in a child process. With a step to hold at, it stops before its first step of that
+// kind until Finish lets it go on.
+class ChildSave {
+public:
+    ChildSave(const std::string &folder, const std::vector<QuestionRecord> &bank,
+              std::optional<FileSteps::Step> holdAt)
+    {
+        int ready[2];
+        if (pipe(ready) != 0 || pipe(release_) != 0)
+            qFatal("no pipe");
+        child_ = fork();
+        if (child_ == 0) {
+            bool held = false;
+            FileSteps::SetHook([&](FileSteps::Step step, const std::string &) {
+                char signal = 'x';
+                if (!held && holdAt == step) {
+                    held = true;
+                    if (write(ready[1], &signal, 1) != 1 || read(release_[0], &signal, 1) != 1)
+                        _exit(3);
+                }
+                return 0;
+            });
+            try {
+                QuestionBankFile::SaveQuestionBank(folder, bank);
+            } catch (const std::exception &error) {
+                std::fprintf(stderr, "save: %s\n", error.what());
+                _exit(1);
+            }
+            _exit(0);
+        }
+        close(ready[1]);
+        char signal = 0;
+        if (holdAt && read(ready[0], &signal, 1) != 1)
+            qFatal("the save did not reach its step");
+        close(ready[0]);
+    }
+    ChildSave(const ChildSave &) = delete;
+    ChildSave &operator=(const ChildSave &) = delete;
+
+    // Lets the save go on; true when it reported success.
+    bool Finish()
+    {
+        const char signal = 'x';
+        [[maybe_unused]] const ssize_t ignored = write(release_[1], &signal, 1); // unheld: read by no one
+        int status = 0;
+        waitpid(child_, &status, 0);
+        close(release_[0]);
+        close(release_[1]);
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+
+private:
+    pid_t child_ = -1;
+    int release_[2] = {-1, -1};
+};
+
 } // namespace
 
 class ConcurrencyStressTest : public QObject {
@@ -116,6 +175,8 @@ class ConcurrencyStressTest : public QObject {
 private slots:
     void appendAndRemove_data();
     void appendAndRemove();
+    void twoSavesAtOnce_data();
+    void twoSavesAtOnce();
 };
 
 void ConcurrencyStressTest::appendAndRemove_data()
@@ -140,6 +201,11 @@ void ConcurrencyStressTest::appendAndRemove()
     QFETCH(int, backlog);
     QTemporaryDir dir;
     const std::string folder = dir.path().toStdString();
+    // These processes contend for the lock far more than the programs ever do: they wait for it
+    // as long as for anything else here.
+    LockWait patientWait;
+    patientWait.Limit = Patience;
+    const ScopedLockWait wait(patientWait);
     int reports[2];
     QCOMPARE(pipe(reports), 0);
 
@@ -199,6 +265,46 @@ void ConcurrencyStressTest::appendAndRemove()
     qInfo("%d processes: %d appends and %d removals (%d refused as moved, %d loads) in %lld ms, %zu records left",
           appenders + removers, appenders * appendsEach, removers * removalsEach, totals.Moved, totals.Loads,
           static_cast<long long>(elapsed), records->size());
+}
+
+void ConcurrencyStressTest::twoSavesAtOnce_data()
+{
+    using FileSteps::Step;
+    QTest::addColumn<int>("firstHeldAt");
+    QTest::addColumn<int>("secondHeldAt"); // -1: the second save runs through at once
+    QTest::newRow("second runs whole while the first waits to rename") << int(Step::Rename) << -1;
+    QTest::newRow("second runs whole while the first waits to write") << int(Step::Write) << -1;
+    QTest::newRow("both wait to write") << int(Step::Write) << int(Step::Write);
+    QTest::newRow("first waits to write, second to rename") << int(Step::Write) << int(Step::Rename);
+    QTest::newRow("both wait to rename") << int(Step::Rename) << int(Step::Rename);
+}
+
+void ConcurrencyStressTest::twoSavesAtOnce()
+{
+    QFETCH(int, firstHeldAt);
+    QFETCH(int, secondHeldAt);
+    QTemporaryDir dir;
+    const std::string folder = dir.path().toStdString();
+    QuestionBankFile::SaveQuestionBank(folder, SampleBank(3, 1));
+    const std::vector<QuestionRecord> firstBank = SampleBank(40, 2);
+    const std::vector<QuestionRecord> secondBank = SampleBank(30, 3);
+    const auto step = [](int value) {
+        return value < 0 ? std::nullopt : std::optional(static_cast<FileSteps::Step>(value));
+    };
+
+    ChildSave first(folder, firstBank, step(firstHeldAt));
+    ChildSave second(folder, secondBank, step(secondHeldAt));
+    // An unheld second save runs through while the first is held; a held one is let go last.
+    const bool secondHeld = secondHeldAt >= 0;
+    ChildSave &earlier = secondHeld ? first : second;
+    ChildSave &later = secondHeld ? second : first;
+    const bool earlierSucceeded = earlier.Finish();
+    const bool laterSucceeded = later.Finish();
+
+    QVERIFY2(earlierSucceeded && laterSucceeded, "both saves report success");
+    QCOMPARE(DescribeBank(folder), Describe(secondHeld ? secondBank : firstBank));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+             QStringList{QuestionBankFile::FileName});
 }
 
 QTEST_GUILESS_MAIN(ConcurrencyStressTest)

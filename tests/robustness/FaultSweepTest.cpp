@@ -22,11 +22,9 @@ using FileSteps::Step;
 
 namespace {
 
-enum class Kind { Save, Append, Remove };
-
 struct Scenario {
     const char *Name;
-    Kind Operation;
+    Robustness::Operation Writes;
     std::function<void(const std::string &folder)> Prepare; // lays down the old data
     std::function<void(const std::string &folder)> Run;     // the operation under test
 };
@@ -59,19 +57,19 @@ void AppendSamples(const std::string &folder, int count)
 const std::vector<Scenario> &Scenarios()
 {
     static const std::vector<Scenario> scenarios{
-        {"save over a bank", Kind::Save, [](const std::string &f) { QuestionBankFile::SaveQuestionBank(f, OldBank); },
+        {"save over a bank", Operation::Save, [](const std::string &f) { QuestionBankFile::SaveQuestionBank(f, OldBank); },
          [](const std::string &f) { QuestionBankFile::SaveQuestionBank(f, NewBank); }},
-        {"save a first bank", Kind::Save, [](const std::string &) {},
+        {"save a first bank", Operation::Save, [](const std::string &) {},
          [](const std::string &f) { QuestionBankFile::SaveQuestionBank(f, NewBank); }},
-        {"append", Kind::Append, [](const std::string &f) { AppendSamples(f, 2); },
+        {"append", Operation::Append, [](const std::string &f) { AppendSamples(f, 2); },
          [](const std::string &f) { ResultsFile::AppendTestRecord(f, SampleRecord(40)); }},
-        {"append a first record", Kind::Append, [](const std::string &) {},
+        {"append a first record", Operation::Append, [](const std::string &) {},
          [](const std::string &f) { ResultsFile::AppendTestRecord(f, SampleRecord(40)); }},
-        {"remove a middle record", Kind::Remove, [](const std::string &f) { AppendSamples(f, 3); },
+        {"remove a middle record", Operation::Remove, [](const std::string &f) { AppendSamples(f, 3); },
          [](const std::string &f) { ResultsFile::RemoveTestRecord(f, 1, SampleRecord(2)); }},
-        {"remove the only record", Kind::Remove, [](const std::string &f) { AppendSamples(f, 1); },
+        {"remove the only record", Operation::Remove, [](const std::string &f) { AppendSamples(f, 1); },
          [](const std::string &f) { ResultsFile::RemoveTestRecord(f, 0, SampleRecord(1)); }},
-        {"remove over a leftover temporary file", Kind::Remove,
+        {"remove over a leftover temporary file", Operation::Remove,
          [](const std::string &f) {
              AppendSamples(f, 2);
              WriteBytes(f, ResultsFile::TemporaryFileName, QByteArray(300, '\x7f'));
@@ -81,14 +79,9 @@ const std::vector<Scenario> &Scenarios()
     return scenarios;
 }
 
-const char *DataFileName(Kind kind)
+QString DescribeData(Operation operation, const std::string &folder)
 {
-    return kind == Kind::Save ? QuestionBankFile::FileName : ResultsFile::FileName;
-}
-
-QString DescribeData(Kind kind, const std::string &folder)
-{
-    return kind == Kind::Save ? DescribeBank(folder) : DescribeResults(folder);
+    return operation == Operation::Save ? DescribeBank(folder) : DescribeResults(folder);
 }
 
 bool IsWrite(Step step)
@@ -102,21 +95,21 @@ std::string FolderOf(const QTemporaryDir &dir)
 }
 
 // The operation after a fault: it works, and the data is what it makes of what it found.
-void CheckFollowUp(Kind kind, const std::string &folder)
+void CheckFollowUp(Operation operation, const std::string &folder)
 {
-    switch (kind) {
-    case Kind::Save:
+    switch (operation) {
+    case Operation::Save:
         QuestionBankFile::SaveQuestionBank(folder, FollowUpBank);
         QCOMPARE(DescribeBank(folder), Describe(FollowUpBank));
         break;
-    case Kind::Append: {
+    case Operation::Append: {
         auto records = ResultsFile::LoadTestRecords(folder).value_or(std::vector<TestRecord>{});
         ResultsFile::AppendTestRecord(folder, SampleRecord(77));
         records.push_back(SampleRecord(77));
         QCOMPARE(DescribeResults(folder), Describe(std::optional(records)));
         break;
     }
-    case Kind::Remove: {
+    case Operation::Remove: {
         auto records = ResultsFile::LoadTestRecords(folder);
         if (!records) {
             QCOMPARE(int(ResultsFile::RemoveTestRecord(folder, 0, SampleRecord(1)).Outcome),
@@ -136,25 +129,26 @@ void CheckFollowUp(Kind kind, const std::string &folder)
 
 // Whether the data is the old one. A first append that did not finish may leave a file without
 // records in place of none: nothing was stored before, so nothing is lost.
-bool IsOldData(const Course &course, Kind kind, const QString &data)
+bool IsOldData(const Course &course, Operation operation, const QString &data)
 {
-    const bool firstAppend = kind == Kind::Append && !course.OldBytes;
+    const bool firstAppend = operation == Operation::Append && !course.OldBytes;
     return data == course.OldData || (firstAppend && data == Describe(std::optional(std::vector<TestRecord>{})));
 }
 
 // The folder after a failed operation: the old data files, byte for byte, and no new file. A
 // temporary file left by an earlier operation may be gone.
-void CheckOldFolder(const Course &course, Kind kind, const std::string &folder)
+void CheckOldFolder(const Course &course, Operation operation, const std::string &folder)
 {
     Snapshot now = TakeSnapshot(folder);
     Snapshot old = course.OldFolder;
-    for (const char *temporary : {ResultsFile::TemporaryFileName, "questions.dat.new"}) {
-        if (!now.contains(QLatin1String(temporary)))
-            old.remove(QLatin1String(temporary));
+    for (const std::string &temporary :
+         {std::string(ResultsFile::TemporaryFileName), QuestionBankFile::TemporaryFileName(getpid())}) {
+        if (!now.contains(QString::fromStdString(temporary)))
+            old.remove(QString::fromStdString(temporary));
     }
-    const QString dataFile = QLatin1String(DataFileName(kind));
+    const QString dataFile = QLatin1String(DataFileName(operation));
     // Bytes behind the last record of an append are not part of the file's data.
-    if (kind == Kind::Append && now.contains(dataFile)) {
+    if (operation == Operation::Append && now.contains(dataFile)) {
         QVERIFY2(now.value(dataFile).startsWith(old.value(dataFile)), "the old records are byte-identical");
         now.remove(dataFile);
         old.remove(dataFile);
@@ -188,23 +182,26 @@ Course FaultSweepTest::Learn(const Scenario &scenario)
 {
     QTemporaryDir dir;
     const std::string folder = FolderOf(dir);
-    const char *dataFile = DataFileName(scenario.Operation);
+    const char *dataFile = DataFileName(scenario.Writes);
     scenario.Prepare(folder);
 
     Course course;
-    course.OldData = DescribeData(scenario.Operation, folder);
+    course.OldData = DescribeData(scenario.Writes, folder);
     course.OldBytes = ReadBytes(folder, dataFile);
     course.OldFolder = TakeSnapshot(folder);
     std::vector<std::optional<QByteArray>> before;
     {
         ScopedHook hook([&](Step step, const std::string &path) {
-            course.Steps.emplace_back(step, path == folder ? "folder" : path.substr(path.rfind('/') + 1));
+            const std::string name = path.substr(path.rfind('/') + 1);
+            course.Steps.emplace_back(step, path == folder                                        ? "folder"
+                                            : name == QuestionBankFile::TemporaryFileName(getpid()) ? "temporary bank"
+                                                                                                    : name);
             before.push_back(ReadBytes(folder, dataFile));
             return 0;
         });
         scenario.Run(folder);
     }
-    course.NewData = DescribeData(scenario.Operation, folder);
+    course.NewData = DescribeData(scenario.Writes, folder);
     course.NewBytes = ReadBytes(folder, dataFile);
     for (const auto &bytes : before)
         course.Committed.push_back(bytes == course.NewBytes);
@@ -272,18 +269,18 @@ void FaultSweepTest::failingStep()
     QVERIFY2(std::strstr(failure->what(), failure->Path().c_str()), failure->what());
 
     const bool committed = course.Committed[static_cast<std::size_t>(step)];
-    const std::optional<QByteArray> bytes = ReadBytes(folder, DataFileName(current.Operation));
+    const std::optional<QByteArray> bytes = ReadBytes(folder, DataFileName(current.Writes));
     if (committed) {
-        QCOMPARE(DescribeData(current.Operation, folder), course.NewData);
+        QCOMPARE(DescribeData(current.Writes, folder), course.NewData);
         QCOMPARE(bytes, course.NewBytes);
     } else {
-        const QString data = DescribeData(current.Operation, folder);
-        QVERIFY2(IsOldData(course, current.Operation, data), qPrintable(data));
-        CheckOldFolder(course, current.Operation, folder);
+        const QString data = DescribeData(current.Writes, folder);
+        QVERIFY2(IsOldData(course, current.Writes, data), qPrintable(data));
+        CheckOldFolder(course, current.Writes, folder);
         if (QTest::currentTestFailed())
             return;
     }
-    CheckFollowUp(current.Operation, folder);
+    CheckFollowUp(current.Writes, folder);
 }
 
 void FaultSweepTest::crashAtStep_data()
@@ -321,18 +318,18 @@ void FaultSweepTest::crashAtStep()
     QCOMPARE(waitpid(child, &status, 0), child);
     QVERIFY2(WIFEXITED(status) && WEXITSTATUS(status) == CrashExitCode, "the child stopped at the step");
 
-    const QString data = DescribeData(current.Operation, folder);
-    const std::optional<QByteArray> bytes = ReadBytes(folder, DataFileName(current.Operation));
+    const QString data = DescribeData(current.Writes, folder);
+    const std::optional<QByteArray> bytes = ReadBytes(folder, DataFileName(current.Writes));
     if (data == course.NewData) {
         QCOMPARE(bytes, course.NewBytes);
     } else {
-        QVERIFY2(IsOldData(course, current.Operation, data), qPrintable(data));
-        if (current.Operation != Kind::Append)
+        QVERIFY2(IsOldData(course, current.Writes, data), qPrintable(data));
+        if (current.Writes != Operation::Append)
             QCOMPARE(bytes, course.OldBytes);
         else if (course.OldBytes)
             QVERIFY2(bytes && bytes->startsWith(*course.OldBytes), "the old records are byte-identical");
     }
-    CheckFollowUp(current.Operation, folder);
+    CheckFollowUp(current.Writes, folder);
 }
 
 void FaultSweepTest::cleanupTestCase()

@@ -1,18 +1,26 @@
-// A data folder that works against the library: links planted at the temporary names, a folder
-// that takes no writes, a full disk. The old data stays intact and the caller hears why.
+// A data folder that works against the library: links, pipes and other entries planted at the
+// data files' names, links at the temporary names, leftovers of other saves, a lock held by
+// another program, a folder that takes no writes, a full disk. The old data stays intact, nothing
+// outside the folder is touched, no call hangs, and the caller hears why.
 #include "Robustness.h"
 
 #include "DataFileError.h"
 #include "QuestionBankFile.h"
 #include "ResultsFile.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/mount.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace ExamData;
@@ -20,8 +28,6 @@ using namespace Robustness;
 using FileSteps::Step;
 
 namespace {
-
-enum class Operation { Save, Append, Remove };
 
 void Prepare(Operation operation, const std::string &folder)
 {
@@ -98,24 +104,242 @@ public:
     const bool Mounted;
 };
 
+// The operations that open a data file.
+enum class Access { Append, LoadResults, Remove, LoadBank, ReadCount };
+
+void Open(Access access, const std::string &folder)
+{
+    switch (access) {
+    case Access::Append:
+        ResultsFile::AppendTestRecord(folder, SampleRecord(40));
+        break;
+    case Access::LoadResults:
+        ResultsFile::LoadTestRecords(folder);
+        break;
+    case Access::Remove:
+        ResultsFile::RemoveTestRecord(folder, 0, SampleRecord(1));
+        break;
+    case Access::LoadBank:
+        QuestionBankFile::LoadQuestionBank(folder);
+        break;
+    case Access::ReadCount:
+        QuestionBankFile::ReadQuestionCount(folder);
+        break;
+    }
+}
+
+const char *FileNameOf(Access access)
+{
+    return access == Access::LoadBank || access == Access::ReadCount ? QuestionBankFile::FileName
+                                                                     : ResultsFile::FileName;
+}
+
+// What someone planted at a data file's name.
+enum class Planted { LinkToForeignFile, LinkToMissingFile, Pipe, Folder, Socket, Device };
+
+// Plants the entry; false when this process may not (a device needs the superuser). A socket
+// stays bound while `socketHandle` is open.
+bool Plant(Planted planted, const std::string &path, const std::string &outside, int &socketHandle)
+{
+    switch (planted) {
+    case Planted::LinkToForeignFile:
+        return symlink((outside + "/victim").c_str(), path.c_str()) == 0;
+    case Planted::LinkToMissingFile:
+        return symlink((outside + "/missing").c_str(), path.c_str()) == 0;
+    case Planted::Pipe:
+        return mkfifo(path.c_str(), 0600) == 0;
+    case Planted::Folder:
+        return mkdir(path.c_str(), 0700) == 0;
+    case Planted::Socket: {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        if (path.size() >= sizeof address.sun_path)
+            return false;
+        std::strcpy(address.sun_path, path.c_str());
+        socketHandle = socket(AF_UNIX, SOCK_STREAM, 0);
+        return socketHandle >= 0 && bind(socketHandle, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
+    }
+    case Planted::Device:
+        return mknod(path.c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0; // the null device
+    }
+    return false;
+}
+
+NotRegularFileError::Kind KindOf(Planted planted)
+{
+    using Kind = NotRegularFileError::Kind;
+    switch (planted) {
+    case Planted::LinkToForeignFile:
+    case Planted::LinkToMissingFile: return Kind::SymbolicLink;
+    case Planted::Pipe: return Kind::Pipe;
+    case Planted::Folder: return Kind::Folder;
+    case Planted::Socket: return Kind::Socket;
+    case Planted::Device: return Kind::Device;
+    }
+    return Kind::Other;
+}
+
+QStringList Entries(const std::string &folder)
+{
+    return QDir(QString::fromStdString(folder)).entryList(QDir::Files | QDir::System | QDir::Hidden, QDir::Name);
+}
+
 } // namespace
 
 class HostileFolderTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
+    void entryAtDataFileName_data();
+    void entryAtDataFileName();
+    void saveRemovesOnlyLeftoversOfDeadSaves();
+    void lockHeldByAnotherProgram_data();
+    void lockHeldByAnotherProgram();
     void linkAtTemporaryName_data();
     void linkAtTemporaryName();
     void refusedWrites_data();
     void refusedWrites();
 };
 
+void HostileFolderTest::initTestCase()
+{
+    // A call that waits on a pipe would hang the suite; this ends it as a failure instead.
+    alarm(120);
+}
+
+void HostileFolderTest::entryAtDataFileName_data()
+{
+    QTest::addColumn<int>("access");
+    QTest::addColumn<int>("planted");
+    const std::pair<const char *, Access> accesses[] = {{"append", Access::Append},
+                                                        {"load results", Access::LoadResults},
+                                                        {"remove", Access::Remove},
+                                                        {"load bank", Access::LoadBank},
+                                                        {"read question count", Access::ReadCount}};
+    const std::pair<const char *, Planted> entries[] = {{"link to a foreign file", Planted::LinkToForeignFile},
+                                                        {"link to a missing file", Planted::LinkToMissingFile},
+                                                        {"named pipe", Planted::Pipe},
+                                                        {"folder", Planted::Folder},
+                                                        {"socket", Planted::Socket},
+                                                        {"device", Planted::Device}};
+    for (const auto &access : accesses) {
+        for (const auto &entry : entries)
+            QTest::addRow("%s, %s", access.first, entry.first) << int(access.second) << int(entry.second);
+    }
+}
+
+// Refused with a sentence that names the entry; nothing is written, inside the folder or out.
+void HostileFolderTest::entryAtDataFileName()
+{
+    QFETCH(int, access);
+    QFETCH(int, planted);
+    const auto current = static_cast<Access>(access);
+    const auto entry = static_cast<Planted>(planted);
+    QTemporaryDir dir;
+    QTemporaryDir outside;
+    const std::string folder = dir.path().toStdString();
+    WriteBytes(outside.path().toStdString(), "victim", QByteArray("\0\0someone else's file\n", 22));
+    const std::string path = folder + "/" + FileNameOf(current);
+    int socketHandle = -1;
+    if (!Plant(entry, path, outside.path().toStdString(), socketHandle))
+        QSKIP("this process may not create that entry");
+    const Snapshot before = TakeSnapshot(folder);
+    const Snapshot outsideBefore = TakeSnapshot(outside.path().toStdString());
+
+    std::optional<NotRegularFileError> refusal;
+    try {
+        Open(current, folder);
+    } catch (const NotRegularFileError &error) {
+        refusal = error;
+    }
+    if (socketHandle >= 0)
+        close(socketHandle);
+    QVERIFY2(refusal, "the entry is refused");
+    QCOMPARE(int(refusal->Found()), int(KindOf(entry)));
+    QCOMPARE(refusal->Path(), path);
+    QVERIFY2(std::strstr(refusal->what(), path.c_str()), refusal->what());
+    QCOMPARE(TakeSnapshot(folder), before);
+    QCOMPARE(TakeSnapshot(outside.path().toStdString()), outsideBefore);
+}
+
+void HostileFolderTest::saveRemovesOnlyLeftoversOfDeadSaves()
+{
+    QTemporaryDir dir;
+    const std::string folder = dir.path().toStdString();
+    const pid_t gone = fork();
+    if (gone == 0)
+        _exit(0);
+    QCOMPARE(waitpid(gone, nullptr, 0), gone);
+    const std::string prefix = QuestionBankFile::TemporaryFilePrefix;
+    const QStringList kept{QString::fromStdString(QuestionBankFile::TemporaryFileName(getppid())),
+                           QString::fromStdString(prefix + ".another-host." + std::to_string(gone)),
+                           QString::fromStdString(prefix + ".notes")};
+    for (const QString &name : kept)
+        WriteBytes(folder, name.toUtf8().constData(), "a save that may still run");
+    WriteBytes(folder, QuestionBankFile::TemporaryFileName(gone).c_str(), "a save that died");
+
+    QuestionBankFile::SaveQuestionBank(folder, SampleBank(2, 1));
+
+    QStringList expected = kept;
+    expected << QuestionBankFile::FileName;
+    expected.sort();
+    QCOMPARE(Entries(folder), expected);
+    QCOMPARE(DescribeBank(folder), Describe(SampleBank(2, 1)));
+}
+
+void HostileFolderTest::lockHeldByAnotherProgram_data()
+{
+    QTest::addColumn<int>("operation");
+    QTest::newRow("append") << int(Operation::Append);
+    QTest::newRow("remove") << int(Operation::Remove);
+}
+
+// The operation gives up after the wait, having called back meanwhile, and leaves the file as it
+// was; once the lock is released it works.
+void HostileFolderTest::lockHeldByAnotherProgram()
+{
+    QFETCH(int, operation);
+    const auto current = static_cast<Operation>(operation);
+    QTemporaryDir dir;
+    const std::string folder = dir.path().toStdString();
+    Prepare(current, folder);
+    const Snapshot old = TakeSnapshot(folder);
+    int waits = 0;
+    LockWait wait;
+    wait.Limit = std::chrono::milliseconds(200);
+    wait.WhileWaiting = [&waits] { ++waits; };
+    const ScopedLockWait scoped(wait);
+    SharedLockHolder holder(folder + "/" + ResultsFile::FileName);
+    QVERIFY(holder.Holding);
+
+    std::optional<FileInUseError> refusal;
+    try {
+        Run(current, folder);
+    } catch (const FileInUseError &error) {
+        refusal = error;
+    }
+    QVERIFY2(refusal, "the operation gives up waiting");
+    QCOMPARE(refusal->Path(), folder + "/" + ResultsFile::FileName);
+    QVERIFY2(std::strstr(refusal->what(), "is in use by another program"), refusal->what());
+    QVERIFY(waits > 0);
+    QCOMPARE(TakeSnapshot(folder), old);
+
+    holder.Release();
+    Run(current, folder);
+    QCOMPARE(DescribeResults(folder), Describe(std::optional(current == Operation::Append
+                                                                 ? std::vector{SampleRecord(1), SampleRecord(2),
+                                                                               SampleRecord(3), SampleRecord(40)}
+                                                                 : std::vector{SampleRecord(2), SampleRecord(3)})));
+}
+
 void HostileFolderTest::linkAtTemporaryName_data()
 {
     QTest::addColumn<int>("operation");
     QTest::addColumn<QString>("temporaryName");
     QTest::newRow("teststaken.dat2 during a removal") << int(Operation::Remove) << QString(ResultsFile::TemporaryFileName);
-    QTest::newRow("questions.dat.new during a save") << int(Operation::Save) << QStringLiteral("questions.dat.new");
+    QTest::newRow("questions.dat.new during a save") << int(Operation::Save)
+                                                  << QString::fromStdString(QuestionBankFile::TemporaryFileName(getpid()));
 }
 
 void HostileFolderTest::linkAtTemporaryName()

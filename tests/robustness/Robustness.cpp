@@ -9,6 +9,14 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <utility>
+
 using namespace ExamData;
 
 namespace Robustness {
@@ -29,6 +37,11 @@ QString Joined(const std::vector<std::int16_t> &positions)
 }
 
 } // namespace
+
+const char *DataFileName(Operation operation)
+{
+    return operation == Operation::Save ? ExamData::QuestionBankFile::FileName : ExamData::ResultsFile::FileName;
+}
 
 TestRecord SampleRecord(int number)
 {
@@ -72,9 +85,15 @@ Snapshot TakeSnapshot(const std::string &folder)
 {
     Snapshot snapshot;
     const QDir dir(QString::fromStdString(folder));
-    for (const QFileInfo &entry : dir.entryInfoList(QDir::Files | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot)) {
+    const auto entries = dir.entryInfoList(QDir::Files | QDir::Dirs | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QFileInfo &entry : entries) {
         if (entry.isSymLink()) {
             snapshot.insert(entry.fileName(), "-> " + entry.symLinkTarget().toUtf8());
+            continue;
+        }
+        struct stat status {};
+        if (lstat(QFile::encodeName(entry.filePath()).constData(), &status) != 0 || !S_ISREG(status.st_mode)) {
+            snapshot.insert(entry.fileName(), "<not a regular file, mode " + QByteArray::number(status.st_mode, 8) + ">");
             continue;
         }
         QFile file(entry.filePath());
@@ -153,6 +172,52 @@ const char *StepName(FileSteps::Step step)
     case FileSteps::Step::Lock: return "Lock";
     }
     return "?";
+}
+
+SharedLockHolder::SharedLockHolder(const std::string &path)
+{
+    int ready[2];
+    if (pipe(ready) != 0 || pipe(ReleasePipe) != 0)
+        qFatal("no pipe");
+    Child = fork();
+    if (Child == 0) {
+        const int file = open(path.c_str(), O_RDONLY);
+        char signal = 'x';
+        if (file < 0 || flock(file, LOCK_SH) != 0 || write(ready[1], &signal, 1) != 1)
+            _exit(1);
+        _exit(read(ReleasePipe[0], &signal, 1) == 1 ? 0 : 1);
+    }
+    close(ready[1]);
+    char signal = 0;
+    Holding = read(ready[0], &signal, 1) == 1;
+    close(ready[0]);
+}
+
+SharedLockHolder::~SharedLockHolder()
+{
+    Release();
+}
+
+void SharedLockHolder::Release()
+{
+    if (Child <= 0)
+        return;
+    const char signal = 'x';
+    if (write(ReleasePipe[1], &signal, 1) != 1)
+        qFatal("cannot release the lock holder");
+    waitpid(std::exchange(Child, -1), nullptr, 0);
+    close(ReleasePipe[0]);
+    close(ReleasePipe[1]);
+}
+
+ScopedLockWait::ScopedLockWait(LockWait wait)
+{
+    SetLockWait(std::move(wait));
+}
+
+ScopedLockWait::~ScopedLockWait()
+{
+    SetLockWait({});
 }
 
 } // namespace Robustness

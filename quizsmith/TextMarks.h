@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+#include <string>
+
+class QLineEdit;
+
+namespace ExamData {
+struct QuestionRecord;
+}
+
+// What the editor tells the author about a text while it is typed: characters that questions.dat
+// will not keep, and a text that the exam screen shows cut off.
+namespace TextMarks {
+
+// The problems of the text in box `box` (0 the question, 1 to 4 the answers), one per line;
+// empty when the exam shows the text as it is.
+QString Problems(int box, const QString &text);
+
+// Marks the box with a sign at its end and gives it the problems as its tooltip, or takes the
+// mark away when there are none.
+void Show(QLineEdit &box, const QString &problems);
+
+// The characters of the question's texts that questions.dat will not keep; empty when none.
+QString UnkeptCharacters(const ExamData::QuestionRecord &question);
+
+// The question's texts as questions.dat keeps them.
+void KeepOnlyStorable(ExamData::QuestionRecord &question);
+
+} // namespace TextMarks

@@ -1,0 +1,185 @@
+#include "DataFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+std::string Native(const QString &path)
+{
+    return QFile::encodeName(path).toStdString();
+}
+
+bool SetMode(const QString &path, int mode)
+{
+    return ::chmod(QFile::encodeName(path).constData(), mode_t(mode)) == 0;
+}
+
+bool WriteFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+constexpr uid_t Somebody = 4242;
+
+} // namespace
+
+class DataFolderTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void setting_data();
+    void setting();
+    void unsafeFolder_data();
+    void unsafeFolder();
+    void programRefusesUnsafeFolder();
+};
+
+void DataFolderTest::setting_data()
+{
+    QTest::addColumn<QByteArray>("content"); // null: no setting; "<dir>": a folder; "<link>": a link
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("otherOwner");
+    QTest::addColumn<QString>("folder");  // empty: the programs' own folder
+    QTest::addColumn<QString>("problem"); // part of the reason; empty when the setting is used
+
+    QTest::newRow("no setting") << QByteArray() << 0644 << false << "" << "";
+    QTest::newRow("one line") << QByteArray("/srv/exam data\n") << 0644 << false << "/srv/exam data" << "";
+    QTest::newRow("no line end") << QByteArray("/srv/exam") << 0600 << false << "/srv/exam" << "";
+    QTest::newRow("relative path") << QByteArray("exam\n") << 0644 << false << "" << "absolute path";
+    QTest::newRow("empty") << QByteArray("") << 0644 << false << "" << "absolute path";
+    QTest::newRow("two lines") << QByteArray("/srv/a\n/srv/b\n") << 0644 << false << "" << "one line";
+    QTest::newRow("zero byte") << QByteArray("/srv/a\0b", 8) << 0644 << false << "" << "one line";
+    QTest::newRow("too long") << "/" + QByteArray(5000, 'a') << 0644 << false << "" << "too long";
+    QTest::newRow("writable by the group") << QByteArray("/srv/exam\n") << 0664 << false << ""
+                                           << "users other than root can change it";
+    QTest::newRow("writable by all") << QByteArray("/srv/exam\n") << 0646 << false << ""
+                                     << "users other than root can change it";
+    QTest::newRow("another user's") << QByteArray("/srv/exam\n") << 0644 << true << ""
+                                    << "users other than root can change it";
+    QTest::newRow("symbolic link") << QByteArray("<link>") << 0644 << false << "" << "symbolic link";
+    QTest::newRow("a folder") << QByteArray("<dir>") << 0755 << false << "" << "not a plain file";
+}
+
+// The setting is used only when nobody but root or the programs' owner can change it and it
+// names an absolute path; otherwise the programs keep their data beside them, and say why.
+void DataFolderTest::setting()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(int, mode);
+    QFETCH(bool, otherOwner);
+    QFETCH(QString, folder);
+    QFETCH(QString, problem);
+    if (otherOwner && ::geteuid() != 0)
+        QSKIP("only root can give the setting to another user; run the tests as root to check it");
+
+    QTemporaryDir programs;
+    const QString setting = programs.filePath(QLatin1String(DataFolder::SettingFileName));
+    if (content == "<link>") {
+        QVERIFY(WriteFile(programs.filePath(QStringLiteral("elsewhere")), "/srv/exam\n"));
+        QVERIFY(QFile::link(QStringLiteral("elsewhere"), setting));
+    } else if (content == "<dir>") {
+        QVERIFY(QDir().mkdir(setting));
+    } else if (!content.isNull()) {
+        QVERIFY(WriteFile(setting, content));
+    }
+    if (!content.isNull() && content != "<link>")
+        QVERIFY(SetMode(setting, mode));
+    if (otherOwner)
+        QVERIFY(::chown(QFile::encodeName(setting).constData(), Somebody, Somebody) == 0);
+
+    const DataFolder::Choice choice = DataFolder::Resolve(programs.path());
+    QCOMPARE(choice.Folder, folder.isEmpty() ? programs.path() : folder);
+    if (problem.isEmpty())
+        QCOMPARE(choice.Problem, QString());
+    else
+        QVERIFY2(choice.Problem.contains(problem), qPrintable(choice.Problem));
+}
+
+void DataFolderTest::unsafeFolder_data()
+{
+    QTest::addColumn<int>("aboveMode");
+    QTest::addColumn<int>("folderMode");
+    QTest::addColumn<QString>("inside"); // an entry in the folder: a subfolder ends in "/"
+    QTest::addColumn<int>("insideMode");
+    QTest::addColumn<bool>("otherOwner");
+    QTest::addColumn<QString>("reason"); // part of the reason; empty when safe
+
+    QTest::newRow("plain") << 0755 << 0755 << "" << 0 << false << "";
+    QTest::newRow("group may change it") << 0755 << 0775 << "" << 0 << false << "programs can be changed by its group";
+    QTest::newRow("all may change it") << 0755 << 0757 << "" << 0 << false << "programs can be changed by every user";
+    QTest::newRow("sticky, open to all") << 0755 << 01777 << "" << 0 << false << "programs can be changed by every user";
+    QTest::newRow("plugin folder open to all") << 0755 << 0755 << "platforms/" << 0777 << false
+                                               << "platforms can be changed by every user";
+    QTest::newRow("qt.conf open to the group") << 0755 << 0755 << "qt.conf" << 0664 << false
+                                               << "qt.conf can be changed by its group";
+    QTest::newRow("data file open to the group") << 0755 << 0755 << "teststaken.dat" << 0666 << false << "";
+    QTest::newRow("folder above open to all") << 0777 << 0755 << "" << 0 << false << "can be changed by every user";
+    QTest::newRow("folder above sticky") << 01777 << 0755 << "" << 0 << false << "";
+    QTest::newRow("another user's folder") << 0755 << 0755 << "" << 0 << true << "programs belongs to another user";
+}
+
+// What Qt reads from the programs' folder must be nobody else's to change.
+void DataFolderTest::unsafeFolder()
+{
+    QFETCH(int, aboveMode);
+    QFETCH(int, folderMode);
+    QFETCH(QString, inside);
+    QFETCH(int, insideMode);
+    QFETCH(bool, otherOwner);
+    QFETCH(QString, reason);
+    if (otherOwner && ::geteuid() != 0)
+        QSKIP("only root can give a folder to another user; run the tests as root to check it");
+
+    QTemporaryDir base;
+    const std::string baseReason = DataFolder::UnsafeFolderReason(Native(base.path()));
+    if (!baseReason.empty())
+        QSKIP(qPrintable(QStringLiteral("the temporary folder itself is not safe: %1").arg(QString::fromStdString(baseReason))));
+    const QString above = base.filePath(QStringLiteral("above"));
+    const QString programs = above + QStringLiteral("/programs");
+    QVERIFY(QDir().mkpath(programs));
+    if (inside.endsWith(QLatin1Char('/')))
+        QVERIFY(QDir().mkdir(programs + QLatin1Char('/') + inside));
+    else if (!inside.isEmpty())
+        QVERIFY(WriteFile(programs + QLatin1Char('/') + inside, "x"));
+    if (!inside.isEmpty())
+        QVERIFY(SetMode(programs + QLatin1Char('/') + inside, insideMode));
+    QVERIFY(SetMode(programs, folderMode));
+    QVERIFY(SetMode(above, aboveMode));
+    if (otherOwner)
+        QVERIFY(::chown(QFile::encodeName(programs).constData(), Somebody, Somebody) == 0);
+
+    const QString found = QString::fromStdString(DataFolder::UnsafeFolderReason(Native(programs)));
+    if (reason.isEmpty())
+        QCOMPARE(found, QString());
+    else
+        QVERIFY2(found.contains(reason), qPrintable(found));
+}
+
+// A program in a folder that others can change stops before Qt starts, and says why.
+void DataFolderTest::programRefusesUnsafeFolder()
+{
+    QTemporaryDir base;
+    QVERIFY(SetMode(base.path(), 0777));
+    const QString program = base.filePath(QStringLiteral("Questionnaire"));
+    QVERIFY(QFile::copy(QStringLiteral(QUESTIONNAIRE_PROGRAM), program));
+
+    QProcess process;
+    process.start(program, {});
+    QVERIFY(process.waitForFinished(30000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 1);
+    const QString said = QString::fromLocal8Bit(process.readAllStandardError());
+    QVERIFY2(said.contains(QStringLiteral("does not start")) && said.contains(base.path()), qPrintable(said));
+    QVERIFY(SetMode(base.path(), 0700));
+}
+
+QTEST_GUILESS_MAIN(DataFolderTest)
+#include "DataFolderTest.moc"

@@ -1,0 +1,166 @@
+#!/usr/bin/env bash
+# The Debian package installed for real with dpkg and used by throwaway users: two members of
+# the group take exams, an administrator in the group deletes a result and edits the bank, a
+# user outside the group is refused at sign-in; nobody but root can change a program file; an
+# upgrade keeps the data and their modes (and moves data kept beside the programs by an earlier
+# version); a purge leaves the data and says where. Runs only as root, and only on a machine
+# without the suite, its data folder or its group; all of them are removed again at the end.
+#   installed-package.sh BUILD_FOLDER WINDOW_TOOL
+set -euo pipefail
+
+build=$1
+window_tool=$2
+
+programs=/usr/lib/exam-suite
+data=/var/lib/exam-suite
+group=examsuite
+
+skip() {
+    echo "SKIP: $*"
+    exit 77
+}
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+[ "$(id -u)" -eq 0 ] || skip "needs root to install the package and create throwaway users"
+command -v dpkg >/dev/null && command -v cpack >/dev/null || skip "needs dpkg and cpack"
+if dpkg-query -W -f='${Status}' exam-suite 2>/dev/null | grep -q 'ok installed'; then
+    skip "exam-suite is installed on this machine; its data are left alone"
+fi
+for path in "$programs" "$data"; do
+    [ ! -e "$path" ] || skip "$path exists on this machine; it is left alone"
+done
+! getent group "$group" >/dev/null || skip "the group $group exists on this machine; it is left alone"
+
+prefix=exi$$
+members=("${prefix}a" "${prefix}b" "${prefix}m")
+outsider=${prefix}o
+scratch=$(mktemp -d)
+
+cleanup() {
+    dpkg --purge exam-suite >/dev/null 2>&1 || true
+    rm -rf "$data" "$programs"
+    for user in "${members[@]}" "$outsider"; do
+        userdel "$user" 2>/dev/null || true
+    done
+    groupdel "$group" 2>/dev/null || true
+    rm -rf "$scratch"
+}
+trap cleanup EXIT
+
+cpack -G DEB --config "$build/CPackConfig.cmake" -B "$scratch/cpack" >"$scratch/cpack.log" 2>&1 \
+    || { cat "$scratch/cpack.log" >&2; fail "cpack -G DEB failed"; }
+package=$(echo "$scratch"/cpack/exam-suite_*.deb)
+DEBIAN_FRONTEND=noninteractive dpkg -i "$package" >"$scratch/dpkg.log" 2>&1 \
+    || { cat "$scratch/dpkg.log" >&2; fail "dpkg -i failed"; }
+
+echo "== the installation"
+gid=$(getent group "$group" | cut -d: -f3) || fail "postinst did not create the group $group"
+[ "$gid" -lt 1000 ] || fail "$group is no system group (gid $gid)"
+[ "$(stat -c '%U:%G %a' "$data")" = "root:$group 2775" ] || fail "$data is $(stat -c '%U:%G %a' "$data")"
+cmp "$data/questions.dat" /usr/share/exam-suite/questions.dat || fail "postinst did not place the sample bank"
+[ "$(stat -c '%U:%G %a' "$data/questions.dat")" = "root:$group 664" ] \
+    || fail "the sample bank is $(stat -c '%U:%G %a' "$data/questions.dat")"
+[ "$(cat "$programs/data-folder")" = "$data" ] || fail "the setting names $(cat "$programs/data-folder")"
+
+echo "== nobody but root can change a program file"
+safe_path() {
+    local path=$1
+    while :; do
+        [ "$(stat -c %U "$path")" = root ] || fail "$path belongs to $(stat -c %U "$path")"
+        if [ ! -L "$path" ]; then
+            local mode
+            mode=$(stat -c %a "$path")
+            # Others may write to a folder above only where its sticky bit keeps their entries apart.
+            if (( (8#$mode & 8#022) != 0 )) && { [ -f "$path" ] || (( (8#$mode & 8#1000) == 0 )); }; then
+                fail "$path has the mode $mode"
+            fi
+        fi
+        [ "$path" = / ] && return
+        path=$(dirname "$path")
+    done
+}
+while read -r path; do
+    safe_path "$path"
+done < <(dpkg -L exam-suite; echo "$programs/data-folder")
+
+groupadd --force "$group" # made by postinst; members are added below
+for user in "${members[@]}"; do
+    useradd --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin --user-group -G "$group" "$user"
+done
+useradd --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin --user-group "$outsider"
+chmod 0755 "$scratch"
+install -m 0755 "$window_tool" "$scratch/window-tool"
+
+# as USER COMMAND...: run as that user, logged in afresh (with the groups of /etc/group).
+as() {
+    local user=$1
+    shift
+    local home=$scratch/home-$user
+    [ -d "$home" ] || install -d -m 0700 -o "$user" -g "$user" "$home"
+    setpriv --reuid="$user" --regid="$user" --init-groups -- \
+        env -i PATH=/usr/bin:/bin HOME="$home" XDG_RUNTIME_DIR="$home" QT_QPA_PLATFORM=offscreen \
+        ASAN_OPTIONS=detect_leaks=0 /bin/sh -c 'umask 077 && exec "$@"' sh "$@"
+}
+
+for attempt in "touch $programs/planted" "mkdir $programs/platforms" "mv $programs/Questionnaire $programs/old" \
+    "cp /bin/true $programs/Resultor" "rm -f $programs/data-folder"; do
+    if as "${prefix}m" $attempt 2>/dev/null; then
+        fail "a member of $group could: $attempt"
+    fi
+done
+
+echo "== two members, an administrator and an outsider"
+# step USER EXPECTED COMMAND...: the window tool's last line must be EXPECTED.
+step() {
+    local user=$1 expected=$2 said
+    shift 2
+    said=$(as "$user" "$scratch/window-tool" "$@" 2>"$scratch/stderr") || true
+    [ "$(tail -n 1 <<<"$said")" = "$expected" ] || fail "$user $*: said '$said', expected '$expected'"
+    echo "$user $*: $(tail -n 1 <<<"$said")"
+    printf '%s\n' "$said"
+}
+step "${prefix}a" recorded exam "$programs" 100001 >/dev/null
+step "${prefix}b" recorded exam "$programs" 100002 >/dev/null
+step "${prefix}m" "results: 100002" delete "$programs" 100001 >/dev/null
+step "${prefix}m" saved edit "$programs" >/dev/null
+step "${prefix}a" recorded exam "$programs" 100003 >/dev/null
+refused=$(step "$outsider" "not started" exam "$programs" 100004)
+grep -q "message: The exam cannot start, because your result could not be saved: .*Permission denied.* $data; the administrator can give you access" <<<"$refused" \
+    || fail "the outsider was told: $refused"
+for file in "$data"/*; do
+    case $(basename "$file") in
+    questions.dat | teststaken.dat) ;;
+    *) fail "$file was left behind" ;;
+    esac
+    [ "$(stat -c %G "$file")" = "$group" ] && (( (8#$(stat -c %a "$file") & 8#060) == 8#060 )) \
+        || fail "$file is $(stat -c '%U:%G %a' "$file")"
+done
+[ "$(as "${prefix}a" timeout 5 "$programs/Resultor" >/dev/null 2>&1; echo $?)" = 124 ] \
+    || fail "the installed Resultor did not start for a member"
+
+echo "== an upgrade"
+chmod 2770 "$data"
+chmod 0660 "$data/questions.dat"
+mv "$data/teststaken.dat" "$programs/teststaken.dat" # as an earlier version kept it
+cp "$programs/teststaken.dat" "$scratch/results.dat"
+cp "$data/questions.dat" "$scratch/bank.dat"
+DEBIAN_FRONTEND=noninteractive dpkg -i "$package" >"$scratch/dpkg.log" 2>&1 \
+    || { cat "$scratch/dpkg.log" >&2; fail "dpkg -i over the installation failed"; }
+[ "$(stat -c '%a' "$data")" = 2770 ] || fail "the upgrade changed the mode of $data"
+[ "$(stat -c '%a' "$data/questions.dat")" = 660 ] || fail "the upgrade changed the mode of the bank"
+cmp "$scratch/bank.dat" "$data/questions.dat" || fail "the upgrade changed the bank"
+cmp "$scratch/results.dat" "$data/teststaken.dat" || fail "the results beside the programs did not move over"
+[ ! -e "$programs/teststaken.dat" ] || fail "the results stayed beside the programs"
+[ "$(stat -c '%G' "$data/teststaken.dat")" = "$group" ] || fail "the moved results are not the group's"
+
+echo "== a purge"
+said=$(dpkg --purge exam-suite 2>&1) || fail "dpkg --purge failed: $said"
+grep -q "kept in $data" <<<"$said" || fail "the purge did not say where the data are: $said"
+cmp "$scratch/bank.dat" "$data/questions.dat" || fail "the purge changed the bank"
+[ ! -e "$programs" ] || fail "$programs is left after the purge: $(ls -A "$programs")"
+
+echo "PASS: the installed package shared by its group"

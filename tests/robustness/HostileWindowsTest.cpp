@@ -1,0 +1,279 @@
+// The three windows on a hostile or unlucky data folder: a named pipe at a data file's name,
+// memory running out in the data-files library, the results file locked by another program. Each
+// window says why in a message instead of hanging or ending, and offers what it offers for any
+// other failure.
+#include "Robustness.h"
+
+#include "EditorWindow.h"
+#include "ExamFakes.h"
+#include "ExamWindow.h"
+#include "QuestionBankFile.h"
+#include "ResultsFile.h"
+#include "ResultsWindow.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cerrno>
+#include <functional>
+#include <optional>
+#include <new>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace ExamData;
+using namespace Robustness;
+
+namespace {
+
+// Where a window meets the data file.
+enum class Moment { ExamSignIn, ExamSummary, ResultorOpens, QuizsmithOpens, QuizsmithCloses };
+
+enum class Hazard { Pipe, OutOfMemory };
+
+// Messages whose questions first run a step of the test.
+class ScriptedMessages : public FakeMessages {
+public:
+    explicit ScriptedMessages(bool answer)
+        : FakeMessages(answer)
+    {
+    }
+    bool Ask(const QString &text) override
+    {
+        if (BeforeAnswer)
+            BeforeAnswer();
+        return FakeMessages::Ask(text);
+    }
+    std::function<void()> BeforeAnswer;
+};
+
+// A bank of one question whose first answer, the one preselected, is right.
+std::vector<QuestionRecord> OneQuestion()
+{
+    return {QuestionRecord{"Which?", {"this", "that", "other", "none"}, 0}};
+}
+
+// An exam window on the folder, signed in and one Accept away from its summary.
+class Exam {
+public:
+    Exam(const QString &folder, Messages &messages)
+        : Window(folder, Clock, messages)
+    {
+        Window.show();
+    }
+
+    void SignIn()
+    {
+        QTest::keyClicks(Find<QLineEdit>("EmployeeNum"), QStringLiteral("123456"));
+        QTest::keyClicks(Find<QLineEdit>("First"), QStringLiteral("Ann"));
+        QTest::keyClicks(Find<QLineEdit>("Last"), QStringLiteral("Lee"));
+        Find<QPushButton>("Go")->click();
+    }
+    void Accept() { Find<QPushButton>("Go")->click(); }
+    QString State() { return Find<QPushButton>("Go")->text(); }
+
+    template <typename Control>
+    Control *Find(const char *name)
+    {
+        auto *const control = Window.findChild<Control *>(QString::fromLatin1(name));
+        if (!control)
+            qFatal("the exam window has no control %s", name);
+        return control;
+    }
+
+    FakeClock Clock;
+    ExamWindow Window;
+};
+
+// A hook under which the first file-system step on the file runs out of memory.
+FileSteps::Hook OutOfMemoryAt(const std::string &path)
+{
+    return [path](FileSteps::Step, const std::string &stepPath) -> int {
+        if (stepPath.rfind(path, 0) == 0)
+            throw std::bad_alloc();
+        return 0;
+    };
+}
+
+} // namespace
+
+class HostileWindowsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void hazard_data();
+    void hazard();
+    void examRetriesWhileResultsAreLocked();
+    void deletionWhileResultsAreLocked();
+};
+
+void HostileWindowsTest::initTestCase()
+{
+    // A window that waits on a pipe would hang the suite; this ends it as a failure instead.
+    alarm(120);
+}
+
+void HostileWindowsTest::hazard_data()
+{
+    QTest::addColumn<int>("moment");
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<int>("hazard");
+    QTest::addColumn<QString>("reason");
+    const QString bank = QuestionBankFile::FileName;
+    const QString results = ResultsFile::FileName;
+    struct Kind {
+        const char *Name;
+        Hazard What;
+        QString Reason;
+    };
+    for (const Kind &kind : {Kind{"named pipe", Hazard::Pipe, QStringLiteral("is a named pipe")},
+                             Kind{"out of memory", Hazard::OutOfMemory,
+                                  QStringLiteral("There is not enough memory to work on")}}) {
+        const auto row = [&kind](const char *where, Moment moment, const QString &fileName) {
+            QTest::addRow("%s, %s", where, kind.Name) << int(moment) << fileName << int(kind.What) << kind.Reason;
+        };
+        row("Questionnaire signing in", Moment::ExamSignIn, bank);
+        row("Questionnaire recording the result", Moment::ExamSummary, results);
+        row("Resultor opening on the results", Moment::ResultorOpens, results);
+        row("Resultor opening on the bank", Moment::ResultorOpens, bank);
+        row("Quizsmith opening", Moment::QuizsmithOpens, bank);
+        if (kind.What == Hazard::OutOfMemory)
+            row("Quizsmith saving", Moment::QuizsmithCloses, bank);
+    }
+}
+
+// The window shows the reason and goes on: the sign-in stays open, the result's retry is offered,
+// the viewer opens empty, the editor stays open.
+void HostileWindowsTest::hazard()
+{
+    QFETCH(int, moment);
+    QFETCH(QString, fileName);
+    QFETCH(int, hazard);
+    QFETCH(QString, reason);
+    const auto when = static_cast<Moment>(moment);
+    QTemporaryDir dir;
+    const std::string folder = dir.path().toStdString();
+    const std::string path = folder + "/" + fileName.toStdString();
+    if (when == Moment::ExamSummary || when == Moment::QuizsmithCloses)
+        QuestionBankFile::SaveQuestionBank(folder, OneQuestion());
+    const auto plant = [&] {
+        if (static_cast<Hazard>(hazard) == Hazard::Pipe) {
+            QVERIFY(unlink(path.c_str()) == 0 || errno == ENOENT);
+            QCOMPARE(mkfifo(path.c_str(), 0600), 0);
+        }
+    };
+    const FileSteps::Hook hook = static_cast<Hazard>(hazard) == Hazard::OutOfMemory ? OutOfMemoryAt(path)
+                                                                                     : FileSteps::Hook();
+    // Asked whether to keep its edits after a failed save, the editor is told yes.
+    FakeMessages messages(when == Moment::QuizsmithCloses);
+
+    switch (when) {
+    case Moment::ExamSignIn: {
+        plant();
+        const ScopedHook scoped(hook);
+        Exam exam(dir.path(), messages);
+        exam.SignIn();
+        QCOMPARE(exam.State(), QStringLiteral("Go"));
+        break;
+    }
+    case Moment::ExamSummary: {
+        Exam exam(dir.path(), messages);
+        exam.SignIn();
+        plant();
+        const ScopedHook scoped(hook);
+        exam.Accept();
+        QCOMPARE(exam.State(), QStringLiteral("Exit"));
+        QCOMPARE(messages.Asked.size(), 1);
+        break;
+    }
+    case Moment::ResultorOpens: {
+        plant();
+        const ScopedHook scoped(hook);
+        ResultsWindow window(dir.path(), messages);
+        QCOMPARE(window.findChild<QComboBox *>(QStringLiteral("EmployeeBox"))->count(), 0);
+        break;
+    }
+    case Moment::QuizsmithOpens:
+    case Moment::QuizsmithCloses: {
+        if (when == Moment::QuizsmithOpens)
+            plant();
+        std::optional<ScopedHook> scoped;
+        if (when == Moment::QuizsmithOpens)
+            scoped.emplace(hook);
+        EditorWindow window(dir.path(), messages);
+        window.show();
+        if (when == Moment::QuizsmithCloses) {
+            scoped.emplace(hook);
+            QVERIFY2(!window.close(), "the editor stays open with its edits");
+        } else {
+            QVERIFY(window.close());
+        }
+        break;
+    }
+    }
+    const QStringList shown = messages.Informed + messages.Asked;
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown.front().contains(reason) && shown.front().contains(QString::fromStdString(path)),
+             qPrintable(shown.front()));
+}
+
+// The first try gives up on the lock and offers another; meanwhile the other program lets go, and
+// the second try records the result.
+void HostileWindowsTest::examRetriesWhileResultsAreLocked()
+{
+    QTemporaryDir dir;
+    const std::string folder = dir.path().toStdString();
+    QuestionBankFile::SaveQuestionBank(folder, OneQuestion());
+    ResultsFile::AppendTestRecord(folder, SampleRecord(1));
+    LockWait wait;
+    wait.Limit = std::chrono::milliseconds(100);
+    const ScopedLockWait scoped(wait);
+    SharedLockHolder holder(folder + "/" + ResultsFile::FileName);
+    QVERIFY(holder.Holding);
+    ScriptedMessages messages(true);
+    messages.BeforeAnswer = [&holder] { holder.Release(); };
+
+    Exam exam(dir.path(), messages);
+    exam.SignIn();
+    exam.Accept();
+
+    QCOMPARE(messages.Asked.size(), 1);
+    QVERIFY2(messages.Asked.front().contains(QStringLiteral("is in use by another program")),
+             qPrintable(messages.Asked.front()));
+    const auto records = ResultsFile::LoadTestRecords(folder);
+    QVERIFY(records);
+    QCOMPARE(records->size(), 2u);
+    QCOMPARE(records->back().EmployeeNumber, 123456);
+}
+
+// The deletion gives up on the lock with the reason; the file and the lists keep every record.
+void HostileWindowsTest::deletionWhileResultsAreLocked()
+{
+    QTemporaryDir dir;
+    const std::string folder = dir.path().toStdString();
+    for (int number = 1; number <= 2; ++number)
+        ResultsFile::AppendTestRecord(folder, SampleRecord(number));
+    const Snapshot old = TakeSnapshot(folder);
+    LockWait wait;
+    wait.Limit = std::chrono::milliseconds(100);
+    const ScopedLockWait scoped(wait);
+    FakeMessages messages(true);
+    ResultsWindow window(dir.path(), messages);
+    SharedLockHolder holder(folder + "/" + ResultsFile::FileName);
+    QVERIFY(holder.Holding);
+
+    window.findChild<QPushButton *>(QStringLiteral("DeleteRecord"))->click();
+
+    QCOMPARE(messages.Informed.size(), 1);
+    QVERIFY2(messages.Informed.front().contains(QStringLiteral("is in use by another program")),
+             qPrintable(messages.Informed.front()));
+    QCOMPARE(TakeSnapshot(folder), old);
+    QCOMPARE(window.findChild<QComboBox *>(QStringLiteral("EmployeeBox"))->count(), 2);
+}
+
+QTEST_MAIN(HostileWindowsTest)
+#include "HostileWindowsTest.moc"
