@@ -49,22 +49,31 @@ std::optional<File> OpenLocked(const std::string &path, int flags)
 }
 
 // Pages of a shared folder's file that this machine read while another machine was appending
-// can arrive after the lock and still hold the count from before the append: the count then
-// stands behind a record that follows it. Bytes behind the last complete record are otherwise
-// what an interrupted append left, and reading them again tells the two apart.
-constexpr int StaleReadRetries = 20;
+// can stay on and still hold the count from before the append: the count then stands behind a
+// record that follows it, and that record would be lost to the reader, or to the file when the
+// reader holds the lock to write. Bytes behind the last complete record are otherwise what an
+// append still going on (for a reader without the lock) or an interrupted one left, and reading
+// them again without those pages tells them apart; a page that arrives late needs a pause.
+constexpr int StaleReadRetries = 10;
 constexpr std::chrono::milliseconds StaleReadPause(5);
 
-// Everything of the locked file, as the last holder of the lock left it.
-std::string ReadLocked(File &file, const std::string &path)
+struct Content {
+    std::string Bytes;
+    Detail::ResultsLayout Layout;
+};
+
+// Everything of teststaken.dat, as the last append or removal left it.
+Content ReadResults(File &file, const std::string &path)
 {
-    std::string bytes = file.ReadAllAfresh();
-    for (int attempt = 0; attempt < StaleReadRetries && Detail::ScanResults(bytes, path).End < bytes.size();
-         ++attempt) {
-        std::this_thread::sleep_for(StaleReadPause);
-        bytes = file.ReadAllAfresh();
+    Content content{file.ReadAll(), {}};
+    content.Layout = Detail::ScanResults(content.Bytes, path);
+    for (int attempt = 0; attempt < StaleReadRetries && content.Layout.End < content.Bytes.size(); ++attempt) {
+        if (attempt > 0)
+            std::this_thread::sleep_for(StaleReadPause);
+        content.Bytes = file.ReadAllAfresh();
+        content.Layout = Detail::ScanResults(content.Bytes, path);
     }
-    return bytes;
+    return content;
 }
 
 // Cuts the removed record out of the file's bytes, leaving the others byte for byte as they were
@@ -84,10 +93,9 @@ void AppendTestRecord(const std::string &folder, const TestRecord &record)
     const std::string recordBytes = Detail::EncodeTestRecord(record, path);
 
     std::optional<File> file = OpenLocked(path, O_RDWR | O_CREAT);
-    const std::string bytes = ReadLocked(*file, path);
+    const auto [bytes, layout] = ReadResults(*file, path);
     if (bytes.empty())
         Detail::Permissions::GrantFolderBits(file->Descriptor(), path, folder);
-    const Detail::ResultsLayout layout = Detail::ScanResults(bytes, path);
     if (layout.Count >= static_cast<std::size_t>(MaxTestRecordCount))
         throw ResultsFileFullError(path);
 
@@ -115,7 +123,7 @@ std::optional<std::vector<TestRecord>> LoadTestRecords(const std::string &folder
     std::optional<File> file = File::OpenIfPresent(path, O_RDONLY);
     if (!file)
         return std::nullopt;
-    const std::string bytes = file->ReadAll();
+    const std::string bytes = ReadResults(*file, path).Bytes;
     file->Close();
     return Detail::DecodeResults(bytes, path);
 }
@@ -128,7 +136,7 @@ RemoveResult RemoveTestRecord(const std::string &folder, int position, const Tes
     std::optional<File> file = OpenLocked(path, O_RDWR);
     if (!file)
         return {RemoveOutcome::FileAbsent, {}};
-    std::string bytes = ReadLocked(*file, path);
+    std::string bytes = ReadResults(*file, path).Bytes;
     std::vector<std::size_t> starts;
     std::vector<TestRecord> records = Detail::DecodeResults(bytes, path, starts);
 
