@@ -62,13 +62,25 @@ void RefreshNames(const std::string &path)
 
 // The open fails with ESTALE when the file it looked up was replaced meanwhile, or with EEXIST
 // when it was to be created and another machine created it first; opening again after fresh
-// names resolves both. Only a file replaced again at every attempt runs out of these.
+// names resolves both. A file replaced right after the open answers its first status with
+// ESTALE and is opened again too. Only a file replaced again at every attempt runs out of these.
 constexpr int RacedOpenRetries = 16;
+
+bool IsStale(int descriptor)
+{
+    struct stat status {};
+    return ::fstat(descriptor, &status) != 0 && errno == ESTALE;
+}
 
 int OpenName(const std::string &path, int flags, mode_t mode)
 {
     for (int attempt = 0;; ++attempt) {
-        const int descriptor = ::open(path.c_str(), flags | DataFileFlags, mode);
+        int descriptor = ::open(path.c_str(), flags | DataFileFlags, mode);
+        if (descriptor >= 0 && attempt < RacedOpenRetries && IsStale(descriptor)) {
+            ::close(descriptor);
+            descriptor = -1;
+            errno = ESTALE;
+        }
         if (descriptor >= 0 || attempt == RacedOpenRetries)
             return descriptor;
         if (errno != ESTALE && (errno != EEXIST || (flags & O_EXCL) != 0))

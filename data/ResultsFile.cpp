@@ -8,9 +8,7 @@
 #include "ResultsFormat.h"
 
 #include <cerrno>
-#include <chrono>
 #include <fcntl.h>
-#include <thread>
 
 namespace ExamData::ResultsFile {
 
@@ -53,10 +51,8 @@ std::optional<File> OpenLocked(const std::string &path, int flags)
 // record that follows it, and that record would be lost to the reader, or to the file when the
 // reader holds the lock to write. Bytes behind the last complete record are otherwise what an
 // append still going on (for a reader without the lock) or an interrupted one left, and reading
-// them again without those pages tells them apart; a page that arrives late needs a pause.
-constexpr int StaleReadRetries = 10;
-constexpr std::chrono::milliseconds StaleReadPause(5);
-
+// again without those pages tells them apart. Once a read is done, no page it waited for is
+// still arriving, so one more read is enough.
 struct Content {
     std::string Bytes;
     Detail::ResultsLayout Layout;
@@ -67,9 +63,7 @@ Content ReadResults(File &file, const std::string &path)
 {
     Content content{file.ReadAll(), {}};
     content.Layout = Detail::ScanResults(content.Bytes, path);
-    for (int attempt = 0; attempt < StaleReadRetries && content.Layout.End < content.Bytes.size(); ++attempt) {
-        if (attempt > 0)
-            std::this_thread::sleep_for(StaleReadPause);
+    if (content.Layout.End < content.Bytes.size()) {
         content.Bytes = file.ReadAllAfresh();
         content.Layout = Detail::ScanResults(content.Bytes, path);
     }
