@@ -134,7 +134,8 @@ void WriteResultsFile(const std::string &folder, const std::vector<ExamData::Tes
         bytes += RecordBytes(record);
     OverwriteFile(folder + '/' + ExamData::ResultsFile::FileName, bytes);
 
-    if (ExamData::ResultsFile::LoadTestRecords(folder) != records)
+    const auto loaded = ExamData::ResultsFile::LoadTestRecords(folder);
+    if (!loaded || loaded->Records() != records)
         throw std::logic_error("the generated results file does not read back as written");
 }
 

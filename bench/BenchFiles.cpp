@@ -6,7 +6,9 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <stdexcept>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <utility>
 
@@ -168,6 +170,55 @@ void RemoveAndFlush(const std::string &folder, const std::string &path)
 std::uint64_t FileSize(const std::string &path)
 {
     return std::filesystem::file_size(path);
+}
+
+} // namespace Bench
+
+namespace Bench {
+
+std::size_t WalkResultsStructure(const std::string &bytes)
+{
+    if (bytes.size() < 2)
+        return 0;
+    const auto count = static_cast<std::size_t>(static_cast<unsigned char>(bytes[0])
+                                                | (static_cast<unsigned char>(bytes[1]) << 8));
+    const char *at = bytes.data() + 2;
+    const char *const end = bytes.data() + bytes.size();
+    std::size_t found = 0;
+    for (; found < count && at + 4 < end; ++found) {
+        at += 4;
+        for (int text = 0; text < 3 && at != nullptr; ++text) {
+            at = static_cast<const char *>(std::memchr(at, 0, static_cast<std::size_t>(end - at)));
+            if (at != nullptr)
+                ++at;
+        }
+        if (at == nullptr || end - at < 6)
+            break;
+        const auto wrong = static_cast<std::size_t>(static_cast<unsigned char>(at[4])
+                                                    | (static_cast<unsigned char>(at[5]) << 8));
+        at += 6 + 2 * wrong;
+    }
+    return found;
+}
+
+bool RunThisProgram(const std::vector<std::string> &arguments)
+{
+    std::vector<char *> argv;
+    std::string self = "/proc/self/exe";
+    argv.push_back(self.data());
+    std::vector<std::string> copies = arguments;
+    for (std::string &argument : copies)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    pid_t child = 0;
+    if (posix_spawn(&child, self.c_str(), nullptr, nullptr, argv.data(), environ) != 0)
+        return false;
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0) {
+        if (errno != EINTR)
+            return false;
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 } // namespace Bench

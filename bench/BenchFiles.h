@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <cstddef>
 #include <string>
+#include <vector>
 
 // Plain POSIX file work: the floors the library's operations are measured against, and the
 // restoring of files between iterations.
@@ -51,5 +53,18 @@ void Restore(const std::string &path, std::uint64_t size, const std::string &sta
 void RemoveAndFlush(const std::string &folder, const std::string &path);
 
 std::uint64_t FileSize(const std::string &path);
+
+} // namespace Bench
+
+namespace Bench {
+
+// The least a loader of the results file that visits every record must do: find each record's
+// end (three zero bytes, then the count of wrong answers) in bytes already in memory, without
+// keeping or converting anything. Returns how many records were found.
+std::size_t WalkResultsStructure(const std::string &bytes);
+
+// Starts this very program again with these arguments and waits for it; false when it did not
+// run or did not exit with 0.
+bool RunThisProgram(const std::vector<std::string> &arguments);
 
 } // namespace Bench

@@ -26,9 +26,9 @@ void LoadTestRecords(benchmark::State &state)
 {
     const FolderWith results(ResultsFile::FileName, Files().FullResults);
     for (auto _ : state) {
-        std::optional<std::vector<TestRecord>> records = ResultsFile::LoadTestRecords(results.Folder.Path());
+        std::optional<ExamData::TestRecordList> records = ResultsFile::LoadTestRecords(results.Folder.Path());
         state.PauseTiming();
-        if (!records || records->size() != Files().Records.size())
+        if (!records || static_cast<std::size_t>(records->Count()) != Files().Records.size())
             state.SkipWithError("the records read are not the ones written");
         records.reset();
         state.ResumeTiming();
@@ -42,6 +42,21 @@ void ReadResultsFile(benchmark::State &state)
         std::string bytes = ReadBytes(results.Path);
         benchmark::DoNotOptimize(bytes.data());
         state.PauseTiming();
+        bytes = std::string();
+        state.ResumeTiming();
+    }
+}
+
+// The floor of a load that visits every record: the bytes read, then their structure walked.
+void WalkResultsFile(benchmark::State &state)
+{
+    const FolderWith results(ResultsFile::FileName, Files().FullResults);
+    for (auto _ : state) {
+        std::string bytes = ReadBytes(results.Path);
+        const std::size_t found = WalkResultsStructure(bytes);
+        state.PauseTiming();
+        if (found != Files().Records.size())
+            state.SkipWithError("the walk did not find every record");
         bytes = std::string();
         state.ResumeTiming();
     }
@@ -104,9 +119,9 @@ void LoadQuestionBank(benchmark::State &state)
 {
     const FolderWith bank(QuestionBankFile::FileName, Files().BankBytes);
     for (auto _ : state) {
-        std::vector<QuestionRecord> questions = QuestionBankFile::LoadQuestionBank(bank.Folder.Path());
+        ExamData::QuestionBank questions = QuestionBankFile::LoadQuestionBank(bank.Folder.Path());
         state.PauseTiming();
-        if (questions.size() != Files().Bank.size())
+        if (static_cast<std::size_t>(questions.Count()) != Files().Bank.size())
             state.SkipWithError("the bank read is not the one written");
         questions = {};
         state.ResumeTiming();
@@ -132,6 +147,19 @@ void SaveQuestionBank(benchmark::State &state)
         QuestionBankFile::SaveQuestionBank(bank.Folder.Path(), Files().Bank);
 }
 
+// The save after an edit of one question in Quizsmith: the other questions go out as they came.
+void SaveEditedQuestionBank(benchmark::State &state)
+{
+    const FolderWith bank(QuestionBankFile::FileName, Files().BankBytes);
+    ExamData::QuestionBank edited = QuestionBankFile::LoadQuestionBank(bank.Folder.Path());
+    const int middle = edited.Count() / 2;
+    ExamData::QuestionRecord question = edited.At(middle);
+    question.QuestionText += '?';
+    edited.Set(middle, std::move(question));
+    for (auto _ : state)
+        QuestionBankFile::SaveQuestionBank(bank.Folder.Path(), edited);
+}
+
 void WriteBankFile(benchmark::State &state)
 {
     const FolderWith bank(QuestionBankFile::FileName, Files().BankBytes);
@@ -144,6 +172,51 @@ void WriteBankFile(benchmark::State &state)
     }
 }
 
+// What a fresh process does once, as a program that opens a data file does: `--once <what>
+// <folder>`.
+constexpr const char *Once = "--once";
+
+int RunOnce(const std::string &what, const std::string &folder)
+{
+    if (what == "load-bank")
+        return QuestionBankFile::LoadQuestionBank(folder).Count() > 0 ? 0 : 1;
+    if (what == "load-results")
+        return ResultsFile::LoadTestRecords(folder) ? 0 : 1;
+    const char *const name = what == "read-bank" ? QuestionBankFile::FileName : ResultsFile::FileName;
+    const std::string bytes = ReadBytes(folder + '/' + name);
+    return bytes.empty() ? 1 : 0;
+}
+
+// A fresh process, cold in memory and with the file warm in the page cache, doing `what` once.
+void FreshProcess(benchmark::State &state, const char *what, const char *name, const std::string &bytes)
+{
+    const FolderWith file(name, bytes);
+    for (auto _ : state) {
+        if (!RunThisProgram({Once, what, file.Folder.Path()}))
+            state.SkipWithError("the fresh process failed");
+    }
+}
+
+void FreshLoadQuestionBank(benchmark::State &state)
+{
+    FreshProcess(state, "load-bank", QuestionBankFile::FileName, Files().BankBytes);
+}
+
+void FreshReadBankFile(benchmark::State &state)
+{
+    FreshProcess(state, "read-bank", QuestionBankFile::FileName, Files().BankBytes);
+}
+
+void FreshLoadTestRecords(benchmark::State &state)
+{
+    FreshProcess(state, "load-results", ResultsFile::FileName, Files().FullResults);
+}
+
+void FreshReadResultsFile(benchmark::State &state)
+{
+    FreshProcess(state, "read-results", ResultsFile::FileName, Files().FullResults);
+}
+
 void Register(const char *name, void (*function)(benchmark::State &))
 {
     benchmark::RegisterBenchmark(name, function)->UseRealTime()->Unit(benchmark::kMillisecond);
@@ -153,29 +226,44 @@ void Register(const char *name, void (*function)(benchmark::State &))
 
 int main(int argc, char **argv)
 {
+    if (argc == 4 && std::string(argv[1]) == Once)
+        return RunOnce(argv[2], argv[3]);
     ChooseScale(argc, argv);
     Register("LoadTestRecords", LoadTestRecords);
     Register("ReadResultsFile", ReadResultsFile);
+    Register("WalkResultsFile", WalkResultsFile);
+    Register("FreshLoadTestRecords", FreshLoadTestRecords);
+    Register("FreshReadResultsFile", FreshReadResultsFile);
     Register("AppendTestRecord", AppendTestRecord);
     Register("AppendRecordBytes", AppendRecordBytes);
     Register("RemoveTestRecord", RemoveTestRecord);
     Register("CopyResultsFile", CopyResultsFile);
     Register("LoadQuestionBank", LoadQuestionBank);
     Register("ReadBankFile", ReadBankFile);
+    Register("FreshLoadQuestionBank", FreshLoadQuestionBank);
+    Register("FreshReadBankFile", FreshReadBankFile);
     Register("SaveQuestionBank", SaveQuestionBank);
+    Register("SaveEditedQuestionBank", SaveEditedQuestionBank);
     Register("WriteBankFile", WriteBankFile);
 
     const std::string records = std::to_string(CurrentScale().Results) + " records";
     const std::string questions = std::to_string(CurrentScale().Questions) + " questions";
     return RunAndReport(argc, argv,
                         {
-                            {"LoadTestRecords, " + records + " / read bytes", "LoadTestRecords", "ReadResultsFile", 3},
+                            {"LoadTestRecords, " + records + " / walk of the records", "LoadTestRecords",
+                             "WalkResultsFile", 1.5},
+                            {"LoadTestRecords, fresh process / one reading the bytes", "FreshLoadTestRecords",
+                             "FreshReadResultsFile", 2},
                             {"AppendTestRecord to " + records + " less one / write+fsync", "AppendTestRecord",
                              "AppendRecordBytes", 3},
                             {"RemoveTestRecord of the middle one / copy+fsync", "RemoveTestRecord", "CopyResultsFile",
-                             2},
+                             1.5},
                             {"LoadQuestionBank, " + questions + " / read bytes", "LoadQuestionBank", "ReadBankFile", 3},
+                            {"LoadQuestionBank, fresh process / one reading the bytes", "FreshLoadQuestionBank",
+                             "FreshReadBankFile", 1.5},
                             {"SaveQuestionBank, " + questions + " / write+fsync", "SaveQuestionBank", "WriteBankFile",
                              3},
+                            {"SaveQuestionBank, one question edited / write+fsync", "SaveEditedQuestionBank",
+                             "WriteBankFile", 1.5},
                         });
 }

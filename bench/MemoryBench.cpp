@@ -36,7 +36,7 @@ using namespace Bench;
 namespace QuestionBankFile = ExamData::QuestionBankFile;
 namespace ResultsFile = ExamData::ResultsFile;
 
-constexpr double TargetRatio = 3;
+constexpr double TargetRatio = 1.5;
 
 // The programs' windows, driven as a user would: Resultor shown; Quizsmith shown and closed,
 // which saves the bank; Questionnaire signed in and taken to the summary, which records the
@@ -169,7 +169,7 @@ struct Folder {
         if (!Full || Measured.Program != "Questionnaire")
             return;
         const auto records = ResultsFile::LoadTestRecords(Data.Path());
-        if (!records || records->size() != Files().Records.size())
+        if (!records || static_cast<std::size_t>(records->Count()) != Files().Records.size())
             throw std::runtime_error("the exam did not record its result");
     }
 

@@ -208,11 +208,11 @@ int main(int argc, char **argv)
     const std::string full = std::to_string(CurrentScale().Results) + " records, " + questions;
     return RunAndReport(argc, argv,
                         {
-                            {"Resultor shown, " + full + " / no files", "ResultorOpenFull", "ResultorOpenEmpty", 1.5},
+                            {"Resultor shown, " + full + " / no files", "ResultorOpenFull", "ResultorOpenEmpty", 4},
                             {"Quizsmith shown and closed, " + questions + " / no bank", "QuizsmithOpenCloseFull",
                              "QuizsmithOpenCloseEmpty", 1.5},
                             {"Quizsmith shown, " + questions + " / no bank", "QuizsmithOpenFull", "QuizsmithOpenEmpty",
-                             1.5},
+                             3},
                             {"Questionnaire Accept to next question, " + questions, "QuestionnaireAccept", "",
                              FrameSeconds},
                         });

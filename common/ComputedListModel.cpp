@@ -1,7 +1,8 @@
 #include "ComputedListModel.h"
 
+#include "UniformListView.h"
+
 #include <QComboBox>
-#include <QListView>
 
 #include <utility>
 
@@ -50,7 +51,7 @@ void ComputedListModel::RemoveLastRow()
 
 void ShowEntries(QComboBox &box, ComputedListModel &entries)
 {
+    box.setView(new UniformListView(&box));
     box.setModel(&entries);
-    if (auto *const list = qobject_cast<QListView *>(box.view()))
-        list->setUniformItemSizes(true);
+    box.setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
 }

@@ -31,6 +31,7 @@ private:
     int RowCount = 0;
 };
 
-// Makes `entries` the entries of `box`. Its drop-down sizes every entry like the first, as all
-// of them share one font, instead of measuring thousands of entries when it opens.
+// Makes `entries` the entries of `box`. Its drop-down places every entry like the first, as all
+// of them share one font, instead of measuring thousands of entries when it opens; the box is
+// placed by hand, so it measures no entry for its own size hint either.
 void ShowEntries(QComboBox &box, ComputedListModel &entries);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QAction>
+#include <QKeySequence>
 #include <QString>
 #include <QWidget>
 
@@ -32,4 +34,15 @@ std::array<Control *, Count> NewControls(QWidget *parent, const QString &name)
     for (std::size_t index = 0; index < Count; ++index)
         controls[index] = NewControl<Control>(parent, name + QString::number(index));
     return controls;
+}
+
+// A command of the window, in its context menu and on its shortcut.
+inline QAction *NewAction(QWidget &window, const QString &name, const QString &text, const QKeySequence &shortcut)
+{
+    auto *const action = new QAction(text, &window);
+    action->setObjectName(name);
+    action->setShortcut(shortcut);
+    action->setShortcutVisibleInContextMenu(true);
+    window.addAction(action);
+    return action;
 }

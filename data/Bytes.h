@@ -10,27 +10,41 @@
 // Little-endian fields of the data files, appended to a buffer and parsed from memory.
 namespace ExamData::Detail {
 
-inline void AppendInt16(std::string &bytes, std::int16_t value)
+// Writes the field at `at`, where the caller has made room for it; returns where the next goes.
+inline char *PutInt16(char *at, std::int16_t value)
 {
     const auto bits = static_cast<std::uint16_t>(value);
-    const char field[2] = {static_cast<char>(bits & 0xFF), static_cast<char>(bits >> 8)};
+    at[0] = static_cast<char>(bits & 0xFF);
+    at[1] = static_cast<char>(bits >> 8);
+    return at + 2;
+}
+
+inline char *PutInt32(char *at, std::int32_t value)
+{
+    const auto bits = static_cast<std::uint32_t>(value);
+    for (int index = 0; index < 4; ++index)
+        at[index] = static_cast<char>((bits >> (8 * index)) & 0xFF);
+    return at + 4;
+}
+
+inline void AppendInt16(std::string &bytes, std::int16_t value)
+{
+    char field[2];
+    PutInt16(field, value);
     bytes.append(field, sizeof field);
 }
 
 inline void AppendInt32(std::string &bytes, std::int32_t value)
 {
-    const auto bits = static_cast<std::uint32_t>(value);
-    const char field[4] = {static_cast<char>(bits & 0xFF), static_cast<char>((bits >> 8) & 0xFF),
-                           static_cast<char>((bits >> 16) & 0xFF), static_cast<char>(bits >> 24)};
+    char field[4];
+    PutInt32(field, value);
     bytes.append(field, sizeof field);
 }
 
 // Overwrites the 16-bit field at `at`, which is already in the buffer.
 inline void StoreInt16(std::string &bytes, std::size_t at, std::int16_t value)
 {
-    const auto bits = static_cast<std::uint16_t>(value);
-    bytes[at] = static_cast<char>(bits & 0xFF);
-    bytes[at + 1] = static_cast<char>(bits >> 8);
+    PutInt16(bytes.data() + at, value);
 }
 
 // The 16-bit field at `at`; the caller has checked that its two bytes are there.
@@ -48,17 +62,28 @@ inline std::int32_t LoadInt32(const char *at)
                                      | (static_cast<std::uint32_t>(static_cast<unsigned char>(at[3])) << 24));
 }
 
+// The bytes in hand end before the field being read. Thrown by ByteReader; a reader that reads
+// its file in blocks reads more and tries the item again, and when the file itself ends there it
+// is the damage it says.
+class TruncatedFileError : public DamagedFileError {
+public:
+    using DamagedFileError::DamagedFileError;
+};
+
 // Reads the items of one file ("question", "record") in order. Every read is checked against
 // the bytes left; running out reports the file as damaged at the field that does not fit.
 class ByteReader {
 public:
-    // Reading starts at `start`, behind the count.
-    ByteReader(std::string_view bytes, std::size_t start, const std::string &path, const char *item)
-        : bytes_(bytes), path_(path), item_(item), offset_(start)
+    // Reading starts at `start`, behind the count. `base` is the file offset of bytes[0], for
+    // the messages, when `bytes` is a block of a larger file.
+    ByteReader(std::string_view bytes, std::size_t start, const std::string &path, const char *item,
+               std::uint64_t base = 0)
+        : bytes_(bytes), path_(path), item_(item), offset_(start), base_(base)
     {
     }
 
     std::size_t Offset() const { return offset_; }
+    std::uint64_t FileOffset(std::size_t offset) const { return base_ + offset; }
     std::size_t Left() const { return bytes_.size() - offset_; }
     // The 0-based item being read, for the messages.
     void SetItem(std::size_t index) { index_ = index; }
@@ -68,6 +93,8 @@ public:
     std::uint8_t Byte() { return static_cast<std::uint8_t>(*Field(1)); }
 
     std::string_view Take(std::size_t size) { return {Field(size), size}; }
+    // The bytes consumed from `offset` on.
+    std::string_view ReadSince(std::size_t offset) const { return bytes_.substr(offset, offset_ - offset); }
 
     // The bytes up to the next 0 byte, which is consumed.
     std::string_view UntilZero()
@@ -75,7 +102,7 @@ public:
         const std::string_view rest = bytes_.substr(offset_);
         const std::size_t length = rest.find('\0');
         if (length == std::string_view::npos)
-            Fail(offset_, "a text of " + Item() + " has no terminating zero byte");
+            FailShort(offset_, "a text of " + Item() + " has no terminating zero byte");
         offset_ += length + 1;
         return rest.substr(0, length);
     }
@@ -83,9 +110,16 @@ public:
     // "question 3": the item being read, counted from 1 as the user counts.
     std::string Item() const { return std::string(item_) + ' ' + std::to_string(index_ + 1); }
 
-    [[noreturn]] void Fail(std::uint64_t offset, const std::string &problem) const
+    // `offset` is within the bytes in hand.
+    [[noreturn]] void Fail(std::size_t offset, const std::string &problem) const
     {
-        throw DamagedFileError(path_, offset, problem);
+        throw DamagedFileError(path_, FileOffset(offset), problem);
+    }
+
+    // The bytes in hand end at `offset`, before what the item needs.
+    [[noreturn]] void FailShort(std::size_t offset, const std::string &problem) const
+    {
+        throw TruncatedFileError(path_, FileOffset(offset), problem);
     }
 
 private:
@@ -93,7 +127,7 @@ private:
     const char *Field(std::size_t size)
     {
         if (Left() < size)
-            Fail(offset_, "the file ends inside " + Item());
+            FailShort(offset_, "the file ends inside " + Item());
         const char *field = bytes_.data() + offset_;
         offset_ += size;
         return field;
@@ -103,6 +137,7 @@ private:
     const std::string &path_;
     const char *item_;
     std::size_t offset_;
+    std::uint64_t base_;
     std::size_t index_ = 0;
 };
 

@@ -44,8 +44,6 @@ auto Run(Step step, const std::string &path, Call call) -> decltype(call())
     throw FileSystemError(path, operation, errno);
 }
 
-constexpr std::size_t BlockSize = 1 << 16;
-
 // No link is followed at a data file's name, and opening a pipe or a device does not wait for
 // its other end nor make it the controlling terminal.
 constexpr int DataFileFlags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
@@ -93,7 +91,7 @@ struct Status {
     dev_t Device = 0;
     ino_t Inode = 0;
     nlink_t Links = 0;
-    std::size_t Size = 0;
+    std::uint64_t Size = 0;
 };
 
 // The status of an open file as its file server has it now, not as this machine's client of a
@@ -104,12 +102,12 @@ std::optional<Status> FreshStatus(int descriptor)
     if (::statx(descriptor, "", AT_EMPTY_PATH | AT_STATX_FORCE_SYNC, STATX_INO | STATX_NLINK | STATX_SIZE,
                 &fresh) == 0)
         return Status{makedev(fresh.stx_dev_major, fresh.stx_dev_minor), fresh.stx_ino, fresh.stx_nlink,
-                      static_cast<std::size_t>(fresh.stx_size)};
+                      fresh.stx_size};
     struct stat known {};
     if (::fstat(descriptor, &known) != 0)
         return std::nullopt;
     return Status{known.st_dev, known.st_ino, known.st_nlink,
-                  known.st_size > 0 ? static_cast<std::size_t>(known.st_size) : 0};
+                  known.st_size > 0 ? static_cast<std::uint64_t>(known.st_size) : 0};
 }
 
 NotRegularFileError::Kind KindOf(mode_t mode)
@@ -206,49 +204,35 @@ void File::RequireRegularFile()
         Fail(path_, "open");
 }
 
-std::string File::ReadAll()
+std::uint64_t File::Size() const
 {
-    const std::size_t expected = ServerSize();
-
-    // Read until the end rather than up to the size seen now: an append that finishes meanwhile
-    // writes its record before its count, so a count read here never runs ahead of the records.
-    std::string bytes(expected + BlockSize, '\0');
-    std::size_t filled = Fill(bytes, 0);
-    while (filled == bytes.size()) {
-        bytes.resize(bytes.size() * 2);
-        filled = Fill(bytes, filled);
-    }
-    bytes.resize(filled);
-    return bytes;
+    // A network file system's client may answer with the size it saw a while ago, and reads
+    // stop there: what another machine appended since would be cut off.
+    const std::optional<Status> status = FreshStatus(descriptor_);
+    if (!status)
+        Fail(path_, "read");
+    return status->Size;
 }
 
-std::string File::ReadAllAfresh()
+void File::ForgetCachedPages()
 {
     // Dropping clean pages costs a local file no more than reading it from the disk.
     ::posix_fadvise(descriptor_, 0, 0, POSIX_FADV_DONTNEED);
-    return ReadAll();
 }
 
 std::string File::ReadStart(std::size_t count)
 {
     std::string bytes(count, '\0');
-    bytes.resize(Fill(bytes, 0));
+    bytes.resize(ReadAt(0, bytes.data(), count));
     return bytes;
 }
 
-std::size_t File::ServerSize() const
+std::size_t File::ReadAt(std::uint64_t offset, char *into, std::size_t count)
 {
-    // A network file system's client may answer with the size it saw a while ago, and reads
-    // stop there: what another machine appended since would be cut off.
-    const std::optional<Status> status = FreshStatus(descriptor_);
-    return status ? status->Size : 0;
-}
-
-std::size_t File::Fill(std::string &bytes, std::size_t filled)
-{
-    while (filled < bytes.size()) {
+    std::size_t filled = 0;
+    while (filled < count) {
         const ssize_t got = Run(Step::Read, path_, [&] {
-            return ::pread(descriptor_, bytes.data() + filled, bytes.size() - filled, static_cast<off_t>(filled));
+            return ::pread(descriptor_, into + filled, count - filled, static_cast<off_t>(offset + filled));
         });
         if (got < 0)
             Fail(path_, "read");

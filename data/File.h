@@ -28,13 +28,16 @@ public:
     File &operator=(const File &) = delete;
     ~File();
 
-    // Everything from offset 0 to the end, read in large blocks.
-    std::string ReadAll();
-    // ReadAll, after dropping the pages of the file that this machine keeps: on a shared folder
-    // they may hold what the file was before another machine wrote it.
-    std::string ReadAllAfresh();
+    // The file's size now, as its file server has it.
+    std::uint64_t Size() const;
+    // Drops the pages of the file that this machine keeps: on a shared folder they may hold what
+    // the file was before another machine wrote it.
+    void ForgetCachedPages();
     // Up to `count` bytes from offset 0; fewer only when the file is shorter.
     std::string ReadStart(std::size_t count);
+    // Up to `count` bytes from `offset` into `into`; fewer only where the file ends. Returns how
+    // many were read; nothing is read past the end.
+    std::size_t ReadAt(std::uint64_t offset, char *into, std::size_t count);
     void WriteAt(std::uint64_t offset, std::string_view bytes);
     void Truncate(std::uint64_t size);
     void Flush();
@@ -51,11 +54,6 @@ private:
     File(int descriptor, std::string path);
     // Refuses anything but a regular file, then lets reads and writes wait as usual again.
     void RequireRegularFile();
-    // The size as the file server has it now; 0 when it cannot say.
-    std::size_t ServerSize() const;
-    // Reads into bytes[filled..] from that same offset of the file until the buffer is full or
-    // the file ends; returns how much of the buffer now holds the file.
-    std::size_t Fill(std::string &bytes, std::size_t filled);
 
     int descriptor_;
     std::string path_;

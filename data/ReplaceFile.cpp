@@ -18,13 +18,17 @@ namespace ExamData::Detail {
 
 namespace {
 
-void WriteNewFile(const std::string &path, std::string_view bytes, const std::string &target,
+void WriteNewFile(const std::string &path, std::span<const std::string_view> pieces, const std::string &target,
                   const std::string &folder)
 {
     RemoveIfPresent(path);
     File file = File::Open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW);
     Permissions::TakeOver(file.Descriptor(), target, folder);
-    file.WriteAt(0, bytes);
+    std::uint64_t offset = 0;
+    for (const std::string_view piece : pieces) {
+        file.WriteAt(offset, piece);
+        offset += piece.size();
+    }
     file.Flush();
     file.Close();
 }
@@ -84,10 +88,10 @@ std::vector<std::string> StaleTemporaries(const std::string &folder, const std::
 } // namespace
 
 void ReplaceFile(const std::string &folder, const std::string &target, const std::string &temporary,
-                 std::string_view bytes)
+                 std::span<const std::string_view> pieces)
 {
     try {
-        WriteNewFile(temporary, bytes, target, folder);
+        WriteNewFile(temporary, pieces, target, folder);
         Rename(temporary, target);
     } catch (...) {
         RemoveQuietly(temporary);
@@ -102,13 +106,13 @@ std::string OwnTemporaryName(const std::string &prefix, long process)
 }
 
 void ReplaceFileShared(const std::string &folder, const std::string &target, const std::string &prefix,
-                       std::string_view bytes)
+                       std::span<const std::string_view> pieces)
 {
     static std::mutex turns;
     const std::lock_guard<std::mutex> turn(turns);
     for (const std::string &name : StaleTemporaries(folder, prefix))
         RemoveQuietly(JoinPath(folder, name.c_str()));
-    ReplaceFile(folder, target, JoinPath(folder, OwnTemporaryName(prefix, ::getpid()).c_str()), bytes);
+    ReplaceFile(folder, target, JoinPath(folder, OwnTemporaryName(prefix, ::getpid()).c_str()), pieces);
 }
 
 } // namespace ExamData::Detail

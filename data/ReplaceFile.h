@@ -1,17 +1,23 @@
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 
 namespace ExamData::Detail {
 
-// Makes `target` hold exactly `bytes`, all or nothing: the bytes go to `temporary` in the same
+// Makes `target` hold exactly `pieces`, one after the other, all or nothing: the bytes go to `temporary` in the same
 // folder (a leftover one is removed first, never followed if it is a link), are flushed to disk
 // and renamed over `target`, and the folder is flushed. On a failure before the rename the
 // temporary file is removed again and `target` is as it was. The caller makes sure that no other
 // replacement uses `temporary` meanwhile.
 void ReplaceFile(const std::string &folder, const std::string &target, const std::string &temporary,
-                 std::string_view bytes);
+                 std::span<const std::string_view> pieces);
+inline void ReplaceFile(const std::string &folder, const std::string &target, const std::string &temporary,
+                        std::string_view bytes)
+{
+    ReplaceFile(folder, target, temporary, std::span<const std::string_view>(&bytes, 1));
+}
 
 // The temporary file name of process `process` on this host for replacements through `prefix`:
 // the prefix, the host's name and the process id, joined by dots.
@@ -23,6 +29,6 @@ std::string OwnTemporaryName(const std::string &prefix, long process);
 // turns. Leftovers of processes of this host that are gone are removed first; those of other
 // hosts stay, since nothing here can tell whether their processes still run.
 void ReplaceFileShared(const std::string &folder, const std::string &target, const std::string &prefix,
-                       std::string_view bytes);
+                       std::span<const std::string_view> pieces);
 
 } // namespace ExamData::Detail

@@ -46,37 +46,38 @@ std::optional<File> OpenLocked(const std::string &path, int flags)
     }
 }
 
+// Reads the open file in blocks, as a walk over its records needs them.
+Detail::ReadBytes ReadingFrom(File &file)
+{
+    return [&file](std::uint64_t offset, char *into, std::size_t count) { return file.ReadAt(offset, into, count); };
+}
+
 // Pages of a shared folder's file that this machine read while another machine was appending
 // can stay on and still hold the count from before the append: the count then stands behind a
 // record that follows it, and that record would be lost to the reader, or to the file when the
 // reader holds the lock to write. Bytes behind the last complete record are otherwise what an
-// append still going on (for a reader without the lock) or an interrupted one left, and reading
-// again without those pages tells them apart. Once a read is done, no page it waited for is
-// still arriving, so one more read is enough.
-struct Content {
-    std::string Bytes;
-    Detail::ResultsLayout Layout;
-};
-
-// Everything of teststaken.dat, as the last append or removal left it.
-Content ReadResults(File &file, const std::string &path)
+// append still going on (for a reader without the lock) or an interrupted one left, and walking
+// the file again without those pages tells them apart. Once a walk is done, no page it waited
+// for is still arriving, so one more walk is enough. `size` is the file's size from its server.
+std::uint64_t End(const Detail::ResultsLayout &layout)
 {
-    Content content{file.ReadAll(), {}};
-    content.Layout = Detail::ScanResults(content.Bytes, path);
-    if (content.Layout.End < content.Bytes.size()) {
-        content.Bytes = file.ReadAllAfresh();
-        content.Layout = Detail::ScanResults(content.Bytes, path);
-    }
-    return content;
+    return layout.End;
 }
 
-// Cuts the removed record out of the file's bytes, leaving the others byte for byte as they were
-// read, under a count one less. `starts` are where the records start, then where the last ends.
-void CutRecord(std::string &bytes, const std::vector<std::size_t> &starts, std::size_t removed)
+std::uint64_t End(const TestRecordList &records)
 {
-    bytes.resize(starts.back());
-    bytes.erase(starts[removed], starts[removed + 1] - starts[removed]);
-    Detail::StoreInt16(bytes, 0, static_cast<std::int16_t>(starts.size() - 2));
+    return records.EncodedSize();
+}
+
+template <typename Walk>
+auto WalkAsStored(File &file, std::uint64_t size, Walk walk)
+{
+    auto found = walk();
+    if (size > 0 && End(found) < size) {
+        file.ForgetCachedPages();
+        found = walk();
+    }
+    return found;
 }
 
 } // namespace
@@ -87,21 +88,23 @@ void AppendTestRecord(const std::string &folder, const TestRecord &record)
     const std::string recordBytes = Detail::EncodeTestRecord(record, path);
 
     std::optional<File> file = OpenLocked(path, O_RDWR | O_CREAT);
-    const auto [bytes, layout] = ReadResults(*file, path);
-    if (bytes.empty())
+    const std::uint64_t size = file->Size();
+    if (size == 0)
         Detail::Permissions::GrantFolderBits(file->Descriptor(), path, folder);
+    const Detail::ResultsLayout layout =
+        WalkAsStored(*file, size, [&] { return Detail::ScanResults(ReadingFrom(*file), path); });
     if (layout.Count >= static_cast<std::size_t>(MaxTestRecordCount))
         throw ResultsFileFullError(path);
 
     // The record goes right behind the last complete one, over whatever an interrupted append
     // left there, and is on disk before the count that makes it part of the file.
     file->WriteAt(layout.End, recordBytes);
-    if (bytes.size() > layout.End + recordBytes.size())
+    if (size > layout.End + recordBytes.size())
         file->Truncate(layout.End + recordBytes.size());
     file->Flush();
     file->WriteAt(0, Detail::EncodeCount(static_cast<std::int16_t>(layout.Count + 1)));
     file->Flush();
-    if (bytes.empty())
+    if (size == 0)
         Detail::FlushFolder(folder);
     file->Close();
 }
@@ -111,15 +114,16 @@ void CheckMayAppend(const std::string &folder)
     Detail::Permissions::CheckMayWrite(Detail::JoinPath(folder, FileName), folder);
 }
 
-std::optional<std::vector<TestRecord>> LoadTestRecords(const std::string &folder)
+std::optional<TestRecordList> LoadTestRecords(const std::string &folder)
 {
     const std::string path = Detail::JoinPath(folder, FileName);
     std::optional<File> file = File::OpenIfPresent(path, O_RDONLY);
     if (!file)
         return std::nullopt;
-    const std::string bytes = ReadResults(*file, path).Bytes;
+    TestRecordList records =
+        WalkAsStored(*file, file->Size(), [&] { return Detail::LoadResults(ReadingFrom(*file), path); });
     file->Close();
-    return Detail::DecodeResults(bytes, path);
+    return records;
 }
 
 RemoveResult RemoveTestRecord(const std::string &folder, int position, const TestRecord &expected)
@@ -130,30 +134,26 @@ RemoveResult RemoveTestRecord(const std::string &folder, int position, const Tes
     std::optional<File> file = OpenLocked(path, O_RDWR);
     if (!file)
         return {RemoveOutcome::FileAbsent, {}};
-    std::string bytes = ReadResults(*file, path).Bytes;
-    std::vector<std::size_t> starts;
-    std::vector<TestRecord> records = Detail::DecodeResults(bytes, path, starts);
+    TestRecordList records =
+        WalkAsStored(*file, file->Size(), [&] { return Detail::LoadResults(ReadingFrom(*file), path); });
 
-    const bool present = position >= 0 && static_cast<std::size_t>(position) < records.size();
-    if (!present || records[static_cast<std::size_t>(position)] != expected) {
+    const bool present = position >= 0 && position < records.Count();
+    if (!present || records.At(position) != expected) {
         file->Close();
         return {RemoveOutcome::RecordMoved, std::move(records)};
     }
 
-    const auto removed = static_cast<std::size_t>(position);
-    if (records.size() == 1) {
+    records.Remove(position);
+    if (records.Empty()) {
         // The last record goes with its file; a leftover temporary file goes too.
         Detail::RemoveIfPresent(temporary);
         Detail::Remove(path);
         Detail::FlushFolder(folder);
     } else {
         // Still holding the lock, so an append waiting for it finds the file replaced and retries.
-        CutRecord(bytes, starts, removed);
-        Detail::ReplaceFile(folder, path, temporary, bytes);
+        Detail::ReplaceFile(folder, path, temporary, records.Encode());
     }
     file->Close();
-
-    records.erase(records.begin() + position);
     return {RemoveOutcome::Removed, std::move(records)};
 }
 

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "TestRecord.h"
+#include "TestRecordList.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <vector>
 
 // teststaken.dat: the recorded exams, with teststaken.dat2 as the temporary file of a removal.
 // Each operation opens what it needs, does its work and closes it again.
@@ -26,8 +26,9 @@ void AppendTestRecord(const std::string &folder, const TestRecord &record);
 void CheckMayAppend(const std::string &folder);
 
 // All records in file order (TotalTime in milliseconds), or std::nullopt when the file is absent.
+// The file is read in blocks up to the end of its last record, never further.
 // Throws DamagedFileError or FileSystemError.
-std::optional<std::vector<TestRecord>> LoadTestRecords(const std::string &folder);
+std::optional<TestRecordList> LoadTestRecords(const std::string &folder);
 
 enum class RemoveOutcome {
     FileAbsent,  // teststaken.dat does not exist; nothing was done
@@ -38,7 +39,7 @@ enum class RemoveOutcome {
 
 struct RemoveResult {
     RemoveOutcome Outcome = RemoveOutcome::FileAbsent;
-    std::vector<TestRecord> Records;
+    TestRecordList Records;
 };
 
 // Removes the record at `position` (0-based, in file order) provided it still equals `expected`,

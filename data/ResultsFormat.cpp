@@ -20,9 +20,7 @@ constexpr std::size_t MaxWrongCount = std::numeric_limits<std::int16_t>::max();
 // code page and the wrong answers still little-endian.
 struct RecordFields {
     std::int32_t EmployeeNumber = 0;
-    std::string_view FirstName;
-    std::string_view LastName;
-    std::string_view FinishDate;
+    std::string_view Texts; // first name, last name and finish date, each with its 0 byte
     std::int32_t TotalTime = 0;
     std::string_view WrongQuestions; // two bytes each
 };
@@ -31,9 +29,10 @@ RecordFields ParseRecord(ByteReader &reader)
 {
     RecordFields fields;
     fields.EmployeeNumber = reader.Int32();
-    fields.FirstName = reader.UntilZero();
-    fields.LastName = reader.UntilZero();
-    fields.FinishDate = reader.UntilZero();
+    const std::size_t texts = reader.Offset();
+    for (int text = 0; text < 3; ++text)
+        reader.UntilZero();
+    fields.Texts = reader.ReadSince(texts);
     fields.TotalTime = reader.Int32();
 
     const std::size_t at = reader.Offset();
@@ -43,52 +42,86 @@ RecordFields ParseRecord(ByteReader &reader)
                             + ")");
     }
     if (static_cast<std::size_t>(wrongCount) * 2 > reader.Left())
-        reader.Fail(at, "the wrong answers of " + reader.Item() + " run past the end of the file");
+        reader.FailShort(at, "the wrong answers of " + reader.Item() + " run past the end of the file");
     fields.WrongQuestions = reader.Take(static_cast<std::size_t>(wrongCount) * 2);
     return fields;
 }
 
-// The one walk over the records: `visit(fields, start)` sees each in file order, then the
-// layout is returned.
-template <typename Visit>
-ResultsLayout ParseResults(std::string_view bytes, const std::string &path, Visit visit)
-{
-    if (bytes.empty())
-        return {0, CountSize};
-    const std::int16_t count = DecodeCount(bytes, path, CountName);
-    ByteReader reader(bytes, CountSize, path, "record");
-    for (std::int16_t index = 0; index < count; ++index) {
-        if (reader.Left() == 0) {
-            reader.Fail(bytes.size(), "the file ends after " + std::to_string(index) + " of the "
-                                          + std::to_string(count) + " records its count claims");
-        }
-        reader.SetItem(static_cast<std::size_t>(index));
-        const std::size_t start = reader.Offset();
-        visit(ParseRecord(reader), start);
+// The bytes of the file from some offset on, read a block at a time. Only the bytes from the
+// record being parsed on are kept, so the block holds at most one record more than a block.
+class Blocks {
+public:
+    explicit Blocks(const ReadBytes &read) : read_(read) { ReadMore(); }
+
+    std::string_view Bytes() const { return bytes_; }
+    std::uint64_t Start() const { return start_; }
+
+    // Keeps the bytes from file offset `from` on and reads more behind them; false when the
+    // file has no more.
+    bool More(std::uint64_t from)
+    {
+        if (ended_)
+            return false;
+        bytes_.erase(0, static_cast<std::size_t>(from - start_));
+        start_ = from;
+        ReadMore();
+        return true;
     }
-    return {static_cast<std::size_t>(count), reader.Offset()};
-}
 
-// Fills `record`, which is new.
-void DecodeRecord(const RecordFields &fields, TestRecord &record)
-{
-    record.EmployeeNumber = fields.EmployeeNumber;
-    CodePage::Detail::AppendUtf8(record.FirstName, fields.FirstName);
-    CodePage::Detail::AppendUtf8(record.LastName, fields.LastName);
-    CodePage::Detail::AppendUtf8(record.FinishDate, fields.FinishDate);
-    record.TotalTime = fields.TotalTime;
-    record.WrongQuestions.resize(fields.WrongQuestions.size() / 2);
-    for (std::size_t index = 0; index < record.WrongQuestions.size(); ++index)
-        record.WrongQuestions[index] = LoadInt16(fields.WrongQuestions.data() + 2 * index);
-}
+private:
+    // A full file in a few reads, and little memory beside the records.
+    static constexpr std::size_t BlockSize = 1 << 18;
 
-// Room for the records the count promises, but never more than the bytes can hold.
-std::size_t RecordsRoom(std::string_view bytes, const std::string &path)
+    // At least a block, and at least as much as is kept, so that a long record takes few reads.
+    void ReadMore()
+    {
+        const std::size_t kept = bytes_.size();
+        const std::size_t wanted = std::max(BlockSize, kept);
+        bytes_.resize(kept + wanted);
+        const std::size_t got = read_(start_ + kept, bytes_.data() + kept, wanted);
+        bytes_.resize(kept + got);
+        ended_ = got < wanted;
+    }
+
+    const ReadBytes &read_;
+    std::string bytes_;
+    std::uint64_t start_ = 0;
+    bool ended_ = false;
+};
+
+// The one walk over the records: `begin(count)` learns the count, `visit(fields)` sees each record
+// in file order (its fields are valid during the call only), then the layout is returned. A record that runs past the block is
+// parsed again once more of the file is read.
+template <typename Begin, typename Visit>
+ResultsLayout ParseResults(const ReadBytes &read, const std::string &path, Begin begin, Visit visit)
 {
-    if (bytes.empty())
-        return 0;
-    const auto promised = static_cast<std::size_t>(DecodeCount(bytes, path, CountName));
-    return std::min(promised, (bytes.size() - CountSize) / EmptyRecordSize);
+    Blocks blocks(read);
+    if (blocks.Bytes().empty())
+        return {0, CountSize};
+    const std::int16_t count = DecodeCount(blocks.Bytes(), path, CountName);
+    begin(count);
+    std::uint64_t offset = CountSize;
+    for (std::int16_t index = 0; index < count;) {
+        ByteReader reader(blocks.Bytes(), static_cast<std::size_t>(offset - blocks.Start()), path, "record",
+                          blocks.Start());
+        reader.SetItem(static_cast<std::size_t>(index));
+        RecordFields fields;
+        try {
+            if (reader.Left() == 0) {
+                reader.FailShort(reader.Offset(), "the file ends after " + std::to_string(index) + " of the "
+                                                      + std::to_string(count) + " records its count claims");
+            }
+            fields = ParseRecord(reader);
+        } catch (const TruncatedFileError &) {
+            if (!blocks.More(offset))
+                throw;
+            continue;
+        }
+        visit(fields);
+        offset = reader.FileOffset(reader.Offset());
+        ++index;
+    }
+    return {static_cast<std::size_t>(count), offset};
 }
 
 void EncodeText(std::string &bytes, const std::string &text)
@@ -99,32 +132,25 @@ void EncodeText(std::string &bytes, const std::string &text)
 
 } // namespace
 
-ResultsLayout ScanResults(std::string_view bytes, const std::string &path)
+ReadBytes ReadFrom(std::string_view bytes)
 {
-    return ParseResults(bytes, path, [](const RecordFields &, std::size_t) {});
+    return [bytes](std::uint64_t offset, char *into, std::size_t count) {
+        const auto at = static_cast<std::size_t>(std::min<std::uint64_t>(offset, bytes.size()));
+        return bytes.copy(into, count, at);
+    };
 }
 
-std::vector<TestRecord> DecodeResults(std::string_view bytes, const std::string &path)
+ResultsLayout ScanResults(const ReadBytes &read, const std::string &path)
 {
-    std::vector<TestRecord> records;
-    records.reserve(RecordsRoom(bytes, path));
-    ParseResults(bytes, path,
-                 [&](const RecordFields &fields, std::size_t) { DecodeRecord(fields, records.emplace_back()); });
-    return records;
+    return ParseResults(read, path, [](std::int16_t) {}, [](const RecordFields &) {});
 }
 
-std::vector<TestRecord> DecodeResults(std::string_view bytes, const std::string &path,
-                                      std::vector<std::size_t> &starts)
+TestRecordList LoadResults(const ReadBytes &read, const std::string &path)
 {
-    std::vector<TestRecord> records;
-    records.reserve(RecordsRoom(bytes, path));
-    starts.clear();
-    starts.reserve(records.capacity() + 1);
-    const ResultsLayout layout = ParseResults(bytes, path, [&](const RecordFields &fields, std::size_t start) {
-        DecodeRecord(fields, records.emplace_back());
-        starts.push_back(start);
+    TestRecordList records;
+    ParseResults(read, path, [&](std::int16_t count) { records.Reserve(count); }, [&](const RecordFields &fields) {
+        records.AppendStored(fields.EmployeeNumber, fields.Texts, fields.TotalTime, fields.WrongQuestions);
     });
-    starts.push_back(layout.End);
     return records;
 }
 

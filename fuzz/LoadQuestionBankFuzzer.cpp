@@ -1,5 +1,6 @@
 // Any file contents: LoadQuestionBank either reports damage or returns a bank that
-// SaveQuestionBank writes back as exactly the bytes that held its records.
+// SaveQuestionBank writes back as exactly the bytes that held its records, both as loaded and
+// with every question decoded and encoded again.
 #include "FuzzFolder.h"
 
 #include "DataFileError.h"
@@ -44,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::string &input = FuzzFolder::Input(QuestionBankFile::FileName, bytes);
     const std::string &output = FuzzFolder::Empty("output");
 
-    std::vector<QuestionRecord> bank;
+    QuestionBank bank;
     try {
         bank = QuestionBankFile::LoadQuestionBank(input);
     } catch (const DamagedFileError &error) {
@@ -53,13 +54,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         return 0;
     }
 
+    // Questions that were only loaded are saved as the very bytes they came from.
     QuestionBankFile::SaveQuestionBank(output, bank);
     std::string saved;
     if (!FuzzFolder::ReadFile(output, QuestionBankFile::FileName, saved))
         FuzzFolder::Fail("the saved bank is missing");
-    if (saved.size() > size || !SameBytes(saved, bytes.substr(0, saved.size()), HasZeroCharacter(bank)))
+    if (saved.size() > size || saved != bytes.substr(0, saved.size()))
+        FuzzFolder::Fail("the loaded bank saves other bytes than it was loaded from");
+
+    // Every question decoded and encoded again.
+    const std::vector<QuestionRecord> questions = bank.Questions();
+    QuestionBankFile::SaveQuestionBank(output, questions);
+    if (!FuzzFolder::ReadFile(output, QuestionBankFile::FileName, saved))
+        FuzzFolder::Fail("the saved bank is missing");
+    if (saved.size() > size || !SameBytes(saved, bytes.substr(0, saved.size()), HasZeroCharacter(questions)))
         FuzzFolder::Fail("the saved bank differs from the bytes it was loaded from");
-    if (QuestionBankFile::LoadQuestionBank(output) != bank && !HasZeroCharacter(bank))
+    if (QuestionBankFile::LoadQuestionBank(output).Questions() != questions && !HasZeroCharacter(questions))
         FuzzFolder::Fail("the saved bank loads differently");
     return 0;
 }

@@ -15,7 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     std::optional<std::vector<TestRecord>> records;
     try {
-        records = ResultsFile::LoadTestRecords(input);
+        if (const auto loaded = ResultsFile::LoadTestRecords(input))
+            records = loaded->Records();
     } catch (const DamagedFileError &error) {
         if (error.Offset() > size)
             FuzzFolder::Fail("damage reported beyond the end of the file");

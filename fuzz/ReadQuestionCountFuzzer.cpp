@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         FuzzFolder::Fail("the count is not the one stored at offset 0");
 
     try {
-        if (QuestionBankFile::LoadQuestionBank(input).size() != static_cast<std::size_t>(count))
+        if (QuestionBankFile::LoadQuestionBank(input).Count() != count)
             FuzzFolder::Fail("the loaded bank does not hold the count's number of questions");
     } catch (const DamagedFileError &) {
     }

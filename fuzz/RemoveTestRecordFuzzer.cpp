@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     std::vector<TestRecord> records;
     try {
-        records = ResultsFile::LoadTestRecords(folder).value();
+        records = ResultsFile::LoadTestRecords(folder).value().Records();
     } catch (const DamagedFileError &) {
         try {
             ResultsFile::RemoveTestRecord(folder, 0, TestRecord{});
@@ -74,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             const auto result = ResultsFile::RemoveTestRecord(folder, at, expected);
             if (result.Outcome == ResultsFile::RemoveOutcome::Removed)
                 FuzzFolder::Fail("a record was removed that the caller did not see");
-            if (result.Outcome == ResultsFile::RemoveOutcome::RecordMoved && result.Records != records)
+            if (result.Outcome == ResultsFile::RemoveOutcome::RecordMoved && result.Records.Records() != records)
                 FuzzFolder::Fail("a refused removal returned other records");
         } catch (const DataFileError &) {
         } catch (const std::logic_error &) {
@@ -89,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         FuzzFolder::Fail("the record the caller saw was not removed");
     std::vector<TestRecord> kept = records;
     kept.erase(kept.begin() + static_cast<std::ptrdiff_t>(position));
-    if (result.Records != kept)
+    if (result.Records.Records() != kept)
         FuzzFolder::Fail("the removal returned other records than those kept");
     if (FuzzFolder::Exists(folder, ResultsFile::TemporaryFileName))
         FuzzFolder::Fail("the removal left the temporary file");

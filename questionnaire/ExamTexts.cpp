@@ -14,13 +14,6 @@ QString ProgressLineText(int questionNumber, int questionCount, int correctCount
         .arg(MinutesSecondsText(elapsedMilliseconds / 1000));
 }
 
-QString PercentText(double percent, const QLocale &locale)
-{
-    QLocale plain = locale;
-    plain.setNumberOptions(QLocale::OmitGroupSeparator);
-    return plain.toString(percent, 'g', 15);
-}
-
 QString ShortDateText(QDate date, const QLocale &locale)
 {
     static const QRegularExpression twoDigitYear(QStringLiteral("(?<!y)yy(?!y)"));

@@ -12,10 +12,6 @@
 QString ProgressLineText(int questionNumber, int questionCount, int correctCount,
                          std::int32_t elapsedMilliseconds);
 
-// A percentage with at most 15 significant digits, no trailing zeros, no separator when it is
-// whole, and the locale's decimal separator.
-QString PercentText(double percent, const QLocale &locale);
-
 // The locale's short date, with a two-digit year widened to four digits: results are kept for
 // years.
 QString ShortDateText(QDate date, const QLocale &locale);

@@ -4,6 +4,7 @@
 #include "Controls.h"
 #include "DataFileError.h"
 #include "ExamClock.h"
+#include "ExamScore.h"
 #include "ExamScreen.h"
 #include "ExamTexts.h"
 #include "FlatButton.h"
@@ -267,12 +268,12 @@ void ExamWindow::UpdateProgressLine()
 
 void ExamWindow::ShowProgress(int questionNumber, int correctCount, std::int32_t elapsed)
 {
-    ProgressLine->setText(ProgressLineText(questionNumber, static_cast<int>(Questions.size()), correctCount, elapsed));
+    ProgressLine->setText(ProgressLineText(questionNumber, Questions.Count(), correctCount, elapsed));
 }
 
 void ExamWindow::ShowQuestionOrSummary()
 {
-    if (CurrentQuestion == static_cast<int>(Questions.size())) {
+    if (CurrentQuestion == Questions.Count()) {
         ShowSummary();
         return;
     }
@@ -280,7 +281,7 @@ void ExamWindow::ShowQuestionOrSummary()
     for (int index = 1; index < 4; ++index)
         AnswerButtons[index]->setChecked(false);
     ShowScreen(Screen::Question);
-    const ExamData::QuestionRecord &question = Questions[CurrentQuestion];
+    const ExamData::QuestionRecord question = Questions.At(CurrentQuestion);
     const QString questionText = QString::fromStdString(question.QuestionText);
     Headline->setText(questionText);
     Headline->setToolTip(ExamScreen::QuestionFits(questionText) ? QString() : questionText);
@@ -366,7 +367,7 @@ void ExamWindow::Refuse(const QString &message, QLineEdit *box)
 // among the four offered for every question. Otherwise says why and leaves the state alone.
 bool ExamWindow::LoadQuestions()
 {
-    std::vector<ExamData::QuestionRecord> bank;
+    ExamData::QuestionBank bank;
     try {
         bank = ExamData::QuestionBankFile::LoadQuestionBank(DataFolder);
     } catch (const ExamData::DataFileError &error) {
@@ -376,19 +377,18 @@ bool ExamWindow::LoadQuestions()
         BankNotRead(ExamData::OutOfMemoryError(DataFolder, ExamData::QuestionBankFile::FileName));
         return false;
     }
-    if (bank.empty()) {
+    if (bank.Empty()) {
         UserMessages.Inform(
             QStringLiteral("The question bank holds no questions, so the exam cannot start."));
         return false;
     }
-    const auto invalid = std::find_if(bank.begin(), bank.end(), [](const auto &question) {
-        return question.CorrectAnswer >= question.AnswerText.size();
-    });
-    if (invalid != bank.end()) {
-        UserMessages.Inform(QStringLiteral("Question %1 of the question bank has no valid correct "
-                                           "answer, so the exam cannot start.")
-                                .arg(invalid - bank.begin() + 1));
-        return false;
+    for (int position = 0; position < bank.Count(); ++position) {
+        if (bank.CorrectAnswerAt(position) >= ExamData::AnswerCount) {
+            UserMessages.Inform(QStringLiteral("Question %1 of the question bank has no valid correct "
+                                               "answer, so the exam cannot start.")
+                                    .arg(position + 1));
+            return false;
+        }
     }
     Questions = std::move(bank);
     return true;
@@ -412,7 +412,7 @@ void ExamWindow::LayOutQuestionScreen()
 
 void ExamWindow::Accept()
 {
-    const std::uint8_t correct = Questions[CurrentQuestion].CorrectAnswer;
+    const std::uint8_t correct = Questions.CorrectAnswerAt(CurrentQuestion);
     if (AnswerButtons[correct]->isChecked()) {
         ++CurrentQuestion;
         ShowQuestionOrSummary();
@@ -427,7 +427,7 @@ void ExamWindow::Accept()
 void ExamWindow::ContinueExam()
 {
     ResumeTiming();
-    SetBackground(AnswerButtons[Questions[CurrentQuestion].CorrectAnswer], LightBlue);
+    SetBackground(AnswerButtons[Questions.CorrectAnswerAt(CurrentQuestion)], LightBlue);
     ++CurrentQuestion;
     ShowQuestionOrSummary();
 }
@@ -455,15 +455,15 @@ void ExamWindow::ShowSummary()
     Headline->setToolTip(QString());
     ShowScreen(Screen::Summary);
 
-    const int questionCount = static_cast<int>(Questions.size());
+    const int questionCount = Questions.Count();
     const int correctCount = questionCount - static_cast<int>(WrongPositions.size());
-    const double percent = static_cast<double>(correctCount) / static_cast<double>(questionCount) * 100.0;
+    const double percent = ScorePercent(questionCount, static_cast<int>(WrongPositions.size()));
     ScoreLine->setText(QStringLiteral("Of the %1 questions you have answered, %2% were answered "
                                       "correctly.")
                            .arg(questionCount)
                            .arg(PercentText(percent, QLocale::system())));
     ScoreLine->show();
-    VerdictLine->setText(percent > 70.0 ? QStringLiteral("You have passed this test.")
+    VerdictLine->setText(IsPassed(percent) ? QStringLiteral("You have passed this test.")
                                         : QStringLiteral("You have not passed this test."));
     QFont verdictFont = VerdictLine->font();
     verdictFont.setBold(true);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "QuestionRecord.h"
+#include "QuestionBank.h"
 
 #include <QString>
 #include <QWidget>
@@ -103,7 +103,7 @@ private:
     QTimer *const ProgressTimer;
 
     Screen Shown = Screen::SignIn;
-    std::vector<ExamData::QuestionRecord> Questions;
+    ExamData::QuestionBank Questions;
     std::int16_t CurrentQuestion = 0;
     std::vector<std::int16_t> WrongPositions;
     // While the clock runs, the tick count at which the exam would have started had it never

@@ -50,9 +50,6 @@ QComboBox *MakeList(QWidget *parent)
     auto *const list = new QComboBox(parent);
     list->setObjectName(QStringLiteral("QuestionList"));
     list->setEditable(false);
-    // The list is placed by hand, so measuring every entry for a size hint would only slow down
-    // opening a large bank.
-    list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     return list;
 }
 
@@ -66,14 +63,14 @@ ComputedListModel *MakeNumbers(QComboBox *list)
 
 QString LoadFailedText(const ExamData::DataFileError &error)
 {
-    return QString::fromStdString(error.what())
+    return ErrorText(error)
         + QStringLiteral("\n\nThe file is left as it is, so that its questions can still be recovered. "
                          "The editor starts without questions and saves nothing when it closes.");
 }
 
 QString SaveFailedText(const ExamData::DataFileError &error)
 {
-    return QString::fromStdString(error.what())
+    return ErrorText(error)
         + QStringLiteral("\n\nKeep the window open with every edit, to close it again once the problem "
                          "is solved? If you answer No, the window closes without saving, and the "
                          "changes made in it are lost.");
@@ -215,7 +212,7 @@ void EditorWindow::Load()
         BankLoaded = false;
         Messenger.Inform(LoadFailedText(ExamData::OutOfMemoryError(DataFolder, ExamData::QuestionBankFile::FileName)));
     }
-    QuestionCount = static_cast<std::int16_t>(Questions.size());
+    QuestionCount = static_cast<std::int16_t>(Questions.Count());
     AppendEntries(QuestionCount);
     if (QuestionCount > 0) {
         QuestionList->setCurrentIndex(0);
@@ -225,38 +222,48 @@ void EditorWindow::Load()
 
 void EditorWindow::QuestionListClick()
 {
-    if (CurrentQuestion() == nullptr) {
+    const int position = CurrentQuestion();
+    if (position < 0) {
         return;
     }
     UpdateEnabled();
+    // Each assignment raises a change that stores the question again, so it is read once first.
+    const ExamData::QuestionRecord question = Questions.At(position);
     for (int k = 1; k <= 4; ++k) {
-        Answer[k]->setText(QString::fromStdString(CurrentQuestion()->AnswerText[k - 1]));
+        Answer[k]->setText(QString::fromStdString(question.AnswerText[k - 1]));
         ClearOption(k - 1);
     }
-    SelectOption(CurrentQuestion()->CorrectAnswer);
-    Answer[0]->setText(QString::fromStdString(CurrentQuestion()->QuestionText));
+    SelectOption(question.CorrectAnswer);
+    Answer[0]->setText(QString::fromStdString(question.QuestionText));
 }
 
 void EditorWindow::AnswerChange(int index)
 {
     TextMarks::Show(*Answer[index], TextMarks::Problems(index, Answer[index]->text()));
-    ExamData::QuestionRecord *const question = CurrentQuestion();
-    if (question == nullptr) {
+    const int position = CurrentQuestion();
+    if (position < 0) {
         return;
     }
+    ExamData::QuestionRecord question = Questions.At(position);
     std::string text = Answer[index]->text().toStdString();
-    if (index == 0) {
-        question->QuestionText = std::move(text);
-    } else {
-        question->AnswerText[index - 1] = std::move(text);
+    std::string &field = index == 0 ? question.QuestionText : question.AnswerText[index - 1];
+    if (field == text) {
+        return;
     }
+    field = std::move(text);
+    Questions.Set(position, std::move(question));
 }
 
 void EditorWindow::CorrectAnswerLabelClick(int index)
 {
-    ExamData::QuestionRecord *const question = CurrentQuestion();
-    if (question != nullptr) {
-        question->CorrectAnswer = static_cast<std::uint8_t>(index);
+    const int position = CurrentQuestion();
+    if (position < 0) {
+        return;
+    }
+    ExamData::QuestionRecord question = Questions.At(position);
+    if (question.CorrectAnswer != index) {
+        question.CorrectAnswer = static_cast<std::uint8_t>(index);
+        Questions.Set(position, std::move(question));
     }
 }
 
@@ -266,10 +273,29 @@ void EditorWindow::AddQuestionClick()
         return;
     }
     ++QuestionCount;
-    Questions.emplace_back();
+    Questions.Append({});
     AppendEntries(1);
     // Selecting the new entry raises the list's click, which also enables the controls.
     QuestionList->setCurrentIndex(QuestionCount - 1);
+}
+
+bool EditorWindow::CanAppend(std::size_t count) const
+{
+    return BankLoaded
+        && static_cast<std::size_t>(Questions.Count()) + count <= static_cast<std::size_t>(ExamData::MaxQuestionCount);
+}
+
+void EditorWindow::AppendQuestions(const std::vector<ExamData::QuestionRecord> &questions)
+{
+    if (questions.empty() || !CanAppend(questions.size())) {
+        return;
+    }
+    const int first = QuestionCount;
+    for (const ExamData::QuestionRecord &question : questions)
+        Questions.Append(question);
+    QuestionCount = static_cast<std::int16_t>(Questions.Count());
+    AppendEntries(QuestionCount - first);
+    QuestionList->setCurrentIndex(first);
 }
 
 void EditorWindow::DeleteQuestionClick()
@@ -278,7 +304,7 @@ void EditorWindow::DeleteQuestionClick()
         return;
     }
     --QuestionCount;
-    Questions.pop_back();
+    Questions.RemoveLast();
     RemoveLastEntry();
     UpdateEnabled();
 }
@@ -314,17 +340,21 @@ bool EditorWindow::SavedOrGivenUp()
 }
 
 // Characters that questions.dat cannot keep are saved as "?" (control characters are left out);
-// the author is asked first, and may keep the window open to type them another way.
+// the author is asked first, and may keep the window open to type them another way. Only edited
+// and added questions can hold such characters: every other one is saved as the bytes it was
+// read from.
 bool EditorWindow::MaySaveSubstitutes()
 {
     QString unkept;
     QStringList numbers;
-    for (std::size_t position = 0; position < Questions.size(); ++position) {
-        const QString characters = TextMarks::UnkeptCharacters(Questions[position]);
+    std::vector<int> substituted;
+    for (const int position : Questions.ChangedPositions()) {
+        const QString characters = TextMarks::UnkeptCharacters(Questions.At(position));
         if (characters.isEmpty())
             continue;
         unkept += characters;
         numbers << QString::number(position + 1);
+        substituted.push_back(position);
     }
     if (numbers.isEmpty())
         return true;
@@ -336,18 +366,21 @@ bool EditorWindow::MaySaveSubstitutes()
             .arg(which, StorableText::CharacterList(StorableText::UnkeptCharacters(unkept)));
     if (!Messenger.Ask(question))
         return false;
-    for (ExamData::QuestionRecord &record : Questions)
+    for (const int position : substituted) {
+        ExamData::QuestionRecord record = Questions.At(position);
         TextMarks::KeepOnlyStorable(record);
+        Questions.Set(position, std::move(record));
+    }
     return true;
 }
 
-ExamData::QuestionRecord *EditorWindow::CurrentQuestion()
+int EditorWindow::CurrentQuestion() const
 {
     const int position = QuestionList->currentIndex();
     if (position < 0 || position >= QuestionCount) {
-        return nullptr;
+        return -1;
     }
-    return &Questions[static_cast<std::size_t>(position)];
+    return position;
 }
 
 // Adding entries raises nothing and keeps the selection as it was; only an empty list would
@@ -392,7 +425,7 @@ void EditorWindow::SelectOption(int index)
 // showing what they showed.
 void EditorWindow::UpdateEnabled()
 {
-    const bool questionCurrent = CurrentQuestion() != nullptr;
+    const bool questionCurrent = CurrentQuestion() >= 0;
     for (QLineEdit *const box : Answer) {
         box->setEnabled(questionCurrent);
     }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "FileStamp.h"
-#include "QuestionRecord.h"
+#include "QuestionBank.h"
 
 #include <QString>
 #include <QWidget>
@@ -28,6 +28,13 @@ class EditorWindow : public QWidget {
 public:
     EditorWindow(const QString &dataFolder, Messages &messages, QWidget *parent = nullptr);
 
+    // The bank as it stands, with every edit.
+    const ExamData::QuestionBank &Bank() const { return Questions; }
+    // Whether `count` more questions can be added: the bank was read and stays within its size.
+    bool CanAppend(std::size_t count) const;
+    // Adds the questions at the end and shows the first of them.
+    void AppendQuestions(const std::vector<ExamData::QuestionRecord> &questions);
+
 protected:
     void closeEvent(QCloseEvent *event) override;
 
@@ -45,7 +52,8 @@ private:
     void PlaceControls();
     void SetTabOrder();
     void ConnectControls();
-    ExamData::QuestionRecord *CurrentQuestion();
+    // The position of the question shown, or -1.
+    int CurrentQuestion() const;
     void AppendEntries(int count);
     void RemoveLastEntry();
     void ClearOption(int index);
@@ -65,7 +73,7 @@ private:
     const std::array<QLineEdit *, 5> Answer;
     const std::array<QRadioButton *, 4> CorrectAnswerLabel;
 
-    std::vector<ExamData::QuestionRecord> Questions;
+    ExamData::QuestionBank Questions;
     std::int16_t QuestionCount = 0;
     // False when questions.dat could not be read on opening: that file is then never replaced,
     // so the bank in it can still be recovered.

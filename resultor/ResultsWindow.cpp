@@ -2,21 +2,22 @@
 
 #include "ClassicFont.h"
 #include "ComputedListModel.h"
+#include "Controls.h"
 #include "DataFileError.h"
 #include "Messages.h"
 #include "QuestionBankFile.h"
 #include "ResultsFile.h"
 #include "TimeText.h"
 #include "Twips.h"
+#include "UniformListView.h"
+#include "WrongTally.h"
 #include "WrongTallyModel.h"
 
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
-#include <QListView>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <QStringList>
 
 #include <new>
 #include <utility>
@@ -44,31 +45,23 @@ constexpr int WrappingStatsLabel = 5;
 
 QString Text(const std::string &utf8) { return QString::fromStdString(utf8); }
 
-QString WrongQuestionsText(const std::vector<std::int16_t> &positions)
-{
-    QStringList numbers;
-    numbers.reserve(static_cast<qsizetype>(positions.size()));
-    for (const std::int16_t position : positions)
-        numbers.append(QString::number(position + 1));
-    return QStringLiteral("Questions Wrong : ") + numbers.join(QStringLiteral(", "));
-}
-
 } // namespace
 
 ResultsWindow::ResultsWindow(const QString &dataFolder, Messages &messages, QWidget *parent)
     : QWidget(parent)
     , DataFolder(QFile::encodeName(dataFolder).toStdString())
     , UserMessages(messages)
-    , DeleteRecord(new QPushButton(QStringLiteral("Delete Record"), this))
-    , WrongList(new QListView(this))
-    , EmployeeBox(new QComboBox(this))
+    , DeleteRecord(NewControl<QPushButton>(this, QStringLiteral("DeleteRecord"), QStringLiteral("Delete Record")))
+    , WrongList(NewControl<UniformListView>(this, QStringLiteral("WrongList")))
+    , EmployeeBox(NewControl<QComboBox>(this, QStringLiteral("EmployeeBox")))
     , EmployeeEntries(new ComputedListModel([this](int row) { return EmployeeEntryText(row); }, EmployeeBox))
     , WrongLines(new WrongTallyModel(WrongList))
-    , Label(new QLabel(QStringLiteral("Questions Wrong"), this))
+    , WrongListCaption(NewControl<QLabel>(this, QStringLiteral("Label"), QStringLiteral("Questions Wrong")))
+    , DetailLines(NewControls<QLabel, 6>(this, QStringLiteral("EmployeeStatsLabel")))
 {
     SetupControls();
-    connect(EmployeeBox, &QComboBox::currentIndexChanged, this, &ResultsWindow::EmployeeBoxClick);
-    connect(DeleteRecord, &QPushButton::clicked, this, &ResultsWindow::DeleteRecordClick);
+    connect(EmployeeBox, &QComboBox::currentIndexChanged, this, &ResultsWindow::ShowSelectedRecord);
+    connect(DeleteRecord, &QPushButton::clicked, this, &ResultsWindow::DeleteSelectedRecord);
     Load();
 }
 
@@ -78,37 +71,30 @@ void ResultsWindow::SetupControls()
     setFont(ClassicFont());
     resize(Twips::Size(5655, 2865));
 
-    DeleteRecord->setObjectName(QStringLiteral("DeleteRecord"));
     // Enter on the button presses it, as Space does.
     DeleteRecord->setAutoDefault(true);
     DeleteRecord->setGeometry(Twips::Rect(1560, 0, 1215, 255));
 
-    WrongList->setObjectName(QStringLiteral("WrongList"));
     WrongList->setAccessibleName(QStringLiteral("Questions Wrong"));
     WrongList->setGeometry(Twips::Rect(4440, 240, 1215, 2595));
     WrongList->setModel(WrongLines);
-    WrongList->setUniformItemSizes(true);
     WrongList->setSelectionMode(QAbstractItemView::SingleSelection);
 
-    EmployeeBox->setObjectName(QStringLiteral("EmployeeBox"));
     EmployeeBox->setAccessibleName(QStringLiteral("Employee Number"));
     EmployeeBox->setGeometry(Twips::Rect(0, 0, 1575, 315));
     ShowEntries(*EmployeeBox, *EmployeeEntries);
 
-    Label->setObjectName(QStringLiteral("Label"));
-    Label->setGeometry(Twips::Rect(4410, 0, 1335, 255));
-    Label->setBuddy(WrongList);
+    WrongListCaption->setGeometry(Twips::Rect(4410, 0, 1335, 255));
+    WrongListCaption->setBuddy(WrongList);
 
-    for (int index = 0; index < int(EmployeeStatsLabel.size()); ++index) {
+    for (int index = 0; index < int(DetailLines.size()); ++index) {
         const StatsLabelLayout &layout = StatsLabelLayouts[index];
-        QLabel *const label = new QLabel(this);
-        label->setObjectName(QStringLiteral("EmployeeStatsLabel%1").arg(index));
-        label->setGeometry(Twips::Rect(layout.Left, layout.Top, layout.Width, layout.Height));
-        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        EmployeeStatsLabel[index] = label;
+        QLabel *const line = DetailLines[index];
+        line->setGeometry(Twips::Rect(layout.Left, layout.Top, layout.Width, layout.Height));
+        line->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         SetStatsCaption(index, QString::fromLatin1(layout.Caption));
     }
-    EmployeeStatsLabel[WrappingStatsLabel]->setWordWrap(true);
+    DetailLines[WrappingStatsLabel]->setWordWrap(true);
 
     setTabOrder(DeleteRecord, WrongList);
     setTabOrder(WrongList, EmployeeBox);
@@ -121,22 +107,22 @@ void ResultsWindow::Load()
     ReadRecords();
 }
 
-void ResultsWindow::EmployeeBoxClick()
+void ResultsWindow::ShowSelectedRecord()
 {
     const int index = EmployeeBox->currentIndex();
-    if (index < 0 || index >= RecordCount)
+    if (index < 0 || index >= TestRecords.Count())
         return;
-    const TestRecord &record = TestRecords[index];
+    const TestRecord record = TestRecords.At(index);
     SetStatsCaption(0, QStringLiteral("Employee Number : ") + QString::number(record.EmployeeNumber));
     SetStatsCaption(1, QStringLiteral("Employee Name : ") + Text(record.LastName) + QStringLiteral(", ")
                            + Text(record.FirstName));
     SetStatsCaption(2, QStringLiteral("Finish Time : ") + Text(record.FinishDate));
-    SetStatsCaption(3, QStringLiteral("Total Time : ") + MinutesSecondsText(record.TotalTime));
+    SetStatsCaption(3, QStringLiteral("Total Time : ") + MinutesSecondsText(WholeSeconds(record.TotalTime)));
     SetStatsCaption(4, QStringLiteral("Number Questions Wrong : ") + QString::number(record.WrongCount()));
-    SetStatsCaption(5, WrongQuestionsText(record.WrongQuestions));
+    SetStatsCaption(5, QStringLiteral("Questions Wrong : ") + WrongQuestionNumbers(record.WrongQuestions));
 }
 
-void ResultsWindow::DeleteRecordClick()
+void ResultsWindow::DeleteSelectedRecord()
 {
     if (!UserMessages.Ask(QStringLiteral("Are you sure you want to delete this record?")))
         return;
@@ -144,7 +130,7 @@ void ResultsWindow::DeleteRecordClick()
     EmptyLists();
     // With no entry selected there is no record to remove; the file is read anew instead, so
     // that records stored since the lists were filled appear.
-    if (position < 0 || position >= RecordCount)
+    if (position < 0 || position >= TestRecords.Count())
         ReadRecords();
     else
         RemoveRecord(position);
@@ -153,12 +139,12 @@ void ResultsWindow::DeleteRecordClick()
 void ResultsWindow::ReadQuestionCount()
 {
     try {
-        QuestionCount = ExamData::QuestionBankFile::ReadQuestionCount(DataFolder);
+        BankQuestionCount = ExamData::QuestionBankFile::ReadQuestionCount(DataFolder);
     } catch (const ExamData::DataFileError &error) {
-        QuestionCount = 0;
+        BankQuestionCount = 0;
         ShowError(error);
     } catch (const std::bad_alloc &) {
-        QuestionCount = 0;
+        BankQuestionCount = 0;
         ShowError(ExamData::OutOfMemoryError(DataFolder, ExamData::QuestionBankFile::FileName));
     }
 }
@@ -171,31 +157,30 @@ void ResultsWindow::ReadRecords()
         if (records)
             ShowRecords(std::move(*records));
         else
-            SetRecords({});
+            TestRecords = {};
     } catch (const ExamData::DataFileError &error) {
-        SetRecords({});
+        TestRecords = {};
         ShowError(error);
     } catch (const std::bad_alloc &) {
-        SetRecords({});
+        TestRecords = {};
         ShowError(ExamData::OutOfMemoryError(DataFolder, ExamData::ResultsFile::FileName));
     }
 }
 
 void ResultsWindow::RemoveRecord(int position)
 {
-    TestRecord expected = TestRecords[position];
-    expected.TotalTime = StoredTotalTimes[position];
+    const TestRecord expected = TestRecords.At(position);
     try {
         using ExamData::ResultsFile::RemoveOutcome;
         auto result = ExamData::ResultsFile::RemoveTestRecord(DataFolder, position, expected);
         switch (result.Outcome) {
         case RemoveOutcome::FileAbsent:
-            SetRecords({});
+            TestRecords = {};
             break;
         case RemoveOutcome::Removed:
             // After the only record is gone the lists stay empty and the labels keep its details.
-            if (result.Records.empty())
-                SetRecords({});
+            if (result.Records.Empty())
+                TestRecords = {};
             else
                 ShowRecords(std::move(result.Records));
             break;
@@ -207,7 +192,7 @@ void ResultsWindow::RemoveRecord(int position)
             break;
         }
     } catch (const ExamData::DamagedFileError &error) {
-        SetRecords({});
+        TestRecords = {};
         ShowError(error);
     } catch (const ExamData::DataFileError &error) {
         ShowError(error);
@@ -220,26 +205,13 @@ void ResultsWindow::RemoveRecord(int position)
 
 // Takes over the records as the file holds them, fills both lists and selects the first entry,
 // which shows its details.
-void ResultsWindow::ShowRecords(std::vector<TestRecord> stored)
+void ResultsWindow::ShowRecords(ExamData::TestRecordList stored)
 {
-    SetRecords(std::move(stored));
+    TestRecords = std::move(stored);
     FillEmployeeBox();
     FillWrongList();
     if (EmployeeBox->count() > 0)
         EmployeeBox->setCurrentIndex(0);
-}
-
-// The window state of these records; the lists are left as they are.
-void ResultsWindow::SetRecords(std::vector<TestRecord> stored)
-{
-    TestRecords = std::move(stored);
-    StoredTotalTimes.clear();
-    StoredTotalTimes.reserve(TestRecords.size());
-    for (TestRecord &record : TestRecords) {
-        StoredTotalTimes.push_back(record.TotalTime);
-        record.TotalTime /= 1000;
-    }
-    RecordCount = static_cast<std::int16_t>(TestRecords.size());
 }
 
 void ResultsWindow::EmptyLists()
@@ -253,43 +225,29 @@ void ResultsWindow::EmptyLists()
 void ResultsWindow::FillEmployeeBox()
 {
     const QSignalBlocker blocker(EmployeeBox);
-    EmployeeEntries->SetRowCount(RecordCount);
-    // Filling selects the first entry by itself; selecting is left to the caller, so that it
-    // raises the click as it does for the user.
+    EmployeeEntries->SetRowCount(TestRecords.Count());
+    // Filling selects the first entry by itself; selecting is left to the caller, so that the
+    // selection shows its record as a selection by the user does.
     EmployeeBox->setCurrentIndex(-1);
 }
 
 void ResultsWindow::FillWrongList()
 {
-    WrongLines->SetTally(BuildWrongTally());
-}
-
-// How many records answered each question of the bank wrongly. A position the bank does not
-// have (it was shortened since, or the record is odd) is not counted.
-std::vector<int> ResultsWindow::BuildWrongTally() const
-{
-    std::vector<int> tally(QuestionCount > 0 ? QuestionCount : 0, 0);
-    for (const TestRecord &record : TestRecords) {
-        for (const std::int16_t position : record.WrongQuestions) {
-            if (position >= 0 && position < QuestionCount)
-                ++tally[position];
-        }
-    }
-    return tally;
+    WrongLines->SetTally(BuildWrongTally(TestRecords.AllWrongQuestions(), BankQuestionCount));
 }
 
 // The box is filled after the records it stands for; a row without its record shows nothing
 // rather than reading past the records.
 QString ResultsWindow::EmployeeEntryText(int row) const
 {
-    if (row < 0 || row >= static_cast<int>(TestRecords.size()))
+    if (row < 0 || row >= TestRecords.Count())
         return {};
-    return QString::number(TestRecords[static_cast<std::size_t>(row)].EmployeeNumber);
+    return QString::number(TestRecords.EmployeeNumber(row));
 }
 
 void ResultsWindow::SetStatsCaption(int index, const QString &caption)
 {
-    QLabel *const label = EmployeeStatsLabel[index];
+    QLabel *const label = DetailLines[index];
     label->setText(caption);
     if (index != WrappingStatsLabel)
         label->adjustSize();
@@ -297,5 +255,5 @@ void ResultsWindow::SetStatsCaption(int index, const QString &caption)
 
 void ResultsWindow::ShowError(const std::exception &error)
 {
-    UserMessages.Inform(QString::fromStdString(error.what()));
+    UserMessages.Inform(ErrorText(error));
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TestRecord.h"
+#include "TestRecordList.h"
 
 #include <QWidget>
 
@@ -30,19 +30,17 @@ public:
 
 private:
     void Load();
-    void EmployeeBoxClick();
-    void DeleteRecordClick();
+    void ShowSelectedRecord();
+    void DeleteSelectedRecord();
 
     void SetupControls();
     void ReadQuestionCount();
     void ReadRecords();
     void RemoveRecord(int position);
-    void ShowRecords(std::vector<ExamData::TestRecord> stored);
-    void SetRecords(std::vector<ExamData::TestRecord> stored);
+    void ShowRecords(ExamData::TestRecordList stored);
     void EmptyLists();
     void FillEmployeeBox();
     void FillWrongList();
-    std::vector<int> BuildWrongTally() const;
     QString EmployeeEntryText(int row) const;
     void SetStatsCaption(int index, const QString &caption);
     void ShowError(const std::exception &error);
@@ -56,14 +54,14 @@ private:
     // The entries of both lists are computed from the window state when they are shown.
     ComputedListModel *const EmployeeEntries;
     WrongTallyModel *const WrongLines;
-    QLabel *const Label;
-    std::array<QLabel *, 6> EmployeeStatsLabel{};
+    QLabel *const WrongListCaption;
+    // The selected record's details, a line each; they keep the last record's details when
+    // the lists are emptied.
+    std::array<QLabel *, 6> DetailLines{};
 
-    std::int16_t QuestionCount = 0;
-    std::int16_t RecordCount = 0;
-    // TotalTime in whole seconds, as shown.
-    std::vector<ExamData::TestRecord> TestRecords;
-    // TotalTime of each record in milliseconds as the file holds it: a removal names the record
-    // exactly as it was read, so that it never takes out a record another program has changed.
-    std::vector<std::int32_t> StoredTotalTimes;
+    // As questions.dat gives it, or 0 when that file cannot be read.
+    std::int16_t BankQuestionCount = 0;
+    // As the file holds them (TotalTime in milliseconds): a removal names the record exactly as
+    // it was read, so that it never takes out a record another program has changed.
+    ExamData::TestRecordList TestRecords;
 };

@@ -8,6 +8,8 @@ class TimeTextTest : public QObject {
 private slots:
     void minutesSeconds_data();
     void minutesSeconds();
+    void hoursMinutesSeconds_data();
+    void hoursMinutesSeconds();
 };
 
 void TimeTextTest::minutesSeconds_data()
@@ -31,6 +33,26 @@ void TimeTextTest::minutesSeconds()
     QFETCH(int, seconds);
     QFETCH(QString, text);
     QCOMPARE(MinutesSecondsText(seconds), text);
+}
+
+void TimeTextTest::hoursMinutesSeconds_data()
+{
+    QTest::addColumn<int>("seconds");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("zero") << 0 << "0:00:00";
+    QTest::newRow("padded minutes and seconds") << 3725 << "1:02:05";
+    QTest::newRow("just under an hour") << 3599 << "0:59:59";
+    QTest::newRow("hours not capped at a day") << 90000 << "25:00:00";
+    QTest::newRow("negative") << -65 << "-0:01:05";
+    QTest::newRow("largest stored time") << 2147483 << "596:31:23";
+}
+
+void TimeTextTest::hoursMinutesSeconds()
+{
+    QFETCH(int, seconds);
+    QFETCH(QString, text);
+    QCOMPARE(HoursMinutesSecondsText(seconds), text);
 }
 
 QTEST_GUILESS_MAIN(TimeTextTest)

@@ -2,6 +2,7 @@
 
 #include "QuestionRecord.h"
 #include "TestRecord.h"
+#include "TestRecordList.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -11,6 +12,8 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <optional>
+#include <vector>
 #include <string>
 
 // Small helpers shared by the data-file tests: a fresh folder per test, whole-file reads and
@@ -65,6 +68,14 @@ inline std::string AllNonZeroBytes()
     for (int value = 1; value < 256; ++value)
         bytes += static_cast<char>(value);
     return bytes;
+}
+
+// The records of a load, decoded, to compare with the records expected.
+inline std::optional<std::vector<ExamData::TestRecord>> Decoded(const std::optional<ExamData::TestRecordList> &list)
+{
+    if (!list)
+        return std::nullopt;
+    return list->Records();
 }
 
 } // namespace DataTest

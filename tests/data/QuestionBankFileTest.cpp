@@ -1,6 +1,7 @@
 #include "DataFileError.h"
 #include "DataTestSupport.h"
 #include "QuestionBankFile.h"
+#include "QuestionBankFormat.h"
 
 #include <QTest>
 
@@ -61,6 +62,9 @@ private slots:
     void damagedFile();
     void everyTruncationIsReported();
     void fileSystemFailureNamesThePath();
+    void fileLargerThanAnyBankIsDamaged();
+    void savingKeepsUntouchedQuestionsByteForByte();
+    void removingEditedQuestionsOfTheFile();
 
 private:
     std::unique_ptr<DataTest::Folder> folder;
@@ -82,7 +86,7 @@ void QuestionBankFileTest::savesTheWorkedExample()
 void QuestionBankFileTest::loadsTheWorkedExample()
 {
     QVERIFY(folder->Write(FileName, WorkedExample));
-    const std::vector<QuestionRecord> bank = LoadQuestionBank(folder->Path());
+    const std::vector<QuestionRecord> bank = LoadQuestionBank(folder->Path()).Questions();
     QCOMPARE(bank.size(), 1u);
     QCOMPARE(bank[0], WorkedQuestion());
     QCOMPARE(ReadQuestionCount(folder->Path()), std::int16_t{1});
@@ -92,7 +96,7 @@ void QuestionBankFileTest::emptyBank()
 {
     SaveQuestionBank(folder->Path(), {});
     QCOMPARE(folder->Read(FileName), Hex("0000"));
-    QVERIFY(LoadQuestionBank(folder->Path()).empty());
+    QVERIFY(LoadQuestionBank(folder->Path()).Empty());
     QCOMPARE(ReadQuestionCount(folder->Path()), std::int16_t{0});
 }
 
@@ -100,7 +104,7 @@ void QuestionBankFileTest::emptyQuestionTakesElevenBytes()
 {
     SaveQuestionBank(folder->Path(), {QuestionRecord{}});
     QCOMPARE(folder->Read(FileName), Hex("0100" "0000" "0000" "0000" "0000" "0000" "00"));
-    QCOMPARE(LoadQuestionBank(folder->Path()), std::vector<QuestionRecord>{QuestionRecord{}});
+    QCOMPARE(LoadQuestionBank(folder->Path()).Questions(), std::vector<QuestionRecord>{QuestionRecord{}});
 }
 
 void QuestionBankFileTest::saveOverALongerBankLeavesOnlyTheNewOne()
@@ -109,7 +113,7 @@ void QuestionBankFileTest::saveOverALongerBankLeavesOnlyTheNewOne()
     for (int number = 1; number <= 10; ++number)
         ten.push_back(Numbered(number));
     SaveQuestionBank(folder->Path(), ten);
-    QCOMPARE(LoadQuestionBank(folder->Path()), ten);
+    QCOMPARE(LoadQuestionBank(folder->Path()).Questions(), ten);
 
     SaveQuestionBank(folder->Path(), {WorkedQuestion()});
     QCOMPARE(folder->Read(FileName), WorkedExample);
@@ -134,7 +138,7 @@ void QuestionBankFileTest::everyByteValueSurvivesLoadAndSave()
                                + Hex("8000") + allBytes.mid(128) + Hex("03");
     QVERIFY(folder->Write(FileName, fixture));
 
-    const std::vector<QuestionRecord> bank = LoadQuestionBank(folder->Path());
+    const std::vector<QuestionRecord> bank = LoadQuestionBank(folder->Path()).Questions();
     QCOMPARE(bank.size(), 1u);
     SaveQuestionBank(folder->Path(), bank);
     QCOMPARE(folder->Read(FileName), fixture);
@@ -145,7 +149,7 @@ void QuestionBankFileTest::correctAnswerOutOfRangeLoadsAsStored()
     QByteArray fixture = WorkedExample;
     fixture[fixture.size() - 1] = '\xC8';
     QVERIFY(folder->Write(FileName, fixture));
-    const std::vector<QuestionRecord> bank = LoadQuestionBank(folder->Path());
+    const std::vector<QuestionRecord> bank = LoadQuestionBank(folder->Path()).Questions();
     QCOMPARE(bank.size(), 1u);
     QCOMPARE(bank[0].CorrectAnswer, std::uint8_t{200});
     SaveQuestionBank(folder->Path(), bank);
@@ -155,13 +159,13 @@ void QuestionBankFileTest::correctAnswerOutOfRangeLoadsAsStored()
 void QuestionBankFileTest::trailingBytesAreIgnored()
 {
     QVERIFY(folder->Write(FileName, WorkedExample + Hex("FFFF0700")));
-    QCOMPARE(LoadQuestionBank(folder->Path()), std::vector<QuestionRecord>{WorkedQuestion()});
+    QCOMPARE(LoadQuestionBank(folder->Path()).Questions(), std::vector<QuestionRecord>{WorkedQuestion()});
     QCOMPARE(ReadQuestionCount(folder->Path()), std::int16_t{1});
 }
 
 void QuestionBankFileTest::absentFileIsEmptyAndStaysAbsent()
 {
-    QVERIFY(LoadQuestionBank(folder->Path()).empty());
+    QVERIFY(LoadQuestionBank(folder->Path()).Empty());
     QCOMPARE(ReadQuestionCount(folder->Path()), std::int16_t{0});
     QVERIFY(folder->Entries().isEmpty());
 }
@@ -219,7 +223,7 @@ void QuestionBankFileTest::textAtTheLengthLimitIsSaved()
     QCOMPARE(bytes.size(), 2 + 11 + 32767);
     QCOMPARE(bytes.mid(2, 2), Hex("FF7F"));
     QCOMPARE(bytes.mid(4, 32767), QByteArray(32767, byte));
-    QCOMPARE(LoadQuestionBank(folder->Path()), std::vector<QuestionRecord>{question});
+    QCOMPARE(LoadQuestionBank(folder->Path()).Questions(), std::vector<QuestionRecord>{question});
 }
 
 void QuestionBankFileTest::damagedFile_data()
@@ -290,6 +294,58 @@ void QuestionBankFileTest::fileSystemFailureNamesThePath()
                  QByteArray::fromStdString(error.Path() + " is a folder, not a data file; the exam suite reads "
                                                           "and writes only regular files"));
     }
+}
+
+// Refused from its size alone: nothing of it is read.
+void QuestionBankFileTest::fileLargerThanAnyBankIsDamaged()
+{
+    QVERIFY(folder->Write(FileName, WorkedExample));
+    QVERIFY(QFile::resize(folder->File(FileName), qint64(Detail::MaxQuestionBankFileSize) + 1));
+    try {
+        LoadQuestionBank(folder->Path());
+        QFAIL("a file larger than any bank was loaded");
+    } catch (const DamagedFileError &error) {
+        QCOMPARE(error.Offset(), Detail::MaxQuestionBankFileSize);
+    }
+}
+
+// A question that was only loaded is written back as the bytes it was read from, whatever an
+// editor does to the others; here it holds the bytes the code page leaves undefined.
+void QuestionBankFileTest::savingKeepsUntouchedQuestionsByteForByte()
+{
+    const QByteArray undefined = Hex("0200818D" "02008F90" "01009D" "0000" "0000" "03");
+    const QByteArray worked = WorkedExample.mid(2);
+    QVERIFY(folder->Write(FileName, Hex("0300") + undefined + worked + undefined + Hex("FFFF")));
+
+    QuestionBank bank = LoadQuestionBank(folder->Path());
+    QCOMPARE(bank.Count(), 3);
+    QCOMPARE(bank.At(1), WorkedQuestion());
+    bank.Set(1, QuestionRecord{});
+    bank.Append(WorkedQuestion());
+    bank.Append(Numbered(5));
+    bank.RemoveLast();
+    SaveQuestionBank(folder->Path(), bank);
+
+    const QByteArray emptyQuestion = Hex("0000" "0000" "0000" "0000" "0000" "00");
+    QCOMPARE(folder->Read(FileName), Hex("0400") + undefined + emptyQuestion + undefined + worked);
+    QCOMPARE(LoadQuestionBank(folder->Path()), bank);
+}
+
+// Removing the file's last questions drops their edits; what is appended then takes their places.
+void QuestionBankFileTest::removingEditedQuestionsOfTheFile()
+{
+    SaveQuestionBank(folder->Path(), {Numbered(1), Numbered(2), Numbered(3)});
+    QuestionBank bank = LoadQuestionBank(folder->Path());
+    bank.Set(1, Numbered(7));
+    bank.Set(2, Numbered(8));
+    bank.RemoveLast();
+    bank.RemoveLast();
+    bank.Append(Numbered(9));
+    QCOMPARE(bank.At(1), Numbered(9));
+    QCOMPARE(bank.ChangedPositions(), std::vector<int>{1});
+    bank.Set(1, Numbered(5));
+    SaveQuestionBank(folder->Path(), bank);
+    QCOMPARE(LoadQuestionBank(folder->Path()).Questions(), (std::vector<QuestionRecord>{Numbered(1), Numbered(5)}));
 }
 
 QTEST_GUILESS_MAIN(QuestionBankFileTest)

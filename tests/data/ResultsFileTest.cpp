@@ -4,11 +4,21 @@
 
 #include <QTest>
 
+#include <sys/resource.h>
+
 using namespace ExamData;
 using namespace ExamData::ResultsFile;
 using DataTest::Hex;
 
 namespace {
+
+// The most memory the process has held so far.
+long PeakMemoryKilobytes()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
 
 // Employee 123456, Ann Lee, 3/4/2024, 754321 ms, positions 0 and 4 wrong.
 const QByteArray AnnBytes = Hex("40E20100" "416E6E00" "4C656500" "332F342F3230323400" "91820B00" "0200" "0000" "0400");
@@ -70,6 +80,7 @@ private slots:
     void damagedFile_data();
     void damagedFile();
     void everyTruncationIsReported();
+    void sparseFileCostsOnlyItsRecords();
 
 private:
     std::unique_ptr<DataTest::Folder> folder;
@@ -97,7 +108,7 @@ void ResultsFileTest::removesTheWorkedExample()
     QVERIFY(folder->Write(FileName, Hex("0200") + AnnBytes + BoBytes));
     const RemoveResult result = RemoveTestRecord(folder->Path(), 0, Ann());
     QCOMPARE(result.Outcome, RemoveOutcome::Removed);
-    QCOMPARE(result.Records, std::vector<TestRecord>{Bo()});
+    QCOMPARE(result.Records.Records(), std::vector<TestRecord>{Bo()});
     QCOMPARE(folder->Read(FileName), Hex("0100") + BoBytes);
     QCOMPARE(folder->Entries(), QStringList{FileName});
 }
@@ -105,7 +116,7 @@ void ResultsFileTest::removesTheWorkedExample()
 void ResultsFileTest::loadsTotalTimeInMilliseconds()
 {
     QVERIFY(folder->Write(FileName, ThreeRecords));
-    const std::optional<std::vector<TestRecord>> records = LoadTestRecords(folder->Path());
+    const std::optional<std::vector<TestRecord>> records = DataTest::Decoded(LoadTestRecords(folder->Path()));
     QVERIFY(records.has_value());
     QCOMPARE(*records, AllThree());
     QCOMPARE(records->front().TotalTime, 754321);
@@ -116,7 +127,7 @@ void ResultsFileTest::absentFileIsReportedAndStaysAbsent()
     QCOMPARE(LoadTestRecords(folder->Path()), std::nullopt);
     const RemoveResult result = RemoveTestRecord(folder->Path(), 0, Ann());
     QCOMPARE(result.Outcome, RemoveOutcome::FileAbsent);
-    QVERIFY(result.Records.empty());
+    QVERIFY(result.Records.Empty());
     QVERIFY(folder->Entries().isEmpty());
 }
 
@@ -135,7 +146,7 @@ void ResultsFileTest::countZeroIsAnEmptyList()
     QFETCH(QByteArray, bytes);
 
     QVERIFY(folder->Write(FileName, bytes));
-    const std::optional<std::vector<TestRecord>> records = LoadTestRecords(folder->Path());
+    const std::optional<std::vector<TestRecord>> records = DataTest::Decoded(LoadTestRecords(folder->Path()));
     QVERIFY(records.has_value());
     QVERIFY(records->empty());
 
@@ -146,7 +157,7 @@ void ResultsFileTest::countZeroIsAnEmptyList()
 void ResultsFileTest::trailingBytesAreIgnored()
 {
     QVERIFY(folder->Write(FileName, Hex("0100") + AnnBytes + Hex("FFFF") + BoBytes));
-    QCOMPARE(LoadTestRecords(folder->Path()), std::optional(std::vector<TestRecord>{Ann()}));
+    QCOMPARE(DataTest::Decoded(LoadTestRecords(folder->Path())), std::optional(std::vector<TestRecord>{Ann()}));
 }
 
 void ResultsFileTest::removeKeepsTheOthersByteForByte_data()
@@ -171,7 +182,7 @@ void ResultsFileTest::removeKeepsTheOthersByteForByte()
 
     const RemoveResult result = RemoveTestRecord(folder->Path(), position, removed);
     QCOMPARE(result.Outcome, RemoveOutcome::Removed);
-    QCOMPARE(result.Records, expected);
+    QCOMPARE(result.Records.Records(), expected);
     QCOMPARE(folder->Read(FileName), kept);
     QCOMPARE(folder->Entries(), QStringList{FileName});
 }
@@ -204,7 +215,7 @@ void ResultsFileTest::removingTheOnlyRecordLeavesNoFile()
 
     const RemoveResult result = RemoveTestRecord(folder->Path(), 0, Ann());
     QCOMPARE(result.Outcome, RemoveOutcome::Removed);
-    QVERIFY(result.Records.empty());
+    QVERIFY(result.Records.Empty());
     QVERIFY(folder->Entries().isEmpty());
     QCOMPARE(LoadTestRecords(folder->Path()), std::nullopt);
 }
@@ -237,7 +248,7 @@ void ResultsFileTest::recordMovedChangesNothing()
     QVERIFY(folder->Write(FileName, ThreeRecords));
     const RemoveResult result = RemoveTestRecord(folder->Path(), position, expected);
     QCOMPARE(result.Outcome, RemoveOutcome::RecordMoved);
-    QCOMPARE(result.Records, AllThree());
+    QCOMPARE(result.Records.Records(), AllThree());
     QCOMPARE(folder->Read(FileName), ThreeRecords);
     QCOMPARE(folder->Entries(), QStringList{FileName});
 }
@@ -303,7 +314,7 @@ void ResultsFileTest::everyByteValueSurvivesLoadAndAppend()
     const QByteArray fixture = Hex("0100") + Hex("01000000") + all.left(127) + '\0' + all.mid(127) + '\0' + all
                                + '\0' + Hex("00000000" "0000");
     QVERIFY(folder->Write(FileName, fixture));
-    const std::optional<std::vector<TestRecord>> records = LoadTestRecords(folder->Path());
+    const std::optional<std::vector<TestRecord>> records = DataTest::Decoded(LoadTestRecords(folder->Path()));
     QVERIFY(records.has_value());
     QCOMPARE(records->size(), 1u);
 
@@ -372,6 +383,27 @@ void ResultsFileTest::everyTruncationIsReported()
         QVERIFY_THROWS_EXCEPTION(DamagedFileError, AppendTestRecord(folder->Path(), Bo()));
         QCOMPARE(folder->Read(FileName), bytes);
     }
+}
+
+// A file far longer than its records (here a hole of 2 GiB behind three of them) is read only
+// as far as the records go, by every operation.
+void ResultsFileTest::sparseFileCostsOnlyItsRecords()
+{
+    constexpr qint64 SparseSize = qint64(2) << 30;
+    QVERIFY(folder->Write(FileName, ThreeRecords));
+    QVERIFY(QFile::resize(folder->File(FileName), SparseSize));
+    const long before = PeakMemoryKilobytes();
+
+    QCOMPARE(DataTest::Decoded(LoadTestRecords(folder->Path())), std::optional(AllThree()));
+    const RemoveResult result = RemoveTestRecord(folder->Path(), 1, High());
+    QCOMPARE(result.Outcome, RemoveOutcome::Removed);
+    QCOMPARE(folder->Read(FileName), Hex("0200") + AnnBytes + BoBytes);
+
+    QVERIFY(QFile::resize(folder->File(FileName), SparseSize));
+    AppendTestRecord(folder->Path(), Ann());
+    QCOMPARE(folder->Read(FileName), Hex("0300") + AnnBytes + BoBytes + AnnBytes);
+
+    QVERIFY2(PeakMemoryKilobytes() - before < 64 * 1024, "reading the records took memory for the whole file");
 }
 
 QTEST_GUILESS_MAIN(ResultsFileTest)

@@ -77,7 +77,7 @@ int Remove(const std::string &folder, unsigned seed, int count)
     for (int removed = 0; removed < count;) {
         const auto records = ResultsFile::LoadTestRecords(folder);
         ++loads;
-        if (!records || records->empty()) {
+        if (!records || records->Empty()) {
             if (std::chrono::steady_clock::now() - lastProgress > Patience) {
                 std::fprintf(stderr, "remove: no records to remove came\n");
                 return 2;
@@ -85,8 +85,8 @@ int Remove(const std::string &folder, unsigned seed, int count)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
             continue;
         }
-        const auto position = static_cast<int>(random() % records->size());
-        const TestRecord &record = (*records)[static_cast<std::size_t>(position)];
+        const auto position = static_cast<int>(random() % static_cast<unsigned>(records->Count()));
+        const TestRecord record = records->At(position);
         const auto result = ResultsFile::RemoveTestRecord(folder, position, record);
         if (result.Outcome == ResultsFile::RemoveOutcome::Removed) {
             std::printf("removed %d\n", record.EmployeeNumber);
@@ -102,10 +102,10 @@ int Remove(const std::string &folder, unsigned seed, int count)
 
 // A load that is not what some moment of the file held: a record twice, or one whose bytes
 // are not those appended for its number.
-bool IsWhole(const std::vector<TestRecord> &records)
+bool IsWhole(const TestRecordList &records)
 {
     std::set<std::int32_t> seen;
-    for (const TestRecord &record : records) {
+    for (const TestRecord &record : records.Records()) {
         if (!seen.insert(record.EmployeeNumber).second || record != Robustness::SampleRecord(record.EmployeeNumber)) {
             std::fprintf(stderr, "read: record %d is damaged or there twice\n", record.EmployeeNumber);
             return false;
@@ -133,9 +133,10 @@ int List(const std::string &folder)
     const auto records = ResultsFile::LoadTestRecords(folder);
     if (records && !IsWhole(*records))
         return 1;
-    for (const TestRecord &record : records.value_or(std::vector<TestRecord>{}))
-        std::printf("record %d\n", record.EmployeeNumber);
-    std::printf("totals records %zu\n", records ? records->size() : 0);
+    const int count = records ? records->Count() : 0;
+    for (int position = 0; position < count; ++position)
+        std::printf("record %d\n", records->EmployeeNumber(position));
+    std::printf("totals records %d\n", count);
     return 0;
 }
 

@@ -13,7 +13,6 @@ Runs under an X server and a D-Bus session (xvfb-run -a dbus-run-session -- ...)
 """
 
 import os
-import signal
 import subprocess
 import sys
 import time
@@ -22,7 +21,7 @@ import desktop
 import pyatspi
 from desktop import DriverError, click_twips, key, type_text, wait_for
 from road_of_one_exam import (ANSWER_BOXES, EMPLOYEE_NUM, FIRST, LAST, SETTLE_SECONDS, Road,
-                              bank_bytes, check, check_equal)
+                              bank_bytes, check, check_equal, drive)
 
 LONG_QUESTION = ('A patient takes two tablets of 250 mg every eight hours and asks whether the dose '
                  'may be doubled on a day with strong pain, after a meal, together with the other '
@@ -44,8 +43,6 @@ SUBSTITUTE_QUESTION = (f'Question 2 holds characters that the question bank cann
 # _MOTIF_WM_HINTS: flags, functions, decorations, input mode, status.
 MWM_HINTS_FUNCTIONS = 0x1
 MWM_FUNC_ALL, MWM_FUNC_MINIMIZE, MWM_FUNC_MAXIMIZE, MWM_FUNC_CLOSE = 0x1, 0x8, 0x10, 0x20
-
-OVERALL_SECONDS = 150
 
 
 def start_window_manager():
@@ -165,27 +162,14 @@ def main():
     manager = start_window_manager()
     road = WindowManagerRoad(sys.argv[1], sys.argv[2])
 
-    def out_of_time(_signal, _frame):
-        raise DriverError(f'the run took longer than {OVERALL_SECONDS} s')
-    signal.signal(signal.SIGALRM, out_of_time)
-    signal.alarm(OVERALL_SECONDS)
-    failed = True
-    try:
+    def steps():
         road.edit_bank()
         road.sit_exam()
-        failed = False
-    except DriverError as error:
-        print(f'FAIL: {error}', file=sys.stderr)
-        road.capture_display()
+    try:
+        return drive(road, steps, 'the exam under a window manager')
     finally:
-        signal.alarm(0)
-        road.clean_up(failed)
         manager.terminate()
         manager.wait(timeout=10)
-    if failed:
-        return 1
-    print('PASS: the exam under a window manager')
-    return 0
 
 
 if __name__ == '__main__':

@@ -362,21 +362,16 @@ def check_record(data, employee, first, last, wrong):
     return total_time
 
 
-def main():
-    if len(sys.argv) != 3:
-        print(__doc__, file=sys.stderr)
-        return 2
-    road = Road(sys.argv[1], sys.argv[2])
-
+def drive(road, steps, success):
+    """Takes the steps on the road within the overall time and returns the exit status; a failure
+    is printed with a capture of the display."""
     def out_of_time(_signal, _frame):
-        raise DriverError(f'the road took longer than {OVERALL_SECONDS} s')
+        raise DriverError(f'the run took longer than {OVERALL_SECONDS} s')
     signal.signal(signal.SIGALRM, out_of_time)
     signal.alarm(OVERALL_SECONDS)
     failed = True
     try:
-        road.write_bank()
-        total_time = road.take_exam()
-        road.read_results(total_time)
+        steps()
         failed = False
     except DriverError as error:
         print(f'FAIL: {error}', file=sys.stderr)
@@ -386,8 +381,20 @@ def main():
         road.clean_up(failed)
     if failed:
         return 1
-    print('PASS: the road of one exam')
+    print(f'PASS: {success}')
     return 0
+
+
+def main():
+    if len(sys.argv) != 3:
+        print(__doc__, file=sys.stderr)
+        return 2
+    road = Road(sys.argv[1], sys.argv[2])
+
+    def steps():
+        road.write_bank()
+        road.read_results(road.take_exam())
+    return drive(road, steps, 'the road of one exam')
 
 
 if __name__ == '__main__':

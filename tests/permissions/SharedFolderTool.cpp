@@ -15,11 +15,11 @@ namespace {
 
 using ExamData::TestRecord;
 
-void PrintRecords(const std::vector<TestRecord> &records)
+void PrintRecords(const ExamData::TestRecordList &records)
 {
     std::cout << "records:";
-    for (const TestRecord &record : records)
-        std::cout << ' ' << record.EmployeeNumber;
+    for (int position = 0; position < records.Count(); ++position)
+        std::cout << ' ' << records.EmployeeNumber(position);
     std::cout << '\n';
 }
 
@@ -41,19 +41,19 @@ void Append(const std::string &folder, int number)
 void RemoveFirst(const std::string &folder)
 {
     const auto records = ExamData::ResultsFile::LoadTestRecords(folder);
-    if (!records || records->empty()) {
+    if (!records || records->Empty()) {
         std::cout << "records: absent\n";
         return;
     }
-    PrintRecords(ExamData::ResultsFile::RemoveTestRecord(folder, 0, records->front()).Records);
+    PrintRecords(ExamData::ResultsFile::RemoveTestRecord(folder, 0, records->At(0)).Records);
 }
 
 void SaveOneMore(const std::string &folder)
 {
-    std::vector<ExamData::QuestionRecord> bank = ExamData::QuestionBankFile::LoadQuestionBank(folder);
-    bank.push_back(ExamData::QuestionRecord{"Question", {"a", "b", "c", "d"}, 1});
+    ExamData::QuestionBank bank = ExamData::QuestionBankFile::LoadQuestionBank(folder);
+    bank.Append(ExamData::QuestionRecord{"Question", {"a", "b", "c", "d"}, 1});
     ExamData::QuestionBankFile::SaveQuestionBank(folder, bank);
-    std::cout << "questions: " << ExamData::QuestionBankFile::LoadQuestionBank(folder).size() << '\n';
+    std::cout << "questions: " << ExamData::QuestionBankFile::LoadQuestionBank(folder).Count() << '\n';
 }
 
 } // namespace

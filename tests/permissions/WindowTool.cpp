@@ -62,7 +62,7 @@ int TakeExam(const QString &folder, const QString &number, Messages &messages)
         QTextStream(stdout) << "not started" << Qt::endl;
         return 3;
     }
-    const auto bank = ExamData::QuestionBankFile::LoadQuestionBank(QFile::encodeName(folder).toStdString());
+    const auto bank = ExamData::QuestionBankFile::LoadQuestionBank(QFile::encodeName(folder).toStdString()).Questions();
     for (const ExamData::QuestionRecord &question : bank) {
         Find<QRadioButton>(window, QStringLiteral("Answer%1").arg(question.CorrectAnswer))->setChecked(true);
         go->click();

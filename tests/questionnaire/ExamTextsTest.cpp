@@ -9,47 +9,11 @@ class ExamTextsTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void percent_data();
-    void percent();
     void shortDate_data();
     void shortDate();
     void ticksBetween_data();
     void ticksBetween();
 };
-
-void ExamTextsTest::percent_data()
-{
-    QTest::addColumn<int>("correct");
-    QTest::addColumn<int>("questions");
-    QTest::addColumn<QLocale>("locale");
-    QTest::addColumn<QString>("text");
-
-    const QLocale c = QLocale::c();
-    const QLocale us(QLocale::English, QLocale::UnitedStates);
-    const QLocale german(QLocale::German, QLocale::Germany);
-    QTest::newRow("2 of 3, 15 digits rounded") << 2 << 3 << us << "66.6666666666667";
-    QTest::newRow("15 of 20, whole") << 15 << 20 << us << "75";
-    QTest::newRow("7 of 10, exactly 70") << 7 << 10 << us << "70";
-    QTest::newRow("5 of 7") << 5 << 7 << us << "71.4285714285714";
-    QTest::newRow("all right") << 12 << 12 << us << "100";
-    QTest::newRow("all wrong") << 0 << 12 << us << "0";
-    QTest::newRow("smallest, no exponent") << 1 << 32767 << c << "0.00305185094759972";
-    QTest::newRow("largest below 100") << 32766 << 32767 << c << "99.9969481490524";
-    QTest::newRow("German separator") << 2 << 3 << german << "66,6666666666667";
-    QTest::newRow("German whole, no separator") << 15 << 20 << german << "75";
-}
-
-// The percentage is computed as the summary computes it, so the rounding is the real one.
-void ExamTextsTest::percent()
-{
-    QFETCH(int, correct);
-    QFETCH(int, questions);
-    QFETCH(QLocale, locale);
-    QFETCH(QString, text);
-
-    const double percent = static_cast<double>(correct) / static_cast<double>(questions) * 100.0;
-    QCOMPARE(PercentText(percent, locale), text);
-}
 
 void ExamTextsTest::shortDate_data()
 {

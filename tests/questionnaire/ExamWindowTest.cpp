@@ -166,7 +166,8 @@ public:
 
     std::vector<TestRecord> Records() const
     {
-        return ExamData::ResultsFile::LoadTestRecords(Folder()).value_or(std::vector<TestRecord>{});
+        const auto records = ExamData::ResultsFile::LoadTestRecords(Folder());
+        return records ? records->Records() : std::vector<TestRecord>{};
     }
 
     QTemporaryDir Directory;

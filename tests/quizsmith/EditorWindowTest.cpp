@@ -136,6 +136,7 @@ private slots:
     void marks_data();
     void marks();
     void closingAsksBeforeSubstitutes();
+    void closingKeepsBytesOfUntouchedQuestions();
     void enterPressesFocusedButton();
 
 private:
@@ -967,6 +968,26 @@ void EditorWindowTest::closingAsksBeforeSubstitutes()
     expected[1].AnswerText[1] = "?ukaszDvo?ák";
     expected[2].QuestionText = "Q3 ?";
     QCOMPARE(BankFile(), BankBytes(expected));
+}
+
+// Bytes the exam would show as something the bank cannot keep (a control character, a byte the
+// code page leaves undefined) stay as they are in a question that was only shown, without a
+// question before saving; an edited question beside it is saved as edited.
+void EditorWindowTest::closingKeepsBytesOfUntouchedQuestions()
+{
+    Bank bank = NumberedBank(3);
+    bank[0].QuestionText = "Q1\x01";
+    bank[0].AnswerText[2] = "A\u0081";
+    WriteBankFile(BankBytes(bank));
+    const std::unique_ptr<EditorWindow> window = Open();
+    Choose(*window, 0);
+    Choose(*window, 2);
+    Box(*window, 0)->setText(QStringLiteral("Q3 edited"));
+
+    QVERIFY(window->close());
+    QVERIFY(Messenger.Asked.isEmpty());
+    bank[2].QuestionText = "Q3 edited";
+    QCOMPARE(BankFile(), BankBytes(bank));
 }
 
 void EditorWindowTest::enterPressesFocusedButton()

@@ -73,7 +73,13 @@ public:
         for (const TestRecord &record : records)
             ExamData::ResultsFile::AppendTestRecord(NativePath(), record);
     }
-    std::optional<Records> Load() const { return ExamData::ResultsFile::LoadTestRecords(NativePath()); }
+    std::optional<Records> Load() const
+    {
+        const auto records = ExamData::ResultsFile::LoadTestRecords(NativePath());
+        if (!records)
+            return std::nullopt;
+        return records->Records();
+    }
 
 private:
     QTemporaryDir dir;

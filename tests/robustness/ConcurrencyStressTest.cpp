@@ -84,7 +84,8 @@ void Send(int pipe, const Report &report)
     auto lastProgress = std::chrono::steady_clock::now();
     try {
         for (int removed = 0; removed < count;) {
-            const auto records = ResultsFile::LoadTestRecords(folder);
+            const auto loaded = ResultsFile::LoadTestRecords(folder);
+            const auto records = loaded ? std::optional(loaded->Records()) : std::nullopt;
             ++totals.Loads;
             if (!records || records->empty()) {
                 if (std::chrono::steady_clock::now() - lastProgress > Patience)
@@ -245,8 +246,9 @@ void ConcurrencyStressTest::appendAndRemove()
     }
     const qint64 elapsed = clock.elapsed();
 
-    const auto records = ResultsFile::LoadTestRecords(folder);
-    QVERIFY(records);
+    const auto loaded = ResultsFile::LoadTestRecords(folder);
+    QVERIFY(loaded);
+    const auto records = std::optional(loaded->Records());
     QSet<std::int32_t> present;
     for (const TestRecord &record : *records) {
         QVERIFY2(!present.contains(record.EmployeeNumber), "no record is there twice");

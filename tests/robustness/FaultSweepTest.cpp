@@ -103,14 +103,16 @@ void CheckFollowUp(Operation operation, const std::string &folder)
         QCOMPARE(DescribeBank(folder), Describe(FollowUpBank));
         break;
     case Operation::Append: {
-        auto records = ResultsFile::LoadTestRecords(folder).value_or(std::vector<TestRecord>{});
+        const auto loaded = ResultsFile::LoadTestRecords(folder);
+        auto records = loaded ? loaded->Records() : std::vector<TestRecord>{};
         ResultsFile::AppendTestRecord(folder, SampleRecord(77));
         records.push_back(SampleRecord(77));
         QCOMPARE(DescribeResults(folder), Describe(std::optional(records)));
         break;
     }
     case Operation::Remove: {
-        auto records = ResultsFile::LoadTestRecords(folder);
+        const auto loaded = ResultsFile::LoadTestRecords(folder);
+        auto records = loaded ? std::optional(loaded->Records()) : std::nullopt;
         if (!records) {
             QCOMPARE(int(ResultsFile::RemoveTestRecord(folder, 0, SampleRecord(1)).Outcome),
                      int(ResultsFile::RemoveOutcome::FileAbsent));

@@ -246,8 +246,8 @@ void HostileWindowsTest::examRetriesWhileResultsAreLocked()
              qPrintable(messages.Asked.front()));
     const auto records = ResultsFile::LoadTestRecords(folder);
     QVERIFY(records);
-    QCOMPARE(records->size(), 2u);
-    QCOMPARE(records->back().EmployeeNumber, 123456);
+    QCOMPARE(records->Count(), 2);
+    QCOMPARE(records->EmployeeNumber(1), 123456);
 }
 
 // The deletion gives up on the lock with the reason; the file and the lists keep every record.

@@ -134,7 +134,7 @@ QString Describe(const std::optional<std::vector<TestRecord>> &records)
 QString DescribeBank(const std::string &folder)
 {
     try {
-        return Describe(QuestionBankFile::LoadQuestionBank(folder));
+        return Describe(QuestionBankFile::LoadQuestionBank(folder).Questions());
     } catch (const DataFileError &error) {
         return QStringLiteral("error: ") + QString::fromUtf8(error.what());
     }
@@ -143,7 +143,8 @@ QString DescribeBank(const std::string &folder)
 QString DescribeResults(const std::string &folder)
 {
     try {
-        return Describe(ResultsFile::LoadTestRecords(folder));
+        const auto records = ResultsFile::LoadTestRecords(folder);
+        return Describe(records ? std::optional(records->Records()) : std::nullopt);
     } catch (const DataFileError &error) {
         return QStringLiteral("error: ") + QString::fromUtf8(error.what());
     }

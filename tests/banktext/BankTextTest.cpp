@@ -82,6 +82,8 @@ void BankTextTest::form_data()
     QTest::newRow("trailing blanks and CR dropped, inner blanks kept")
         << "Q: What  is it? \r\n+ A  b\t\r\n- c\r\n- d\r\n- e"
         << "What  is it?" << QStringList{"A  b", "c", "d", "e"} << 0;
+    QTest::newRow("a marker alone is an empty text") << "Q:\n+\n-  \n- c\n- d\n"
+                                                     << "" << QStringList{"", "", "c", "d"} << 0;
     QTest::newRow("Windows-1252 letters") << "Q: Caf\u00e9 \u20ac?\n- x\n+ \u00fc\n- y\n- z\n"
                                           << "Caf\u00e9 \u20ac?" << QStringList{"x", "\u00fc", "y", "z"} << 1;
 }
@@ -114,8 +116,8 @@ void BankTextTest::brokenForm_data()
     QTest::newRow("two correct answers") << "Q: a\n+ 1\n- 2\n+ 3\n- 4\n" << 4;
     QTest::newRow("answer before a question") << "# x\n+ 1\n" << 2;
     QTest::newRow("unknown line") << "Q: a\n+ 1\n* 2\n" << 3;
-    QTest::newRow("empty answer") << "Q: a\n+ 1\n-  \n" << 3;
     QTest::newRow("character outside Windows-1252") << "Q: a\n+ \u0141\n" << 2;
+    QTest::newRow("text too long for the file") << "Q: " + QString(32768, QLatin1Char('x')) + "\n+ 1\n" << 1;
 }
 
 void BankTextTest::brokenForm()

@@ -1,0 +1,75 @@
+#include "CommandLine.h"
+
+#include "DataFileError.h"
+#include "DataFolder.h"
+#include "Messages.h"
+#include "UserFile.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+
+#include <cstdio>
+#include <cstdlib>
+
+ProgramMode ModeOf(int argc)
+{
+    return argc > 1 ? ProgramMode::CommandLine : ProgramMode::Window;
+}
+
+std::unique_ptr<QCoreApplication> MakeApplication(ProgramMode mode, int &argc, char **argv)
+{
+    QCoreApplication::setApplicationVersion(QStringLiteral(EXAM_SUITE_VERSION));
+    if (mode == ProgramMode::Window)
+        return std::make_unique<QApplication>(argc, argv);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    return std::make_unique<QGuiApplication>(argc, argv);
+}
+
+CommandLineError::CommandLineError(const QString &reason)
+    : std::runtime_error(reason.toStdString())
+{
+}
+
+void ParseArguments(QCommandLineParser &parser)
+{
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.process(QCoreApplication::arguments());
+    const QStringList extra = parser.positionalArguments();
+    if (!extra.isEmpty()) {
+        PrintReason(QStringLiteral("unexpected argument '%1' (see --help)").arg(extra.first()));
+        std::exit(1);
+    }
+}
+
+void PrintReason(const QString &reason)
+{
+    const QByteArray line = (QCoreApplication::applicationName() + QStringLiteral(": ") + reason).toLocal8Bit();
+    std::fprintf(stderr, "%s\n", line.constData());
+}
+
+QString CommandLineDataFolder()
+{
+    const QString programFolder = QCoreApplication::applicationDirPath();
+    const DataFolder::Choice choice = DataFolder::Resolve(programFolder);
+    if (!choice.Problem.isEmpty())
+        PrintReason(QStringLiteral("the setting %1/%2 is not used, because %3; the data files beside the programs "
+                                   "are used")
+                        .arg(programFolder, QLatin1String(DataFolder::SettingFileName), choice.Problem));
+    return choice.Folder;
+}
+
+int RunCommand(const std::function<void()> &work)
+{
+    try {
+        work();
+        return 0;
+    } catch (const ExamData::DataFileError &error) {
+        PrintReason(ErrorText(error));
+    } catch (const UserFileError &error) {
+        PrintReason(ErrorText(error));
+    } catch (const CommandLineError &error) {
+        PrintReason(ErrorText(error));
+    }
+    return 1;
+}

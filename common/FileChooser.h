@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+// How a window asks the user for a file to read or write. Windows hold a reference to this
+// interface, so that tests can name the file.
+class FileChooser {
+public:
+    virtual ~FileChooser() = default;
+
+    // The chosen file, or an empty text when the user cancels. `filters` as QFileDialog takes
+    // them, separated by ";;"; `chosenFilter` receives the one the user chose.
+    virtual QString FileToRead(const QString &caption, const QString &filters, QString &chosenFilter) = 0;
+    virtual QString FileToWrite(const QString &caption, const QString &filters, QString &chosenFilter) = 0;
+};
+
+// Qt's file dialogs over the window.
+class FileDialogs : public FileChooser {
+public:
+    explicit FileDialogs(QWidget *parent);
+
+    QString FileToRead(const QString &caption, const QString &filters, QString &chosenFilter) override;
+    QString FileToWrite(const QString &caption, const QString &filters, QString &chosenFilter) override;
+
+private:
+    QWidget *const parent_;
+};

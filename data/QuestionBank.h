@@ -1,0 +1,95 @@
+#pragma once
+
+#include "QuestionRecord.h"
+
+#include <cstdint>
+#include <initializer_list>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ExamData {
+
+class QuestionBank;
+
+// A bank's file bytes as pieces to be written one after the other: runs of the bytes the bank was
+// read from, between them the count and the questions encoded again. Views into the bank, which
+// must stay unchanged while they are used.
+class EncodedQuestionBank {
+public:
+    std::vector<std::string_view> Pieces() const;
+
+private:
+    friend class QuestionBank;
+    struct Piece {
+        bool FromFile = false; // a run of the bank's bytes, else of Encoded
+        std::size_t Begin = 0;
+        std::size_t End = 0;
+    };
+
+    void AddEncoded(std::size_t begin);
+
+    const std::string *FileBytes = nullptr;
+    std::string Encoded;
+    std::vector<Piece> Runs;
+};
+
+// The question bank as a document over the bytes of questions.dat: the bytes as they were read
+// and where each question starts in them. A question's texts are decoded when it is asked for;
+// a question that is set or appended is held beside the bytes, and only such questions are
+// encoded again when the bank is written, so every other one keeps its bytes exactly.
+class QuestionBank {
+public:
+    QuestionBank() = default;
+    // A bank of these questions, none of them from a file.
+    QuestionBank(std::vector<QuestionRecord> questions);
+    QuestionBank(std::initializer_list<QuestionRecord> questions);
+
+    // The bank held by `bytes`, the contents of the file `path` names (for the errors). Every
+    // length is checked here: throws DamagedFileError at the first byte that does not fit the
+    // format. Bytes after the last question are dropped.
+    static QuestionBank FromBytes(std::string bytes, const std::string &path);
+
+    int Count() const { return fromFile_ + static_cast<int>(added_.size()); }
+    bool Empty() const { return Count() == 0; }
+
+    // 0 <= position < Count().
+    QuestionRecord At(int position) const;
+    std::uint8_t CorrectAnswerAt(int position) const;
+    void Set(int position, QuestionRecord question);
+    void Append(QuestionRecord question);
+    // Does nothing on an empty bank.
+    void RemoveLast();
+
+    // The file's bytes for this bank. Throws QuestionBankTooLargeError when the bank or a text
+    // of a held question does not fit the format.
+    std::string Encode(const std::string &path) const;
+    // The same bytes without a copy of the questions that are written as they were read.
+    EncodedQuestionBank EncodeInPieces(const std::string &path) const;
+
+    // The questions set or appended since the bank was read, in order: the only ones a save
+    // encodes again.
+    std::vector<int> ChangedPositions() const;
+
+    // Every question, decoded.
+    std::vector<QuestionRecord> Questions() const;
+
+    bool operator==(const QuestionBank &other) const { return Questions() == other.Questions(); }
+
+private:
+    // The question held for `position`, or nullptr when it is still the one of the file's bytes.
+    const QuestionRecord *Held(int position) const;
+
+    std::string bytes_;
+    // Where each question of bytes_ starts, then where the last one ends.
+    std::vector<std::uint64_t> starts_;
+    // The bank begins with this many questions of bytes_ (fewer than it holds once the last ones
+    // are removed); those of them that were set are in edited_.
+    int fromFile_ = 0;
+    std::map<int, QuestionRecord> edited_;
+    // The questions after those of the file, from position fromFile_ on.
+    std::vector<QuestionRecord> added_;
+};
+
+} // namespace ExamData

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "QuestionRecord.h"
+#include "TextProblem.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+// Questions to and from the text forms, for the editor's menu and its command line.
+
+enum class TextForm { Text, Gift };
+
+// GIFT for a name ending in ".gift", the suite's text form otherwise.
+TextForm FormOfFile(const QString &path);
+
+BankText::ReadResult ReadQuestions(const QByteArray &text, TextForm form);
+QByteArray WriteQuestions(const std::vector<ExamData::QuestionRecord> &bank, TextForm form);
+
+// The problems of one kind, each as "<file>:<line>: <problem>".
+QStringList ProblemLines(const QString &path, const BankText::ReadResult &result, BankText::ProblemKind kind);

@@ -1,0 +1,208 @@
+#include "BankText.h"
+#include "GiftText.h"
+#include "QuestionBankFile.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using BankText::ProblemKind;
+using ExamData::QuestionRecord;
+using Bank = std::vector<QuestionRecord>;
+
+Q_DECLARE_METATYPE(Bank)
+
+namespace {
+
+enum class Form { Text, Gift };
+
+BankText::ReadResult Parse(Form form, const std::string &text)
+{
+    return form == Form::Text ? BankText::ParseBankText(text) : Gift::ParseGift(text);
+}
+
+std::string Write(Form form, const Bank &bank)
+{
+    return form == Form::Text ? BankText::WriteBankText(bank) : Gift::WriteGift(bank);
+}
+
+QByteArray BankBytes(const Bank &bank)
+{
+    QTemporaryDir folder;
+    ExamData::QuestionBankFile::SaveQuestionBank(QFile::encodeName(folder.path()).toStdString(), bank);
+    QFile file(folder.filePath(QString::fromLatin1(ExamData::QuestionBankFile::FileName)));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QStringList Described(const BankText::ReadResult &result)
+{
+    QStringList problems;
+    for (const BankText::Problem &problem : result.Problems)
+        problems << QString::fromStdString(problem.Describe());
+    return problems;
+}
+
+QuestionRecord Question(std::string text, std::array<std::string, 4> answers, std::uint8_t correct)
+{
+    return {std::move(text), std::move(answers), correct};
+}
+
+} // namespace
+
+class TextFormsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void roundTrip_data();
+    void roundTrip();
+    void controlCharactersStayOnTheirLine_data();
+    void controlCharactersStayOnTheirLine();
+    void everyTextProblem();
+    void gift_data();
+    void gift();
+    void giftProblems_data();
+    void giftProblems();
+};
+
+void TextFormsTest::roundTrip_data()
+{
+    QTest::addColumn<int>("form");
+    QTest::addColumn<Bank>("bank");
+
+    const Bank printable{
+        Question("Caf\u00e9, cr\u00e8me or \u20ac?", {"a: b", "50% {x}", "~=#\\", "Q: not a question"}, 3),
+        Question("#1 is not a comment", {"+ plus", "- minus", "2 = 2", "\u00fc"}, 0),
+    };
+    const Bank empty{Question("", {"", "", "", ""}, 0), Question("Last", {"a", "", "c", ""}, 2)};
+    QTest::newRow("text form, printable") << int(Form::Text) << printable;
+    QTest::newRow("text form, empty texts") << int(Form::Text) << empty;
+    QTest::newRow("text form, leading blanks")
+        << int(Form::Text) << Bank{Question("  indented", {" a", "b", "c", "d"}, 1)};
+    QTest::newRow("GIFT, printable") << int(Form::Gift) << printable;
+    QTest::newRow("GIFT, empty texts") << int(Form::Gift) << empty;
+    QTest::newRow("no questions") << int(Form::Text) << Bank{};
+}
+
+// What one form writes, it reads back as the same bank, byte for byte in the bank file.
+void TextFormsTest::roundTrip()
+{
+    QFETCH(int, form);
+    QFETCH(Bank, bank);
+
+    const BankText::ReadResult read = Parse(Form(form), Write(Form(form), bank));
+    QCOMPARE(Described(read), QStringList());
+    QCOMPARE(BankBytes(read.Questions), BankBytes(bank));
+}
+
+void TextFormsTest::controlCharactersStayOnTheirLine_data()
+{
+    QTest::addColumn<int>("form");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("text form") << int(Form::Text) << "two lines";
+    QTest::newRow("GIFT keeps the line break") << int(Form::Gift) << "two\nlines";
+}
+
+// A line break in a text never breaks the written form.
+void TextFormsTest::controlCharactersStayOnTheirLine()
+{
+    QFETCH(int, form);
+    QFETCH(QString, expected);
+
+    const Bank bank{Question("two\nlines", {"a\rb", "c", "d", "e"}, 1)};
+    const BankText::ReadResult read = Parse(Form(form), Write(Form(form), bank));
+    QCOMPARE(Described(read), QStringList());
+    QCOMPARE(read.Questions.size(), 1u);
+    QCOMPARE(QString::fromStdString(read.Questions[0].QuestionText), expected);
+    QCOMPARE(read.Questions[0].CorrectAnswer, 1);
+}
+
+// Reading goes on after a problem, so that the author sees every one at once.
+void TextFormsTest::everyTextProblem()
+{
+    const std::string text = "\xEF\xBB\xBFQ: fine\n+ a\n- b\n- c\n- d\n"
+                             "\n"
+                             "Q: three answers\n+ a\n- b\n- c\n"
+                             "Q: none right\n- a\n- b\n- c\n- d\n"
+                             "Q: \xC5\x81\xC3\xB3" "d\xC5\xBA\n+ a\n- b\n- c\n- d\n"
+                             "* what\n";
+    const BankText::ReadResult read = BankText::ParseBankText(text);
+    QCOMPARE(Described(read), (QStringList{
+                                  "line 7: the question has 3 answers instead of 4",
+                                  "line 11: the question has no answer marked \"+\" as correct",
+                                  "line 16: the text holds a character that Windows-1252 cannot store",
+                                  "line 21: the line starts with neither \"Q: \", \"+ \", \"- \" nor \"#\"",
+                              }));
+    QVERIFY(read.HasErrors());
+}
+
+void TextFormsTest::gift_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<Bank>("bank");
+
+    QTest::newRow("one line") << "Who wrote it? {=Ann ~Bo ~Cy ~Di}"
+                              << Bank{Question("Who wrote it?", {"Ann", "Bo", "Cy", "Di"}, 0)};
+    QTest::newRow("title, comments, category, lines, CR LF")
+        << "// a comment\r\n$CATEGORY: pharmacology\r\n\r\n::Q1:: Which\r\norgan? {\r\n~Liver\r\n=Kidney\r\n"
+           "~Lung\r\n~Skin\r\n}\r\n\r\n\r\n[plain]Second {~a ~b ~c =d}\r\n"
+        << Bank{Question("Which organ?", {"Liver", "Kidney", "Lung", "Skin"}, 1),
+                Question("Second", {"a", "b", "c", "d"}, 3)};
+    QTest::newRow("escapes") << "1 \\= 1\\: true\\? {=\\{x\\} ~a\\~b ~\\#3 ~back\\\\slash\\nnext}"
+                             << Bank{Question("1 = 1: true\\?", {"{x}", "a~b", "#3", "back\\slash\nnext"}, 0)};
+}
+
+void TextFormsTest::gift()
+{
+    QFETCH(QString, text);
+    QFETCH(Bank, bank);
+
+    const BankText::ReadResult read = Gift::ParseGift(text.toStdString());
+    QCOMPARE(Described(read), QStringList());
+    QCOMPARE(BankBytes(read.Questions), BankBytes(bank));
+}
+
+void TextFormsTest::giftProblems_data()
+{
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("problem");
+
+    const int unsupported = int(ProblemKind::Unsupported);
+    const int error = int(ProblemKind::Error);
+    QTest::newRow("true-false") << "Sky is blue. {T}" << unsupported << "a true-false question or one of another kind";
+    QTest::newRow("short answer") << "Two plus two? {=four =4}" << unsupported
+                                  << "a question with 2 answers and 2 right; the bank holds 4 answers with 1 right";
+    QTest::newRow("three answers") << "Pick {=a ~b ~c}" << unsupported
+                                   << "a question with 3 answers and 1 right; the bank holds 4 answers with 1 right";
+    QTest::newRow("matching") << "Match {=a -> 1 =b -> 2 =c -> 3 =d -> 4}" << unsupported << "a matching question";
+    QTest::newRow("numerical") << "Pi? {#3.14:0.01}" << unsupported << "a numerical question";
+    QTest::newRow("essay") << "Tell us. {}" << unsupported << "an essay question";
+    QTest::newRow("description") << "Just words." << unsupported << "a description without answers";
+    QTest::newRow("missing word") << "Aspirin {=is ~is not ~was ~were} an NSAID." << unsupported
+                                  << "text after the answers (a missing-word question)";
+    QTest::newRow("feedback") << "Pick {=a#yes ~b ~c ~d}" << unsupported << "answers with feedback";
+    QTest::newRow("weights") << "Pick {=a ~%50%b ~c ~d}" << unsupported << "answers with weights";
+    QTest::newRow("HTML") << "[html]<b>Pick</b> {=a ~b ~c ~d}" << unsupported << "a question in HTML or Markdown";
+    QTest::newRow("brace never closed") << "Pick {=a ~b ~c ~d" << error << "the answers' \"{\" is never closed";
+    QTest::newRow("character outside Windows-1252") << "P\u0142ock? {=a ~b ~c ~d}" << error
+                                                    << "the text holds a character that Windows-1252 cannot store";
+}
+
+// A question the bank cannot hold is reported at its line; those around it are still read.
+void TextFormsTest::giftProblems()
+{
+    QFETCH(QString, question);
+    QFETCH(int, kind);
+    QFETCH(QString, problem);
+
+    const QString text = "First {=a ~b ~c ~d}\n\n// the odd one\n" + question + "\n\nLast {~a ~b ~c =d}\n";
+    const BankText::ReadResult read = Gift::ParseGift(text.toStdString());
+    QCOMPARE(Described(read), QStringList{"line 4: " + problem});
+    QCOMPARE(int(read.Problems[0].Kind), kind);
+    QCOMPARE(read.Questions.size(), 2u);
+    QCOMPARE(read.Questions[1].CorrectAnswer, 3);
+}
+
+QTEST_GUILESS_MAIN(TextFormsTest)
+#include "TextFormsTest.moc"

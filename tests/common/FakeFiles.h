@@ -1,0 +1,33 @@
+#pragma once
+
+#include "FileChooser.h"
+
+#include <QStringList>
+
+// Answers every file dialog with Chosen (empty: the user cancels) and the filter ChosenFilter,
+// and records the captions asked.
+class FakeFiles : public FileChooser {
+public:
+    QString FileToRead(const QString &caption, const QString &filters, QString &chosenFilter) override
+    {
+        return Answer(caption, filters, chosenFilter);
+    }
+    QString FileToWrite(const QString &caption, const QString &filters, QString &chosenFilter) override
+    {
+        return Answer(caption, filters, chosenFilter);
+    }
+
+    QString Chosen;
+    QString ChosenFilter;
+    QStringList Asked;
+    QStringList Filters;
+
+private:
+    QString Answer(const QString &caption, const QString &filters, QString &chosenFilter)
+    {
+        Asked << caption;
+        Filters << filters;
+        chosenFilter = ChosenFilter;
+        return Chosen;
+    }
+};

@@ -1,0 +1,207 @@
+#include "QuestionBankFile.h"
+#include "SuiteFolder.h"
+
+#include <QTest>
+
+using ExamData::QuestionRecord;
+
+namespace {
+
+const std::vector<QuestionRecord> Stored{
+    {"Caf\u00e9ine, or coffee?", {"Stimulant", "Opioid", "", "50 % {x}"}, 0},
+    {"Last", {"a", "b", "c", "d"}, 3},
+};
+
+const QByteArray StoredText = "Q: Caf\xc3\xa9ine, or coffee?\n+ Stimulant\n- Opioid\n-\n- 50 % {x}\n"
+                              "\n"
+                              "Q: Last\n- a\n- b\n- c\n+ d\n";
+
+const QByteArray StoredGift = "Caf\xc3\xa9ine, or coffee? {\n=Stimulant\n~Opioid\n~\n~50 % \\{x\\}\n}\n"
+                              "\n"
+                              "Last {\n~a\n~b\n~c\n=d\n}\n";
+
+QByteArray BankBytes(const SuiteFolder &folder)
+{
+    return folder.Read(QString::fromLatin1(ExamData::QuestionBankFile::FileName));
+}
+
+void Store(const SuiteFolder &folder, const std::vector<QuestionRecord> &bank)
+{
+    ExamData::QuestionBankFile::SaveQuestionBank(folder.NativePath(), bank);
+}
+
+} // namespace
+
+class QuizsmithCommandLineTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void exportBank_data();
+    void exportBank();
+    void importAppends_data();
+    void importAppends();
+    void exportThenImport();
+    void importRefused_data();
+    void importRefused();
+    void skipUnsupported();
+    void usage_data();
+    void usage();
+};
+
+void QuizsmithCommandLineTest::exportBank_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("expected");
+
+    QTest::newRow("text form to a file") << QStringList{"--export", "bank.txt"} << "bank.txt" << StoredText;
+    QTest::newRow("GIFT by the name") << QStringList{"--export", "bank.gift"} << "bank.gift" << StoredGift;
+    QTest::newRow("GIFT by the option") << QStringList{"--export", "bank.txt", "--format", "gift"} << "bank.txt"
+                                        << StoredGift;
+    QTest::newRow("standard output") << QStringList{"--export", "-"} << "" << StoredText;
+}
+
+void QuizsmithCommandLineTest::exportBank()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, file);
+    QFETCH(QByteArray, expected);
+
+    SuiteFolder folder(QStringLiteral(QUIZSMITH));
+    Store(folder, Stored);
+    const QByteArray before = BankBytes(folder);
+    const auto run = folder.Start(arguments);
+    QCOMPARE(run.Status, 0);
+    QCOMPARE(file.isEmpty() ? run.Output : folder.Read(file), expected);
+    QCOMPARE(BankBytes(folder), before);
+}
+
+void QuizsmithCommandLineTest::importAppends_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("text");
+
+    QTest::newRow("text form") << "new.txt" << StoredText;
+    QTest::newRow("GIFT") << "new.gift" << StoredGift;
+    QTest::newRow("text form with a byte-order mark and CR LF") << "new.txt"
+                                                              << QByteArray("\xef\xbb\xbf" + StoredText).replace("\n", "\r\n");
+}
+
+// The questions go after those of the bank, which is saved.
+void QuizsmithCommandLineTest::importAppends()
+{
+    QFETCH(QString, file);
+    QFETCH(QByteArray, text);
+
+    SuiteFolder folder(QStringLiteral(QUIZSMITH));
+    Store(folder, {Stored[1]});
+    folder.Write(file, text);
+    const auto run = folder.Start({QStringLiteral("--import"), file});
+    QCOMPARE(run.Status, 0);
+    const auto bank = ExamData::QuestionBankFile::LoadQuestionBank(folder.NativePath()).Questions();
+    QVERIFY(bank == (std::vector<QuestionRecord>{Stored[1], Stored[0], Stored[1]}));
+}
+
+// Exported and imported into an empty folder, the bank file comes back byte for byte.
+void QuizsmithCommandLineTest::exportThenImport()
+{
+    SuiteFolder from(QStringLiteral(QUIZSMITH));
+    Store(from, Stored);
+    QCOMPARE(from.Start({QStringLiteral("--export"), QStringLiteral("bank.txt")}).Status, 0);
+    SuiteFolder to(QStringLiteral(QUIZSMITH));
+    to.Write(QStringLiteral("bank.txt"), from.Read(QStringLiteral("bank.txt")));
+    QCOMPARE(to.Start({QStringLiteral("--import"), QStringLiteral("bank.txt")}).Status, 0);
+    QCOMPARE(BankBytes(to), BankBytes(from));
+}
+
+void QuizsmithCommandLineTest::importRefused_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QStringList>("problems");
+
+    QTest::newRow("every problem with its line")
+        << "new.txt" << QByteArray("Q: ok\n+ a\n- b\n- c\n- d\nQ: short\n+ a\nQ: \xc5\x81\n+ a\n- b\n- c\n- d\n")
+        << QStringList{"new.txt:6: the question has 1 answers instead of 4",
+                       "new.txt:8: the text holds a character that Windows-1252 cannot store",
+                       "Quizsmith: nothing imported because of the problems above (2 in new.txt)"};
+    QTest::newRow("unsupported GIFT question")
+        << "new.gift" << QByteArray("Ok {=a ~b ~c ~d}\n\nSky is blue {T}\n")
+        << QStringList{"new.gift:3: a true-false question or one of another kind",
+                       "Quizsmith: nothing imported: new.gift holds 1 questions of a kind the bank cannot hold "
+                       "(--skip-unsupported leaves them out)"};
+    QTest::newRow("file missing") << "" << QByteArray()
+                                  << QStringList{"Quizsmith: new.txt cannot be read: No such file or directory"};
+}
+
+// A refused import names every problem and leaves the bank as it was.
+void QuizsmithCommandLineTest::importRefused()
+{
+    QFETCH(QString, file);
+    QFETCH(QByteArray, text);
+    QFETCH(QStringList, problems);
+
+    SuiteFolder folder(QStringLiteral(QUIZSMITH));
+    Store(folder, Stored);
+    const QByteArray before = BankBytes(folder);
+    if (!file.isEmpty())
+        folder.Write(file, text);
+    const auto run = folder.Start({QStringLiteral("--import"), file.isEmpty() ? QStringLiteral("new.txt") : file});
+    QCOMPARE(run.Status, 1);
+    QStringList lines = QString::fromUtf8(run.Errors).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    lines.removeIf([](const QString &line) { return line.startsWith(QLatin1String("QStandardPaths:")); });
+    QCOMPARE(lines, problems);
+    QCOMPARE(BankBytes(folder), before);
+}
+
+void QuizsmithCommandLineTest::skipUnsupported()
+{
+    SuiteFolder folder(QStringLiteral(QUIZSMITH));
+    folder.Write(QStringLiteral("new.gift"), "Ok {=a ~b ~c ~d}\n\nSky is blue {T}\n\nToo {~a =b ~c ~d}\n");
+    const auto run = folder.Start({QStringLiteral("--import"), QStringLiteral("new.gift"), QStringLiteral("--skip-unsupported")});
+    QCOMPARE(run.Status, 0);
+    QVERIFY(run.Errors.contains("new.gift:3: a true-false question"));
+    const auto bank = ExamData::QuestionBankFile::LoadQuestionBank(folder.NativePath()).Questions();
+    QCOMPARE(bank.size(), 2u);
+    QCOMPARE(bank[1].QuestionText, std::string("Too"));
+    QCOMPARE(bank[1].CorrectAnswer, 1);
+}
+
+void QuizsmithCommandLineTest::usage_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("help") << QStringList{"--help"} << 0 << "--skip-unsupported" << "";
+    QTest::newRow("version") << QStringList{"--version"} << 0 << "1.0.0" << "";
+    QTest::newRow("nothing to do") << QStringList{"--format", "gift"} << 1 << ""
+                                   << "Quizsmith: nothing to do: give --import or --export (see --help)";
+    QTest::newRow("unknown form") << QStringList{"--export", "x", "--format", "csv"} << 1 << ""
+                                  << "Quizsmith: unknown format 'csv' (text or gift)";
+    QTest::newRow("unknown option") << QStringList{"--save"} << 1 << "" << "Quizsmith: Unknown option 'save'.";
+    QTest::newRow("export over the bank")
+        << QStringList{"--export", "questions.dat"} << 1 << ""
+        << "Quizsmith: questions.dat is not written: it is one of the exam suite's own files";
+}
+
+void QuizsmithCommandLineTest::usage()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QString, output);
+    QFETCH(QString, reason);
+
+    SuiteFolder folder(QStringLiteral(QUIZSMITH));
+    const auto run = folder.Start(arguments);
+    QCOMPARE(run.Status, status);
+    QVERIFY(QString::fromUtf8(run.Output).contains(output));
+    if (!reason.isEmpty())
+        QCOMPARE(Reason(run.Errors), reason);
+    QVERIFY(!QFile::exists(folder.FilePath(QStringLiteral("x"))));
+    QVERIFY(!QFile::exists(folder.FilePath(QStringLiteral("questions.dat"))));
+}
+
+QTEST_GUILESS_MAIN(QuizsmithCommandLineTest)
+#include "QuizsmithCommandLineTest.moc"
