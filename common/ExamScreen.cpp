@@ -21,7 +21,7 @@ constexpr std::array<QRect, 4> AnswerPlaces{
     Twips::Rect(0, 2160, 7095, 495),
 };
 
-// The part of an answer's row that shows its caption: right of the option's circle, and left of
+// The part of an answer's row that shows its caption: right of the radio button's circle, and left of
 // Go where Go covers the row.
 int CaptionWidth(int index)
 {

@@ -16,7 +16,7 @@ namespace ExamScreen {
 inline constexpr QRect QuestionPlace = Twips::Rect(120, 120, 6975, 615);
 QFont LabelFont();
 
-// The answers' option buttons, in the window's font.
+// The answers' radio buttons, in the window's font.
 QRect AnswerPlace(int index);
 QFont AnswerFont();
 

@@ -2,6 +2,7 @@
 
 #include "ClassicFont.h"
 #include "ComputedListModel.h"
+#include "Controls.h"
 #include "DataFileError.h"
 #include "Messages.h"
 #include "QuestionBankFile.h"
@@ -26,35 +27,24 @@
 
 namespace {
 
-template <typename Control, std::size_t Count>
-std::array<Control *, Count> MakeControls(QWidget *parent, const QString &name)
+QComboBox *NewList(QWidget *parent)
 {
-    std::array<Control *, Count> controls{};
-    for (std::size_t index = 0; index < Count; ++index) {
-        controls[index] = new Control(parent);
-        controls[index]->setObjectName(name + QString::number(index));
-    }
-    return controls;
-}
-
-template <typename Control>
-Control *MakeControl(QWidget *parent, const QString &name, const QString &caption)
-{
-    auto *const control = new Control(caption, parent);
-    control->setObjectName(name);
-    return control;
-}
-
-QComboBox *MakeList(QWidget *parent)
-{
-    auto *const list = new QComboBox(parent);
-    list->setObjectName(QStringLiteral("QuestionList"));
+    auto *const list = NewControl<QComboBox>(parent, QStringLiteral("QuestionList"));
     list->setEditable(false);
     return list;
 }
 
+// The boxes are named Answer0 (the question) to Answer4.
+std::array<QLineEdit *, 4> NewAnswerBoxes(QWidget *parent)
+{
+    std::array<QLineEdit *, 4> boxes{};
+    for (std::size_t index = 0; index < boxes.size(); ++index)
+        boxes[index] = NewControl<QLineEdit>(parent, QStringLiteral("Answer%1").arg(index + 1));
+    return boxes;
+}
+
 // Entry i of the list is the number of question i + 1.
-ComputedListModel *MakeNumbers(QComboBox *list)
+ComputedListModel *NewNumbers(QComboBox *list)
 {
     auto *const numbers = new ComputedListModel([](int row) { return QString::number(row + 1); }, list);
     ShowEntries(*list, *numbers);
@@ -99,31 +89,37 @@ EditorWindow::EditorWindow(const QString &dataFolder, Messages &messages, QWidge
     : QWidget(parent)
     , DataFolder(QFile::encodeName(dataFolder).toStdString())
     , Messenger(messages)
-    , QuestionLabel(MakeControls<QLabel, 6>(this, QStringLiteral("QuestionLabel")))
-    , QuestionList(MakeList(this))
-    , QuestionNumbers(MakeNumbers(QuestionList))
-    , AddQuestion(MakeControl<QPushButton>(this, QStringLiteral("AddQuestion"), QStringLiteral("Add Question")))
-    , DeleteQuestion(
-          MakeControl<QPushButton>(this, QStringLiteral("DeleteQuestion"), QStringLiteral("Delete Last Ques.")))
-    , Answer(MakeControls<QLineEdit, 5>(this, QStringLiteral("Answer")))
-    , CorrectAnswerLabel(MakeControls<QRadioButton, 4>(this, QStringLiteral("CorrectAnswerLabel")))
+    , Captions(NewControls<QLabel, 6>(this, QStringLiteral("QuestionLabel")))
+    , QuestionList(NewList(this))
+    , QuestionNumbers(NewNumbers(QuestionList))
+    , AddButton(NewControl<QPushButton>(this, QStringLiteral("AddQuestion"), QStringLiteral("Add Question")))
+    , DeleteButton(
+          NewControl<QPushButton>(this, QStringLiteral("DeleteQuestion"), QStringLiteral("Delete Last Ques.")))
+    , QuestionBox(NewControl<QLineEdit>(this, QStringLiteral("Answer0")))
+    , AnswerBoxes(NewAnswerBoxes(this))
+    , CorrectAnswerButtons(NewControls<QRadioButton, 4>(this, QStringLiteral("CorrectAnswerLabel")))
 {
     setWindowTitle(QStringLiteral("Quizsmith"));
     setFont(ClassicFont());
     setFixedSize(Twips::Size(4305, 2850));
     PlaceControls();
-    SetTabOrder();
-    ConnectControls();
+    ArrangeTabOrder();
+    ConnectSignals();
     // Enter on a button presses it, as Space does.
-    AddQuestion->setAutoDefault(true);
-    DeleteQuestion->setAutoDefault(true);
-    AddQuestion->setFocus();
+    AddButton->setAutoDefault(true);
+    DeleteButton->setAutoDefault(true);
+    AddButton->setFocus();
     Load();
 }
 
 void EditorWindow::closeEvent(QCloseEvent *event)
 {
-    Unload(*event);
+    event->setAccepted(FinishEditing());
+}
+
+std::array<QLineEdit *, 5> EditorWindow::TextBoxes() const
+{
+    return {QuestionBox, AnswerBoxes[0], AnswerBoxes[1], AnswerBoxes[2], AnswerBoxes[3]};
 }
 
 void EditorWindow::PlaceControls()
@@ -131,69 +127,71 @@ void EditorWindow::PlaceControls()
     const std::array<QString, 6> captions{QStringLiteral("Question #:"), QStringLiteral("Question"),
         QStringLiteral("Answer 1:"), QStringLiteral("Answer 2:"), QStringLiteral("Answer 3:"),
         QStringLiteral("Answer 4:")};
-    for (std::size_t index = 0; index < QuestionLabel.size(); ++index) {
-        QuestionLabel[index]->setText(captions[index]);
-        QuestionLabel[index]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    for (std::size_t index = 0; index < Captions.size(); ++index) {
+        Captions[index]->setText(captions[index]);
+        Captions[index]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     }
-    QuestionLabel[0]->setGeometry(Twips::Rect(0, 0, 1095, 375));
+    Captions[0]->setGeometry(Twips::Rect(0, 0, 1095, 375));
     for (int index = 1; index < 6; ++index) {
-        QuestionLabel[index]->setGeometry(Twips::Rect(0, 480 * index, 855, 255));
+        Captions[index]->setGeometry(Twips::Rect(0, 480 * index, 855, 255));
     }
 
     QuestionList->setGeometry(Twips::Rect(840, 0, 615, 315));
-    QuestionList->setAccessibleName(QuestionLabel[0]->text());
-    QuestionLabel[0]->setBuddy(QuestionList);
-    AddQuestion->setGeometry(Twips::Rect(1440, 0, 1215, 375));
-    DeleteQuestion->setGeometry(Twips::Rect(2640, 0, 1575, 375));
+    QuestionList->setAccessibleName(Captions[0]->text());
+    Captions[0]->setBuddy(QuestionList);
+    AddButton->setGeometry(Twips::Rect(1440, 0, 1215, 375));
+    DeleteButton->setGeometry(Twips::Rect(2640, 0, 1575, 375));
 
+    const std::array<QLineEdit *, 5> boxes = TextBoxes();
     for (int index = 0; index < 5; ++index) {
-        QLineEdit *const box = Answer[index];
+        QLineEdit *const box = boxes[index];
         box->setGeometry(Twips::Rect(840, 480 * (index + 1), 3015, 285));
         // A text may be as long as the bank can hold; cutting it here would change the bank
         // merely by showing it.
         box->setMaxLength(std::numeric_limits<int>::max());
-        box->setAccessibleName(QuestionLabel[index + 1]->text());
-        QuestionLabel[index + 1]->setBuddy(box);
+        box->setAccessibleName(Captions[index + 1]->text());
+        Captions[index + 1]->setBuddy(box);
     }
     for (int index = 0; index < 4; ++index) {
-        QRadioButton *const option = CorrectAnswerLabel[index];
-        option->setText(QStringLiteral("Option1"));
-        option->setGeometry(Twips::Rect(3960, 480 * (index + 2), 255, 255));
-        option->setAccessibleName(QStringLiteral("Answer %1 is correct").arg(index + 1));
+        QRadioButton *const button = CorrectAnswerButtons[index];
+        button->setText(QStringLiteral("Option1"));
+        button->setGeometry(Twips::Rect(3960, 480 * (index + 2), 255, 255));
+        button->setAccessibleName(QStringLiteral("Answer %1 is correct").arg(index + 1));
     }
 }
 
-void EditorWindow::SetTabOrder()
+void EditorWindow::ArrangeTabOrder()
 {
-    QWidget *previous = AddQuestion;
+    QWidget *previous = AddButton;
     const auto follow = [&previous](QWidget *next) {
         setTabOrder(previous, next);
         previous = next;
     };
-    for (QLineEdit *const box : Answer) {
+    for (QLineEdit *const box : TextBoxes()) {
         follow(box);
     }
-    for (QRadioButton *const option : CorrectAnswerLabel) {
-        follow(option);
+    for (QRadioButton *const button : CorrectAnswerButtons) {
+        follow(button);
     }
     follow(QuestionList);
-    follow(DeleteQuestion);
+    follow(DeleteButton);
 }
 
-void EditorWindow::ConnectControls()
+void EditorWindow::ConnectSignals()
 {
-    connect(QuestionList, &QComboBox::currentIndexChanged, this, &EditorWindow::QuestionListClick);
-    connect(AddQuestion, &QPushButton::clicked, this, &EditorWindow::AddQuestionClick);
-    connect(DeleteQuestion, &QPushButton::clicked, this, &EditorWindow::DeleteQuestionClick);
-    for (int index = 0; index < 5; ++index) {
-        connect(Answer[index], &QLineEdit::textChanged, this, [this, index] { AnswerChange(index); });
+    connect(QuestionList, &QComboBox::currentIndexChanged, this, &EditorWindow::ShowSelectedQuestion);
+    connect(AddButton, &QPushButton::clicked, this, &EditorWindow::AppendEmptyQuestion);
+    connect(DeleteButton, &QPushButton::clicked, this, &EditorWindow::RemoveLastQuestion);
+    const std::array<QLineEdit *, 5> boxes = TextBoxes();
+    for (int field = 0; field < 5; ++field) {
+        connect(boxes[field], &QLineEdit::textChanged, this, [this, field] { StoreText(field); });
     }
-    // Selecting an option, by the user or by code, toggles it on exactly once; clearing one
-    // toggles it off, which is no click.
+    // Checking a button, by the user or by code, toggles it on exactly once; clearing one toggles
+    // it off, which chooses nothing.
     for (int index = 0; index < 4; ++index) {
-        connect(CorrectAnswerLabel[index], &QRadioButton::toggled, this, [this, index](bool checked) {
+        connect(CorrectAnswerButtons[index], &QRadioButton::toggled, this, [this, index](bool checked) {
             if (checked) {
-                CorrectAnswerLabelClick(index);
+                StoreCorrectAnswer(index);
             }
         });
     }
@@ -212,49 +210,50 @@ void EditorWindow::Load()
         BankLoaded = false;
         Messenger.Inform(LoadFailedText(ExamData::OutOfMemoryError(DataFolder, ExamData::QuestionBankFile::FileName)));
     }
-    QuestionCount = static_cast<std::int16_t>(Questions.Count());
-    AppendEntries(QuestionCount);
-    if (QuestionCount > 0) {
+    AppendEntries(Questions.Count());
+    if (!Questions.Empty()) {
         QuestionList->setCurrentIndex(0);
     }
     UpdateEnabled();
 }
 
-void EditorWindow::QuestionListClick()
+void EditorWindow::ShowSelectedQuestion()
 {
     const int position = CurrentQuestion();
     if (position < 0) {
         return;
     }
     UpdateEnabled();
-    // Each assignment raises a change that stores the question again, so it is read once first.
+    // Each text set here is stored again through its box's change, so the question is read once
+    // first.
     const ExamData::QuestionRecord question = Questions.At(position);
-    for (int k = 1; k <= 4; ++k) {
-        Answer[k]->setText(QString::fromStdString(question.AnswerText[k - 1]));
-        ClearOption(k - 1);
+    for (int index = 0; index < 4; ++index) {
+        AnswerBoxes[index]->setText(QString::fromStdString(question.AnswerText[index]));
+        ClearCorrectAnswer(index);
     }
-    SelectOption(question.CorrectAnswer);
-    Answer[0]->setText(QString::fromStdString(question.QuestionText));
+    CheckCorrectAnswer(question.CorrectAnswer);
+    QuestionBox->setText(QString::fromStdString(question.QuestionText));
 }
 
-void EditorWindow::AnswerChange(int index)
+void EditorWindow::StoreText(int field)
 {
-    TextMarks::Show(*Answer[index], TextMarks::Problems(index, Answer[index]->text()));
+    QLineEdit *const box = TextBoxes()[field];
+    TextMarks::Show(*box, TextMarks::Problems(field, box->text()));
     const int position = CurrentQuestion();
     if (position < 0) {
         return;
     }
     ExamData::QuestionRecord question = Questions.At(position);
-    std::string text = Answer[index]->text().toStdString();
-    std::string &field = index == 0 ? question.QuestionText : question.AnswerText[index - 1];
-    if (field == text) {
+    std::string text = box->text().toStdString();
+    std::string &stored = field == 0 ? question.QuestionText : question.AnswerText[field - 1];
+    if (stored == text) {
         return;
     }
-    field = std::move(text);
+    stored = std::move(text);
     Questions.Set(position, std::move(question));
 }
 
-void EditorWindow::CorrectAnswerLabelClick(int index)
+void EditorWindow::StoreCorrectAnswer(int index)
 {
     const int position = CurrentQuestion();
     if (position < 0) {
@@ -267,16 +266,15 @@ void EditorWindow::CorrectAnswerLabelClick(int index)
     }
 }
 
-void EditorWindow::AddQuestionClick()
+void EditorWindow::AppendEmptyQuestion()
 {
-    if (!BankLoaded || QuestionCount >= ExamData::MaxQuestionCount) {
+    if (!CanAppend(1)) {
         return;
     }
-    ++QuestionCount;
     Questions.Append({});
     AppendEntries(1);
-    // Selecting the new entry raises the list's click, which also enables the controls.
-    QuestionList->setCurrentIndex(QuestionCount - 1);
+    // Selecting the new entry shows it, as a selection by the user does, and enables the boxes.
+    QuestionList->setCurrentIndex(Questions.Count() - 1);
 }
 
 bool EditorWindow::CanAppend(std::size_t count) const
@@ -290,29 +288,28 @@ void EditorWindow::AppendQuestions(const std::vector<ExamData::QuestionRecord> &
     if (questions.empty() || !CanAppend(questions.size())) {
         return;
     }
-    const int first = QuestionCount;
+    const int first = Questions.Count();
     for (const ExamData::QuestionRecord &question : questions)
         Questions.Append(question);
-    QuestionCount = static_cast<std::int16_t>(Questions.Count());
-    AppendEntries(QuestionCount - first);
+    AppendEntries(Questions.Count() - first);
     QuestionList->setCurrentIndex(first);
 }
 
-void EditorWindow::DeleteQuestionClick()
+void EditorWindow::RemoveLastQuestion()
 {
-    if (QuestionCount == 0) {
+    if (Questions.Empty()) {
         return;
     }
-    --QuestionCount;
     Questions.RemoveLast();
     RemoveLastEntry();
     UpdateEnabled();
 }
 
-// The window closes unless saving failed and the user keeps it open to try again.
-void EditorWindow::Unload(QCloseEvent &event)
+// Whether the window may close: it saves the bank first, unless the user keeps the window open
+// to correct texts or to try again after a failed save.
+bool EditorWindow::FinishEditing()
 {
-    event.setAccepted(!BankLoaded || !ReplacingConfirmed() || (MaySaveSubstitutes() && SavedOrGivenUp()));
+    return !BankLoaded || !ReplacingConfirmed() || (MaySaveSubstitutes() && SavedOrGivenUp());
 }
 
 // A bank that another window or program saved after this one loaded is replaced only when the
@@ -377,7 +374,7 @@ bool EditorWindow::MaySaveSubstitutes()
 int EditorWindow::CurrentQuestion() const
 {
     const int position = QuestionList->currentIndex();
-    if (position < 0 || position >= QuestionCount) {
+    if (position < 0 || position >= Questions.Count()) {
         return -1;
     }
     return position;
@@ -404,33 +401,33 @@ void EditorWindow::RemoveLastEntry()
     QuestionList->setCurrentIndex(selected == last ? -1 : selected);
 }
 
-// A selected option of a group cannot be cleared while it is exclusive.
-void EditorWindow::ClearOption(int index)
+// The checked button of a group cannot be cleared while it is exclusive.
+void EditorWindow::ClearCorrectAnswer(int index)
 {
-    QRadioButton *const option = CorrectAnswerLabel[index];
-    option->setAutoExclusive(false);
-    option->setChecked(false);
-    option->setAutoExclusive(true);
+    QRadioButton *const button = CorrectAnswerButtons[index];
+    button->setAutoExclusive(false);
+    button->setChecked(false);
+    button->setAutoExclusive(true);
 }
 
-// A CorrectAnswer outside 0..3 comes only from a damaged file; it leaves every option clear.
-void EditorWindow::SelectOption(int index)
+// A CorrectAnswer outside 0..3 comes only from a damaged file; it leaves every button clear.
+void EditorWindow::CheckCorrectAnswer(int index)
 {
-    if (index >= 0 && index < static_cast<int>(CorrectAnswerLabel.size())) {
-        CorrectAnswerLabel[index]->setChecked(true);
+    if (index >= 0 && index < static_cast<int>(CorrectAnswerButtons.size())) {
+        CorrectAnswerButtons[index]->setChecked(true);
     }
 }
 
-// The boxes and options take edits only while a question is current; disabled, they keep
+// The boxes and buttons take edits only while a question is current; disabled, they keep
 // showing what they showed.
 void EditorWindow::UpdateEnabled()
 {
     const bool questionCurrent = CurrentQuestion() >= 0;
-    for (QLineEdit *const box : Answer) {
+    for (QLineEdit *const box : TextBoxes()) {
         box->setEnabled(questionCurrent);
     }
-    for (QRadioButton *const option : CorrectAnswerLabel) {
-        option->setEnabled(questionCurrent);
+    for (QRadioButton *const button : CorrectAnswerButtons) {
+        button->setEnabled(questionCurrent);
     }
-    AddQuestion->setEnabled(BankLoaded && QuestionCount < ExamData::MaxQuestionCount);
+    AddButton->setEnabled(CanAppend(1));
 }

@@ -40,41 +40,46 @@ protected:
 
 private:
     void Load();
-    void QuestionListClick();
-    void AnswerChange(int index);
-    void CorrectAnswerLabelClick(int index);
-    void AddQuestionClick();
-    void DeleteQuestionClick();
-    void Unload(QCloseEvent &event);
+    void ShowSelectedQuestion();
+    void StoreText(int field);
+    void StoreCorrectAnswer(int index);
+    void AppendEmptyQuestion();
+    void RemoveLastQuestion();
+    bool FinishEditing();
     bool ReplacingConfirmed();
     bool SavedOrGivenUp();
 
     void PlaceControls();
-    void SetTabOrder();
-    void ConnectControls();
+    void ArrangeTabOrder();
+    void ConnectSignals();
+    // The question box, then the four answer boxes: text field 0 is the question, field k the
+    // k-th answer, in the order the bank holds them.
+    std::array<QLineEdit *, 5> TextBoxes() const;
     // The position of the question shown, or -1.
     int CurrentQuestion() const;
     void AppendEntries(int count);
     void RemoveLastEntry();
-    void ClearOption(int index);
-    void SelectOption(int index);
+    void ClearCorrectAnswer(int index);
+    void CheckCorrectAnswer(int index);
     void UpdateEnabled();
     bool MaySaveSubstitutes();
 
     const std::string DataFolder;
     Messages &Messenger;
 
-    const std::array<QLabel *, 6> QuestionLabel;
+    // "Question #:", "Question", "Answer 1:" to "Answer 4:".
+    const std::array<QLabel *, 6> Captions;
     QComboBox *const QuestionList;
-    // The entries of QuestionList, the numbers 1 to QuestionCount, made when they are shown.
+    // The entries of QuestionList, the numbers 1 to the bank's count, made when they are shown.
     ComputedListModel *const QuestionNumbers;
-    QPushButton *const AddQuestion;
-    QPushButton *const DeleteQuestion;
-    const std::array<QLineEdit *, 5> Answer;
-    const std::array<QRadioButton *, 4> CorrectAnswerLabel;
+    QPushButton *const AddButton;
+    QPushButton *const DeleteButton;
+    QLineEdit *const QuestionBox;
+    const std::array<QLineEdit *, 4> AnswerBoxes;
+    // The radio buttons beside the answer boxes: the checked one marks the correct answer.
+    const std::array<QRadioButton *, 4> CorrectAnswerButtons;
 
     ExamData::QuestionBank Questions;
-    std::int16_t QuestionCount = 0;
     // False when questions.dat could not be read on opening: that file is then never replaced,
     // so the bank in it can still be recovered.
     bool BankLoaded = true;

@@ -44,8 +44,8 @@ SIGN_IN_BOXES = ['Employee Number', 'Employee First Name', 'Employee Last Name']
 GO = (4440, 2160, 1095, 975)
 GO_RESIZED = (4440, 2160, 161 * 15, 41 * 15)
 ANSWER_OPTIONS = [(0, 720 + 480 * index, 7095, 495) for index in range(4)]
-# An option button takes clicks on its mark and caption only, so the click goes to the mark.
-OPTION_MARK_X = 7
+# A radio button takes clicks on its mark and caption only, so the click goes to the mark.
+RADIO_MARK_X = 7
 
 # Resultor's controls.
 DELETE_RECORD = (1560, 0, 1215, 255)
@@ -312,7 +312,7 @@ def double_click_twips(window, left, top, width, height):
 
 def choose_answer(exam, index):
     _, top, _, height = ANSWER_OPTIONS[index]
-    click(exam.window, OPTION_MARK_X, (top + height // 2) // desktop.TWIPS_PER_PIXEL)
+    click(exam.window, RADIO_MARK_X, (top + height // 2) // desktop.TWIPS_PER_PIXEL)
     wait_for(f'answer {index + 1} to be selected', lambda: desktop.is_checked(
         exam.all(pyatspi.ROLE_RADIO_BUTTON)[index]))
 

@@ -111,7 +111,7 @@ public:
     void Click(QAbstractButton *button)
     {
         Clock.AwaitPress();
-        // Option buttons react only on their circle and caption, at the left.
+        // Radio buttons react only on their circle and caption, at the left.
         QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2));
     }
 

@@ -114,7 +114,7 @@ private slots:
     void deleteLast();
     void addAfterDelete();
     void addTenth();
-    void listChangesRaiseOnlySelection();
+    void listChangesSelectOnlyTheNewEntry();
     void editText_data();
     void editText();
     void markCorrectAnswer_data();
@@ -521,10 +521,10 @@ void EditorWindowTest::addTenth()
     QCOMPARE(BankFile(), BankBytes(expected));
 }
 
-// Adding and removing entries raise no click of their own, also where the list was empty or
+// Adding and removing entries change no selection of their own, also where the list was empty or
 // loses its selected entry; only selecting the new entry does. The list's rows stay consistent
 // with what it announces to its views.
-void EditorWindowTest::listChangesRaiseOnlySelection()
+void EditorWindowTest::listChangesSelectOnlyTheNewEntry()
 {
     WriteBankFile(BankBytes(NumberedBank(2)));
     const std::unique_ptr<EditorWindow> window = Open();
