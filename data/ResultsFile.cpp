@@ -7,6 +7,7 @@
 #include "ReplaceFile.h"
 #include "ResultsFormat.h"
 
+#include <cerrno>
 #include <fcntl.h>
 
 namespace ExamData::ResultsFile {
@@ -14,6 +15,20 @@ namespace ExamData::ResultsFile {
 namespace {
 
 using Detail::File;
+
+// On a shared folder the lock is taken by the file server, which refuses it for a file that
+// another machine has removed or replaced since the open: that file is no longer the one to use.
+bool LockUnlessGone(File &file)
+{
+    try {
+        file.Lock();
+        return true;
+    } catch (const FileSystemError &error) {
+        if (error.Error() == ENOENT || error.Error() == ESTALE)
+            return false;
+        throw;
+    }
+}
 
 // Opens and locks teststaken.dat. A removal replaces the file by a rename (or deletes it), so
 // the file locked may no longer be the one at the path: then it is opened again.
@@ -25,8 +40,7 @@ std::optional<File> OpenLocked(const std::string &path, int flags)
             (flags & O_CREAT) != 0 ? std::optional<File>(File::Open(path, flags)) : File::OpenIfPresent(path, flags);
         if (!file)
             return std::nullopt;
-        file->Lock();
-        if (file->IsAtPath())
+        if (LockUnlessGone(*file) && file->IsAtPath())
             return file;
         file->Close();
     }
@@ -36,6 +50,34 @@ std::optional<File> OpenLocked(const std::string &path, int flags)
 Detail::ReadBytes ReadingFrom(File &file)
 {
     return [&file](std::uint64_t offset, char *into, std::size_t count) { return file.ReadAt(offset, into, count); };
+}
+
+// Pages of a shared folder's file that this machine read while another machine was appending
+// can stay on and still hold the count from before the append: the count then stands behind a
+// record that follows it, and that record would be lost to the reader, or to the file when the
+// reader holds the lock to write. Bytes behind the last complete record are otherwise what an
+// append still going on (for a reader without the lock) or an interrupted one left, and walking
+// the file again without those pages tells them apart. Once a walk is done, no page it waited
+// for is still arriving, so one more walk is enough. `size` is the file's size from its server.
+std::uint64_t End(const Detail::ResultsLayout &layout)
+{
+    return layout.End;
+}
+
+std::uint64_t End(const TestRecordList &records)
+{
+    return records.EncodedSize();
+}
+
+template <typename Walk>
+auto WalkAsStored(File &file, std::uint64_t size, Walk walk)
+{
+    auto found = walk();
+    if (size > 0 && End(found) < size) {
+        file.ForgetCachedPages();
+        found = walk();
+    }
+    return found;
 }
 
 } // namespace
@@ -49,7 +91,8 @@ void AppendTestRecord(const std::string &folder, const TestRecord &record)
     const std::uint64_t size = file->Size();
     if (size == 0)
         Detail::Permissions::GrantFolderBits(file->Descriptor(), path, folder);
-    const Detail::ResultsLayout layout = Detail::ScanResults(ReadingFrom(*file), path);
+    const Detail::ResultsLayout layout =
+        WalkAsStored(*file, size, [&] { return Detail::ScanResults(ReadingFrom(*file), path); });
     if (layout.Count >= static_cast<std::size_t>(MaxTestRecordCount))
         throw ResultsFileFullError(path);
 
@@ -77,7 +120,8 @@ std::optional<TestRecordList> LoadTestRecords(const std::string &folder)
     std::optional<File> file = File::OpenIfPresent(path, O_RDONLY);
     if (!file)
         return std::nullopt;
-    TestRecordList records = Detail::LoadResults(ReadingFrom(*file), path);
+    TestRecordList records =
+        WalkAsStored(*file, file->Size(), [&] { return Detail::LoadResults(ReadingFrom(*file), path); });
     file->Close();
     return records;
 }
@@ -90,7 +134,8 @@ RemoveResult RemoveTestRecord(const std::string &folder, int position, const Tes
     std::optional<File> file = OpenLocked(path, O_RDWR);
     if (!file)
         return {RemoveOutcome::FileAbsent, {}};
-    TestRecordList records = Detail::LoadResults(ReadingFrom(*file), path);
+    TestRecordList records =
+        WalkAsStored(*file, file->Size(), [&] { return Detail::LoadResults(ReadingFrom(*file), path); });
 
     const bool present = position >= 0 && position < records.Count();
     if (!present || records.At(position) != expected) {

@@ -93,7 +93,7 @@ std::string TestRecordList::Encode() const
 {
     // Each record is its texts and wrong positions and 10 bytes of numbers; the buffer is made
     // once at its size and filled in place.
-    std::string bytes(2 + texts_.size() + 2 * wrong_.size() + 10 * entries_.size(), '\0');
+    std::string bytes(EncodedSize(), '\0');
     char *at = Detail::PutInt16(bytes.data(), static_cast<std::int16_t>(Count()));
     for (int position = 0; position < Count(); ++position) {
         const RecordEntry &entry = Entry(position);

@@ -36,6 +36,8 @@ public:
 
     // The file's bytes for these records, every stored record byte for byte as it was read.
     std::string Encode() const;
+    // How many bytes Encode gives.
+    std::size_t EncodedSize() const { return 2 + texts_.size() + 2 * wrong_.size() + 10 * entries_.size(); }
 
     // Every record, decoded.
     std::vector<TestRecord> Records() const;

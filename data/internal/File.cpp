@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -46,6 +47,68 @@ auto Run(Step step, const std::string &path, Call call) -> decltype(call())
 // No link is followed at a data file's name, and opening a pipe or a device does not wait for
 // its other end nor make it the controlling terminal.
 constexpr int DataFileFlags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+
+// On a shared folder another machine may replace or create a file while this one holds its
+// name's look-up from before: a network file system's client can go on naming the replaced file
+// for a while. Listing the folder fetches its names afresh, and a FUSE client such as GlusterFS
+// then forgets the look-ups that the listing contradicts.
+void RefreshNames(const std::string &path)
+{
+    const std::size_t slash = path.rfind('/');
+    NamesStartingWith(slash == std::string::npos ? std::string() : path.substr(0, slash + 1), "");
+}
+
+// The open fails with ESTALE when the file it looked up was replaced meanwhile, or with EEXIST
+// when it was to be created and another machine created it first; opening again after fresh
+// names resolves both. A file replaced right after the open answers its first status with
+// ESTALE and is opened again too. Only a file replaced again at every attempt runs out of these.
+constexpr int RacedOpenRetries = 16;
+
+bool IsStale(int descriptor)
+{
+    struct stat status {};
+    return ::fstat(descriptor, &status) != 0 && errno == ESTALE;
+}
+
+int OpenName(const std::string &path, int flags, mode_t mode)
+{
+    for (int attempt = 0;; ++attempt) {
+        int descriptor = ::open(path.c_str(), flags | DataFileFlags, mode);
+        if (descriptor >= 0 && attempt < RacedOpenRetries && IsStale(descriptor)) {
+            ::close(descriptor);
+            descriptor = -1;
+            errno = ESTALE;
+        }
+        if (descriptor >= 0 || attempt == RacedOpenRetries)
+            return descriptor;
+        if (errno != ESTALE && (errno != EEXIST || (flags & O_EXCL) != 0))
+            return descriptor;
+        RefreshNames(path);
+    }
+}
+
+struct Status {
+    dev_t Device = 0;
+    ino_t Inode = 0;
+    nlink_t Links = 0;
+    std::uint64_t Size = 0;
+};
+
+// The status of an open file as its file server has it now, not as this machine's client of a
+// network file system remembers it; on a local file system it is the ordinary status.
+std::optional<Status> FreshStatus(int descriptor)
+{
+    struct statx fresh {};
+    if (::statx(descriptor, "", AT_EMPTY_PATH | AT_STATX_FORCE_SYNC, STATX_INO | STATX_NLINK | STATX_SIZE,
+                &fresh) == 0)
+        return Status{makedev(fresh.stx_dev_major, fresh.stx_dev_minor), fresh.stx_ino, fresh.stx_nlink,
+                      fresh.stx_size};
+    struct stat known {};
+    if (::fstat(descriptor, &known) != 0)
+        return std::nullopt;
+    return Status{known.st_dev, known.st_ino, known.st_nlink,
+                  known.st_size > 0 ? static_cast<std::uint64_t>(known.st_size) : 0};
+}
 
 NotRegularFileError::Kind KindOf(mode_t mode)
 {
@@ -98,9 +161,8 @@ File::~File()
 
 File File::Open(const std::string &path, int flags, unsigned mode)
 {
-    const int descriptor = Run(Step::Open, path, [&] {
-        return ::open(path.c_str(), flags | DataFileFlags, static_cast<mode_t>(mode));
-    });
+    const int descriptor =
+        Run(Step::Open, path, [&] { return OpenName(path, flags, static_cast<mode_t>(mode)); });
     if (descriptor < 0)
         FailOpen(path);
     File file(descriptor, path);
@@ -110,7 +172,7 @@ File File::Open(const std::string &path, int flags, unsigned mode)
 
 std::optional<File> File::OpenIfPresent(const std::string &path, int flags)
 {
-    const int descriptor = Run(Step::Open, path, [&] { return ::open(path.c_str(), flags | DataFileFlags); });
+    const int descriptor = Run(Step::Open, path, [&] { return OpenName(path, flags, 0); });
     if (descriptor < 0) {
         if (errno == ENOENT)
             return std::nullopt;
@@ -144,10 +206,18 @@ void File::RequireRegularFile()
 
 std::uint64_t File::Size() const
 {
-    struct stat status {};
-    if (::fstat(descriptor_, &status) != 0)
+    // A network file system's client may answer with the size it saw a while ago, and reads
+    // stop there: what another machine appended since would be cut off.
+    const std::optional<Status> status = FreshStatus(descriptor_);
+    if (!status)
         Fail(path_, "read");
-    return status.st_size > 0 ? static_cast<std::uint64_t>(status.st_size) : 0;
+    return status->Size;
+}
+
+void File::ForgetCachedPages()
+{
+    // Dropping clean pages costs a local file no more than reading it from the disk.
+    ::posix_fadvise(descriptor_, 0, 0, POSIX_FADV_DONTNEED);
 }
 
 std::string File::ReadStart(std::size_t count)
@@ -229,11 +299,16 @@ void File::Lock()
 
 bool File::IsAtPath() const
 {
-    struct stat opened {};
-    struct stat named {};
-    if (::fstat(descriptor_, &opened) != 0 || ::lstat(path_.c_str(), &named) != 0)
+    // The client of a shared folder may still name the file that another machine has replaced
+    // or removed; the server knows that the replaced file has no name left.
+    const std::optional<Status> opened = FreshStatus(descriptor_);
+    if (!opened || opened->Links == 0)
         return false;
-    return opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+    struct stat named {};
+    RefreshNames(path_);
+    if (::lstat(path_.c_str(), &named) != 0)
+        return false;
+    return opened->Device == named.st_dev && opened->Inode == named.st_ino;
 }
 
 void File::Close()

@@ -28,8 +28,11 @@ public:
     File &operator=(const File &) = delete;
     ~File();
 
-    // The file's size now, from fstat.
+    // The file's size now, as its file server has it.
     std::uint64_t Size() const;
+    // Drops the pages of the file that this machine keeps: on a shared folder they may hold what
+    // the file was before another machine wrote it.
+    void ForgetCachedPages();
     // Up to `count` bytes from offset 0; fewer only when the file is shorter.
     std::string ReadStart(std::size_t count);
     // Up to `count` bytes from `offset` into `into`; fewer only where the file ends. Returns how

@@ -1,0 +1,181 @@
+// One worker of the cross-mount stress, run by stress.py in a data folder on one client mount:
+//
+//   exam_stress_driver append FOLDER FIRST COUNT BACKLOG
+//       appends the sample records FIRST .. FIRST+COUNT-1 as the exam program does, waiting
+//       while the file holds more than BACKLOG records so that the removers keep up
+//   exam_stress_driver remove FOLDER SEED COUNT
+//       loads the records and removes a random one of them, as the results viewer does, until
+//       COUNT removals succeeded; prints "removed NUMBER" for each
+//   exam_stress_driver read FOLDER
+//       loads the file again and again until SIGTERM; every load must be whole: each record
+//       byte-intact and none twice
+//   exam_stress_driver list FOLDER
+//       loads the file once and prints "record NUMBER" for each record, in file order
+//
+// Each ends with one line "totals ..." of what it did, and with a status other than 0 and the
+// reason on stderr when something went wrong.
+#include "Robustness.h"
+
+#include "DataFileError.h"
+#include "ResultsFile.h"
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <set>
+#include <string>
+#include <thread>
+
+using namespace ExamData;
+
+namespace {
+
+// A worker gives up when it has waited this long for the others.
+constexpr auto Patience = std::chrono::seconds(10);
+
+volatile std::sig_atomic_t StopRequested = 0;
+
+void RequestStop(int)
+{
+    StopRequested = 1;
+}
+
+int StoredCount(const std::string &folder)
+{
+    const std::optional<QByteArray> bytes = Robustness::ReadBytes(folder, ResultsFile::FileName);
+    if (!bytes || bytes->size() < 2)
+        return 0;
+    return static_cast<std::uint8_t>(bytes->at(0)) | static_cast<std::uint8_t>(bytes->at(1)) << 8;
+}
+
+int Append(const std::string &folder, int first, int count, int backlog)
+{
+    auto lastProgress = std::chrono::steady_clock::now();
+    for (int number = first; number < first + count; ++number) {
+        while (StoredCount(folder) > backlog) {
+            if (std::chrono::steady_clock::now() - lastProgress > Patience) {
+                std::fprintf(stderr, "append: the removers did not keep up\n");
+                return 2;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ResultsFile::AppendTestRecord(folder, Robustness::SampleRecord(number));
+        lastProgress = std::chrono::steady_clock::now();
+    }
+    std::printf("totals appended %d\n", count);
+    return 0;
+}
+
+int Remove(const std::string &folder, unsigned seed, int count)
+{
+    std::mt19937 random(seed);
+    int moved = 0;
+    int loads = 0;
+    auto lastProgress = std::chrono::steady_clock::now();
+    for (int removed = 0; removed < count;) {
+        const auto records = ResultsFile::LoadTestRecords(folder);
+        ++loads;
+        if (!records || records->Empty()) {
+            if (std::chrono::steady_clock::now() - lastProgress > Patience) {
+                std::fprintf(stderr, "remove: no records to remove came\n");
+                return 2;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            continue;
+        }
+        const auto position = static_cast<int>(random() % static_cast<unsigned>(records->Count()));
+        const TestRecord record = records->At(position);
+        const auto result = ResultsFile::RemoveTestRecord(folder, position, record);
+        if (result.Outcome == ResultsFile::RemoveOutcome::Removed) {
+            std::printf("removed %d\n", record.EmployeeNumber);
+            ++removed;
+            lastProgress = std::chrono::steady_clock::now();
+        } else {
+            ++moved;
+        }
+    }
+    std::printf("totals removed %d moved %d loads %d\n", count, moved, loads);
+    return 0;
+}
+
+// A load that is not what some moment of the file held: a record twice, or one whose bytes
+// are not those appended for its number.
+bool IsWhole(const TestRecordList &records)
+{
+    std::set<std::int32_t> seen;
+    for (const TestRecord &record : records.Records()) {
+        if (!seen.insert(record.EmployeeNumber).second || record != Robustness::SampleRecord(record.EmployeeNumber)) {
+            std::fprintf(stderr, "read: record %d is damaged or there twice\n", record.EmployeeNumber);
+            return false;
+        }
+    }
+    return true;
+}
+
+int Read(const std::string &folder)
+{
+    std::signal(SIGTERM, RequestStop);
+    int loads = 0;
+    while (StopRequested == 0) {
+        const auto records = ResultsFile::LoadTestRecords(folder);
+        ++loads;
+        if (records && !IsWhole(*records))
+            return 1;
+    }
+    std::printf("totals loads %d\n", loads);
+    return 0;
+}
+
+int List(const std::string &folder)
+{
+    const auto records = ResultsFile::LoadTestRecords(folder);
+    if (records && !IsWhole(*records))
+        return 1;
+    const int count = records ? records->Count() : 0;
+    for (int position = 0; position < count; ++position)
+        std::printf("record %d\n", records->EmployeeNumber(position));
+    std::printf("totals records %d\n", count);
+    return 0;
+}
+
+int Usage()
+{
+    std::fprintf(stderr, "usage: exam_stress_driver append FOLDER FIRST COUNT BACKLOG\n"
+                         "       exam_stress_driver remove FOLDER SEED COUNT\n"
+                         "       exam_stress_driver read FOLDER\n"
+                         "       exam_stress_driver list FOLDER\n");
+    return 64;
+}
+
+int Run(int argc, char *argv[])
+{
+    if (argc < 3)
+        return Usage();
+    const std::string mode = argv[1];
+    const std::string folder = argv[2];
+    if (mode == "append" && argc == 6)
+        return Append(folder, std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]));
+    if (mode == "remove" && argc == 5)
+        return Remove(folder, static_cast<unsigned>(std::atoi(argv[3])), std::atoi(argv[4]));
+    if (mode == "read" && argc == 3)
+        return Read(folder);
+    if (mode == "list" && argc == 3)
+        return List(folder);
+    return Usage();
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    // Each report line reaches the script at once, even if the worker dies afterwards.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    try {
+        return Run(argc, argv);
+    } catch (const DataFileError &error) {
+        std::fprintf(stderr, "%s: %s\n", argv[1], error.what());
+        return 1;
+    }
+}

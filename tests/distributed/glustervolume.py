@@ -1,0 +1,251 @@
+"""A private GlusterFS volume on the loopback network, mounted twice: two client mounts of one
+distributed file system, as two PCs would see a shared folder.
+
+    with GlusterVolume(caches=True) as volume:
+        volume.mounts  # the two mount points, A and B
+
+The daemon runs with its own working folder and listens on 127.0.0.2 only; the volume has one
+brick in a fresh folder. On leaving the block, also after a failure or a SIGTERM, both mounts
+are unmounted, the volume is stopped and deleted, the daemon is stopped by its process id, and
+the sockets and logs it left are removed.
+
+skip_reason() says why the volume cannot be brought up here (not root, no FUSE, packages
+missing); the tests then exit with SKIP_CODE.
+"""
+
+import os
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+
+SKIP_CODE = 77
+
+ADDRESS = '127.0.0.2'
+
+# The client-side caches of a volume as Gluster ships it; "caches off" sets all of them off.
+CACHE_OPTIONS = ('performance.quick-read', 'performance.io-cache', 'performance.stat-prefetch',
+                 'performance.read-ahead', 'performance.readdir-ahead', 'performance.open-behind',
+                 'performance.write-behind')
+
+# What glusterd leaves beside its own working folder, where the Debian packages put it.
+SHARED_SOCKET = '/var/run/glusterd.socket'
+SHARED_FOLDERS = ('/run/gluster', '/var/log/glusterfs')
+
+WAIT_SECONDS = 30.0
+
+
+class VolumeError(Exception):
+    pass
+
+
+class Stopped(Exception):
+    """A signal asked the test to end; raised so that the volume is taken down on the way out."""
+
+
+def skip_reason():
+    if os.geteuid() != 0:
+        return 'not root: mounting a GlusterFS volume needs root'
+    if not os.path.exists('/dev/fuse'):
+        return '/dev/fuse is missing: no FUSE for the GlusterFS client'
+    for program in ('glusterd', 'gluster', 'glusterfs'):
+        if not shutil.which(program, path=os.environ.get('PATH', '') + ':/usr/sbin:/sbin'):
+            return f'{program} is missing (packages glusterfs-server and glusterfs-client)'
+    if os.path.lexists(SHARED_SOCKET):
+        return f'a glusterd is running already ({SHARED_SOCKET} exists)'
+    return None
+
+
+def raise_stopped(number, _frame):
+    raise Stopped(f'stopped by signal {number}')
+
+
+def stop_on_signals():
+    for number in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+        signal.signal(number, raise_stopped)
+
+
+def wait_until(what, probe, seconds=WAIT_SECONDS):
+    deadline = time.monotonic() + seconds
+    while not probe():
+        if time.monotonic() > deadline:
+            raise VolumeError(f'timed out after {seconds:.0f} s waiting for {what}')
+        time.sleep(0.1)
+
+
+def mounted_at(path):
+    with open('/proc/self/mountinfo') as mounts:
+        return any(line.split()[4] == path and ' - fuse' in line for line in mounts)
+
+
+def entries(folder):
+    try:
+        return set(os.listdir(folder))
+    except FileNotFoundError:
+        return set()
+
+
+class GlusterVolume:
+    def __init__(self, caches=True):
+        self.caches = caches
+        self.root = tempfile.mkdtemp(prefix='exam-gluster-')
+        self.name = f'examsuite{os.getpid()}'
+        self.working = os.path.join(self.root, 'glusterd')
+        self.brick = os.path.join(self.root, 'brick')
+        self.logs = os.path.join(self.root, 'logs')
+        self.mounts = [os.path.join(self.root, 'mount-a'), os.path.join(self.root, 'mount-b')]
+        self.daemon = None
+        self.created = False
+        self.shared_before = {folder: entries(folder) for folder in SHARED_FOLDERS}
+
+    # Bringing it up
+
+    def __enter__(self):
+        try:
+            self.start_daemon()
+            self.create_volume()
+            for index, mount in enumerate(self.mounts):
+                self.mount(mount, 'ab'[index])
+        except BaseException:
+            self.tear_down()
+            raise
+        return self
+
+    def __exit__(self, *_):
+        self.tear_down()
+        return False
+
+    def gluster(self, *arguments, check=True):
+        completed = subprocess.run(['gluster', '--mode=script', *arguments], capture_output=True,
+                                   text=True, timeout=WAIT_SECONDS)
+        if check and completed.returncode != 0:
+            raise VolumeError(f'gluster {" ".join(arguments)} failed: '
+                              f'{(completed.stderr or completed.stdout).strip()}')
+        return completed.returncode == 0
+
+    def start_daemon(self):
+        for folder in (self.working, self.brick, self.logs, *self.mounts):
+            os.mkdir(folder)
+        configuration = os.path.join(self.root, 'glusterd.vol')
+        with open('/etc/glusterfs/glusterd.vol') as shipped, open(configuration, 'w') as own:
+            for line in shipped:
+                if line.strip().startswith('option working-directory'):
+                    line = f'    option working-directory {self.working}\n'
+                elif line.strip() == 'end-volume':
+                    own.write(f'    option transport.socket.bind-address {ADDRESS}\n')
+                own.write(line)
+        self.daemon = subprocess.Popen(['glusterd', '-N', '-f', configuration,
+                                        '-l', os.path.join(self.logs, 'glusterd.log')],
+                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        wait_until('glusterd to answer',
+                   lambda: self.daemon.poll() is None and self.gluster('volume', 'list', check=False))
+
+    def create_volume(self):
+        # force: the brick is on the root file system, which Gluster otherwise refuses.
+        self.gluster('volume', 'create', self.name, f'{ADDRESS}:{self.brick}', 'force')
+        self.created = True
+        if not self.caches:
+            for option in CACHE_OPTIONS:
+                self.gluster('volume', 'set', self.name, option, 'off')
+        self.gluster('volume', 'start', self.name)
+
+    def mount(self, mount, letter):
+        command = ['glusterfs', f'--volfile-server={ADDRESS}', f'--volfile-id={self.name}',
+                   f'--log-file={os.path.join(self.logs, f"mount-{letter}.log")}',
+                   f'--pid-file={os.path.join(self.root, f"mount-{letter}.pid")}']
+        if not self.caches:
+            # The kernel's own caches of names and attributes, off as well.
+            command += ['--attribute-timeout=0', '--entry-timeout=0', '--negative-timeout=0']
+        completed = subprocess.run([*command, mount], capture_output=True, text=True,
+                                   timeout=WAIT_SECONDS)
+        if completed.returncode != 0:
+            raise VolumeError(f'mounting {mount} failed: {completed.stderr.strip()}')
+        wait_until(f'the mount at {mount}', lambda: mounted_at(mount))
+
+    # Taking it down; every step runs even when an earlier one failed.
+
+    def tear_down(self):
+        for mount in self.mounts:
+            self.unmount(mount)
+        if self.created:
+            self.gluster('volume', 'stop', self.name, 'force', check=False)
+            self.gluster('volume', 'delete', self.name, check=False)
+            self.created = False
+        self.stop_daemon()
+        self.remove_leftovers()
+        shutil.rmtree(self.root, ignore_errors=True)
+
+    def unmount(self, mount):
+        if mounted_at(mount):
+            if subprocess.run(['umount', mount], capture_output=True).returncode != 0:
+                subprocess.run(['umount', '-l', mount], capture_output=True)
+        pid_file = os.path.join(self.root, f'mount-{"ab"[self.mounts.index(mount)]}.pid')
+        self.stop_process(read_pid(pid_file))
+
+    def stop_daemon(self):
+        if self.daemon is None:
+            return
+        # Stopping the volume ends its brick process; a brick left by a failed stop goes here.
+        for pid_file in brick_pid_files(self.name):
+            self.stop_process(read_pid(pid_file))
+        if self.daemon.poll() is None:
+            self.daemon.terminate()
+            try:
+                self.daemon.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                self.daemon.kill()
+                self.daemon.wait()
+        self.daemon = None
+
+    @staticmethod
+    def stop_process(pid):
+        if pid is None:
+            return
+        try:
+            os.kill(pid, signal.SIGTERM)
+        except ProcessLookupError:
+            return
+        deadline = time.monotonic() + 10
+        while time.monotonic() < deadline:
+            try:
+                os.kill(pid, 0)
+            except ProcessLookupError:
+                return
+            time.sleep(0.05)
+        try:
+            os.kill(pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+
+    def remove_leftovers(self):
+        """Removes the daemon's socket and what appeared in the shared folders meanwhile."""
+        remove(SHARED_SOCKET)
+        for folder, before in self.shared_before.items():
+            for entry in entries(folder) - before:
+                remove(os.path.join(folder, entry))
+
+
+def remove(path):
+    if os.path.isdir(path) and not os.path.islink(path):
+        shutil.rmtree(path, ignore_errors=True)
+        return
+    try:
+        os.remove(path)
+    except FileNotFoundError:
+        pass
+
+
+def read_pid(path):
+    try:
+        with open(path) as file:
+            return int(file.read().strip())
+    except (FileNotFoundError, ValueError):
+        return None
+
+
+def brick_pid_files(volume):
+    found = []
+    for folder, _, files in os.walk(os.path.join('/run/gluster/vols', volume)):
+        found += [os.path.join(folder, name) for name in files if name.endswith('.pid')]
+    return found

@@ -1,0 +1,186 @@
+"""Appenders and removers on one results file from two client mounts of a GlusterFS volume.
+
+Two appenders record results through mount A, as exam programs on one PC do; two removers
+delete records they have just loaded through mount B, as results viewers on another PC do; a
+reader on each mount loads the file over and over meanwhile, and every load must be whole.
+Afterwards both mounts list the same records, and every record appended is there exactly once
+or was removed exactly once.
+
+    stress.py DRIVER shipped|off
+
+shipped: the volume's client-side caches as Gluster ships them; off: all of them off, and the
+kernel's name and attribute caches of both mounts too.
+"""
+
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+from collections import Counter
+
+import glustervolume
+from glustervolume import SKIP_CODE, Stopped, VolumeError
+
+APPENDERS = 2
+APPENDS_EACH = 400
+REMOVERS = 2
+REMOVALS_EACH = 385
+# Appenders wait while the file holds more records than this, so the removers keep up and the
+# file stays small; the records left at the end must fit under it.
+BACKLOG = 50
+
+NUMBER_BASE = 100000
+
+WORKER_SECONDS = 150
+# Every wait has its own deadline; this bounds the whole run, volume included, below CTest's.
+OVERALL_SECONDS = 210
+
+
+class StressError(Exception):
+    pass
+
+
+class Worker:
+    def __init__(self, driver, logs, name, arguments):
+        self.name = name
+        self.output_path = os.path.join(logs, name + '.out')
+        self.error_path = os.path.join(logs, name + '.err')
+        with open(self.output_path, 'w') as output, open(self.error_path, 'w') as errors:
+            self.process = subprocess.Popen([driver, *arguments], stdout=output, stderr=errors)
+
+    def finish(self, seconds, allowed=(0,)):
+        try:
+            self.process.wait(timeout=seconds)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
+            raise StressError(f'{self.name} did not finish within {seconds} s') from None
+        with open(self.error_path) as errors:
+            reason = errors.read().strip()
+        if self.process.returncode not in allowed:
+            raise StressError(f'{self.name} failed with status {self.process.returncode}: {reason}')
+        with open(self.output_path) as output:
+            return output.read().split('\n')
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.terminate()
+
+    def kill(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+
+
+def totals(lines):
+    """The key-value pairs of a worker's last line: "totals removed 5 moved 2" gives both."""
+    words = next((line for line in reversed(lines) if line.startswith('totals ')), 'totals').split()[1:]
+    return {key: int(value) for key, value in zip(words[::2], words[1::2])}
+
+
+def numbers(lines, tag):
+    return [int(line.split()[1]) for line in lines if line.startswith(tag + ' ')]
+
+
+def listed(driver, folder, logs, name):
+    return numbers(Worker(driver, logs, name, ['list', folder]).finish(60), 'record')
+
+
+def run(driver, caches):
+    logs = tempfile.mkdtemp(prefix='exam-stress-')
+    try:
+        return run_on_volume(driver, caches, logs)
+    finally:
+        shutil.rmtree(logs, ignore_errors=True)
+
+
+def run_on_volume(driver, caches, logs):
+    with glustervolume.GlusterVolume(caches=caches) as volume:
+        folders = [os.path.join(mount, 'exam') for mount in volume.mounts]
+        os.mkdir(folders[0])
+        glustervolume.wait_until('the data folder on mount B', lambda: os.path.isdir(folders[1]))
+        workers = []
+        try:
+            readers = [Worker(driver, logs, f'reader-{"ab"[index]}', ['read', folder])
+                       for index, folder in enumerate(folders)]
+            workers += readers
+            started = time.monotonic()
+            appenders = [Worker(driver, logs, f'appender-{index}',
+                                ['append', folders[0], str(index * NUMBER_BASE), str(APPENDS_EACH),
+                                 str(BACKLOG)])
+                         for index in range(1, APPENDERS + 1)]
+            removers = [Worker(driver, logs, f'remover-{index}',
+                               ['remove', folders[1], str(index), str(REMOVALS_EACH)])
+                        for index in range(1, REMOVERS + 1)]
+            workers += appenders + removers
+            for appender in appenders:
+                appender.finish(WORKER_SECONDS)
+            removed = []
+            remover_totals = Counter()
+            for remover in removers:
+                # A remover that found too few records to remove (status 2) still reports the
+                # ones it removed; the count below says which records went missing.
+                lines = remover.finish(WORKER_SECONDS, allowed=(0, 2))
+                removed += numbers(lines, 'removed')
+                remover_totals.update(totals(lines))
+            elapsed = time.monotonic() - started
+            for reader in readers:
+                reader.stop()
+            loads = sum(totals(reader.finish(30))['loads'] for reader in readers)
+        finally:
+            for worker in workers:
+                worker.kill()
+        present = [listed(driver, folder, logs, f'list-{"ab"[index]}')
+                   for index, folder in enumerate(folders)]
+    if present[0] != present[1]:
+        raise StressError(f'the two mounts list different records: A {len(present[0])}, '
+                          f'B {len(present[1])}')
+    return check(present[0], removed, remover_totals, loads, elapsed)
+
+
+def check(present, removed, remover_totals, loads, elapsed):
+    appended = [index * NUMBER_BASE + offset for index in range(1, APPENDERS + 1)
+                for offset in range(APPENDS_EACH)]
+    seen = Counter(present) + Counter(removed)
+    lost = [number for number in appended if seen[number] == 0]
+    duplicated = [number for number, times in seen.items() if times > 1]
+    strangers = [number for number in seen if number not in set(appended)]
+    operations = len(appended) + len(removed) + remover_totals['loads'] + loads
+    print(f'operations done: {operations} ({len(appended)} appends through mount A, '
+          f'{len(removed)} removals through mount B, {remover_totals["moved"]} removals refused '
+          f'as moved, {remover_totals["loads"] + loads} loads) in {elapsed:.1f} s')
+    print(f'records checked: {len(appended)} appended, {len(present)} present on both mounts, '
+          f'{len(removed)} removed; lost {len(lost)}, duplicated {len(duplicated)}')
+    if lost or duplicated or strangers:
+        raise StressError(f'lost {lost[:20]}, duplicated {duplicated[:20]}, '
+                          f'never appended {strangers[:20]}')
+
+
+def main():
+    if len(sys.argv) != 3 or sys.argv[2] not in ('shipped', 'off'):
+        print(__doc__, file=sys.stderr)
+        return 2
+    reason = glustervolume.skip_reason()
+    if reason:
+        print(f'SKIP: {reason}')
+        return SKIP_CODE
+    glustervolume.stop_on_signals()
+    signal.signal(signal.SIGALRM, glustervolume.raise_stopped)
+    signal.alarm(OVERALL_SECONDS)
+    caches = sys.argv[2] == 'shipped'
+    try:
+        run(sys.argv[1], caches)
+    except (StressError, VolumeError, Stopped, OSError) as error:
+        print(f'FAIL: {error}', file=sys.stderr)
+        return 1
+    finally:
+        signal.alarm(0)
+    print(f'PASS: nothing lost, nothing duplicated, client caches {sys.argv[2]}')
+    return 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())
