@@ -33,7 +33,7 @@ QuestionBank QuestionBank::FromBytes(std::string bytes, const std::string &path)
     return bank;
 }
 
-const QuestionRecord *QuestionBank::Held(int position) const
+const QuestionRecord *QuestionBank::HeldQuestion(int position) const
 {
     if (position >= fromFile_)
         return &added_[static_cast<std::size_t>(position - fromFile_)];
@@ -43,7 +43,7 @@ const QuestionRecord *QuestionBank::Held(int position) const
 
 QuestionRecord QuestionBank::At(int position) const
 {
-    if (const QuestionRecord *const held = Held(position))
+    if (const QuestionRecord *const held = HeldQuestion(position))
         return *held;
     const auto index = static_cast<std::size_t>(position);
     const std::string_view record =
@@ -53,7 +53,7 @@ QuestionRecord QuestionBank::At(int position) const
 
 std::uint8_t QuestionBank::CorrectAnswerAt(int position) const
 {
-    if (const QuestionRecord *const held = Held(position))
+    if (const QuestionRecord *const held = HeldQuestion(position))
         return held->CorrectAnswer;
     // The byte that ends the question.
     return static_cast<std::uint8_t>(bytes_[starts_[static_cast<std::size_t>(position) + 1] - 1]);
@@ -116,8 +116,8 @@ std::string QuestionBank::Encode(const std::string &path) const
 
 EncodedQuestionBank QuestionBank::EncodeInPieces(const std::string &path) const
 {
-    const int count = Count();
-    Detail::CheckQuestionCount(static_cast<std::size_t>(count), path);
+    const int questionCount = Count();
+    Detail::CheckQuestionCount(static_cast<std::size_t>(questionCount), path);
     EncodedQuestionBank encoded;
     encoded.FileBytes = &bytes_;
     std::size_t size = 2;
@@ -126,7 +126,7 @@ EncodedQuestionBank QuestionBank::EncodeInPieces(const std::string &path) const
     for (const QuestionRecord &question : added_)
         size += Detail::EncodedSizeAtMost(question);
     encoded.Encoded.reserve(size);
-    Detail::AppendInt16(encoded.Encoded, static_cast<std::int16_t>(count));
+    Detail::AppendInt16(encoded.Encoded, static_cast<std::int16_t>(questionCount));
     encoded.AddEncoded(0);
 
     const auto encode = [&](const QuestionRecord &question, int position) {

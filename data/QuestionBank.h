@@ -79,7 +79,7 @@ public:
 
 private:
     // The question held for `position`, or nullptr when it is still the one of the file's bytes.
-    const QuestionRecord *Held(int position) const;
+    const QuestionRecord *HeldQuestion(int position) const;
 
     std::string bytes_;
     // Where each question of bytes_ starts, then where the last one ends.

@@ -33,17 +33,17 @@ StoredTexts SplitTexts(std::string_view texts)
 
 std::size_t TestRecordList::TextsEnd(int position) const
 {
-    return position + 1 < Count() ? Entry(position + 1).Texts : texts_.size();
+    return position + 1 < Count() ? EntryAt(position + 1).Texts : texts_.size();
 }
 
 std::size_t TestRecordList::WrongEnd(int position) const
 {
-    return position + 1 < Count() ? Entry(position + 1).Wrong : wrong_.size();
+    return position + 1 < Count() ? EntryAt(position + 1).Wrong : wrong_.size();
 }
 
 TestRecord TestRecordList::At(int position) const
 {
-    const RecordEntry &entry = Entry(position);
+    const RecordEntry &entry = EntryAt(position);
     const StoredTexts texts =
         SplitTexts(std::string_view(texts_).substr(entry.Texts, TextsEnd(position) - entry.Texts));
     TestRecord record;
@@ -59,7 +59,7 @@ TestRecord TestRecordList::At(int position) const
 
 std::span<const std::int16_t> TestRecordList::WrongQuestions(int position) const
 {
-    const std::size_t start = Entry(position).Wrong;
+    const std::size_t start = EntryAt(position).Wrong;
     return std::span<const std::int16_t>(wrong_).subspan(start, WrongEnd(position) - start);
 }
 
@@ -76,7 +76,7 @@ void TestRecordList::AppendStored(std::int32_t employeeNumber, std::string_view 
 
 void TestRecordList::Remove(int position)
 {
-    const RecordEntry removed = Entry(position);
+    const RecordEntry removed = EntryAt(position);
     const std::size_t textSize = TextsEnd(position) - removed.Texts;
     const std::size_t wrongSize = WrongEnd(position) - removed.Wrong;
     texts_.erase(removed.Texts, textSize);
@@ -96,7 +96,7 @@ std::string TestRecordList::Encode() const
     std::string bytes(EncodedSize(), '\0');
     char *at = Detail::PutInt16(bytes.data(), static_cast<std::int16_t>(Count()));
     for (int position = 0; position < Count(); ++position) {
-        const RecordEntry &entry = Entry(position);
+        const RecordEntry &entry = EntryAt(position);
         at = Detail::PutInt32(at, entry.EmployeeNumber);
         at = std::copy(texts_.data() + entry.Texts, texts_.data() + TextsEnd(position), at);
         at = Detail::PutInt32(at, entry.TotalTime);

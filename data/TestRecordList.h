@@ -21,7 +21,7 @@ public:
 
     // 0 <= position < Count() for all of these.
     TestRecord At(int position) const;
-    std::int32_t EmployeeNumber(int position) const { return Entry(position).EmployeeNumber; }
+    std::int32_t EmployeeNumber(int position) const { return EntryAt(position).EmployeeNumber; }
     std::span<const std::int16_t> WrongQuestions(int position) const;
     // The wrong positions of every record, in file order.
     std::span<const std::int16_t> AllWrongQuestions() const { return wrong_; }
@@ -54,7 +54,7 @@ private:
         bool operator==(const RecordEntry &) const = default;
     };
 
-    const RecordEntry &Entry(int position) const { return entries_[static_cast<std::size_t>(position)]; }
+    const RecordEntry &EntryAt(int position) const { return entries_[static_cast<std::size_t>(position)]; }
     // Where the parts of the record at `position` end: the next one's start, or the buffer's end.
     std::size_t TextsEnd(int position) const;
     std::size_t WrongEnd(int position) const;
