@@ -23,7 +23,7 @@ QRect UniformListView::visualRect(const QModelIndex &index) const
 QModelIndex UniformListView::indexAt(const QPoint &point) const
 {
     const int row = RowAt(point.y());
-    if (!model() || row < 0 || row >= Rows() || !viewport()->rect().contains(point))
+    if (!model() || row < 0 || row >= ModelRowCount() || !viewport()->rect().contains(point))
         return {};
     return model()->index(row, modelColumn(), rootIndex());
 }
@@ -60,7 +60,7 @@ void UniformListView::scrollTo(const QModelIndex &index, ScrollHint hint)
 void UniformListView::doItemsLayout()
 {
     RowHeight = fontMetrics().height();
-    if (Rows() > 0) {
+    if (ModelRowCount() > 0) {
         QStyleOptionViewItem option;
         initViewItemOption(&option);
         const QModelIndex first = model()->index(0, modelColumn(), rootIndex());
@@ -83,7 +83,7 @@ void UniformListView::paintEvent(QPaintEvent *event)
 
     QPainter painter(viewport());
     const int first = std::max(RowAt(event->rect().top()), 0);
-    const int last = std::min(RowAt(event->rect().bottom()), Rows() - 1);
+    const int last = std::min(RowAt(event->rect().bottom()), ModelRowCount() - 1);
     for (int row = first; row <= last; ++row) {
         const QModelIndex index = model()->index(row, modelColumn(), rootIndex());
         QStyleOptionViewItem rowOption = option;
@@ -113,7 +113,7 @@ void UniformListView::updateGeometries()
     QScrollBar *const bar = verticalScrollBar();
     bar->setSingleStep(RowHeight);
     bar->setPageStep(std::max(height, 1));
-    bar->setRange(0, std::max(Rows() * RowHeight - height, 0));
+    bar->setRange(0, std::max(ModelRowCount() * RowHeight - height, 0));
     horizontalScrollBar()->setRange(0, 0);
 }
 
@@ -129,7 +129,7 @@ int UniformListView::verticalOffset() const
 
 QModelIndex UniformListView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers)
 {
-    const int rows = Rows();
+    const int rows = ModelRowCount();
     if (rows == 0)
         return {};
     const QModelIndex current = currentIndex();
@@ -168,7 +168,7 @@ void UniformListView::setSelection(const QRect &rect, QItemSelectionModel::Selec
         return;
     const QRect area = rect.normalized();
     const int first = std::max(RowAt(area.top()), 0);
-    const int last = std::min(RowAt(area.bottom()), Rows() - 1);
+    const int last = std::min(RowAt(area.bottom()), ModelRowCount() - 1);
     QItemSelection selection;
     if (first <= last) {
         selection.select(model()->index(first, modelColumn(), rootIndex()),
@@ -187,7 +187,7 @@ QRegion UniformListView::visualRegionForSelection(const QItemSelection &selectio
     return region;
 }
 
-int UniformListView::Rows() const
+int UniformListView::ModelRowCount() const
 {
     return model() ? model()->rowCount(rootIndex()) : 0;
 }

@@ -28,7 +28,7 @@ protected:
     QRegion visualRegionForSelection(const QItemSelection &selection) const override;
 
 private:
-    int Rows() const;
+    int ModelRowCount() const;
     // The row at viewport height `y`, which may lie outside the list.
     int RowAt(int y) const;
     QRect RowRect(int row) const;

@@ -90,15 +90,15 @@ QString RealFolder(const QString &folder)
 
 bool IsSuiteFile(const QString &folder, const QString &name, const QString &dataFolder)
 {
-    const QString realFolder = RealFolder(folder);
-    if (realFolder.isEmpty())
+    const QString canonicalFolder = RealFolder(folder);
+    if (canonicalFolder.isEmpty())
         return false;
-    if (realFolder == RealFolder(dataFolder)) {
+    if (canonicalFolder == RealFolder(dataFolder)) {
         for (const char *own : {ExamData::QuestionBankFile::FileName, ExamData::ResultsFile::FileName})
             if (name.startsWith(QLatin1String(own)))
                 return true;
     }
-    return realFolder == RealFolder(QCoreApplication::applicationDirPath())
+    return canonicalFolder == RealFolder(QCoreApplication::applicationDirPath())
         && name == QLatin1String(DataFolder::SettingFileName);
 }
 

@@ -13,7 +13,7 @@ using ExamData::QuestionRecord;
 
 namespace {
 
-std::vector<QuestionRecord> ShippedBank()
+std::vector<QuestionRecord> LoadShippedBank()
 {
     std::ifstream text(SAMPLE_BANK_TEXT);
     if (!text)
@@ -49,7 +49,7 @@ private slots:
 
 void BankTextTest::shippedBank()
 {
-    const std::vector<QuestionRecord> bank = ShippedBank();
+    const std::vector<QuestionRecord> bank = LoadShippedBank();
 
     QVERIFY(bank.size() >= 12);
     for (const QuestionRecord &question : bank) {
@@ -134,7 +134,7 @@ void BankTextTest::converterWritesMissingBank()
 {
     TestFolder folder;
     QCOMPARE(RunConverter(QStringLiteral(SAMPLE_BANK_TEXT), folder.Path()), 0);
-    QVERIFY(ExamData::QuestionBankFile::LoadQuestionBank(folder.NativePath()) == ShippedBank());
+    QVERIFY(ExamData::QuestionBankFile::LoadQuestionBank(folder.NativePath()) == LoadShippedBank());
 }
 
 void BankTextTest::converterKeepsExistingBank_data()
