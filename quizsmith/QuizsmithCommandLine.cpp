@@ -38,7 +38,7 @@ void PrintLines(const QStringList &lines)
         std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
 }
 
-void Import(const std::string &folder, const Options &options)
+void ImportQuestions(const std::string &folder, const Options &options)
 {
     const QString &path = options.Import;
     const BankText::ReadResult read = ReadQuestions(ReadInputFile(path), FormOf(options, path));
@@ -67,7 +67,7 @@ void Import(const std::string &folder, const Options &options)
     ExamData::QuestionBankFile::SaveQuestionBank(folder, bank);
 }
 
-void Export(const QString &dataFolder, const std::string &folder, const Options &options)
+void ExportQuestions(const QString &dataFolder, const std::string &folder, const Options &options)
 {
     const auto bank = ExamData::QuestionBankFile::LoadQuestionBank(folder).Questions();
     WriteOutputFile(options.Export, WriteQuestions(bank, FormOf(options, options.Export)), dataFolder);
@@ -103,8 +103,8 @@ int RunQuizsmithCommandLine(const QString &dataFolder)
     const std::string folder = QFile::encodeName(dataFolder).toStdString();
     return RunCommand([&] {
         if (parser.isSet(import))
-            Import(folder, options);
+            ImportQuestions(folder, options);
         if (parser.isSet(exportTo))
-            Export(dataFolder, folder, options);
+            ExportQuestions(dataFolder, folder, options);
     });
 }

@@ -20,7 +20,7 @@ bool FitsInExam(int box, const QString &text)
     return box == 0 ? ExamScreen::QuestionFits(text) : ExamScreen::AnswerFits(box - 1, text);
 }
 
-QAction &Mark(QLineEdit &box)
+QAction &MarkOf(QLineEdit &box)
 {
     if (auto *const existing = box.findChild<QAction *>(MarkName))
         return *existing;
@@ -57,7 +57,7 @@ void Show(QLineEdit &box, const QString &problems)
     box.setToolTip(problems);
     if (problems.isEmpty() && box.findChild<QAction *>(MarkName) == nullptr)
         return;
-    QAction &mark = Mark(box);
+    QAction &mark = MarkOf(box);
     mark.setToolTip(problems);
     mark.setVisible(!problems.isEmpty());
 }

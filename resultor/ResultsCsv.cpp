@@ -16,7 +16,7 @@ const QStringList Header{
     QStringLiteral("Passed"),
 };
 
-QString Field(const QString &text)
+QString CsvField(const QString &text)
 {
     if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) && !text.contains(QLatin1Char('\n'))
         && !text.contains(QLatin1Char('\r')))
@@ -40,7 +40,7 @@ QString Row(const QStringList &fields)
     QStringList row;
     row.reserve(fields.size());
     for (const QString &field : fields)
-        row.append(Field(field));
+        row.append(CsvField(field));
     return row.join(QLatin1Char(',')) + QLatin1String("\r\n");
 }
 

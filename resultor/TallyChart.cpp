@@ -22,7 +22,7 @@ int NiceStep(int range, int parts)
 }
 
 // Column i shows the highest count of the questions that fall into it.
-std::vector<int> Columns(const std::vector<int> &tally, std::size_t columns)
+std::vector<int> ColumnHeights(const std::vector<int> &tally, std::size_t columns)
 {
     std::vector<int> heights(columns, 0);
     for (std::size_t position = 0; position < tally.size(); ++position) {
@@ -67,7 +67,7 @@ void DrawTallyChart(QPainter &painter, const QRectF &area, const std::vector<int
 
     // The bars: one per question, or one per column where questions share one.
     const std::size_t columns = std::min(tally.size(), static_cast<std::size_t>(plot.width() / (millimetre * 0.3)));
-    const std::vector<int> heights = Columns(tally, columns);
+    const std::vector<int> heights = ColumnHeights(tally, columns);
     const double columnWidth = plot.width() / static_cast<double>(columns);
     const double gap = columns == tally.size() && columnWidth > millimetre ? columnWidth * 0.2 : 0;
     painter.setPen(Qt::NoPen);

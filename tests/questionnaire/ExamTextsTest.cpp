@@ -11,8 +11,8 @@ class ExamTextsTest : public QObject {
 private slots:
     void shortDate_data();
     void shortDate();
-    void ticksBetween_data();
-    void ticksBetween();
+    void tickDifference_data();
+    void tickDifference();
 };
 
 void ExamTextsTest::shortDate_data()
@@ -34,7 +34,7 @@ void ExamTextsTest::shortDate()
     QCOMPARE(ShortDateText(QDate(2024, 3, 4), locale), text);
 }
 
-void ExamTextsTest::ticksBetween_data()
+void ExamTextsTest::tickDifference_data()
 {
     QTest::addColumn<int>("mark");
     QTest::addColumn<int>("now");
@@ -49,7 +49,7 @@ void ExamTextsTest::ticksBetween_data()
                                                                 << largest - 19989;
 }
 
-void ExamTextsTest::ticksBetween()
+void ExamTextsTest::tickDifference()
 {
     QFETCH(int, mark);
     QFETCH(int, now);

@@ -49,7 +49,7 @@ int CorrectAnswerAt(int position)
 }
 
 // Question k reads "Question k" and offers the answers "k.1" to "k.4".
-std::vector<QuestionRecord> Bank(int count)
+std::vector<QuestionRecord> NumberedBank(int count)
 {
     std::vector<QuestionRecord> bank(static_cast<std::size_t>(count));
     for (int position = 0; position < count; ++position) {
@@ -79,7 +79,7 @@ public:
     explicit Exam(int questions = 3)
     {
         if (questions > 0)
-            ExamData::QuestionBankFile::SaveQuestionBank(Folder(), Bank(questions));
+            ExamData::QuestionBankFile::SaveQuestionBank(Folder(), NumberedBank(questions));
         Window.show();
     }
 
@@ -676,7 +676,7 @@ void ExamWindowTest::unusableBank()
 
     if (bank == "dir")
         QVERIFY(QDir(path).removeRecursively());
-    ExamData::QuestionBankFile::SaveQuestionBank(exam.Folder(), Bank(2));
+    ExamData::QuestionBankFile::SaveQuestionBank(exam.Folder(), NumberedBank(2));
     exam.Click(exam.Go());
     QCOMPARE(exam.Go()->text(), "Accept");
     QCOMPARE(exam.Messages.Informed.size(), 1);
@@ -930,7 +930,7 @@ void ExamWindowTest::longTexts()
     QFETCH(int, length);
 
     Exam exam;
-    std::vector<QuestionRecord> bank = Bank(1);
+    std::vector<QuestionRecord> bank = NumberedBank(1);
     const QString text = QStringLiteral("Which of these & other drugs is taken once a day? ").repeated(10).left(length);
     bank[0].QuestionText = text.toStdString();
     bank[0].AnswerText[static_cast<std::size_t>(answer)] = text.toStdString();
