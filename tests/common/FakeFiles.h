@@ -20,13 +20,13 @@ public:
     QString Chosen;
     QString ChosenFilter;
     QStringList Asked;
-    QStringList Filters;
+    QStringList OfferedFilters;
 
 private:
     QString Answer(const QString &caption, const QString &filters, QString &chosenFilter)
     {
         Asked << caption;
-        Filters << filters;
+        OfferedFilters << filters;
         chosenFilter = ChosenFilter;
         return Chosen;
     }

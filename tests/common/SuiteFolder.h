@@ -46,7 +46,7 @@ private:
 };
 
 // The last line of a program's standard error: its one-line reason.
-inline QString Reason(const QByteArray &errors)
+inline QString LastErrorLine(const QByteArray &errors)
 {
     const QStringList lines = QString::fromUtf8(errors).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     return lines.isEmpty() ? QString() : lines.last();

@@ -104,7 +104,7 @@ public:
         }
     }
 
-    QComboBox *List()
+    QComboBox *QuestionList()
     {
         return Window.findChild<QComboBox *>(QStringLiteral("QuestionList"));
     }
@@ -127,8 +127,8 @@ public:
     QStringList Entries()
     {
         QStringList entries;
-        for (int position = 0; position < List()->count(); ++position) {
-            entries.append(List()->itemText(position));
+        for (int position = 0; position < QuestionList()->count(); ++position) {
+            entries.append(QuestionList()->itemText(position));
         }
         return entries;
     }
@@ -175,7 +175,7 @@ public:
     // Chooses an entry as the user does, with the keyboard on the focused list.
     void Choose(int position)
     {
-        QComboBox *const list = List();
+        QComboBox *const list = QuestionList();
         list->setFocus();
         while (list->currentIndex() < position) {
             QTest::keyClick(list, Qt::Key_Down);
@@ -320,7 +320,7 @@ void EditorWindowTest::windowAtStart()
     QCOMPARE(editor.Window.windowTitle(), QStringLiteral("Quizsmith"));
     QCOMPARE(editor.Window.size(), Twips::Size(4305, 2850));
     QCOMPARE(editor.Window.focusWidget(), editor.Button("AddQuestion"));
-    QVERIFY(!editor.List()->isEditable());
+    QVERIFY(!editor.QuestionList()->isEditable());
 
     // The options are too narrow for their caption to show beside the mark.
     for (int index = 0; index < 4; ++index) {
@@ -380,14 +380,14 @@ void EditorWindowTest::openingWithoutFile()
     Editor editor(*Folder, Messenger);
     QVERIFY(!Folder->Exists(BankName));
     QCOMPARE(editor.Entries(), QStringList());
-    QCOMPARE(editor.List()->currentIndex(), -1);
+    QCOMPARE(editor.QuestionList()->currentIndex(), -1);
     QCOMPARE(editor.BoxTexts(), NoTexts);
     QCOMPARE(editor.CheckedOption(), -1);
     QVERIFY(!editor.EditingEnabled());
 
     QTest::mouseClick(editor.Button("AddQuestion"), Qt::LeftButton);
     QCOMPARE(editor.Entries(), QStringList{"1"});
-    QCOMPARE(editor.List()->currentIndex(), 0);
+    QCOMPARE(editor.QuestionList()->currentIndex(), 0);
     QCOMPARE(editor.BoxTexts(), NoTexts);
     QCOMPARE(editor.CheckedOption(), 0);
     QVERIFY(editor.EditingEnabled());
@@ -401,7 +401,7 @@ void EditorWindowTest::openingThreeQuestions()
     QVERIFY(Folder->Write(BankName, BankBytes(NumberedBank(3))));
     Editor editor(*Folder, Messenger);
     QCOMPARE(editor.Entries(), NumberTexts(3));
-    QCOMPARE(editor.List()->currentIndex(), 0);
+    QCOMPARE(editor.QuestionList()->currentIndex(), 0);
     QCOMPARE(editor.BoxTexts(), Texts(Numbered(1)));
     QCOMPARE(editor.CheckedOption(), int(Numbered(1).CorrectAnswer));
     QVERIFY(editor.EditingEnabled());
@@ -441,7 +441,7 @@ void EditorWindowTest::deleteLast()
 
         QTest::mouseClick(editor.Button("DeleteQuestion"), Qt::LeftButton);
         QCOMPARE(editor.Entries(), NumberTexts(int(remaining.size())));
-        QCOMPARE(editor.List()->currentIndex(), selectedAfter);
+        QCOMPARE(editor.QuestionList()->currentIndex(), selectedAfter);
         QCOMPARE(editor.BoxTexts(), shown);
         QCOMPARE(editor.CheckedOption(), shownOption);
         QCOMPARE(editor.EditingEnabled(), selectedAfter >= 0);
@@ -457,7 +457,7 @@ void EditorWindowTest::deleteLast()
     }
     Editor reopened(*Folder, Messenger);
     QCOMPARE(reopened.Entries(), NumberTexts(int(remaining.size())));
-    QCOMPARE(reopened.List()->currentIndex(), remaining.empty() ? -1 : 0);
+    QCOMPARE(reopened.QuestionList()->currentIndex(), remaining.empty() ? -1 : 0);
 }
 
 void EditorWindowTest::addAfterDelete()
@@ -469,7 +469,7 @@ void EditorWindowTest::addAfterDelete()
     QTest::mouseClick(editor.Button("AddQuestion"), Qt::LeftButton);
 
     QCOMPARE(editor.Entries(), NumberTexts(2));
-    QCOMPARE(editor.List()->currentIndex(), 1);
+    QCOMPARE(editor.QuestionList()->currentIndex(), 1);
     QCOMPARE(editor.BoxTexts(), NoTexts);
     QCOMPARE(editor.CheckedOption(), 0);
     QVERIFY(editor.Window.close());
@@ -485,8 +485,8 @@ void EditorWindowTest::addTenth()
     QTest::mouseClick(editor.Button("AddQuestion"), Qt::LeftButton);
 
     QCOMPARE(editor.Entries(), NumberTexts(10));
-    QCOMPARE(editor.List()->currentIndex(), 9);
-    QCOMPARE(editor.List()->currentText(), QStringLiteral("10"));
+    QCOMPARE(editor.QuestionList()->currentIndex(), 9);
+    QCOMPARE(editor.QuestionList()->currentText(), QStringLiteral("10"));
     QCOMPARE(editor.BoxTexts(), NoTexts);
     QVERIFY(editor.Window.close());
     Bank expected = NumberedBank(9);
@@ -501,7 +501,7 @@ void EditorWindowTest::listChangesSelectOnlyTheNewEntry()
 {
     QVERIFY(Folder->Write(BankName, BankBytes(NumberedBank(2))));
     Editor editor(*Folder, Messenger);
-    QComboBox *const list = editor.List();
+    QComboBox *const list = editor.QuestionList();
     const QAbstractItemModelTester tester(list->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
     QSignalSpy clicks(list, &QComboBox::currentIndexChanged);
     editor.Choose(1);
@@ -728,17 +728,17 @@ void EditorWindowTest::addStopsAtLargestBank()
     QVERIFY(Folder->Write(BankName, largest));
     Editor editor(*Folder, Messenger);
     QPushButton *const add = editor.Button("AddQuestion");
-    QCOMPARE(editor.List()->count(), ExamData::MaxQuestionCount);
-    QCOMPARE(editor.List()->itemText(ExamData::MaxQuestionCount - 1), QStringLiteral("32767"));
+    QCOMPARE(editor.QuestionList()->count(), ExamData::MaxQuestionCount);
+    QCOMPARE(editor.QuestionList()->itemText(ExamData::MaxQuestionCount - 1), QStringLiteral("32767"));
     QVERIFY(!add->isEnabled());
 
     QTest::mouseClick(editor.Button("DeleteQuestion"), Qt::LeftButton);
     QVERIFY(add->isEnabled());
     QTest::mouseClick(add, Qt::LeftButton);
-    QCOMPARE(editor.List()->count(), ExamData::MaxQuestionCount);
+    QCOMPARE(editor.QuestionList()->count(), ExamData::MaxQuestionCount);
     QVERIFY(!add->isEnabled());
     QTest::mouseClick(add, Qt::LeftButton);
-    QCOMPARE(editor.List()->count(), ExamData::MaxQuestionCount);
+    QCOMPARE(editor.QuestionList()->count(), ExamData::MaxQuestionCount);
 
     QVERIFY(editor.Window.close());
     QCOMPARE(BankFile(), largest);

@@ -198,7 +198,7 @@ void QuizsmithCommandLineTest::usage()
     QCOMPARE(run.Status, status);
     QVERIFY(QString::fromUtf8(run.Output).contains(output));
     if (!reason.isEmpty())
-        QCOMPARE(Reason(run.Errors), reason);
+        QCOMPARE(LastErrorLine(run.Errors), reason);
     QVERIFY(!QFile::exists(folder.FilePath(QStringLiteral("x"))));
     QVERIFY(!QFile::exists(folder.FilePath(QStringLiteral("questions.dat"))));
 }

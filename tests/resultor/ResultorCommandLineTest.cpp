@@ -140,7 +140,7 @@ void ResultorCommandLineTest::dataFilesNotOverwritten()
     const QByteArray bank = folder.Read(QStringLiteral("questions.dat"));
     const auto run = folder.Start(arguments);
     QCOMPARE(run.Status, 1);
-    QCOMPARE(Reason(run.Errors), reason);
+    QCOMPARE(LastErrorLine(run.Errors), reason);
     QCOMPARE(folder.Read(QStringLiteral("teststaken.dat")), results);
     QCOMPARE(folder.Read(QStringLiteral("questions.dat")), bank);
 }
@@ -171,7 +171,7 @@ void ResultorCommandLineTest::dataFolderSetting()
     const QByteArray header = ThreeResultsCsv().left(ThreeResultsCsv().indexOf('\n') + 1);
     if (othersMayWrite) {
         QCOMPARE(run.Output, header);
-        QVERIFY2(Reason(run.Errors).startsWith(QStringLiteral("Resultor: the setting ")), run.Errors.constData());
+        QVERIFY2(LastErrorLine(run.Errors).startsWith(QStringLiteral("Resultor: the setting ")), run.Errors.constData());
     } else {
         QVERIFY2(!run.Errors.contains("Resultor:"), run.Errors.constData());
         QCOMPARE(run.Output, header + "654321,Bo,Kay,3/5/2024,60,0:01:00,0,,,\r\n");
@@ -220,7 +220,7 @@ void ResultorCommandLineTest::failures()
         QVERIFY(folder.Write(QStringLiteral("teststaken.dat"), results));
     const auto run = folder.Start(arguments);
     QCOMPARE(run.Status, 1);
-    QVERIFY2(Reason(run.Errors).startsWith(reason), run.Errors.constData());
+    QVERIFY2(LastErrorLine(run.Errors).startsWith(reason), run.Errors.constData());
     QVERIFY(!QFile::exists(folder.FilePath(QStringLiteral("out.csv"))));
     QVERIFY(!QFile::exists(folder.FilePath(QStringLiteral("out.pdf"))));
 }
