@@ -4,7 +4,7 @@
 
 #include <QStringList>
 
-// Answers every file dialog with Chosen (empty: the user cancels) and the filter ChosenFilter,
+// Answers every file dialog with Chosen (empty: the user cancels) and the filter FilterToChoose,
 // and records the captions asked.
 class FakeFiles : public FileChooser {
 public:
@@ -18,7 +18,7 @@ public:
     }
 
     QString Chosen;
-    QString ChosenFilter;
+    QString FilterToChoose;
     QStringList Asked;
     QStringList OfferedFilters;
 
@@ -27,7 +27,7 @@ private:
     {
         Asked << caption;
         OfferedFilters << filters;
-        chosenFilter = ChosenFilter;
+        chosenFilter = FilterToChoose;
         return Chosen;
     }
 };

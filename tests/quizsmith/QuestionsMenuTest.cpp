@@ -100,7 +100,7 @@ void QuestionsMenuTest::importFromTheTextBox()
     QVERIFY(quizsmith.Folder.Write(QStringLiteral("new.txt"),
                                    "Q: Second?\n- x\n+ y\n- z\n- w\n\nQ: Third?\n+ 1\n- 2\n- 3\n- 4\n"));
     quizsmith.Files.Chosen = quizsmith.Folder.FilePath(QStringLiteral("new.txt"));
-    quizsmith.Files.ChosenFilter = TextFilter;
+    quizsmith.Files.FilterToChoose = TextFilter;
     quizsmith.Window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&quizsmith.Window));
     auto *const question = quizsmith.Window.findChild<QLineEdit *>(QStringLiteral("Answer0"));
@@ -121,7 +121,7 @@ void QuestionsMenuTest::importRefused()
     QuizsmithMenu quizsmith;
     QVERIFY(quizsmith.Folder.Write(QStringLiteral("new.txt"), "Q: Second?\n- x\n- y\n- z\n- w\n"));
     quizsmith.Files.Chosen = quizsmith.Folder.FilePath(QStringLiteral("new.txt"));
-    quizsmith.Files.ChosenFilter = TextFilter;
+    quizsmith.Files.FilterToChoose = TextFilter;
     quizsmith.Action(QStringLiteral("ImportQuestions"))->trigger();
     QCOMPARE(quizsmith.Messages.Informed.size(), 1);
     QVERIFY(quizsmith.Messages.Informed[0].startsWith(QStringLiteral("Nothing was imported")));
@@ -147,7 +147,7 @@ void QuestionsMenuTest::unsupportedAsked()
 
     QVERIFY(quizsmith.Folder.Write(QStringLiteral("new.txt"), "Sky is blue {T}\n\nOk {=a ~b ~c ~d}\n"));
     quizsmith.Files.Chosen = quizsmith.Folder.FilePath(QStringLiteral("new.txt"));
-    quizsmith.Files.ChosenFilter = GiftFilter;
+    quizsmith.Files.FilterToChoose = GiftFilter;
     quizsmith.Messages.Answer = answer;
     quizsmith.Action(QStringLiteral("ImportQuestions"))->trigger();
     QCOMPARE(quizsmith.Messages.Asked.size(), 1);
@@ -161,7 +161,7 @@ void QuestionsMenuTest::exportBank()
     QuizsmithMenu quizsmith;
     quizsmith.Window.findChild<QLineEdit *>(QStringLiteral("Answer1"))->setText(QStringLiteral("edited"));
     quizsmith.Files.Chosen = quizsmith.Folder.FilePath(QStringLiteral("bank.gift"));
-    quizsmith.Files.ChosenFilter = GiftFilter;
+    quizsmith.Files.FilterToChoose = GiftFilter;
     quizsmith.Action(QStringLiteral("ExportQuestions"))->trigger();
     QCOMPARE(quizsmith.Folder.Read(QStringLiteral("bank.gift")), QByteArray("First? {\n~edited\n=b\n~c\n~d\n}\n"));
     QVERIFY(quizsmith.Messages.Informed.isEmpty());
