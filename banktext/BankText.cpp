@@ -11,98 +11,98 @@ namespace {
 constexpr std::size_t AnswerCount = 4;
 
 struct PendingQuestion {
-    ExamData::QuestionRecord Record;
-    int Line = 0;
-    std::size_t Answers = 0;
-    bool HasCorrectAnswer = false;
+    ExamData::QuestionRecord record;
+    int line = 0;
+    std::size_t answers = 0;
+    bool hasCorrectAnswer = false;
 };
 
 class Reader {
 public:
-    ReadResult Read(std::string_view text)
+    ReadResult read(std::string_view text)
     {
         int lineNumber = 1;
         for (std::size_t start = 0; start <= text.size(); ++lineNumber) {
             const std::size_t end = std::min(text.find('\n', start), text.size());
-            ReadLine(TrimmedRight(text.substr(start, end - start)), lineNumber);
+            readLine(trimmedRight(text.substr(start, end - start)), lineNumber);
             start = end + 1;
         }
-        if (Question)
-            Finish();
-        return std::move(Result);
+        if (m_question)
+            finish();
+        return std::move(m_result);
     }
 
 private:
-    static std::string_view TrimmedRight(std::string_view text)
+    static std::string_view trimmedRight(std::string_view text)
     {
         const auto end = text.find_last_not_of(" \t\r");
         return end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1);
     }
 
-    void ReadLine(std::string_view line, int lineNumber)
+    void readLine(std::string_view line, int lineNumber)
     {
         if (line.empty() || line.front() == '#')
             return;
         if (line == "Q:" || line.starts_with("Q: ")) {
-            if (Question)
-                Finish();
-            Question = PendingQuestion{};
-            Question->Line = lineNumber;
-            Question->Record.QuestionText = FieldText(line, 2, lineNumber);
+            if (m_question)
+                finish();
+            m_question = PendingQuestion{};
+            m_question->line = lineNumber;
+            m_question->record.questionText = fieldText(line, 2, lineNumber);
         } else if (line == "+" || line == "-" || line.starts_with("+ ") || line.starts_with("- ")) {
-            AddAnswer(line, lineNumber);
+            addAnswer(line, lineNumber);
         } else {
-            Error(lineNumber, "the line starts with neither \"Q: \", \"+ \", \"- \" nor \"#\"");
+            error(lineNumber, "the line starts with neither \"Q: \", \"+ \", \"- \" nor \"#\"");
         }
     }
 
     // The text after a line's marker and the blank that follows it.
-    std::string FieldText(std::string_view line, std::size_t markerLength, int lineNumber)
+    std::string fieldText(std::string_view line, std::size_t markerLength, int lineNumber)
     {
         const std::string text(line.size() > markerLength ? line.substr(markerLength + 1) : std::string_view());
-        CheckStorable(text, lineNumber, Result.Problems);
+        checkStorable(text, lineNumber, m_result.problems);
         return text;
     }
 
-    void AddAnswer(std::string_view line, int lineNumber)
+    void addAnswer(std::string_view line, int lineNumber)
     {
-        if (!Question) {
-            Error(lineNumber, "an answer comes before the first question");
+        if (!m_question) {
+            error(lineNumber, "an answer comes before the first question");
             return;
         }
-        if (Question->Answers == AnswerCount) {
-            Error(lineNumber, "a fifth answer; a question has 4");
+        if (m_question->answers == AnswerCount) {
+            error(lineNumber, "a fifth answer; a question has 4");
             return;
         }
         if (line.front() == '+') {
-            if (Question->HasCorrectAnswer)
-                Error(lineNumber, "a second answer marked \"+\"; only one is correct");
-            Question->Record.CorrectAnswer = static_cast<std::uint8_t>(Question->Answers);
-            Question->HasCorrectAnswer = true;
+            if (m_question->hasCorrectAnswer)
+                error(lineNumber, "a second answer marked \"+\"; only one is correct");
+            m_question->record.correctAnswer = static_cast<std::uint8_t>(m_question->answers);
+            m_question->hasCorrectAnswer = true;
         }
-        Question->Record.AnswerText[Question->Answers++] = FieldText(line, 1, lineNumber);
+        m_question->record.answerText[m_question->answers++] = fieldText(line, 1, lineNumber);
     }
 
-    void Finish()
+    void finish()
     {
-        if (Question->Answers != AnswerCount)
-            Error(Question->Line,
-                  "the question has " + std::to_string(Question->Answers) + " answers instead of 4");
-        else if (!Question->HasCorrectAnswer)
-            Error(Question->Line, "the question has no answer marked \"+\" as correct");
+        if (m_question->answers != AnswerCount)
+            error(m_question->line,
+                  "the question has " + std::to_string(m_question->answers) + " answers instead of 4");
+        else if (!m_question->hasCorrectAnswer)
+            error(m_question->line, "the question has no answer marked \"+\" as correct");
         else
-            Result.Questions.push_back(std::move(Question->Record));
-        Question.reset();
+            m_result.questions.push_back(std::move(m_question->record));
+        m_question.reset();
     }
 
-    void Error(int line, std::string text) { Result.Problems.push_back({line, ProblemKind::Error, std::move(text)}); }
+    void error(int line, std::string text) { m_result.problems.push_back({line, ProblemKind::Error, std::move(text)}); }
 
-    ReadResult Result;
-    std::optional<PendingQuestion> Question;
+    ReadResult m_result;
+    std::optional<PendingQuestion> m_question;
 };
 
 // A text on one line: control characters but the tab become blanks.
-std::string OneLine(const std::string &text)
+std::string oneLine(const std::string &text)
 {
     std::string line = text;
     for (char &character : line) {
@@ -113,12 +113,12 @@ std::string OneLine(const std::string &text)
     return line;
 }
 
-void WriteField(std::string &out, std::string_view marker, const std::string &text)
+void writeField(std::string &out, std::string_view marker, const std::string &text)
 {
     out += marker;
     if (!text.empty()) {
         out += ' ';
-        out += OneLine(text);
+        out += oneLine(text);
     }
     out += '\n';
 }
@@ -127,33 +127,33 @@ void WriteField(std::string &out, std::string_view marker, const std::string &te
 
 BankTextError::BankTextError(int line, const std::string &problem)
     : std::runtime_error("line " + std::to_string(line) + ": " + problem)
-    , line_(line)
+    , m_line(line)
 {
 }
 
-ReadResult ParseBankText(std::string_view text)
+ReadResult parseBankText(std::string_view text)
 {
-    return Reader().Read(WithoutByteOrderMark(text));
+    return Reader().read(withoutByteOrderMark(text));
 }
 
-std::vector<ExamData::QuestionRecord> ReadBankText(std::istream &text)
+std::vector<ExamData::QuestionRecord> readBankText(std::istream &text)
 {
     const std::string whole{std::istreambuf_iterator<char>(text), std::istreambuf_iterator<char>()};
-    ReadResult result = ParseBankText(whole);
-    if (!result.Problems.empty())
-        throw BankTextError(result.Problems.front().Line, result.Problems.front().Text);
-    return std::move(result.Questions);
+    ReadResult result = parseBankText(whole);
+    if (!result.problems.empty())
+        throw BankTextError(result.problems.front().line, result.problems.front().text);
+    return std::move(result.questions);
 }
 
-std::string WriteBankText(const std::vector<ExamData::QuestionRecord> &bank)
+std::string writeBankText(const std::vector<ExamData::QuestionRecord> &bank)
 {
     std::string out;
     for (const ExamData::QuestionRecord &question : bank) {
         if (!out.empty())
             out += '\n';
-        WriteField(out, "Q:", question.QuestionText);
-        for (std::size_t index = 0; index < question.AnswerText.size(); ++index)
-            WriteField(out, index == question.CorrectAnswer ? "+" : "-", question.AnswerText[index]);
+        writeField(out, "Q:", question.questionText);
+        for (std::size_t index = 0; index < question.answerText.size(); ++index)
+            writeField(out, index == question.correctAnswer ? "+" : "-", question.answerText[index]);
     }
     return out;
 }

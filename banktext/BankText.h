@@ -27,23 +27,23 @@ namespace BankText {
 class BankTextError : public std::runtime_error {
 public:
     BankTextError(int line, const std::string &problem);
-    int Line() const { return line_; }
+    int line() const { return m_line; }
 
 private:
-    int line_;
+    int m_line;
 };
 
 // The questions of the text, in order, and every line that breaks the form.
-ReadResult ParseBankText(std::string_view text);
+ReadResult parseBankText(std::string_view text);
 
 // The questions of the text, in order. Throws BankTextError at the first line that breaks the
 // form, or at the end when the last question is incomplete.
-std::vector<ExamData::QuestionRecord> ReadBankText(std::istream &text);
+std::vector<ExamData::QuestionRecord> readBankText(std::istream &text);
 
 // The bank in this form, one question after the other with a blank line between them. Reading
 // it back gives the same bank for every text without control characters or blanks at its end;
 // a line break or other control character (but a tab) in a text is written as a blank, so that
 // the form stays readable.
-std::string WriteBankText(const std::vector<ExamData::QuestionRecord> &bank);
+std::string writeBankText(const std::vector<ExamData::QuestionRecord> &bank);
 
 } // namespace BankText

@@ -11,7 +11,7 @@ using BankText::ProblemKind;
 constexpr std::string_view Blanks = " \t\r\n";
 constexpr std::string_view Escapable = "~=#{}:\\";
 
-std::string_view Trimmed(std::string_view text)
+std::string_view trimmed(std::string_view text)
 {
     const auto first = text.find_first_not_of(Blanks);
     if (first == std::string_view::npos)
@@ -20,7 +20,7 @@ std::string_view Trimmed(std::string_view text)
 }
 
 // Where `wanted` first stands in `text` from `from` on, not after a backslash.
-std::size_t FindUnescaped(std::string_view text, std::string_view wanted, std::size_t from = 0)
+std::size_t findUnescaped(std::string_view text, std::string_view wanted, std::size_t from = 0)
 {
     for (std::size_t at = from; at < text.size(); ++at) {
         if (text[at] == '\\')
@@ -33,10 +33,10 @@ std::size_t FindUnescaped(std::string_view text, std::string_view wanted, std::s
 
 // The text a GIFT text stands for; line breaks of the file become blanks, and a backslash before
 // any other character stays.
-std::string Unescaped(std::string_view text)
+std::string unescaped(std::string_view text)
 {
     std::string out;
-    text = Trimmed(text);
+    text = trimmed(text);
     for (std::size_t at = 0; at < text.size(); ++at) {
         const char character = text[at];
         const char next = at + 1 < text.size() ? text[at + 1] : '\0';
@@ -50,7 +50,7 @@ std::string Unescaped(std::string_view text)
     return out;
 }
 
-std::string Escaped(const std::string &text)
+std::string escaped(const std::string &text)
 {
     std::string out;
     for (const char character : text) {
@@ -68,12 +68,12 @@ std::string Escaped(const std::string &text)
 }
 
 struct Block {
-    int Line = 0;
-    std::string Text;
+    int line = 0;
+    std::string text;
 };
 
 // The questions of the file: runs of lines between blank lines, without comments and categories.
-std::vector<Block> Blocks(std::string_view text)
+std::vector<Block> blocks(std::string_view text)
 {
     std::vector<Block> blocks;
     std::optional<Block> block;
@@ -84,7 +84,7 @@ std::vector<Block> Blocks(std::string_view text)
         if (line.ends_with('\r'))
             line.remove_suffix(1);
         start = end + 1;
-        const std::string_view content = Trimmed(line);
+        const std::string_view content = trimmed(line);
         if (content.starts_with("//") || content.starts_with("$CATEGORY:"))
             continue;
         if (content.empty()) {
@@ -96,8 +96,8 @@ std::vector<Block> Blocks(std::string_view text)
         if (!block)
             block = Block{lineNumber, {}};
         else
-            block->Text += '\n';
-        block->Text += line;
+            block->text += '\n';
+        block->text += line;
     }
     if (block)
         blocks.push_back(std::move(*block));
@@ -107,108 +107,108 @@ std::vector<Block> Blocks(std::string_view text)
 class QuestionReader {
 public:
     QuestionReader(const Block &block, BankText::ReadResult &result)
-        : Line(block.Line)
-        , Result(result)
+        : m_line(block.line)
+        , m_result(result)
     {
-        Read(block.Text);
+        read(block.text);
     }
 
 private:
-    void Read(std::string_view text)
+    void read(std::string_view text)
     {
-        text = Trimmed(text);
+        text = trimmed(text);
         if (text.starts_with("::")) {
-            const std::size_t end = FindUnescaped(text, "::", 2);
+            const std::size_t end = findUnescaped(text, "::", 2);
             if (end == std::string_view::npos)
-                return Problem(ProblemKind::Error, "the title's \"::\" is never closed");
-            text = Trimmed(text.substr(end + 2));
+                return problem(ProblemKind::Error, "the title's \"::\" is never closed");
+            text = trimmed(text.substr(end + 2));
         }
         for (const std::string_view plain : {"[plain]", "[moodle]"}) {
             if (text.starts_with(plain))
                 text = text.substr(plain.size());
         }
         if (text.starts_with("[html]") || text.starts_with("[markdown]"))
-            return Problem(ProblemKind::Unsupported, "a question in HTML or Markdown");
-        const std::size_t open = FindUnescaped(text, "{");
+            return problem(ProblemKind::Unsupported, "a question in HTML or Markdown");
+        const std::size_t open = findUnescaped(text, "{");
         if (open == std::string_view::npos)
-            return Problem(ProblemKind::Unsupported, "a description without answers");
-        const std::size_t close = FindUnescaped(text, "}", open + 1);
+            return problem(ProblemKind::Unsupported, "a description without answers");
+        const std::size_t close = findUnescaped(text, "}", open + 1);
         if (close == std::string_view::npos)
-            return Problem(ProblemKind::Error, "the answers' \"{\" is never closed");
-        if (!Trimmed(text.substr(close + 1)).empty())
-            return Problem(ProblemKind::Unsupported, "text after the answers (a missing-word question)");
-        ReadAnswers(Unescaped(text.substr(0, open)), Trimmed(text.substr(open + 1, close - open - 1)));
+            return problem(ProblemKind::Error, "the answers' \"{\" is never closed");
+        if (!trimmed(text.substr(close + 1)).empty())
+            return problem(ProblemKind::Unsupported, "text after the answers (a missing-word question)");
+        readAnswers(unescaped(text.substr(0, open)), trimmed(text.substr(open + 1, close - open - 1)));
     }
 
-    void ReadAnswers(std::string question, std::string_view body)
+    void readAnswers(std::string question, std::string_view body)
     {
         if (body.empty())
-            return Problem(ProblemKind::Unsupported, "an essay question");
+            return problem(ProblemKind::Unsupported, "an essay question");
         if (body.front() == '#')
-            return Problem(ProblemKind::Unsupported, "a numerical question");
+            return problem(ProblemKind::Unsupported, "a numerical question");
         if (body.front() != '=' && body.front() != '~')
-            return Problem(ProblemKind::Unsupported, "a true-false question or one of another kind");
-        if (FindUnescaped(body, "#") != std::string_view::npos)
-            return Problem(ProblemKind::Unsupported, "answers with feedback");
-        if (FindUnescaped(body, "->") != std::string_view::npos)
-            return Problem(ProblemKind::Unsupported, "a matching question");
+            return problem(ProblemKind::Unsupported, "a true-false question or one of another kind");
+        if (findUnescaped(body, "#") != std::string_view::npos)
+            return problem(ProblemKind::Unsupported, "answers with feedback");
+        if (findUnescaped(body, "->") != std::string_view::npos)
+            return problem(ProblemKind::Unsupported, "a matching question");
 
         ExamData::QuestionRecord record;
-        record.QuestionText = std::move(question);
+        record.questionText = std::move(question);
         std::size_t answers = 0;
         int right = 0;
         for (std::size_t at = 0; at < body.size();) {
-            const std::size_t next = std::min(std::min(FindUnescaped(body, "=", at + 1), FindUnescaped(body, "~", at + 1)),
+            const std::size_t next = std::min(std::min(findUnescaped(body, "=", at + 1), findUnescaped(body, "~", at + 1)),
                                               body.size());
-            const std::string_view answer = Trimmed(body.substr(at + 1, next - at - 1));
+            const std::string_view answer = trimmed(body.substr(at + 1, next - at - 1));
             if (answer.starts_with('%'))
-                return Problem(ProblemKind::Unsupported, "answers with weights");
+                return problem(ProblemKind::Unsupported, "answers with weights");
             if (body[at] == '=') {
                 ++right;
-                record.CorrectAnswer = static_cast<std::uint8_t>(answers);
+                record.correctAnswer = static_cast<std::uint8_t>(answers);
             }
-            if (answers < record.AnswerText.size())
-                record.AnswerText[answers] = Unescaped(answer);
+            if (answers < record.answerText.size())
+                record.answerText[answers] = unescaped(answer);
             ++answers;
             at = next;
         }
-        if (answers != record.AnswerText.size() || right != 1)
-            return Problem(ProblemKind::Unsupported, "a question with " + std::to_string(answers) + " answers and "
+        if (answers != record.answerText.size() || right != 1)
+            return problem(ProblemKind::Unsupported, "a question with " + std::to_string(answers) + " answers and "
                                                          + std::to_string(right)
                                                          + " right; the bank holds 4 answers with 1 right");
-        const std::size_t problems = Result.Problems.size();
-        BankText::CheckStorable(record.QuestionText, Line, Result.Problems);
-        for (const std::string &answer : record.AnswerText)
-            BankText::CheckStorable(answer, Line, Result.Problems);
-        if (Result.Problems.size() == problems)
-            Result.Questions.push_back(std::move(record));
+        const std::size_t problems = m_result.problems.size();
+        BankText::checkStorable(record.questionText, m_line, m_result.problems);
+        for (const std::string &answer : record.answerText)
+            BankText::checkStorable(answer, m_line, m_result.problems);
+        if (m_result.problems.size() == problems)
+            m_result.questions.push_back(std::move(record));
     }
 
-    void Problem(ProblemKind kind, std::string text) { Result.Problems.push_back({Line, kind, std::move(text)}); }
+    void problem(ProblemKind kind, std::string text) { m_result.problems.push_back({m_line, kind, std::move(text)}); }
 
-    const int Line;
-    BankText::ReadResult &Result;
+    const int m_line;
+    BankText::ReadResult &m_result;
 };
 
 } // namespace
 
-BankText::ReadResult ParseGift(std::string_view text)
+BankText::ReadResult parseGift(std::string_view text)
 {
     BankText::ReadResult result;
-    for (const Block &block : Blocks(BankText::WithoutByteOrderMark(text)))
+    for (const Block &block : blocks(BankText::withoutByteOrderMark(text)))
         QuestionReader(block, result);
     return result;
 }
 
-std::string WriteGift(const std::vector<ExamData::QuestionRecord> &bank)
+std::string writeGift(const std::vector<ExamData::QuestionRecord> &bank)
 {
     std::string out;
     for (const ExamData::QuestionRecord &question : bank) {
         if (!out.empty())
             out += '\n';
-        out += Escaped(question.QuestionText) + " {\n";
-        for (std::size_t index = 0; index < question.AnswerText.size(); ++index)
-            out += (index == question.CorrectAnswer ? "=" : "~") + Escaped(question.AnswerText[index]) + '\n';
+        out += escaped(question.questionText) + " {\n";
+        for (std::size_t index = 0; index < question.answerText.size(); ++index)
+            out += (index == question.correctAnswer ? "=" : "~") + escaped(question.answerText[index]) + '\n';
         out += "}\n";
     }
     return out;

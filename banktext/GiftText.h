@@ -23,10 +23,10 @@ namespace Gift {
 // weights, HTML or Markdown, not exactly four answers with one right) is an Unsupported problem
 // at the line where it starts; a question the text breaks, or a text the bank file cannot hold,
 // is an Error.
-BankText::ReadResult ParseGift(std::string_view text);
+BankText::ReadResult parseGift(std::string_view text);
 
 // The bank as GIFT, one question after the other with a blank line between them, the answers in
 // bank order with "=" before the right one.
-std::string WriteGift(const std::vector<ExamData::QuestionRecord> &bank);
+std::string writeGift(const std::vector<ExamData::QuestionRecord> &bank);
 
 } // namespace Gift

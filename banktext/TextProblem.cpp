@@ -6,21 +6,21 @@
 
 namespace BankText {
 
-std::string Problem::Describe() const
+std::string Problem::describe() const
 {
-    return "line " + std::to_string(Line) + ": " + Text;
+    return "line " + std::to_string(line) + ": " + text;
 }
 
-bool ReadResult::HasErrors() const
+bool ReadResult::hasErrors() const
 {
-    return std::any_of(Problems.begin(), Problems.end(),
-                       [](const Problem &problem) { return problem.Kind == ProblemKind::Error; });
+    return std::any_of(problems.begin(), problems.end(),
+                       [](const Problem &problem) { return problem.kind == ProblemKind::Error; });
 }
 
-void CheckStorable(std::string_view text, int line, std::vector<Problem> &problems)
+void checkStorable(std::string_view text, int line, std::vector<Problem> &problems)
 {
-    const std::string stored = ExamData::CodePage::FromUtf8(text);
-    if (ExamData::CodePage::ToUtf8(stored) != text)
+    const std::string stored = ExamData::CodePage::fromUtf8(text);
+    if (ExamData::CodePage::toUtf8(stored) != text)
         problems.push_back({line, ProblemKind::Error, "the text holds a character that Windows-1252 cannot store"});
     else if (stored.size() > ExamData::MaxQuestionTextLength)
         problems.push_back({line, ProblemKind::Error,
@@ -28,7 +28,7 @@ void CheckStorable(std::string_view text, int line, std::vector<Problem> &proble
                                 + std::to_string(ExamData::MaxQuestionTextLength)});
 }
 
-std::string_view WithoutByteOrderMark(std::string_view text)
+std::string_view withoutByteOrderMark(std::string_view text)
 {
     constexpr std::string_view mark = "\xEF\xBB\xBF";
     return text.starts_with(mark) ? text.substr(mark.size()) : text;

@@ -16,26 +16,26 @@ enum class ProblemKind {
 };
 
 struct Problem {
-    int Line = 0;
-    ProblemKind Kind = ProblemKind::Error;
-    std::string Text;
+    int line = 0;
+    ProblemKind kind = ProblemKind::Error;
+    std::string text;
 
     // "line 12: the question has 3 answers instead of 4"
-    std::string Describe() const;
+    std::string describe() const;
 };
 
 struct ReadResult {
-    std::vector<ExamData::QuestionRecord> Questions;
-    std::vector<Problem> Problems;
+    std::vector<ExamData::QuestionRecord> questions;
+    std::vector<Problem> problems;
 
-    bool HasErrors() const;
+    bool hasErrors() const;
 };
 
 // Checks that `text` can be stored in the bank file as it is: every character in the file's code
 // page, and short enough for a text of the file. Adds an error at `line` when not.
-void CheckStorable(std::string_view text, int line, std::vector<Problem> &problems);
+void checkStorable(std::string_view text, int line, std::vector<Problem> &problems);
 
 // A text that starts with a UTF-8 byte-order mark, as some editors write it, without the mark.
-std::string_view WithoutByteOrderMark(std::string_view text);
+std::string_view withoutByteOrderMark(std::string_view text);
 
 } // namespace BankText

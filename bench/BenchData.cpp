@@ -43,7 +43,7 @@ constexpr std::array<std::string_view, 48> Words = {
     "side",       "effect",      "–",          "café-au-lait", "naïve",      "overdose",
 };
 
-std::string Sentence(std::mt19937 &random, int minLength, int maxLength)
+std::string sentence(std::mt19937 &random, int minLength, int maxLength)
 {
     const int length = std::uniform_int_distribution<int>(minLength, maxLength)(random);
     std::uniform_int_distribution<std::size_t> pick(0, Words.size() - 1);
@@ -56,7 +56,7 @@ std::string Sentence(std::mt19937 &random, int minLength, int maxLength)
     return text;
 }
 
-std::string DateText(std::mt19937 &random)
+std::string dateText(std::mt19937 &random)
 {
     const int month = std::uniform_int_distribution<int>(1, 12)(random);
     const int day = std::uniform_int_distribution<int>(1, 28)(random);
@@ -66,7 +66,7 @@ std::string DateText(std::mt19937 &random)
 
 } // namespace
 
-void ChooseScale(int &argc, char **argv)
+void chooseScale(int &argc, char **argv)
 {
     int kept = 1;
     for (int index = 1; index < argc; ++index) {
@@ -79,12 +79,12 @@ void ChooseScale(int &argc, char **argv)
     argv[argc] = nullptr;
 }
 
-const Scale &CurrentScale()
+const Scale &currentScale()
 {
     return *ChosenScale;
 }
 
-std::vector<ExamData::TestRecord> MakeResults(int count, int questionCount)
+std::vector<ExamData::TestRecord> makeResults(int count, int questionCount)
 {
     std::mt19937 random(20240304);
     std::uniform_int_distribution<std::size_t> firstName(0, FirstNames.size() - 1);
@@ -95,78 +95,78 @@ std::vector<ExamData::TestRecord> MakeResults(int count, int questionCount)
 
     std::vector<ExamData::TestRecord> records(static_cast<std::size_t>(count));
     for (ExamData::TestRecord &record : records) {
-        record.EmployeeNumber = employee(random);
-        record.FirstName = FirstNames[firstName(random)];
-        record.LastName = LastNames[lastName(random)];
-        record.FinishDate = DateText(random);
-        record.TotalTime = questionCount * secondsPerQuestion(random) * 1000 + employee(random) % 1000;
+        record.employeeNumber = employee(random);
+        record.firstName = FirstNames[firstName(random)];
+        record.lastName = LastNames[lastName(random)];
+        record.finishDate = dateText(random);
+        record.totalTime = questionCount * secondsPerQuestion(random) * 1000 + employee(random) % 1000;
         for (int position = 0; position < questionCount; ++position) {
             if (wrong(random))
-                record.WrongQuestions.push_back(static_cast<std::int16_t>(position));
+                record.wrongQuestions.push_back(static_cast<std::int16_t>(position));
         }
     }
     return records;
 }
 
-std::vector<ExamData::QuestionRecord> MakeBank(int count)
+std::vector<ExamData::QuestionRecord> makeBank(int count)
 {
     std::mt19937 random(1732);
     std::uniform_int_distribution<int> correct(0, 3);
     std::vector<ExamData::QuestionRecord> bank(static_cast<std::size_t>(count));
     for (ExamData::QuestionRecord &question : bank) {
-        question.QuestionText = Sentence(random, 30, 200) + '?';
-        for (std::string &answer : question.AnswerText)
-            answer = Sentence(random, 3, 60);
-        question.CorrectAnswer = static_cast<std::uint8_t>(correct(random));
+        question.questionText = sentence(random, 30, 200) + '?';
+        for (std::string &answer : question.answerText)
+            answer = sentence(random, 3, 60);
+        question.correctAnswer = static_cast<std::uint8_t>(correct(random));
     }
     return bank;
 }
 
-std::string RecordBytes(const ExamData::TestRecord &record)
+std::string recordBytes(const ExamData::TestRecord &record)
 {
-    return ExamData::Detail::EncodeTestRecord(record, ExamData::ResultsFile::FileName);
+    return ExamData::Detail::encodeTestRecord(record, ExamData::ResultsFile::FileName);
 }
 
-void WriteResultsFile(const std::string &folder, const std::vector<ExamData::TestRecord> &records)
+void writeResultsFile(const std::string &folder, const std::vector<ExamData::TestRecord> &records)
 {
-    std::string bytes = ExamData::Detail::EncodeCount(static_cast<std::int16_t>(records.size()));
+    std::string bytes = ExamData::Detail::encodeCount(static_cast<std::int16_t>(records.size()));
     for (const ExamData::TestRecord &record : records)
-        bytes += RecordBytes(record);
-    OverwriteFile(folder + '/' + ExamData::ResultsFile::FileName, bytes);
+        bytes += recordBytes(record);
+    overwriteFile(folder + '/' + ExamData::ResultsFile::FileName, bytes);
 
-    const auto loaded = ExamData::ResultsFile::LoadTestRecords(folder);
-    if (!loaded || loaded->Records() != records)
+    const auto loaded = ExamData::ResultsFile::loadTestRecords(folder);
+    if (!loaded || loaded->records() != records)
         throw std::logic_error("the generated results file does not read back as written");
 }
 
 namespace {
 
-DataFiles MakeFiles()
+DataFiles makeFiles()
 {
-    const Scale &scale = CurrentScale();
+    const Scale &scale = currentScale();
     DataFiles files;
-    files.Records = MakeResults(scale.Results, scale.ResultQuestions);
-    files.Bank = MakeBank(scale.Questions);
+    files.records = makeResults(scale.results, scale.resultQuestions);
+    files.bank = makeBank(scale.questions);
 
     const TempFolder folder;
-    const std::string results = folder.File(ExamData::ResultsFile::FileName);
-    const std::vector<ExamData::TestRecord> allButLast(files.Records.begin(), files.Records.end() - 1);
-    WriteResultsFile(folder.Path(), files.Records);
-    files.FullResults = ReadBytes(results);
-    WriteResultsFile(folder.Path(), allButLast);
-    files.ShortResults = ReadBytes(results);
+    const std::string results = folder.file(ExamData::ResultsFile::FileName);
+    const std::vector<ExamData::TestRecord> allButLast(files.records.begin(), files.records.end() - 1);
+    writeResultsFile(folder.path(), files.records);
+    files.fullResults = readBytes(results);
+    writeResultsFile(folder.path(), allButLast);
+    files.shortResults = readBytes(results);
 
-    ExamData::QuestionBankFile::SaveQuestionBank(folder.Path(), files.Bank);
-    files.BankBytes = ReadBytes(folder.File(ExamData::QuestionBankFile::FileName));
+    ExamData::QuestionBankFile::saveQuestionBank(folder.path(), files.bank);
+    files.bankBytes = readBytes(folder.file(ExamData::QuestionBankFile::FileName));
     return files;
 }
 
 } // namespace
 
-const DataFiles &Files()
+const DataFiles &files()
 {
-    static const DataFiles files = MakeFiles();
-    return files;
+    static const DataFiles Files = makeFiles();
+    return Files;
 }
 
 } // namespace Bench

@@ -16,7 +16,7 @@ namespace Bench {
 
 namespace {
 
-[[noreturn]] void Fail(const std::string &what, const std::string &path)
+[[noreturn]] void fail(const std::string &what, const std::string &path)
 {
     throw std::runtime_error(what + " " + path + ": " + std::strerror(errno));
 }
@@ -24,58 +24,58 @@ namespace {
 // An open descriptor, closed when it goes.
 class Descriptor {
 public:
-    Descriptor(const std::string &path, int flags) : path_(path), fd_(::open(path.c_str(), flags | O_CLOEXEC, 0644))
+    Descriptor(const std::string &path, int flags) : m_path(path), m_fd(::open(path.c_str(), flags | O_CLOEXEC, 0644))
     {
-        if (fd_ < 0)
-            Fail("cannot open", path);
+        if (m_fd < 0)
+            fail("cannot open", path);
     }
     ~Descriptor()
     {
-        if (fd_ >= 0)
-            ::close(fd_);
+        if (m_fd >= 0)
+            ::close(m_fd);
     }
     Descriptor(const Descriptor &) = delete;
     Descriptor &operator=(const Descriptor &) = delete;
 
-    int Fd() const { return fd_; }
+    int fd() const { return m_fd; }
 
-    void WriteAt(std::uint64_t offset, const std::string &bytes) const
+    void writeAt(std::uint64_t offset, const std::string &bytes) const
     {
         std::size_t written = 0;
         while (written < bytes.size()) {
-            const ssize_t put = ::pwrite(fd_, bytes.data() + written, bytes.size() - written,
+            const ssize_t put = ::pwrite(m_fd, bytes.data() + written, bytes.size() - written,
                                          static_cast<off_t>(offset + written));
             if (put < 0 && errno == EINTR)
                 continue;
             if (put <= 0)
-                Fail("cannot write", path_);
+                fail("cannot write", m_path);
             written += static_cast<std::size_t>(put);
         }
     }
 
-    void Flush() const
+    void flush() const
     {
-        if (::fsync(fd_) != 0)
-            Fail("cannot flush", path_);
+        if (::fsync(m_fd) != 0)
+            fail("cannot flush", m_path);
     }
 
-    std::uint64_t Size() const
+    std::uint64_t size() const
     {
         struct stat status {};
-        if (::fstat(fd_, &status) != 0)
-            Fail("cannot stat", path_);
+        if (::fstat(m_fd, &status) != 0)
+            fail("cannot stat", m_path);
         return static_cast<std::uint64_t>(status.st_size);
     }
 
-    void Close()
+    void close()
     {
-        if (::close(std::exchange(fd_, -1)) != 0)
-            Fail("cannot close", path_);
+        if (::close(std::exchange(m_fd, -1)) != 0)
+            fail("cannot close", m_path);
     }
 
 private:
-    std::string path_;
-    int fd_;
+    std::string m_path;
+    int m_fd;
 };
 
 } // namespace
@@ -84,90 +84,90 @@ TempFolder::TempFolder()
 {
     std::string pattern = (std::filesystem::temp_directory_path() / "exam-bench-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr)
-        Fail("cannot create", pattern);
-    path_ = pattern;
+        fail("cannot create", pattern);
+    m_path = pattern;
 }
 
 TempFolder::~TempFolder()
 {
     std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
+    std::filesystem::remove_all(m_path, ignored);
 }
 
-std::string TempFolder::File(const char *name) const
+std::string TempFolder::file(const char *name) const
 {
-    return path_ + '/' + name;
+    return m_path + '/' + name;
 }
 
-FolderWith::FolderWith(const char *name, const std::string &bytes) : Path(Folder.File(name))
+FolderWith::FolderWith(const char *name, const std::string &bytes) : path(folder.file(name))
 {
-    OverwriteFile(Path, bytes);
+    overwriteFile(path, bytes);
 }
 
-std::string ReadBytes(const std::string &path)
+std::string readBytes(const std::string &path)
 {
     Descriptor file(path, O_RDONLY);
-    std::string bytes(file.Size(), '\0');
+    std::string bytes(file.size(), '\0');
     std::size_t filled = 0;
     while (filled < bytes.size()) {
-        const ssize_t got = ::read(file.Fd(), bytes.data() + filled, bytes.size() - filled);
+        const ssize_t got = ::read(file.fd(), bytes.data() + filled, bytes.size() - filled);
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
-            Fail("cannot read", path);
+            fail("cannot read", path);
         if (got == 0)
             break;
         filled += static_cast<std::size_t>(got);
     }
     bytes.resize(filled);
-    file.Close();
+    file.close();
     return bytes;
 }
 
-void WriteNewFile(const std::string &path, const std::string &bytes)
+void writeNewFile(const std::string &path, const std::string &bytes)
 {
     Descriptor file(path, O_WRONLY | O_CREAT | O_EXCL);
-    file.WriteAt(0, bytes);
-    file.Flush();
-    file.Close();
+    file.writeAt(0, bytes);
+    file.flush();
+    file.close();
 }
 
-void OverwriteFile(const std::string &path, const std::string &bytes)
+void overwriteFile(const std::string &path, const std::string &bytes)
 {
     Descriptor file(path, O_WRONLY | O_CREAT | O_TRUNC);
-    file.WriteAt(0, bytes);
-    file.Flush();
-    file.Close();
+    file.writeAt(0, bytes);
+    file.flush();
+    file.close();
 }
 
-void AppendAndFlush(const std::string &path, const std::string &bytes)
+void appendAndFlush(const std::string &path, const std::string &bytes)
 {
     Descriptor file(path, O_WRONLY);
-    file.WriteAt(file.Size(), bytes);
-    file.Flush();
-    file.Close();
+    file.writeAt(file.size(), bytes);
+    file.flush();
+    file.close();
 }
 
-void Restore(const std::string &path, std::uint64_t size, const std::string &start)
+void restore(const std::string &path, std::uint64_t size, const std::string &start)
 {
     Descriptor file(path, O_WRONLY);
-    if (::ftruncate(file.Fd(), static_cast<off_t>(size)) != 0)
-        Fail("cannot truncate", path);
-    file.WriteAt(0, start);
-    file.Flush();
-    file.Close();
+    if (::ftruncate(file.fd(), static_cast<off_t>(size)) != 0)
+        fail("cannot truncate", path);
+    file.writeAt(0, start);
+    file.flush();
+    file.close();
 }
 
-void RemoveAndFlush(const std::string &folder, const std::string &path)
+void removeAndFlush(const std::string &folder, const std::string &path)
 {
     if (::unlink(path.c_str()) != 0 && errno != ENOENT)
-        Fail("cannot remove", path);
+        fail("cannot remove", path);
     Descriptor directory(folder, O_RDONLY | O_DIRECTORY);
-    directory.Flush();
-    directory.Close();
+    directory.flush();
+    directory.close();
 }
 
-std::uint64_t FileSize(const std::string &path)
+std::uint64_t fileSize(const std::string &path)
 {
     return std::filesystem::file_size(path);
 }
@@ -176,7 +176,7 @@ std::uint64_t FileSize(const std::string &path)
 
 namespace Bench {
 
-std::size_t WalkResultsStructure(const std::string &bytes)
+std::size_t walkResultsStructure(const std::string &bytes)
 {
     if (bytes.size() < 2)
         return 0;
@@ -201,7 +201,7 @@ std::size_t WalkResultsStructure(const std::string &bytes)
     return found;
 }
 
-bool RunThisProgram(const std::vector<std::string> &arguments)
+bool runThisProgram(const std::vector<std::string> &arguments)
 {
     std::vector<char *> argv;
     std::string self = "/proc/self/exe";

@@ -17,42 +17,42 @@ public:
     TempFolder(const TempFolder &) = delete;
     TempFolder &operator=(const TempFolder &) = delete;
 
-    const std::string &Path() const { return path_; }
-    std::string File(const char *name) const;
+    const std::string &path() const { return m_path; }
+    std::string file(const char *name) const;
 
 private:
-    std::string path_;
+    std::string m_path;
 };
 
 // A folder of its own holding one file with these bytes.
 struct FolderWith {
     FolderWith(const char *name, const std::string &bytes);
 
-    TempFolder Folder;
-    std::string Path;
+    TempFolder folder;
+    std::string path;
 };
 
 // The whole file in memory: one open, one fstat, reads of the whole size, one close.
-std::string ReadBytes(const std::string &path);
+std::string readBytes(const std::string &path);
 
 // A new file (which must not exist) holding these bytes, flushed to disk.
-void WriteNewFile(const std::string &path, const std::string &bytes);
+void writeNewFile(const std::string &path, const std::string &bytes);
 
 // Replaces the file's content with these bytes, flushed to disk.
-void OverwriteFile(const std::string &path, const std::string &bytes);
+void overwriteFile(const std::string &path, const std::string &bytes);
 
 // Writes these bytes at the end of the existing file and flushes it: one open, one write, one
 // fsync, one close.
-void AppendAndFlush(const std::string &path, const std::string &bytes);
+void appendAndFlush(const std::string &path, const std::string &bytes);
 
 // Cuts the file back to `size` bytes, puts `start` at offset 0 and flushes it.
-void Restore(const std::string &path, std::uint64_t size, const std::string &start);
+void restore(const std::string &path, std::uint64_t size, const std::string &start);
 
 // Removes the file if it is there and flushes the folder, so that the removal is not left for
 // the next measured flush to write.
-void RemoveAndFlush(const std::string &folder, const std::string &path);
+void removeAndFlush(const std::string &folder, const std::string &path);
 
-std::uint64_t FileSize(const std::string &path);
+std::uint64_t fileSize(const std::string &path);
 
 } // namespace Bench
 
@@ -61,10 +61,10 @@ namespace Bench {
 // The least a loader of the results file that visits every record must do: find each record's
 // end (three zero bytes, then the count of wrong answers) in bytes already in memory, without
 // keeping or converting anything. Returns how many records were found.
-std::size_t WalkResultsStructure(const std::string &bytes);
+std::size_t walkResultsStructure(const std::string &bytes);
 
 // Starts this very program again with these arguments and waits for it; false when it did not
 // run or did not exit with 0.
-bool RunThisProgram(const std::vector<std::string> &arguments);
+bool runThisProgram(const std::vector<std::string> &arguments);
 
 } // namespace Bench

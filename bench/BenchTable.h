@@ -12,28 +12,28 @@
 namespace Bench {
 
 struct Row {
-    std::string Measure;
-    std::string Value;
-    std::string Floor;
-    std::string Ratio;
-    std::string Target;
-    std::string Verdict;
+    std::string measure;
+    std::string value;
+    std::string floor;
+    std::string ratio;
+    std::string target;
+    std::string verdict;
 };
 
 enum class Unit { Seconds, Bytes };
 
 // A measure against a floor: met when value <= ratio * floor.
-Row RatioRow(const std::string &measure, double value, double floor, double targetRatio, Unit unit);
+Row ratioRow(const std::string &measure, double value, double floor, double targetRatio, Unit unit);
 // A measure against an absolute limit in seconds: met when value < limit.
-Row LimitRow(const std::string &measure, double seconds, double limitSeconds);
-Row MissingRow(const std::string &measure, const std::string &why);
+Row limitRow(const std::string &measure, double seconds, double limitSeconds);
+Row missingRow(const std::string &measure, const std::string &why);
 
-std::string TimeText(double seconds);
-std::string MegabytesText(double bytes);
+std::string timeText(double seconds);
+std::string megabytesText(double bytes);
 
-void PrintTable(const std::vector<Row> &rows);
+void printTable(const std::vector<Row> &rows);
 // Prints the table and hands the rows to bench/run.
-void ReportTable(const std::vector<Row> &rows);
+void reportTable(const std::vector<Row> &rows);
 
 // Passes every run on to the console and keeps each benchmark's real time per iteration: the
 // median when there are repetitions, else the one run.
@@ -45,27 +45,27 @@ public:
     void ReportRuns(const std::vector<Run> &runs) override;
 
     // Seconds per iteration; false when the benchmark did not run or failed.
-    bool Seconds(const std::string &name, double &seconds) const;
-    bool Failed(const std::string &name) const;
-    std::string Error(const std::string &name) const;
+    bool seconds(const std::string &name, double &seconds) const;
+    bool failed(const std::string &name) const;
+    std::string error(const std::string &name) const;
 
 private:
-    std::map<std::string, double> seconds_;
-    std::map<std::string, std::string> errors_;
+    std::map<std::string, double> m_seconds;
+    std::map<std::string, std::string> m_errors;
 };
 
 // One line of the table: the benchmark `measure` against `floor` (ratio target), or against an
 // absolute limit when `floor` is empty.
 struct Pairing {
-    std::string Label;
-    std::string Measure;
-    std::string Floor;
-    double Target; // a ratio, or the limit in seconds when Floor is empty
+    std::string label;
+    std::string measure;
+    std::string floor;
+    double target; // a ratio, or the limit in seconds when Floor is empty
 };
 
-std::vector<Row> RowsOf(const TimeCollector &times, const std::vector<Pairing> &pairings);
+std::vector<Row> rowsOf(const TimeCollector &times, const std::vector<Pairing> &pairings);
 
 // Runs the registered benchmarks with the given arguments and reports the table.
-int RunAndReport(int argc, char **argv, const std::vector<Pairing> &pairings);
+int runAndReport(int argc, char **argv, const std::vector<Pairing> &pairings);
 
 } // namespace Bench

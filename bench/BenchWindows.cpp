@@ -16,18 +16,18 @@ constexpr qint64 PaintTimeoutMs = 10000;
 // Notes the first paint of any widget of one window while it is alive.
 class PaintWatch : public QObject {
 public:
-    explicit PaintWatch(QWidget &window) : window_(window) { QCoreApplication::instance()->installEventFilter(this); }
+    explicit PaintWatch(QWidget &window) : m_window(window) { QCoreApplication::instance()->installEventFilter(this); }
     ~PaintWatch() override { QCoreApplication::instance()->removeEventFilter(this); }
     PaintWatch(const PaintWatch &) = delete;
     PaintWatch &operator=(const PaintWatch &) = delete;
 
     // A paint runs the whole repaint of the window at once, so the window is complete when the
     // event loop returns from it.
-    void Wait() const
+    void wait() const
     {
         QElapsedTimer waited;
         waited.start();
-        while (!painted_) {
+        while (!m_painted) {
             if (waited.elapsed() > PaintTimeoutMs)
                 throw std::runtime_error("the window was not painted");
             QCoreApplication::processEvents(QEventLoop::AllEvents);
@@ -38,45 +38,45 @@ protected:
     bool eventFilter(QObject *object, QEvent *event) override
     {
         if (event->type() == QEvent::Paint && object->isWidgetType()
-            && static_cast<QWidget *>(object)->window() == &window_)
-            painted_ = true;
+            && static_cast<QWidget *>(object)->window() == &m_window)
+            m_painted = true;
         return false;
     }
 
 private:
-    QWidget &window_;
-    bool painted_ = false;
+    QWidget &m_window;
+    bool m_painted = false;
 };
 
 } // namespace
 
-void QuietMessages::Inform(const QString &text)
+void QuietMessages::inform(const QString &text)
 {
-    ++Count;
-    Last = text;
+    ++count;
+    last = text;
 }
 
-bool QuietMessages::Ask(const QString &text)
+bool QuietMessages::ask(const QString &text)
 {
-    ++Count;
-    Last = text;
+    ++count;
+    last = text;
     return false;
 }
 
-void ShowUntilPainted(QWidget &window)
+void showUntilPainted(QWidget &window)
 {
     const PaintWatch watch(window);
     window.show();
-    watch.Wait();
+    watch.wait();
 }
 
-void WaitUntilPainted(QWidget &window)
+void waitUntilPainted(QWidget &window)
 {
     const PaintWatch watch(window);
-    watch.Wait();
+    watch.wait();
 }
 
-void UseOffscreenByDefault()
+void useOffscreenByDefault()
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -14,22 +14,22 @@ namespace Bench {
 // tell from Count that something went wrong.
 class QuietMessages : public Messages {
 public:
-    void Inform(const QString &text) override;
-    bool Ask(const QString &text) override;
+    void inform(const QString &text) override;
+    bool ask(const QString &text) override;
 
-    int Count = 0;
-    QString Last;
+    int count = 0;
+    QString last;
 };
 
 // Shows the window and returns once it has been painted. Throws after a few seconds without a
 // paint.
-void ShowUntilPainted(QWidget &window);
+void showUntilPainted(QWidget &window);
 
 // Processes events until some part of the window has been painted again: what the user sees
 // of a change made just before.
-void WaitUntilPainted(QWidget &window);
+void waitUntilPainted(QWidget &window);
 
 // The benchmarks draw offscreen unless told otherwise.
-void UseOffscreenByDefault();
+void useOffscreenByDefault();
 
 } // namespace Bench

@@ -22,24 +22,24 @@ namespace ResultsFile = ExamData::ResultsFile;
 
 constexpr const char *CopyName = "copy.dat";
 
-void LoadTestRecords(benchmark::State &state)
+void loadTestRecords(benchmark::State &state)
 {
-    const FolderWith results(ResultsFile::FileName, Files().FullResults);
+    const FolderWith results(ResultsFile::FileName, files().fullResults);
     for (auto _ : state) {
-        std::optional<ExamData::TestRecordList> records = ResultsFile::LoadTestRecords(results.Folder.Path());
+        std::optional<ExamData::TestRecordList> records = ResultsFile::loadTestRecords(results.folder.path());
         state.PauseTiming();
-        if (!records || static_cast<std::size_t>(records->Count()) != Files().Records.size())
+        if (!records || static_cast<std::size_t>(records->count()) != files().records.size())
             state.SkipWithError("the records read are not the ones written");
         records.reset();
         state.ResumeTiming();
     }
 }
 
-void ReadResultsFile(benchmark::State &state)
+void readResultsFile(benchmark::State &state)
 {
-    const FolderWith results(ResultsFile::FileName, Files().FullResults);
+    const FolderWith results(ResultsFile::FileName, files().fullResults);
     for (auto _ : state) {
-        std::string bytes = ReadBytes(results.Path);
+        std::string bytes = readBytes(results.path);
         benchmark::DoNotOptimize(bytes.data());
         state.PauseTiming();
         bytes = std::string();
@@ -48,91 +48,91 @@ void ReadResultsFile(benchmark::State &state)
 }
 
 // The floor of a load that visits every record: the bytes read, then their structure walked.
-void WalkResultsFile(benchmark::State &state)
+void walkResultsFile(benchmark::State &state)
 {
-    const FolderWith results(ResultsFile::FileName, Files().FullResults);
+    const FolderWith results(ResultsFile::FileName, files().fullResults);
     for (auto _ : state) {
-        std::string bytes = ReadBytes(results.Path);
-        const std::size_t found = WalkResultsStructure(bytes);
+        std::string bytes = readBytes(results.path);
+        const std::size_t found = walkResultsStructure(bytes);
         state.PauseTiming();
-        if (found != Files().Records.size())
+        if (found != files().records.size())
             state.SkipWithError("the walk did not find every record");
         bytes = std::string();
         state.ResumeTiming();
     }
 }
 
-void AppendTestRecord(benchmark::State &state)
+void appendTestRecord(benchmark::State &state)
 {
-    const std::string &before = Files().ShortResults;
+    const std::string &before = files().shortResults;
     const FolderWith results(ResultsFile::FileName, before);
     for (auto _ : state) {
-        ResultsFile::AppendTestRecord(results.Folder.Path(), Files().Records.back());
+        ResultsFile::appendTestRecord(results.folder.path(), files().records.back());
         state.PauseTiming();
-        Restore(results.Path, before.size(), before.substr(0, 2));
+        restore(results.path, before.size(), before.substr(0, 2));
         state.ResumeTiming();
     }
 }
 
-void AppendRecordBytes(benchmark::State &state)
+void appendRecordBytes(benchmark::State &state)
 {
-    const std::string &before = Files().ShortResults;
+    const std::string &before = files().shortResults;
     const FolderWith results(ResultsFile::FileName, before);
-    const std::string record = RecordBytes(Files().Records.back());
+    const std::string record = recordBytes(files().records.back());
     for (auto _ : state) {
-        AppendAndFlush(results.Path, record);
+        appendAndFlush(results.path, record);
         state.PauseTiming();
-        Restore(results.Path, before.size(), before.substr(0, 2));
+        restore(results.path, before.size(), before.substr(0, 2));
         state.ResumeTiming();
     }
 }
 
-void RemoveTestRecord(benchmark::State &state)
+void removeTestRecord(benchmark::State &state)
 {
-    const FolderWith results(ResultsFile::FileName, Files().FullResults);
-    const int middle = static_cast<int>(Files().Records.size() / 2);
-    const TestRecord &expected = Files().Records[static_cast<std::size_t>(middle)];
+    const FolderWith results(ResultsFile::FileName, files().fullResults);
+    const int middle = static_cast<int>(files().records.size() / 2);
+    const TestRecord &expected = files().records[static_cast<std::size_t>(middle)];
     for (auto _ : state) {
-        ResultsFile::RemoveResult removal = ResultsFile::RemoveTestRecord(results.Folder.Path(), middle, expected);
+        ResultsFile::RemoveResult removal = ResultsFile::removeTestRecord(results.folder.path(), middle, expected);
         state.PauseTiming();
-        if (removal.Outcome != ResultsFile::RemoveOutcome::Removed)
+        if (removal.outcome != ResultsFile::RemoveOutcome::Removed)
             state.SkipWithError("the middle record was not removed");
         removal = {};
-        OverwriteFile(results.Path, Files().FullResults);
+        overwriteFile(results.path, files().fullResults);
         state.ResumeTiming();
     }
 }
 
-void CopyResultsFile(benchmark::State &state)
+void copyResultsFile(benchmark::State &state)
 {
-    const FolderWith results(ResultsFile::FileName, Files().FullResults);
-    const std::string copy = results.Folder.File(CopyName);
+    const FolderWith results(ResultsFile::FileName, files().fullResults);
+    const std::string copy = results.folder.file(CopyName);
     for (auto _ : state) {
-        WriteNewFile(copy, ReadBytes(results.Path));
+        writeNewFile(copy, readBytes(results.path));
         state.PauseTiming();
-        RemoveAndFlush(results.Folder.Path(), copy);
+        removeAndFlush(results.folder.path(), copy);
         state.ResumeTiming();
     }
 }
 
-void LoadQuestionBank(benchmark::State &state)
+void loadQuestionBank(benchmark::State &state)
 {
-    const FolderWith bank(QuestionBankFile::FileName, Files().BankBytes);
+    const FolderWith bank(QuestionBankFile::FileName, files().bankBytes);
     for (auto _ : state) {
-        ExamData::QuestionBank questions = QuestionBankFile::LoadQuestionBank(bank.Folder.Path());
+        ExamData::QuestionBank questions = QuestionBankFile::loadQuestionBank(bank.folder.path());
         state.PauseTiming();
-        if (static_cast<std::size_t>(questions.Count()) != Files().Bank.size())
+        if (static_cast<std::size_t>(questions.count()) != files().bank.size())
             state.SkipWithError("the bank read is not the one written");
         questions = {};
         state.ResumeTiming();
     }
 }
 
-void ReadBankFile(benchmark::State &state)
+void readBankFile(benchmark::State &state)
 {
-    const FolderWith bank(QuestionBankFile::FileName, Files().BankBytes);
+    const FolderWith bank(QuestionBankFile::FileName, files().bankBytes);
     for (auto _ : state) {
-        std::string bytes = ReadBytes(bank.Path);
+        std::string bytes = readBytes(bank.path);
         benchmark::DoNotOptimize(bytes.data());
         state.PauseTiming();
         bytes = std::string();
@@ -140,34 +140,34 @@ void ReadBankFile(benchmark::State &state)
     }
 }
 
-void SaveQuestionBank(benchmark::State &state)
+void saveQuestionBank(benchmark::State &state)
 {
-    const FolderWith bank(QuestionBankFile::FileName, Files().BankBytes);
+    const FolderWith bank(QuestionBankFile::FileName, files().bankBytes);
     for (auto _ : state)
-        QuestionBankFile::SaveQuestionBank(bank.Folder.Path(), Files().Bank);
+        QuestionBankFile::saveQuestionBank(bank.folder.path(), files().bank);
 }
 
 // The save after an edit of one question in Quizsmith: the other questions go out as they came.
-void SaveEditedQuestionBank(benchmark::State &state)
+void saveEditedQuestionBank(benchmark::State &state)
 {
-    const FolderWith bank(QuestionBankFile::FileName, Files().BankBytes);
-    ExamData::QuestionBank edited = QuestionBankFile::LoadQuestionBank(bank.Folder.Path());
-    const int middle = edited.Count() / 2;
-    ExamData::QuestionRecord question = edited.At(middle);
-    question.QuestionText += '?';
-    edited.Set(middle, std::move(question));
+    const FolderWith bank(QuestionBankFile::FileName, files().bankBytes);
+    ExamData::QuestionBank edited = QuestionBankFile::loadQuestionBank(bank.folder.path());
+    const int middle = edited.count() / 2;
+    ExamData::QuestionRecord question = edited.at(middle);
+    question.questionText += '?';
+    edited.set(middle, std::move(question));
     for (auto _ : state)
-        QuestionBankFile::SaveQuestionBank(bank.Folder.Path(), edited);
+        QuestionBankFile::saveQuestionBank(bank.folder.path(), edited);
 }
 
-void WriteBankFile(benchmark::State &state)
+void writeBankFile(benchmark::State &state)
 {
-    const FolderWith bank(QuestionBankFile::FileName, Files().BankBytes);
-    const std::string copy = bank.Folder.File(CopyName);
+    const FolderWith bank(QuestionBankFile::FileName, files().bankBytes);
+    const std::string copy = bank.folder.file(CopyName);
     for (auto _ : state) {
-        WriteNewFile(copy, Files().BankBytes);
+        writeNewFile(copy, files().bankBytes);
         state.PauseTiming();
-        RemoveAndFlush(bank.Folder.Path(), copy);
+        removeAndFlush(bank.folder.path(), copy);
         state.ResumeTiming();
     }
 }
@@ -176,45 +176,45 @@ void WriteBankFile(benchmark::State &state)
 // <folder>`.
 constexpr const char *Once = "--once";
 
-int RunOnce(const std::string &what, const std::string &folder)
+int runOnce(const std::string &what, const std::string &folder)
 {
     if (what == "load-bank")
-        return QuestionBankFile::LoadQuestionBank(folder).Count() > 0 ? 0 : 1;
+        return QuestionBankFile::loadQuestionBank(folder).count() > 0 ? 0 : 1;
     if (what == "load-results")
-        return ResultsFile::LoadTestRecords(folder) ? 0 : 1;
+        return ResultsFile::loadTestRecords(folder) ? 0 : 1;
     const char *const name = what == "read-bank" ? QuestionBankFile::FileName : ResultsFile::FileName;
-    const std::string bytes = ReadBytes(folder + '/' + name);
+    const std::string bytes = readBytes(folder + '/' + name);
     return bytes.empty() ? 1 : 0;
 }
 
 // A fresh process, cold in memory and with the file warm in the page cache, doing `what` once.
-void FreshProcess(benchmark::State &state, const char *what, const char *name, const std::string &bytes)
+void freshProcess(benchmark::State &state, const char *what, const char *name, const std::string &bytes)
 {
     const FolderWith file(name, bytes);
     for (auto _ : state) {
-        if (!RunThisProgram({Once, what, file.Folder.Path()}))
+        if (!runThisProgram({Once, what, file.folder.path()}))
             state.SkipWithError("the fresh process failed");
     }
 }
 
-void FreshLoadQuestionBank(benchmark::State &state)
+void freshLoadQuestionBank(benchmark::State &state)
 {
-    FreshProcess(state, "load-bank", QuestionBankFile::FileName, Files().BankBytes);
+    freshProcess(state, "load-bank", QuestionBankFile::FileName, files().bankBytes);
 }
 
-void FreshReadBankFile(benchmark::State &state)
+void freshReadBankFile(benchmark::State &state)
 {
-    FreshProcess(state, "read-bank", QuestionBankFile::FileName, Files().BankBytes);
+    freshProcess(state, "read-bank", QuestionBankFile::FileName, files().bankBytes);
 }
 
-void FreshLoadTestRecords(benchmark::State &state)
+void freshLoadTestRecords(benchmark::State &state)
 {
-    FreshProcess(state, "load-results", ResultsFile::FileName, Files().FullResults);
+    freshProcess(state, "load-results", ResultsFile::FileName, files().fullResults);
 }
 
-void FreshReadResultsFile(benchmark::State &state)
+void freshReadResultsFile(benchmark::State &state)
 {
-    FreshProcess(state, "read-results", ResultsFile::FileName, Files().FullResults);
+    freshProcess(state, "read-results", ResultsFile::FileName, files().fullResults);
 }
 
 void Register(const char *name, void (*function)(benchmark::State &))
@@ -227,28 +227,28 @@ void Register(const char *name, void (*function)(benchmark::State &))
 int main(int argc, char **argv)
 {
     if (argc == 4 && std::string(argv[1]) == Once)
-        return RunOnce(argv[2], argv[3]);
-    ChooseScale(argc, argv);
-    Register("LoadTestRecords", LoadTestRecords);
-    Register("ReadResultsFile", ReadResultsFile);
-    Register("WalkResultsFile", WalkResultsFile);
-    Register("FreshLoadTestRecords", FreshLoadTestRecords);
-    Register("FreshReadResultsFile", FreshReadResultsFile);
-    Register("AppendTestRecord", AppendTestRecord);
-    Register("AppendRecordBytes", AppendRecordBytes);
-    Register("RemoveTestRecord", RemoveTestRecord);
-    Register("CopyResultsFile", CopyResultsFile);
-    Register("LoadQuestionBank", LoadQuestionBank);
-    Register("ReadBankFile", ReadBankFile);
-    Register("FreshLoadQuestionBank", FreshLoadQuestionBank);
-    Register("FreshReadBankFile", FreshReadBankFile);
-    Register("SaveQuestionBank", SaveQuestionBank);
-    Register("SaveEditedQuestionBank", SaveEditedQuestionBank);
-    Register("WriteBankFile", WriteBankFile);
+        return runOnce(argv[2], argv[3]);
+    chooseScale(argc, argv);
+    Register("LoadTestRecords", loadTestRecords);
+    Register("ReadResultsFile", readResultsFile);
+    Register("WalkResultsFile", walkResultsFile);
+    Register("FreshLoadTestRecords", freshLoadTestRecords);
+    Register("FreshReadResultsFile", freshReadResultsFile);
+    Register("AppendTestRecord", appendTestRecord);
+    Register("AppendRecordBytes", appendRecordBytes);
+    Register("RemoveTestRecord", removeTestRecord);
+    Register("CopyResultsFile", copyResultsFile);
+    Register("LoadQuestionBank", loadQuestionBank);
+    Register("ReadBankFile", readBankFile);
+    Register("FreshLoadQuestionBank", freshLoadQuestionBank);
+    Register("FreshReadBankFile", freshReadBankFile);
+    Register("SaveQuestionBank", saveQuestionBank);
+    Register("SaveEditedQuestionBank", saveEditedQuestionBank);
+    Register("WriteBankFile", writeBankFile);
 
-    const std::string records = std::to_string(CurrentScale().Results) + " records";
-    const std::string questions = std::to_string(CurrentScale().Questions) + " questions";
-    return RunAndReport(argc, argv,
+    const std::string records = std::to_string(currentScale().results) + " records";
+    const std::string questions = std::to_string(currentScale().questions) + " questions";
+    return runAndReport(argc, argv,
                         {
                             {"LoadTestRecords, " + records + " / walk of the records", "LoadTestRecords",
                              "WalkResultsFile", 1.5},

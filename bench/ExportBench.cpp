@@ -26,53 +26,53 @@ namespace ResultsFile = ExamData::ResultsFile;
 struct FullFolder {
     FullFolder()
     {
-        OverwriteFile(Folder.File(QuestionBankFile::FileName), Files().BankBytes);
-        OverwriteFile(Folder.File(ResultsFile::FileName), Files().FullResults);
+        overwriteFile(folder.file(QuestionBankFile::FileName), files().bankBytes);
+        overwriteFile(folder.file(ResultsFile::FileName), files().fullResults);
     }
 
-    QString Path() const { return QString::fromStdString(Folder.Path()); }
+    QString path() const { return QString::fromStdString(folder.path()); }
 
-    TempFolder Folder;
+    TempFolder folder;
 };
 
-void ExportCsv(benchmark::State &state)
+void exportCsv(benchmark::State &state)
 {
     const FullFolder folder;
     for (auto _ : state) {
-        const QByteArray csv = ResultsCsv(ReadResults(folder.Path(), QuestionTexts::Skip), ByteOrderMark::With);
+        const QByteArray csv = resultsCsv(readResults(folder.path(), QuestionTexts::Skip), ByteOrderMark::With);
         benchmark::DoNotOptimize(csv.constData());
     }
 }
 
-void Report(benchmark::State &state)
+void report(benchmark::State &state)
 {
     const FullFolder folder;
     for (auto _ : state) {
         const QByteArray pdf =
-            ResultsReport(ReadResults(folder.Path(), QuestionTexts::Read), QDate(2026, 12, 1), QLocale::c());
+            resultsReport(readResults(folder.path(), QuestionTexts::Read), QDate(2026, 12, 1), QLocale::c());
         benchmark::DoNotOptimize(pdf.constData());
     }
 }
 
-void ExportQuestions(benchmark::State &state, TextForm form)
+void exportQuestions(benchmark::State &state, TextForm form)
 {
     const FullFolder folder;
     for (auto _ : state) {
-        const QByteArray text = WriteQuestions(QuestionBankFile::LoadQuestionBank(folder.Folder.Path()).Questions(), form);
+        const QByteArray text = writeQuestions(QuestionBankFile::loadQuestionBank(folder.folder.path()).questions(), form);
         benchmark::DoNotOptimize(text.constData());
     }
 }
 
 // Reading the text and saving it as the whole bank, as an import into an empty bank does.
-void ImportQuestions(benchmark::State &state, TextForm form)
+void importQuestions(benchmark::State &state, TextForm form)
 {
     const TempFolder folder;
-    const QByteArray text = WriteQuestions(Files().Bank, form);
+    const QByteArray text = writeQuestions(files().bank, form);
     for (auto _ : state) {
-        const BankText::ReadResult read = ReadQuestions(text, form);
-        if (!read.Problems.empty() || read.Questions.size() != Files().Bank.size())
+        const BankText::ReadResult read = readQuestions(text, form);
+        if (!read.problems.empty() || read.questions.size() != files().bank.size())
             state.SkipWithError("the written questions do not read back");
-        QuestionBankFile::SaveQuestionBank(folder.Path(), read.Questions);
+        QuestionBankFile::saveQuestionBank(folder.path(), read.questions);
     }
 }
 
@@ -90,20 +90,20 @@ void Register(const char *name, void (*function)(benchmark::State &, TextForm), 
 
 int main(int argc, char **argv)
 {
-    ChooseScale(argc, argv);
-    UseOffscreenByDefault();
+    chooseScale(argc, argv);
+    useOffscreenByDefault();
     QGuiApplication application(argc, argv);
 
-    Register("ExportCsv", ExportCsv);
-    Register("Report", Report);
-    Register("ExportText", ExportQuestions, TextForm::Text);
-    Register("ExportGift", ExportQuestions, TextForm::Gift);
-    Register("ImportText", ImportQuestions, TextForm::Text);
-    Register("ImportGift", ImportQuestions, TextForm::Gift);
+    Register("ExportCsv", exportCsv);
+    Register("Report", report);
+    Register("ExportText", exportQuestions, TextForm::Text);
+    Register("ExportGift", exportQuestions, TextForm::Gift);
+    Register("ImportText", importQuestions, TextForm::Text);
+    Register("ImportGift", importQuestions, TextForm::Gift);
 
-    const std::string records = std::to_string(CurrentScale().Results) + " records";
-    const std::string questions = std::to_string(CurrentScale().Questions) + " questions";
-    return RunAndReport(argc, argv,
+    const std::string records = std::to_string(currentScale().results) + " records";
+    const std::string questions = std::to_string(currentScale().questions) + " questions";
+    return runAndReport(argc, argv,
                         {
                             {"Results exported as CSV, " + records, "ExportCsv", "", 1.0},
                             {"Report as PDF, " + records + ", " + questions, "Report", "", 3.0},

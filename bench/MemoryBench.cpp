@@ -42,40 +42,40 @@ constexpr double TargetRatio = 1.5;
 // which saves the bank; Questionnaire signed in and taken to the summary, which records the
 // result (each question answered with the preselected first answer, and continued after a
 // wrong one).
-void RunResultor(const QString &folder, Messages &messages)
+void runResultor(const QString &folder, Messages &messages)
 {
     ResultsWindow window(folder, messages);
-    ShowUntilPainted(window);
+    showUntilPainted(window);
 }
 
-void RunQuizsmith(const QString &folder, Messages &messages)
+void runQuizsmith(const QString &folder, Messages &messages)
 {
     EditorWindow window(folder, messages);
-    ShowUntilPainted(window);
+    showUntilPainted(window);
     window.close();
 }
 
-void RunQuestionnaire(const QString &folder, Messages &messages)
+void runQuestionnaire(const QString &folder, Messages &messages)
 {
     const SystemClock clock;
     ExamWindow window(folder, clock, messages);
-    ShowUntilPainted(window);
+    showUntilPainted(window);
     window.findChild<QLineEdit *>(QStringLiteral("EmployeeNum"))->setText(QStringLiteral("123456"));
     window.findChild<QLineEdit *>(QStringLiteral("First"))->setText(QStringLiteral("Ann"));
     window.findChild<QLineEdit *>(QStringLiteral("Last"))->setText(QStringLiteral("Lee"));
     QPushButton &go = *window.findChild<QPushButton *>(QStringLiteral("Go"));
     go.click();
     const auto examRuns = [&window] {
-        return window.CurrentScreen() == ExamWindow::Screen::Question
-            || window.CurrentScreen() == ExamWindow::Screen::CorrectAnswerShown;
+        return window.currentScreen() == ExamWindow::Screen::Question
+            || window.currentScreen() == ExamWindow::Screen::CorrectAnswerShown;
     };
     while (examRuns())
         go.click();
-    WaitUntilPainted(window);
+    waitUntilPainted(window);
 }
 
 // The peak resident size of this process in bytes, as the kernel keeps it.
-std::string PeakResidentBytes()
+std::string peakResidentBytes()
 {
     std::ifstream status("/proc/self/status");
     std::string line;
@@ -87,32 +87,32 @@ std::string PeakResidentBytes()
 }
 
 // --child PROGRAM FOLDER PEAK-FILE
-int RunChild(int argc, char **argv)
+int runChild(int argc, char **argv)
 {
-    UseOffscreenByDefault();
+    useOffscreenByDefault();
     const std::string peakFile = argv[4];
     QApplication application(argc, argv);
     const QString program = QString::fromLocal8Bit(argv[2]);
     const QString folder = QString::fromLocal8Bit(argv[3]);
     QuietMessages messages;
     if (program == QLatin1String("Resultor"))
-        RunResultor(folder, messages);
+        runResultor(folder, messages);
     else if (program == QLatin1String("Quizsmith"))
-        RunQuizsmith(folder, messages);
+        runQuizsmith(folder, messages);
     else
-        RunQuestionnaire(folder, messages);
-    std::ofstream(peakFile) << PeakResidentBytes() << '\n';
+        runQuestionnaire(folder, messages);
+    std::ofstream(peakFile) << peakResidentBytes() << '\n';
     return 0;
 }
 
 // Peak resident bytes of the child running `program` on `folder`.
-double PeakBytes(const char *self, const std::string &program, const std::string &folder)
+double peakBytes(const char *self, const std::string &program, const std::string &folder)
 {
     const TempFolder scratch;
     std::string child = "--child";
     std::string programArgument = program;
     std::string folderArgument = folder;
-    std::string peakFile = scratch.File("peak");
+    std::string peakFile = scratch.file("peak");
     char *arguments[] = {const_cast<char *>(self), child.data(), programArgument.data(), folderArgument.data(),
                          peakFile.data(), nullptr};
     pid_t pid = 0;
@@ -132,75 +132,75 @@ double PeakBytes(const char *self, const std::string &program, const std::string
 }
 
 struct Case {
-    std::string Program;
-    bool Bank;          // questions.dat present
-    bool Results;       // teststaken.dat present
-    bool ShortResults;  // one record short of full, so that the exam's result fits
-    bool ReadsResults;  // the program reads teststaken.dat whole
-    bool ReadsBank;     // the program reads questions.dat whole
+    std::string program;
+    bool bank;          // questions.dat present
+    bool results;       // teststaken.dat present
+    bool shortResults;  // one record short of full, so that the exam's result fits
+    bool readsResults;  // the program reads teststaken.dat whole
+    bool readsBank;     // the program reads questions.dat whole
 };
 
 // The data folder of one run, written anew for each run (an exam run adds its result).
 struct Folder {
-    Folder(const Case &measured, bool full) : Measured(measured), Full(full) {}
+    Folder(const Case &measured, bool full) : measured(measured), full(full) {}
 
     // The bytes of the data files that the program reads whole.
-    double Prepare() const
+    double prepare() const
     {
         double filesRead = 0;
-        if (Full && Measured.Bank) {
-            OverwriteFile(Data.File(QuestionBankFile::FileName), Files().BankBytes);
-            if (Measured.ReadsBank)
-                filesRead += static_cast<double>(Files().BankBytes.size());
+        if (full && measured.bank) {
+            overwriteFile(data.file(QuestionBankFile::FileName), files().bankBytes);
+            if (measured.readsBank)
+                filesRead += static_cast<double>(files().bankBytes.size());
         }
-        if (Full && Measured.Results) {
-            OverwriteFile(Data.File(ResultsFile::FileName), Results());
-            if (Measured.ReadsResults)
-                filesRead += static_cast<double>(Results().size());
+        if (full && measured.results) {
+            overwriteFile(data.file(ResultsFile::FileName), results());
+            if (measured.readsResults)
+                filesRead += static_cast<double>(results().size());
         }
         return filesRead;
     }
 
-    const std::string &Results() const { return Measured.ShortResults ? Files().ShortResults : Files().FullResults; }
+    const std::string &results() const { return measured.shortResults ? files().shortResults : files().fullResults; }
 
     // An exam on the full files has to have recorded its result.
-    void Check() const
+    void check() const
     {
-        if (!Full || Measured.Program != "Questionnaire")
+        if (!full || measured.program != "Questionnaire")
             return;
-        const auto records = ResultsFile::LoadTestRecords(Data.Path());
-        if (!records || static_cast<std::size_t>(records->Count()) != Files().Records.size())
+        const auto records = ResultsFile::loadTestRecords(data.path());
+        if (!records || static_cast<std::size_t>(records->count()) != files().records.size())
             throw std::runtime_error("the exam did not record its result");
     }
 
-    const Case &Measured;
-    const bool Full;
-    const TempFolder Data;
+    const Case &measured;
+    const bool full;
+    const TempFolder data;
 };
 
 // The smallest peak of a few runs: the peak of one run varies a little with what the system
 // does meanwhile.
-double SmallestPeak(const char *self, const Folder &folder)
+double smallestPeak(const char *self, const Folder &folder)
 {
-    constexpr int Runs = 3;
+    constexpr int runs = 3;
     double smallest = 0;
-    for (int run = 0; run < Runs; ++run) {
-        folder.Prepare();
-        const double peak = PeakBytes(self, folder.Measured.Program, folder.Data.Path());
-        folder.Check();
+    for (int run = 0; run < runs; ++run) {
+        folder.prepare();
+        const double peak = peakBytes(self, folder.measured.program, folder.data.path());
+        folder.check();
         smallest = run == 0 ? peak : std::min(smallest, peak);
     }
     return smallest;
 }
 
-Row Measure(const char *self, const Case &measured)
+Row measure(const char *self, const Case &measured)
 {
     const Folder none(measured, false);
     const Folder full(measured, true);
-    const double withNone = SmallestPeak(self, none);
-    const double withFull = SmallestPeak(self, full);
-    return RatioRow("peak memory " + measured.Program + ", full files - none / files read", withFull - withNone,
-                    full.Prepare(), TargetRatio, Unit::Bytes);
+    const double withNone = smallestPeak(self, none);
+    const double withFull = smallestPeak(self, full);
+    return ratioRow("peak memory " + measured.program + ", full files - none / files read", withFull - withNone,
+                    full.prepare(), TargetRatio, Unit::Bytes);
 }
 
 } // namespace
@@ -208,8 +208,8 @@ Row Measure(const char *self, const Case &measured)
 int main(int argc, char **argv)
 {
     if (argc == 5 && std::strcmp(argv[1], "--child") == 0)
-        return RunChild(argc, argv);
-    ChooseScale(argc, argv);
+        return runChild(argc, argv);
+    chooseScale(argc, argv);
 
     const std::vector<Case> cases = {
         {"Resultor", true, true, false, true, false},
@@ -219,11 +219,11 @@ int main(int argc, char **argv)
     std::vector<Row> rows;
     for (const Case &measured : cases) {
         try {
-            rows.push_back(Measure(argv[0], measured));
+            rows.push_back(measure(argv[0], measured));
         } catch (const std::exception &error) {
-            rows.push_back(MissingRow("peak memory " + measured.Program, error.what()));
+            rows.push_back(missingRow("peak memory " + measured.program, error.what()));
         }
     }
-    ReportTable(rows);
+    reportTable(rows);
     return 0;
 }

@@ -36,75 +36,75 @@ struct DataFolder {
     explicit DataFolder(bool full, bool withResults = true)
     {
         if (full)
-            OverwriteFile(Folder.File(QuestionBankFile::FileName), Files().BankBytes);
+            overwriteFile(folder.file(QuestionBankFile::FileName), files().bankBytes);
         if (full && withResults)
-            OverwriteFile(Folder.File(ResultsFile::FileName), Files().FullResults);
+            overwriteFile(folder.file(ResultsFile::FileName), files().fullResults);
     }
 
-    QString Path() const { return QString::fromStdString(Folder.Path()); }
+    QString path() const { return QString::fromStdString(folder.path()); }
 
-    TempFolder Folder;
+    TempFolder folder;
 };
 
-void FailOnMessage(benchmark::State &state, const QuietMessages &messages)
+void failOnMessage(benchmark::State &state, const QuietMessages &messages)
 {
-    if (messages.Count != 0)
-        state.SkipWithError(("the window said: " + messages.Last.toStdString()).c_str());
+    if (messages.count != 0)
+        state.SkipWithError(("the window said: " + messages.last.toStdString()).c_str());
 }
 
-void ResultorOpen(benchmark::State &state, bool full)
+void resultorOpen(benchmark::State &state, bool full)
 {
     const DataFolder folder(full);
     QuietMessages messages;
     for (auto _ : state) {
-        auto window = std::make_unique<ResultsWindow>(folder.Path(), messages);
-        ShowUntilPainted(*window);
+        auto window = std::make_unique<ResultsWindow>(folder.path(), messages);
+        showUntilPainted(*window);
         state.PauseTiming();
         window.reset();
-        FailOnMessage(state, messages);
+        failOnMessage(state, messages);
         state.ResumeTiming();
     }
 }
 
 // Opening and closing, which saves the bank; with no bank the save creates one, which goes
 // again before the next opening.
-void QuizsmithOpenClose(benchmark::State &state, bool full)
+void quizsmithOpenClose(benchmark::State &state, bool full)
 {
     const DataFolder folder(full, false);
-    const std::string bank = folder.Folder.File(QuestionBankFile::FileName);
+    const std::string bank = folder.folder.file(QuestionBankFile::FileName);
     QuietMessages messages;
     for (auto _ : state) {
-        auto window = std::make_unique<EditorWindow>(folder.Path(), messages);
-        ShowUntilPainted(*window);
+        auto window = std::make_unique<EditorWindow>(folder.path(), messages);
+        showUntilPainted(*window);
         window->close();
         state.PauseTiming();
         if (window->isVisible())
             state.SkipWithError("the window did not close");
         window.reset();
-        FailOnMessage(state, messages);
+        failOnMessage(state, messages);
         if (!full)
-            RemoveAndFlush(folder.Folder.Path(), bank);
+            removeAndFlush(folder.folder.path(), bank);
         state.ResumeTiming();
     }
 }
 
 // Opening alone: the window goes without closing, so nothing is saved.
-void QuizsmithOpen(benchmark::State &state, bool full)
+void quizsmithOpen(benchmark::State &state, bool full)
 {
     const DataFolder folder(full, false);
     QuietMessages messages;
     for (auto _ : state) {
-        auto window = std::make_unique<EditorWindow>(folder.Path(), messages);
-        ShowUntilPainted(*window);
+        auto window = std::make_unique<EditorWindow>(folder.path(), messages);
+        showUntilPainted(*window);
         state.PauseTiming();
         window.reset();
-        FailOnMessage(state, messages);
+        failOnMessage(state, messages);
         state.ResumeTiming();
     }
 }
 
 template <typename Control>
-Control &Find(QWidget &window, const QString &name)
+Control &find(QWidget &window, const QString &name)
 {
     auto *const control = window.findChild<Control *>(name);
     if (control == nullptr)
@@ -115,69 +115,69 @@ Control &Find(QWidget &window, const QString &name)
 // An exam under way on the full bank, signed in and showing question 1.
 class Exam {
 public:
-    Exam(const QString &folder, QuietMessages &messages) : window_(folder, clock_, messages)
+    Exam(const QString &folder, QuietMessages &messages) : m_window(folder, m_clock, messages)
     {
-        ShowUntilPainted(window_);
-        Find<QLineEdit>(window_, QStringLiteral("EmployeeNum")).setText(QStringLiteral("123456"));
-        Find<QLineEdit>(window_, QStringLiteral("First")).setText(QStringLiteral("Ann"));
-        Find<QLineEdit>(window_, QStringLiteral("Last")).setText(QStringLiteral("Lee"));
-        Find<QPushButton>(window_, QStringLiteral("Go")).click();
-        WaitUntilPainted(window_);
+        showUntilPainted(m_window);
+        find<QLineEdit>(m_window, QStringLiteral("EmployeeNum")).setText(QStringLiteral("123456"));
+        find<QLineEdit>(m_window, QStringLiteral("First")).setText(QStringLiteral("Ann"));
+        find<QLineEdit>(m_window, QStringLiteral("Last")).setText(QStringLiteral("Lee"));
+        find<QPushButton>(m_window, QStringLiteral("Go")).click();
+        waitUntilPainted(m_window);
     }
 
-    bool HasNextQuestion() const { return current_ + 1 < static_cast<int>(Files().Bank.size()); }
+    bool hasNextQuestion() const { return m_current + 1 < static_cast<int>(files().bank.size()); }
 
     // Selects the right answer of the question shown, as the employee would before Accept.
-    void ChooseRightAnswer()
+    void chooseRightAnswer()
     {
-        const int correct = Files().Bank[static_cast<std::size_t>(current_)].CorrectAnswer;
-        Find<QRadioButton>(window_, QStringLiteral("Answer%1").arg(correct)).setChecked(true);
+        const int correct = files().bank[static_cast<std::size_t>(m_current)].correctAnswer;
+        find<QRadioButton>(m_window, QStringLiteral("Answer%1").arg(correct)).setChecked(true);
         QCoreApplication::processEvents();
     }
 
-    void Accept()
+    void accept()
     {
-        Find<QPushButton>(window_, QStringLiteral("Go")).click();
-        WaitUntilPainted(window_);
-        ++current_;
+        find<QPushButton>(m_window, QStringLiteral("Go")).click();
+        waitUntilPainted(m_window);
+        ++m_current;
     }
 
 private:
-    const SystemClock clock_;
-    ExamWindow window_;
-    int current_ = 0;
+    const SystemClock m_clock;
+    ExamWindow m_window;
+    int m_current = 0;
 };
 
-void QuestionnaireAccept(benchmark::State &state)
+void questionnaireAccept(benchmark::State &state)
 {
     const DataFolder folder(true, false);
     QuietMessages messages;
-    auto exam = std::make_unique<Exam>(folder.Path(), messages);
+    auto exam = std::make_unique<Exam>(folder.path(), messages);
     for (auto _ : state) {
         state.PauseTiming();
-        if (!exam->HasNextQuestion()) {
+        if (!exam->hasNextQuestion()) {
             exam.reset();
-            exam = std::make_unique<Exam>(folder.Path(), messages);
+            exam = std::make_unique<Exam>(folder.path(), messages);
         }
-        exam->ChooseRightAnswer();
-        FailOnMessage(state, messages);
+        exam->chooseRightAnswer();
+        failOnMessage(state, messages);
         state.ResumeTiming();
-        exam->Accept();
+        exam->accept();
     }
 }
 
 // The first window of a process loads fonts and styles; that is paid here, before any timing.
-void WarmUp()
+void warmUp()
 {
     const DataFolder folder(false);
     QuietMessages messages;
-    ResultsWindow results(folder.Path(), messages);
-    ShowUntilPainted(results);
-    EditorWindow editor(folder.Path(), messages);
-    ShowUntilPainted(editor);
+    ResultsWindow results(folder.path(), messages);
+    showUntilPainted(results);
+    EditorWindow editor(folder.path(), messages);
+    showUntilPainted(editor);
     const SystemClock clock;
-    ExamWindow exam(folder.Path(), clock, messages);
-    ShowUntilPainted(exam);
+    ExamWindow exam(folder.path(), clock, messages);
+    showUntilPainted(exam);
 }
 
 void Register(const char *name, void (*function)(benchmark::State &, bool), bool full)
@@ -189,24 +189,24 @@ void Register(const char *name, void (*function)(benchmark::State &, bool), bool
 
 int main(int argc, char **argv)
 {
-    ChooseScale(argc, argv);
-    UseOffscreenByDefault();
+    chooseScale(argc, argv);
+    useOffscreenByDefault();
     QApplication application(argc, argv);
-    WarmUp();
+    warmUp();
 
-    Register("ResultorOpenFull", ResultorOpen, true);
-    Register("ResultorOpenEmpty", ResultorOpen, false);
-    Register("QuizsmithOpenCloseFull", QuizsmithOpenClose, true);
-    Register("QuizsmithOpenCloseEmpty", QuizsmithOpenClose, false);
-    Register("QuizsmithOpenFull", QuizsmithOpen, true);
-    Register("QuizsmithOpenEmpty", QuizsmithOpen, false);
-    benchmark::RegisterBenchmark("QuestionnaireAccept", QuestionnaireAccept)
+    Register("ResultorOpenFull", resultorOpen, true);
+    Register("ResultorOpenEmpty", resultorOpen, false);
+    Register("QuizsmithOpenCloseFull", quizsmithOpenClose, true);
+    Register("QuizsmithOpenCloseEmpty", quizsmithOpenClose, false);
+    Register("QuizsmithOpenFull", quizsmithOpen, true);
+    Register("QuizsmithOpenEmpty", quizsmithOpen, false);
+    benchmark::RegisterBenchmark("QuestionnaireAccept", questionnaireAccept)
         ->UseRealTime()
         ->Unit(benchmark::kMillisecond);
 
-    const std::string questions = std::to_string(CurrentScale().Questions) + " questions";
-    const std::string full = std::to_string(CurrentScale().Results) + " records, " + questions;
-    return RunAndReport(argc, argv,
+    const std::string questions = std::to_string(currentScale().questions) + " questions";
+    const std::string full = std::to_string(currentScale().results) + " records, " + questions;
+    return runAndReport(argc, argv,
                         {
                             {"Resultor shown, " + full + " / no files", "ResultorOpenFull", "ResultorOpenEmpty", 4},
                             {"Quizsmith shown and closed, " + questions + " / no bank", "QuizsmithOpenCloseFull",

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-QFont ClassicFont(int pointSize)
+QFont classicFont(int pointSize)
 {
     const QString family = QStringLiteral("MS Sans Serif");
     QFont::insertSubstitution(family, QStringLiteral("Liberation Sans"));

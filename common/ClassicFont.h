@@ -4,4 +4,4 @@
 
 // The windows are laid out for MS Sans Serif, the classic dialog font (8 point for ordinary
 // controls). Where it is missing, Liberation Sans, which has its metrics, stands in.
-QFont ClassicFont(int pointSize = 8);
+QFont classicFont(int pointSize = 8);

@@ -11,12 +11,12 @@
 #include <cstdio>
 #include <cstdlib>
 
-ProgramMode ModeOf(int argc)
+ProgramMode modeOf(int argc)
 {
     return argc > 1 ? ProgramMode::CommandLine : ProgramMode::Window;
 }
 
-std::unique_ptr<QCoreApplication> MakeApplication(ProgramMode mode, int &argc, char **argv)
+std::unique_ptr<QCoreApplication> makeApplication(ProgramMode mode, int &argc, char **argv)
 {
     QCoreApplication::setApplicationVersion(QStringLiteral(EXAM_SUITE_VERSION));
     if (mode == ProgramMode::Window)
@@ -30,46 +30,46 @@ CommandLineError::CommandLineError(const QString &reason)
 {
 }
 
-void ParseArguments(QCommandLineParser &parser)
+void parseArguments(QCommandLineParser &parser)
 {
     parser.addHelpOption();
     parser.addVersionOption();
     parser.process(QCoreApplication::arguments());
     const QStringList extra = parser.positionalArguments();
     if (!extra.isEmpty()) {
-        PrintReason(QStringLiteral("unexpected argument '%1' (see --help)").arg(extra.first()));
+        printReason(QStringLiteral("unexpected argument '%1' (see --help)").arg(extra.first()));
         std::exit(1);
     }
 }
 
-void PrintReason(const QString &reason)
+void printReason(const QString &reason)
 {
     const QByteArray line = (QCoreApplication::applicationName() + QStringLiteral(": ") + reason).toLocal8Bit();
     std::fprintf(stderr, "%s\n", line.constData());
 }
 
-QString CommandLineDataFolder()
+QString commandLineDataFolder()
 {
     const QString programFolder = QCoreApplication::applicationDirPath();
-    const DataFolder::Choice choice = DataFolder::Resolve(programFolder);
-    if (!choice.Problem.isEmpty())
-        PrintReason(QStringLiteral("the setting %1/%2 is not used, because %3; the data files beside the programs "
+    const DataFolder::Choice choice = DataFolder::resolve(programFolder);
+    if (!choice.problem.isEmpty())
+        printReason(QStringLiteral("the setting %1/%2 is not used, because %3; the data files beside the programs "
                                    "are used")
-                        .arg(programFolder, QLatin1String(DataFolder::SettingFileName), choice.Problem));
-    return choice.Folder;
+                        .arg(programFolder, QLatin1String(DataFolder::SettingFileName), choice.problem));
+    return choice.folder;
 }
 
-int RunCommand(const std::function<void()> &work)
+int runCommand(const std::function<void()> &work)
 {
     try {
         work();
         return 0;
     } catch (const ExamData::DataFileError &error) {
-        PrintReason(ErrorText(error));
+        printReason(errorText(error));
     } catch (const UserFileError &error) {
-        PrintReason(ErrorText(error));
+        printReason(errorText(error));
     } catch (const CommandLineError &error) {
-        PrintReason(ErrorText(error));
+        printReason(errorText(error));
     }
     return 1;
 }

@@ -14,11 +14,11 @@ class QCommandLineParser;
 // offscreen platform, which still has the fonts and the painting that a PDF needs.
 enum class ProgramMode { Window, CommandLine };
 
-ProgramMode ModeOf(int argc);
+ProgramMode modeOf(int argc);
 
 // A QApplication for the window, an offscreen QGuiApplication for the command line; both know the
 // suite's version.
-std::unique_ptr<QCoreApplication> MakeApplication(ProgramMode mode, int &argc, char **argv);
+std::unique_ptr<QCoreApplication> makeApplication(ProgramMode mode, int &argc, char **argv);
 
 // A reason to stop, one line for standard error.
 class CommandLineError : public std::runtime_error {
@@ -29,15 +29,15 @@ public:
 // Adds --help and --version and parses the program's arguments. --help and --version print to
 // standard output and end the program with status 0; an unknown option or an argument that is
 // not an option's value ends it with a one-line reason on standard error and status 1.
-void ParseArguments(QCommandLineParser &parser);
+void parseArguments(QCommandLineParser &parser);
 
 // Prints "<program>: <reason>" on standard error.
-void PrintReason(const QString &reason);
+void printReason(const QString &reason);
 
 // Does the command's work and gives the program's exit status: 0, or 1 when the data files, a
 // file the user named or the command line stopped it, with the reason printed.
-int RunCommand(const std::function<void()> &work);
+int runCommand(const std::function<void()> &work);
 
 // The data folder by the same rule as the windows'; a setting that is not used is reported on
 // standard error, and the programs' own folder is used instead.
-QString CommandLineDataFolder();
+QString commandLineDataFolder();

@@ -8,48 +8,48 @@
 
 ComputedListModel::ComputedListModel(EntryText text, QObject *parent)
     : QAbstractListModel(parent)
-    , Text(std::move(text))
+    , m_text(std::move(text))
 {
 }
 
 int ComputedListModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : RowCount;
+    return parent.isValid() ? 0 : m_rowCount;
 }
 
 QVariant ComputedListModel::data(const QModelIndex &index, int role) const
 {
     if (role != Qt::DisplayRole || !checkIndex(index, CheckIndexOption::IndexIsValid))
         return {};
-    return Text(index.row());
+    return m_text(index.row());
 }
 
-void ComputedListModel::SetRowCount(int rows)
+void ComputedListModel::setRowCount(int rows)
 {
     beginResetModel();
-    RowCount = rows > 0 ? rows : 0;
+    m_rowCount = rows > 0 ? rows : 0;
     endResetModel();
 }
 
-void ComputedListModel::AppendRows(int count)
+void ComputedListModel::appendRows(int count)
 {
     if (count <= 0)
         return;
-    beginInsertRows(QModelIndex(), RowCount, RowCount + count - 1);
-    RowCount += count;
+    beginInsertRows(QModelIndex(), m_rowCount, m_rowCount + count - 1);
+    m_rowCount += count;
     endInsertRows();
 }
 
-void ComputedListModel::RemoveLastRow()
+void ComputedListModel::removeLastRow()
 {
-    if (RowCount == 0)
+    if (m_rowCount == 0)
         return;
-    beginRemoveRows(QModelIndex(), RowCount - 1, RowCount - 1);
-    --RowCount;
+    beginRemoveRows(QModelIndex(), m_rowCount - 1, m_rowCount - 1);
+    --m_rowCount;
     endRemoveRows();
 }
 
-void ShowEntries(QComboBox &box, ComputedListModel &entries)
+void showEntries(QComboBox &box, ComputedListModel &entries)
 {
     box.setView(new UniformListView(&box));
     box.setModel(&entries);

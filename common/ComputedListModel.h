@@ -21,17 +21,17 @@ public:
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 
     // Replaces all entries by the rows 0 to `rows` - 1.
-    void SetRowCount(int rows);
+    void setRowCount(int rows);
     // Adds `count` entries after the last one.
-    void AppendRows(int count);
-    void RemoveLastRow();
+    void appendRows(int count);
+    void removeLastRow();
 
 private:
-    const EntryText Text;
-    int RowCount = 0;
+    const EntryText m_text;
+    int m_rowCount = 0;
 };
 
 // Makes `entries` the entries of `box`. Its drop-down places every entry like the first, as all
 // of them share one font, instead of measuring thousands of entries when it opens; the box is
 // placed by hand, so it measures no entry for its own size hint either.
-void ShowEntries(QComboBox &box, ComputedListModel &entries);
+void showEntries(QComboBox &box, ComputedListModel &entries);

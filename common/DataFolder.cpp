@@ -22,47 +22,47 @@ namespace {
 // Longer than any path the system takes.
 constexpr std::size_t MaxSettingSize = 4096;
 
-QString Native(const std::string &path)
+QString native(const std::string &path)
 {
     return QFile::decodeName(QByteArray::fromStdString(path));
 }
 
 class Descriptor {
 public:
-    explicit Descriptor(int descriptor) : Value(descriptor) {}
+    explicit Descriptor(int descriptor) : value(descriptor) {}
     Descriptor(const Descriptor &) = delete;
     Descriptor &operator=(const Descriptor &) = delete;
     ~Descriptor()
     {
-        if (Value >= 0)
-            ::close(Value);
+        if (value >= 0)
+            ::close(value);
     }
-    const int Value;
+    const int value;
 };
 
-bool TrustedOwner(uid_t owner, uid_t allowed)
+bool trustedOwner(uid_t owner, uid_t allowed)
 {
     return owner == 0 || owner == allowed;
 }
 
-QString SystemReason(int error)
+QString systemReason(int error)
 {
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
 // The text of the setting, or the reason why it cannot be used. `owner` owns the programs' folder.
-QString ReadSetting(int descriptor, uid_t owner, QString &problem)
+QString readSetting(int descriptor, uid_t owner, QString &problem)
 {
     struct stat status {};
     if (::fstat(descriptor, &status) != 0) {
-        problem = SystemReason(errno);
+        problem = systemReason(errno);
         return {};
     }
     if (!S_ISREG(status.st_mode)) {
         problem = QStringLiteral("it is not a plain file");
         return {};
     }
-    if (!TrustedOwner(status.st_uid, owner) || (status.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+    if (!trustedOwner(status.st_uid, owner) || (status.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
         problem = QStringLiteral("users other than root can change it (it must belong to root or "
                                  "to the owner of the programs and be writable by its owner only)");
         return {};
@@ -74,7 +74,7 @@ QString ReadSetting(int descriptor, uid_t owner, QString &problem)
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0) {
-            problem = SystemReason(errno);
+            problem = systemReason(errno);
             return {};
         }
         if (got == 0)
@@ -96,14 +96,14 @@ QString ReadSetting(int descriptor, uid_t owner, QString &problem)
         problem = QStringLiteral("it must name the folder by its absolute path");
         return {};
     }
-    return Native(text);
+    return native(text);
 }
 
 // Why others could change what `path` holds; empty when they cannot. In a folder above the
 // programs' folder a sticky bit is enough, as it keeps others from renaming entries not theirs.
-std::string Describe(const std::string &path, const struct stat &status, bool stickyProtects)
+std::string describe(const std::string &path, const struct stat &status, bool stickyProtects)
 {
-    if (!TrustedOwner(status.st_uid, ::geteuid()))
+    if (!trustedOwner(status.st_uid, ::geteuid()))
         return path + " belongs to another user";
     const bool protectedBySticky = stickyProtects && (status.st_mode & S_ISVTX) != 0;
     if ((status.st_mode & S_IWOTH) != 0 && !protectedBySticky)
@@ -114,7 +114,7 @@ std::string Describe(const std::string &path, const struct stat &status, bool st
 }
 
 // What Qt reads inside the programs' folder: the plugin folders and qt.conf.
-std::string EntriesReason(const std::string &folder)
+std::string entriesReason(const std::string &folder)
 {
     const std::unique_ptr<DIR, int (*)(DIR *)> entries(::opendir(folder.c_str()), ::closedir);
     if (!entries)
@@ -129,7 +129,7 @@ std::string EntriesReason(const std::string &folder)
         if (!S_ISDIR(status.st_mode) && name != "qt.conf")
             continue;
         const std::string path = folder + "/" + name;
-        if (std::string reason = Describe(path, status, false); !reason.empty())
+        if (std::string reason = describe(path, status, false); !reason.empty())
             return reason;
     }
     return {};
@@ -137,65 +137,65 @@ std::string EntriesReason(const std::string &folder)
 
 } // namespace
 
-Choice Resolve(const QString &programFolder)
+Choice resolve(const QString &programFolder)
 {
     const QByteArray folder = QFile::encodeName(programFolder);
     const QByteArray settingPath = folder + '/' + SettingFileName;
     const Descriptor setting(::open(settingPath.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    if (setting.Value < 0 && errno == ENOENT)
+    if (setting.value < 0 && errno == ENOENT)
         return {programFolder, {}};
 
     QString problem;
     QString named;
     struct stat folderStatus {};
-    if (setting.Value < 0)
-        problem = errno == ELOOP ? QStringLiteral("it is a symbolic link") : SystemReason(errno);
+    if (setting.value < 0)
+        problem = errno == ELOOP ? QStringLiteral("it is a symbolic link") : systemReason(errno);
     else if (::stat(folder.constData(), &folderStatus) != 0)
-        problem = SystemReason(errno);
+        problem = systemReason(errno);
     else
-        named = ReadSetting(setting.Value, folderStatus.st_uid, problem);
+        named = readSetting(setting.value, folderStatus.st_uid, problem);
     if (!problem.isEmpty())
         return {programFolder, problem};
     return {named, {}};
 }
 
-QString OfThisProgram(Messages &messages)
+QString ofThisProgram(Messages &messages)
 {
     const QString programFolder = QCoreApplication::applicationDirPath();
-    const Choice choice = Resolve(programFolder);
-    if (!choice.Problem.isEmpty()) {
-        messages.Inform(QStringLiteral("The setting %1/%2 is not used, because %3. The data files are "
+    const Choice choice = resolve(programFolder);
+    if (!choice.problem.isEmpty()) {
+        messages.inform(QStringLiteral("The setting %1/%2 is not used, because %3. The data files are "
                                        "kept beside the programs, in %1.")
-                            .arg(programFolder, QLatin1String(SettingFileName), choice.Problem));
+                            .arg(programFolder, QLatin1String(SettingFileName), choice.problem));
     }
-    return choice.Folder;
+    return choice.folder;
 }
 
-std::string UnsafeFolderReason(const std::string &folder)
+std::string unsafeFolderReason(const std::string &folder)
 {
     struct stat status {};
     if (::lstat(folder.c_str(), &status) != 0)
         return folder + ": " + std::strerror(errno);
-    if (std::string reason = Describe(folder, status, false); !reason.empty())
+    if (std::string reason = describe(folder, status, false); !reason.empty())
         return reason;
-    if (std::string reason = EntriesReason(folder); !reason.empty())
+    if (std::string reason = entriesReason(folder); !reason.empty())
         return reason;
     for (std::filesystem::path above = std::filesystem::path(folder).parent_path();; above = above.parent_path()) {
         if (::lstat(above.c_str(), &status) != 0)
             return above.string() + ": " + std::strerror(errno);
-        if (std::string reason = Describe(above.string(), status, true); !reason.empty())
+        if (std::string reason = describe(above.string(), status, true); !reason.empty())
             return reason;
         if (above == above.parent_path())
             return {};
     }
 }
 
-bool ProgramFolderIsSafe()
+bool programFolderIsSafe()
 {
     std::error_code error;
     const std::filesystem::path program = std::filesystem::canonical("/proc/self/exe", error);
     const std::string reason = error ? "the program's own file: " + error.message()
-                                     : UnsafeFolderReason(program.parent_path().string());
+                                     : unsafeFolderReason(program.parent_path().string());
     if (reason.empty())
         return true;
     std::cerr << program.string() << " does not start, because others could make it run code of "

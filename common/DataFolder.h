@@ -15,27 +15,27 @@ namespace DataFolder {
 inline constexpr const char *SettingFileName = "data-folder";
 
 struct Choice {
-    QString Folder;
+    QString folder;
     // Why the setting is not used; empty when there is none or it is used.
-    QString Problem;
+    QString problem;
 };
 
 // The data folder for programs kept in `programFolder`.
-Choice Resolve(const QString &programFolder);
+Choice resolve(const QString &programFolder);
 
 // The data folder of the running program; a setting that is not used is reported, and the
 // programs' own folder is used instead.
-QString OfThisProgram(Messages &messages);
+QString ofThisProgram(Messages &messages);
 
 // Why code that Qt loads from `folder` (plugins in its subfolders, qt.conf) could come from
 // somebody else: the folder, a subfolder, qt.conf or a folder above it belongs to another user
 // than root or this process's, or can be changed by its group or by others (a folder above may
 // be open to all when its sticky bit keeps their entries apart). Empty when none of that holds.
-std::string UnsafeFolderReason(const std::string &folder);
+std::string unsafeFolderReason(const std::string &folder);
 
 // To be asked before the application object exists, as Qt loads plugins from the program's own
 // folder while it starts. False, after saying why on the standard error, when that folder is
-// not safe (UnsafeFolderReason).
-bool ProgramFolderIsSafe();
+// not safe (unsafeFolderReason).
+bool programFolderIsSafe();
 
 } // namespace DataFolder

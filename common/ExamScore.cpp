@@ -1,16 +1,16 @@
 #include "ExamScore.h"
 
-double ScorePercent(int questionCount, int wrongCount)
+double scorePercent(int questionCount, int wrongCount)
 {
     return static_cast<double>(questionCount - wrongCount) / static_cast<double>(questionCount) * 100.0;
 }
 
-bool IsPassed(double percent)
+bool isPassed(double percent)
 {
     return percent > 70.0;
 }
 
-QString PercentText(double percent, const QLocale &locale)
+QString percentText(double percent, const QLocale &locale)
 {
     QLocale plain = locale;
     plain.setNumberOptions(QLocale::OmitGroupSeparator);

@@ -6,11 +6,11 @@
 // The score of one exam, as the summary shows it and as the results exports report it.
 
 // The share of the questions answered correctly, in percent, in double precision.
-double ScorePercent(int questionCount, int wrongCount);
+double scorePercent(int questionCount, int wrongCount);
 
 // Passed only above 70 percent; exactly 70 does not pass.
-bool IsPassed(double percent);
+bool isPassed(double percent);
 
 // A percentage with at most 15 significant digits, no trailing zeros, no separator when it is
 // whole, and the locale's decimal separator.
-QString PercentText(double percent, const QLocale &locale);
+QString percentText(double percent, const QLocale &locale);

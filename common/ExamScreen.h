@@ -13,21 +13,21 @@
 namespace ExamScreen {
 
 // The question, in Label(0): the labels' font, wrapped within the label's place.
-inline constexpr QRect QuestionPlace = Twips::Rect(120, 120, 6975, 615);
-QFont LabelFont();
+inline constexpr QRect QuestionPlace = Twips::rect(120, 120, 6975, 615);
+QFont labelFont();
 
 // The answers' radio buttons, in the window's font.
-QRect AnswerPlace(int index);
-QFont AnswerFont();
+QRect answerPlace(int index);
+QFont answerFont();
 
 // Go during the exam ("Accept", "Continue") at its left and top from the sign-in screen; it
 // covers the right part of the last answer's row.
-inline constexpr QRect AcceptButtonPlace{Twips::ToPixels(4440), Twips::ToPixels(2160), 161, 41};
+inline constexpr QRect AcceptButtonPlace{Twips::toPixels(4440), Twips::toPixels(2160), 161, 41};
 
-bool QuestionFits(const QString &text);
-bool AnswerFits(int index, const QString &text);
+bool questionFits(const QString &text);
+bool answerFits(int index, const QString &text);
 
 // The caption of answer `index`: the text itself when it fits, else cut with "…" to fit.
-QString AnswerCaption(int index, const QString &text);
+QString answerCaption(int index, const QString &text);
 
 } // namespace ExamScreen

@@ -3,16 +3,16 @@
 #include <QFileDialog>
 
 FileDialogs::FileDialogs(QWidget *parent)
-    : parent_(parent)
+    : m_parent(parent)
 {
 }
 
-QString FileDialogs::FileToRead(const QString &caption, const QString &filters, QString &chosenFilter)
+QString FileDialogs::fileToRead(const QString &caption, const QString &filters, QString &chosenFilter)
 {
-    return QFileDialog::getOpenFileName(parent_, caption, QString(), filters, &chosenFilter);
+    return QFileDialog::getOpenFileName(m_parent, caption, QString(), filters, &chosenFilter);
 }
 
-QString FileDialogs::FileToWrite(const QString &caption, const QString &filters, QString &chosenFilter)
+QString FileDialogs::fileToWrite(const QString &caption, const QString &filters, QString &chosenFilter)
 {
-    return QFileDialog::getSaveFileName(parent_, caption, QString(), filters, &chosenFilter);
+    return QFileDialog::getSaveFileName(m_parent, caption, QString(), filters, &chosenFilter);
 }

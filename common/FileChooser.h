@@ -12,8 +12,8 @@ public:
 
     // The chosen file, or an empty text when the user cancels. `filters` as QFileDialog takes
     // them, separated by ";;"; `chosenFilter` receives the one the user chose.
-    virtual QString FileToRead(const QString &caption, const QString &filters, QString &chosenFilter) = 0;
-    virtual QString FileToWrite(const QString &caption, const QString &filters, QString &chosenFilter) = 0;
+    virtual QString fileToRead(const QString &caption, const QString &filters, QString &chosenFilter) = 0;
+    virtual QString fileToWrite(const QString &caption, const QString &filters, QString &chosenFilter) = 0;
 };
 
 // Qt's file dialogs over the window.
@@ -21,9 +21,9 @@ class FileDialogs : public FileChooser {
 public:
     explicit FileDialogs(QWidget *parent);
 
-    QString FileToRead(const QString &caption, const QString &filters, QString &chosenFilter) override;
-    QString FileToWrite(const QString &caption, const QString &filters, QString &chosenFilter) override;
+    QString fileToRead(const QString &caption, const QString &filters, QString &chosenFilter) override;
+    QString fileToWrite(const QString &caption, const QString &filters, QString &chosenFilter) override;
 
 private:
-    QWidget *const parent_;
+    QWidget *const m_parent;
 };

@@ -3,55 +3,55 @@
 #include <QFile>
 #include <QMessageBox>
 
-QString ErrorText(const std::exception &error)
+QString errorText(const std::exception &error)
 {
     return QString::fromStdString(error.what());
 }
 
-QString ErrorReason(const std::exception &error)
+QString errorReason(const std::exception &error)
 {
-    QString reason = ErrorText(error);
+    QString reason = errorText(error);
     if (reason.endsWith(QLatin1Char('.')))
         reason.chop(1);
     return reason;
 }
 
-QString FolderText(const std::string &folder)
+QString folderText(const std::string &folder)
 {
     return QFile::decodeName(QByteArray::fromStdString(folder));
 }
 
 MessageBoxes::MessageBoxes(QWidget *parent, QString title)
-    : parent_(parent)
-    , title_(std::move(title))
+    : m_parent(parent)
+    , m_title(std::move(title))
 {
 }
 
-void MessageBoxes::BelongTo(QWidget &window)
+void MessageBoxes::belongTo(QWidget &window)
 {
-    parent_ = &window;
+    m_parent = &window;
 }
 
-void MessageBoxes::Inform(const QString &text)
+void MessageBoxes::inform(const QString &text)
 {
-    QMessageBox box(QMessageBox::NoIcon, title_, text, QMessageBox::Ok, parent_);
-    Show(box);
+    QMessageBox box(QMessageBox::NoIcon, m_title, text, QMessageBox::Ok, m_parent);
+    show(box);
 }
 
-bool MessageBoxes::Ask(const QString &text)
+bool MessageBoxes::ask(const QString &text)
 {
-    QMessageBox box(QMessageBox::NoIcon, title_, text, QMessageBox::Yes | QMessageBox::No, parent_);
+    QMessageBox box(QMessageBox::NoIcon, m_title, text, QMessageBox::Yes | QMessageBox::No, m_parent);
     box.setDefaultButton(QMessageBox::Yes);
-    return Show(box) == QMessageBox::Yes;
+    return show(box) == QMessageBox::Yes;
 }
 
 // A dialog with a parent opens centred on it; the font and icon a separate window does not take
 // from its parent by itself.
-int MessageBoxes::Show(QMessageBox &box) const
+int MessageBoxes::show(QMessageBox &box) const
 {
-    if (parent_ != nullptr) {
-        box.setFont(parent_->font());
-        box.setWindowIcon(parent_->window()->windowIcon());
+    if (m_parent != nullptr) {
+        box.setFont(m_parent->font());
+        box.setWindowIcon(m_parent->window()->windowIcon());
     }
     return box.exec();
 }

@@ -9,13 +9,13 @@ class QWidget;
 
 // How a message shows an error of the data files: its sentence as the library words it, which
 // names the file and what went wrong.
-QString ErrorText(const std::exception &error);
+QString errorText(const std::exception &error);
 
 // The same sentence inside a longer one, without its full stop.
-QString ErrorReason(const std::exception &error);
+QString errorReason(const std::exception &error);
 
 // A folder's name, as the file system stores it, for a message.
-QString FolderText(const std::string &folder);
+QString folderText(const std::string &folder);
 
 // How a window talks to the user in message boxes. Windows hold a reference to this interface,
 // so that tests can read the messages and answer the questions.
@@ -24,10 +24,10 @@ public:
     virtual ~Messages() = default;
 
     // A modal message with an OK button.
-    virtual void Inform(const QString &text) = 0;
+    virtual void inform(const QString &text) = 0;
 
     // A modal question with Yes and No, Yes the default; true when the answer is Yes.
-    virtual bool Ask(const QString &text) = 0;
+    virtual bool ask(const QString &text) = 0;
 };
 
 class QMessageBox;
@@ -39,14 +39,14 @@ public:
     MessageBoxes(QWidget *parent, QString title);
 
     // The window is made after its messages, which it needs from its first moment on.
-    void BelongTo(QWidget &window);
+    void belongTo(QWidget &window);
 
-    void Inform(const QString &text) override;
-    bool Ask(const QString &text) override;
+    void inform(const QString &text) override;
+    bool ask(const QString &text) override;
 
 private:
-    int Show(QMessageBox &box) const;
+    int show(QMessageBox &box) const;
 
-    QWidget *parent_;
-    const QString title_;
+    QWidget *m_parent;
+    const QString m_title;
 };

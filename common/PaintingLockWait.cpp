@@ -7,9 +7,9 @@
 
 #include <utility>
 
-void PaintWhileWaitingForLocks()
+void paintWhileWaitingForLocks()
 {
     ExamData::LockWait wait;
-    wait.WhileWaiting = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
-    ExamData::SetLockWait(std::move(wait));
+    wait.whileWaiting = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
+    ExamData::setLockWait(std::move(wait));
 }

@@ -3,14 +3,14 @@
 #include <QApplication>
 #include <QIcon>
 
-void IdentifyProgram(const QString &name, const QString &entry)
+void identifyProgram(const QString &name, const QString &entry)
 {
     QCoreApplication::setApplicationName(name);
     QGuiApplication::setDesktopFileName(entry);
-    QApplication::setWindowIcon(QIcon(ProgramIconPath(entry)));
+    QApplication::setWindowIcon(QIcon(programIconPath(entry)));
 }
 
-QString ProgramIconPath(const QString &entry)
+QString programIconPath(const QString &entry)
 {
     return QStringLiteral(":/icons/%1.svg").arg(entry);
 }

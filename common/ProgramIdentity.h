@@ -6,7 +6,7 @@
 // the window system takes as the window class (the entry's StartupWMClass), the entry's file
 // name, and the entry's icon for every window of the program.
 // `name` is the program's name ("Questionnaire"), `entry` its menu entry ("exam-suite-questionnaire").
-void IdentifyProgram(const QString &name, const QString &entry);
+void identifyProgram(const QString &name, const QString &entry);
 
 // The icon of a menu entry, from the icons built into the programs.
-QString ProgramIconPath(const QString &entry);
+QString programIconPath(const QString &entry);

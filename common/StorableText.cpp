@@ -10,60 +10,60 @@ namespace StorableText {
 
 namespace {
 
-bool IsControl(char32_t character)
+bool isControl(char32_t character)
 {
     return character < 0x20 || (character >= 0x7F && character < 0xA0);
 }
 
-bool IsKept(char32_t character)
+bool isKept(char32_t character)
 {
-    return !IsControl(character) && ExamData::CodePage::Holds(character);
+    return !isControl(character) && ExamData::CodePage::holds(character);
 }
 
-QString AsText(char32_t character)
+QString asText(char32_t character)
 {
     return QString::fromUcs4(&character, 1);
 }
 
 } // namespace
 
-QString UnkeptCharacters(const QString &text)
+QString unkeptCharacters(const QString &text)
 {
     QString unkept;
     for (const char32_t character : text.toUcs4()) {
-        const QString single = AsText(character);
-        if (!IsKept(character) && !unkept.contains(single))
+        const QString single = asText(character);
+        if (!isKept(character) && !unkept.contains(single))
             unkept += single;
     }
     return unkept;
 }
 
-bool IsKept(std::string_view utf8)
+bool isKept(std::string_view utf8)
 {
     const bool printableAscii = std::all_of(utf8.begin(), utf8.end(), [](char byte) {
         return byte >= 0x20 && byte < 0x7F;
     });
-    return printableAscii || UnkeptCharacters(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()))).isEmpty();
+    return printableAscii || unkeptCharacters(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()))).isEmpty();
 }
 
-QString CharacterList(const QString &characters)
+QString characterList(const QString &characters)
 {
     QStringList items;
     for (const char32_t character : characters.toUcs4()) {
-        items << (IsControl(character)
+        items << (isControl(character)
                       ? QStringLiteral("U+%1").arg(static_cast<uint>(character), 4, 16, QLatin1Char('0')).toUpper()
-                      : QStringLiteral("\u201C%1\u201D").arg(AsText(character)));
+                      : QStringLiteral("\u201C%1\u201D").arg(asText(character)));
     }
     return items.join(QStringLiteral(", "));
 }
 
-QString KeptText(const QString &text)
+QString keptText(const QString &text)
 {
     QString kept;
     for (const char32_t character : text.toUcs4()) {
-        if (IsKept(character))
-            kept += AsText(character);
-        else if (!IsControl(character))
+        if (isKept(character))
+            kept += asText(character);
+        else if (!isControl(character))
             kept += QLatin1Char('?');
     }
     return kept;

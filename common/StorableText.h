@@ -11,15 +11,15 @@ namespace StorableText {
 
 // The characters of `text` that the files would not keep, each once, in the order of their
 // first appearance; empty when the text is kept as it is.
-QString UnkeptCharacters(const QString &text);
+QString unkeptCharacters(const QString &text);
 
 // Whether the files keep a UTF-8 text as it is; quick for plain ASCII, the usual case.
-bool IsKept(std::string_view utf8);
+bool isKept(std::string_view utf8);
 
 // The characters for a message: each in quotes, a control character by its code (U+0009).
-QString CharacterList(const QString &characters);
+QString characterList(const QString &characters);
 
 // The text as the files keep it: control characters left out, others the code page lacks as "?".
-QString KeptText(const QString &text);
+QString keptText(const QString &text);
 
 } // namespace StorableText

@@ -1,18 +1,18 @@
 #include "TimeText.h"
 
-std::int32_t WholeSeconds(std::int32_t milliseconds)
+std::int32_t wholeSeconds(std::int32_t milliseconds)
 {
     return milliseconds / 1000;
 }
 
-QString MinutesSecondsText(std::int32_t seconds)
+QString minutesSecondsText(std::int32_t seconds)
 {
     const QString minutesText = QString::number(seconds / 60);
     const QString secondsText = QString::number(seconds % 60);
     return minutesText + QStringLiteral(":") + secondsText.rightJustified(2, QLatin1Char('0'));
 }
 
-QString HoursMinutesSecondsText(std::int32_t seconds)
+QString hoursMinutesSecondsText(std::int32_t seconds)
 {
     const std::int64_t size = seconds < 0 ? -std::int64_t{seconds} : seconds;
     const auto twoDigits = [](std::int64_t value) { return QString::number(value).rightJustified(2, QLatin1Char('0')); };

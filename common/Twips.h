@@ -9,13 +9,13 @@ namespace Twips {
 
 inline constexpr int PerPixel = 15;
 
-constexpr int ToPixels(int twips) { return twips / PerPixel; }
+constexpr int toPixels(int twips) { return twips / PerPixel; }
 
-constexpr QRect Rect(int left, int top, int width, int height)
+constexpr QRect rect(int left, int top, int width, int height)
 {
-    return QRect(ToPixels(left), ToPixels(top), ToPixels(width), ToPixels(height));
+    return QRect(toPixels(left), toPixels(top), toPixels(width), toPixels(height));
 }
 
-constexpr QSize Size(int width, int height) { return QSize(ToPixels(width), ToPixels(height)); }
+constexpr QSize size(int width, int height) { return QSize(toPixels(width), toPixels(height)); }
 
 } // namespace Twips

@@ -17,13 +17,13 @@ QRect UniformListView::visualRect(const QModelIndex &index) const
 {
     if (!index.isValid() || index.parent() != rootIndex() || index.column() != modelColumn())
         return {};
-    return RowRect(index.row());
+    return rowRect(index.row());
 }
 
 QModelIndex UniformListView::indexAt(const QPoint &point) const
 {
-    const int row = RowAt(point.y());
-    if (!model() || row < 0 || row >= ModelRowCount() || !viewport()->rect().contains(point))
+    const int row = rowAt(point.y());
+    if (!model() || row < 0 || row >= modelRowCount() || !viewport()->rect().contains(point))
         return {};
     return model()->index(row, modelColumn(), rootIndex());
 }
@@ -59,14 +59,14 @@ void UniformListView::scrollTo(const QModelIndex &index, ScrollHint hint)
 // Only the height of one row is measured; the rows are not placed one by one.
 void UniformListView::doItemsLayout()
 {
-    RowHeight = fontMetrics().height();
-    if (ModelRowCount() > 0) {
+    m_rowHeight = fontMetrics().height();
+    if (modelRowCount() > 0) {
         QStyleOptionViewItem option;
         initViewItemOption(&option);
         const QModelIndex first = model()->index(0, modelColumn(), rootIndex());
-        RowHeight = itemDelegateForIndex(first)->sizeHint(option, first).height() + 2 * spacing();
+        m_rowHeight = itemDelegateForIndex(first)->sizeHint(option, first).height() + 2 * spacing();
     }
-    RowHeight = std::max(RowHeight, 1);
+    m_rowHeight = std::max(m_rowHeight, 1);
     QAbstractItemView::doItemsLayout();
 }
 
@@ -82,12 +82,12 @@ void UniformListView::paintEvent(QPaintEvent *event)
     const QItemSelectionModel *const selection = selectionModel();
 
     QPainter painter(viewport());
-    const int first = std::max(RowAt(event->rect().top()), 0);
-    const int last = std::min(RowAt(event->rect().bottom()), ModelRowCount() - 1);
+    const int first = std::max(rowAt(event->rect().top()), 0);
+    const int last = std::min(rowAt(event->rect().bottom()), modelRowCount() - 1);
     for (int row = first; row <= last; ++row) {
         const QModelIndex index = model()->index(row, modelColumn(), rootIndex());
         QStyleOptionViewItem rowOption = option;
-        rowOption.rect = RowRect(row);
+        rowOption.rect = rowRect(row);
         rowOption.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus | QStyle::State_Enabled);
         const bool enabled = isEnabled() && (model()->flags(index) & Qt::ItemIsEnabled);
         if (enabled)
@@ -111,9 +111,9 @@ void UniformListView::updateGeometries()
     QAbstractItemView::updateGeometries();
     const int height = viewport()->height();
     QScrollBar *const bar = verticalScrollBar();
-    bar->setSingleStep(RowHeight);
+    bar->setSingleStep(m_rowHeight);
     bar->setPageStep(std::max(height, 1));
-    bar->setRange(0, std::max(ModelRowCount() * RowHeight - height, 0));
+    bar->setRange(0, std::max(modelRowCount() * m_rowHeight - height, 0));
     horizontalScrollBar()->setRange(0, 0);
 }
 
@@ -129,7 +129,7 @@ int UniformListView::verticalOffset() const
 
 QModelIndex UniformListView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers)
 {
-    const int rows = ModelRowCount();
+    const int rows = modelRowCount();
     if (rows == 0)
         return {};
     const QModelIndex current = currentIndex();
@@ -144,10 +144,10 @@ QModelIndex UniformListView::moveCursor(CursorAction cursorAction, Qt::KeyboardM
         row = current.isValid() ? row + 1 : 0;
         break;
     case MovePageUp:
-        row -= VisibleRows();
+        row -= visibleRows();
         break;
     case MovePageDown:
-        row += VisibleRows();
+        row += visibleRows();
         break;
     case MoveHome:
         row = 0;
@@ -167,8 +167,8 @@ void UniformListView::setSelection(const QRect &rect, QItemSelectionModel::Selec
     if (!selectionModel())
         return;
     const QRect area = rect.normalized();
-    const int first = std::max(RowAt(area.top()), 0);
-    const int last = std::min(RowAt(area.bottom()), ModelRowCount() - 1);
+    const int first = std::max(rowAt(area.top()), 0);
+    const int last = std::min(rowAt(area.bottom()), modelRowCount() - 1);
     QItemSelection selection;
     if (first <= last) {
         selection.select(model()->index(first, modelColumn(), rootIndex()),
@@ -182,28 +182,28 @@ QRegion UniformListView::visualRegionForSelection(const QItemSelection &selectio
     QRegion region;
     for (const QItemSelectionRange &range : selection) {
         if (range.parent() == rootIndex() && range.left() <= modelColumn() && modelColumn() <= range.right())
-            region += RowRect(range.top()).united(RowRect(range.bottom()));
+            region += rowRect(range.top()).united(rowRect(range.bottom()));
     }
     return region;
 }
 
-int UniformListView::ModelRowCount() const
+int UniformListView::modelRowCount() const
 {
     return model() ? model()->rowCount(rootIndex()) : 0;
 }
 
-int UniformListView::RowAt(int y) const
+int UniformListView::rowAt(int y) const
 {
     const int contentY = y + verticalOffset();
-    return contentY < 0 ? -1 : contentY / RowHeight;
+    return contentY < 0 ? -1 : contentY / m_rowHeight;
 }
 
-QRect UniformListView::RowRect(int row) const
+QRect UniformListView::rowRect(int row) const
 {
-    return QRect(0, row * RowHeight - verticalOffset(), viewport()->width(), RowHeight);
+    return QRect(0, row * m_rowHeight - verticalOffset(), viewport()->width(), m_rowHeight);
 }
 
-int UniformListView::VisibleRows() const
+int UniformListView::visibleRows() const
 {
-    return std::max(viewport()->height() / RowHeight, 1);
+    return std::max(viewport()->height() / m_rowHeight, 1);
 }

@@ -28,11 +28,11 @@ protected:
     QRegion visualRegionForSelection(const QItemSelection &selection) const override;
 
 private:
-    int ModelRowCount() const;
+    int modelRowCount() const;
     // The row at viewport height `y`, which may lie outside the list.
-    int RowAt(int y) const;
-    QRect RowRect(int row) const;
-    int VisibleRows() const;
+    int rowAt(int y) const;
+    QRect rowRect(int row) const;
+    int visibleRows() const;
 
-    int RowHeight = 1;
+    int m_rowHeight = 1;
 };

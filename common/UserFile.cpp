@@ -20,12 +20,12 @@
 
 namespace {
 
-QString Native(const QString &path)
+QString native(const QString &path)
 {
     return QDir::toNativeSeparators(path);
 }
 
-QString SystemReason(int error)
+QString systemReason(int error)
 {
     return QString::fromLocal8Bit(std::strerror(error));
 }
@@ -34,39 +34,39 @@ QString SystemReason(int error)
 class Descriptor {
 public:
     explicit Descriptor(int descriptor)
-        : descriptor_(descriptor)
+        : m_descriptor(descriptor)
     {
     }
     Descriptor(const Descriptor &) = delete;
     Descriptor &operator=(const Descriptor &) = delete;
     ~Descriptor()
     {
-        if (descriptor_ >= 0)
-            ::close(descriptor_);
+        if (m_descriptor >= 0)
+            ::close(m_descriptor);
     }
 
-    int Get() const { return descriptor_; }
+    int get() const { return m_descriptor; }
 
     // Closes now, for a close that can fail on writing; true when it did not.
-    bool Close()
+    bool close()
     {
-        const int descriptor = descriptor_;
-        descriptor_ = -1;
+        const int descriptor = m_descriptor;
+        m_descriptor = -1;
         return ::close(descriptor) == 0;
     }
 
 private:
-    int descriptor_;
+    int m_descriptor;
 };
 
-void WriteStandardOutput(const QByteArray &bytes)
+void writeStandardOutput(const QByteArray &bytes)
 {
     const std::size_t size = static_cast<std::size_t>(bytes.size());
     if (std::fwrite(bytes.constData(), 1, size, stdout) != size || std::fflush(stdout) != 0)
         throw UserFileError(QStringLiteral("standard output cannot be written"));
 }
 
-bool WriteAll(int descriptor, const QByteArray &bytes)
+bool writeAll(int descriptor, const QByteArray &bytes)
 {
     const char *next = bytes.constData();
     qsizetype left = bytes.size();
@@ -83,51 +83,51 @@ bool WriteAll(int descriptor, const QByteArray &bytes)
 }
 
 // The folder's path with every link resolved; empty when it does not exist.
-QString RealFolder(const QString &folder)
+QString realFolder(const QString &folder)
 {
     return QFileInfo(folder).canonicalFilePath();
 }
 
-bool IsSuiteFile(const QString &folder, const QString &name, const QString &dataFolder)
+bool isSuiteFile(const QString &folder, const QString &name, const QString &dataFolder)
 {
-    const QString canonicalFolder = RealFolder(folder);
+    const QString canonicalFolder = realFolder(folder);
     if (canonicalFolder.isEmpty())
         return false;
-    if (canonicalFolder == RealFolder(dataFolder)) {
+    if (canonicalFolder == realFolder(dataFolder)) {
         for (const char *own : {ExamData::QuestionBankFile::FileName, ExamData::ResultsFile::FileName})
             if (name.startsWith(QLatin1String(own)))
                 return true;
     }
-    return canonicalFolder == RealFolder(QCoreApplication::applicationDirPath())
+    return canonicalFolder == realFolder(QCoreApplication::applicationDirPath())
         && name == QLatin1String(DataFolder::SettingFileName);
 }
 
 // What stands at `path` now, checked before writing: the bits of the file to be replaced, or
 // nothing when there is none.
-std::optional<mode_t> CheckTarget(const QString &path, const QString &dataFolder)
+std::optional<mode_t> checkTarget(const QString &path, const QString &dataFolder)
 {
     const QFileInfo info(path);
     if (info.fileName().isEmpty())
-        throw UserFileError(QStringLiteral("%1 cannot be written: it names a folder").arg(Native(path)));
-    if (IsSuiteFile(info.absolutePath(), info.fileName(), dataFolder))
+        throw UserFileError(QStringLiteral("%1 cannot be written: it names a folder").arg(native(path)));
+    if (isSuiteFile(info.absolutePath(), info.fileName(), dataFolder))
         throw UserFileError(QStringLiteral("%1 is not written: it is one of the exam suite's own files")
-                                .arg(Native(path)));
+                                .arg(native(path)));
     struct stat status {};
     if (::lstat(QFile::encodeName(path).constData(), &status) != 0) {
         if (errno == ENOENT)
             return std::nullopt;
-        throw UserFileError(QStringLiteral("%1 cannot be written: %2").arg(Native(path), SystemReason(errno)));
+        throw UserFileError(QStringLiteral("%1 cannot be written: %2").arg(native(path), systemReason(errno)));
     }
     if (S_ISLNK(status.st_mode))
         throw UserFileError(QStringLiteral("%1 is not written: it is a symbolic link; name the file it points to")
-                                .arg(Native(path)));
+                                .arg(native(path)));
     if (!S_ISREG(status.st_mode))
-        throw UserFileError(QStringLiteral("%1 is not written: it is not a regular file").arg(Native(path)));
+        throw UserFileError(QStringLiteral("%1 is not written: it is not a regular file").arg(native(path)));
     return status.st_mode & 07777;
 }
 
 // A new file beside `path`, created exclusively (never through a link) and open for writing.
-int CreateTemporary(const QString &path, QByteArray &temporaryName)
+int createTemporary(const QString &path, QByteArray &temporaryName)
 {
     const QFileInfo info(path);
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -144,34 +144,34 @@ int CreateTemporary(const QString &path, QByteArray &temporaryName)
     return -1;
 }
 
-void FlushFolder(const QString &path)
+void flushFolder(const QString &path)
 {
     const Descriptor folder(
         ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (folder.Get() >= 0)
-        ::fsync(folder.Get());
+    if (folder.get() >= 0)
+        ::fsync(folder.get());
 }
 
-void ReplaceUserFile(const QString &path, const QByteArray &bytes, const QString &dataFolder)
+void replaceUserFile(const QString &path, const QByteArray &bytes, const QString &dataFolder)
 {
-    const std::optional<mode_t> mode = CheckTarget(path, dataFolder);
+    const std::optional<mode_t> mode = checkTarget(path, dataFolder);
     const auto fail = [&path](int error) {
-        return UserFileError(QStringLiteral("%1 cannot be written: %2").arg(Native(path), SystemReason(error)));
+        return UserFileError(QStringLiteral("%1 cannot be written: %2").arg(native(path), systemReason(error)));
     };
     QByteArray temporaryName;
-    Descriptor file(CreateTemporary(path, temporaryName));
-    if (file.Get() < 0)
+    Descriptor file(createTemporary(path, temporaryName));
+    if (file.get() < 0)
         throw fail(errno);
     // A replaced file keeps its bits; a new one has what the umask leaves of 0666.
-    const bool written = (!mode || ::fchmod(file.Get(), *mode) == 0) && WriteAll(file.Get(), bytes)
-        && ::fsync(file.Get()) == 0 && file.Close()
+    const bool written = (!mode || ::fchmod(file.get(), *mode) == 0) && writeAll(file.get(), bytes)
+        && ::fsync(file.get()) == 0 && file.close()
         && ::rename(temporaryName.constData(), QFile::encodeName(path).constData()) == 0;
     if (!written) {
         const int error = errno;
         ::unlink(temporaryName.constData());
         throw fail(error);
     }
-    FlushFolder(path);
+    flushFolder(path);
 }
 
 } // namespace
@@ -181,27 +181,27 @@ UserFileError::UserFileError(const QString &reason)
 {
 }
 
-void WriteOutputFile(const QString &path, const QByteArray &bytes, const QString &dataFolder)
+void writeOutputFile(const QString &path, const QByteArray &bytes, const QString &dataFolder)
 {
     if (path == QLatin1String("-"))
-        WriteStandardOutput(bytes);
+        writeStandardOutput(bytes);
     else
-        ReplaceUserFile(path, bytes, dataFolder);
+        replaceUserFile(path, bytes, dataFolder);
 }
 
-QByteArray ReadInputFile(const QString &path)
+QByteArray readInputFile(const QString &path)
 {
     const auto fail = [&path](const QString &reason) {
-        return UserFileError(QStringLiteral("%1 cannot be read: %2").arg(Native(path), reason));
+        return UserFileError(QStringLiteral("%1 cannot be read: %2").arg(native(path), reason));
     };
     const Descriptor file(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     struct stat status {};
-    if (file.Get() < 0 || ::fstat(file.Get(), &status) != 0)
-        throw fail(SystemReason(errno));
+    if (file.get() < 0 || ::fstat(file.get(), &status) != 0)
+        throw fail(systemReason(errno));
     if (!S_ISREG(status.st_mode))
         throw fail(QStringLiteral("it is not a regular file"));
     QFile reader;
-    if (!reader.open(file.Get(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
+    if (!reader.open(file.get(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
         throw fail(reader.errorString());
     const QByteArray bytes = reader.readAll();
     if (reader.error() != QFileDevice::NoError)

@@ -20,8 +20,8 @@ public:
 // and the suite's own files in `dataFolder` (the data files, their temporary files) or the
 // data-folder setting beside the programs, also when reached through linked folders.
 // Throws UserFileError naming the file and the reason.
-void WriteOutputFile(const QString &path, const QByteArray &bytes, const QString &dataFolder);
+void writeOutputFile(const QString &path, const QByteArray &bytes, const QString &dataFolder);
 
 // The whole file, which must be a regular file (a pipe or a device is refused rather than waited
 // for). Throws UserFileError naming the file and the reason.
-QByteArray ReadInputFile(const QString &path);
+QByteArray readInputFile(const QString &path);

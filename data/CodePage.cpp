@@ -20,13 +20,13 @@ constexpr std::array<char32_t, 32> HighControls = {
 
 constexpr char Replacement = '?';
 
-constexpr char32_t CharacterOf(unsigned char byte)
+constexpr char32_t characterOf(unsigned char byte)
 {
     return byte >= 0x80 && byte < 0xA0 ? HighControls[byte - 0x80] : char32_t{byte};
 }
 
 // The byte of a character, or -1 when the code page has none.
-int ByteOf(char32_t character)
+int byteOf(char32_t character)
 {
     if (character < 0x80 || (character >= 0xA0 && character <= 0xFF))
         return static_cast<int>(character);
@@ -40,11 +40,11 @@ int ByteOf(char32_t character)
 // The UTF-8 form of the character of one byte: one byte for ASCII, two for the others, or three
 // for those above U+07FF.
 struct Utf8Sequence {
-    std::array<char, 3> Bytes{};
-    std::size_t Length = 0;
+    std::array<char, 3> bytes{};
+    std::size_t length = 0;
 };
 
-constexpr Utf8Sequence SequenceOf(char32_t character)
+constexpr Utf8Sequence sequenceOf(char32_t character)
 {
     if (character < 0x80)
         return {{static_cast<char>(character)}, 1};
@@ -58,11 +58,11 @@ constexpr Utf8Sequence SequenceOf(char32_t character)
 constexpr std::array<Utf8Sequence, 256> Sequences = [] {
     std::array<Utf8Sequence, 256> sequences{};
     for (std::size_t byte = 0; byte < sequences.size(); ++byte)
-        sequences[byte] = SequenceOf(CharacterOf(static_cast<unsigned char>(byte)));
+        sequences[byte] = sequenceOf(characterOf(static_cast<unsigned char>(byte)));
     return sequences;
 }();
 
-const Utf8Sequence &SequenceOfByte(char byte)
+const Utf8Sequence &sequenceOfByte(char byte)
 {
     return Sequences[static_cast<unsigned char>(byte)];
 }
@@ -71,67 +71,67 @@ const Utf8Sequence &SequenceOfByte(char byte)
 // holds only ASCII, which is the same in the code page and in UTF-8.
 constexpr std::size_t WordSize = sizeof(std::uint64_t);
 
-bool IsAsciiWord(const char *at, std::uint64_t &word)
+bool isAsciiWord(const char *at, std::uint64_t &word)
 {
-    constexpr std::uint64_t HighBits = 0x8080808080808080;
+    constexpr std::uint64_t highBits = 0x8080808080808080;
     std::memcpy(&word, at, WordSize);
-    return (word & HighBits) == 0;
+    return (word & highBits) == 0;
 }
 
-std::size_t Utf8Size(std::string_view bytes)
+std::size_t utf8Size(std::string_view bytes)
 {
     std::size_t size = 0;
     std::size_t at = 0;
     for (std::uint64_t word = 0; at + WordSize <= bytes.size(); at += WordSize) {
-        if (IsAsciiWord(bytes.data() + at, word)) {
+        if (isAsciiWord(bytes.data() + at, word)) {
             size += WordSize;
             continue;
         }
         for (std::size_t index = 0; index < WordSize; ++index)
-            size += SequenceOfByte(bytes[at + index]).Length;
+            size += sequenceOfByte(bytes[at + index]).length;
     }
     for (; at < bytes.size(); ++at)
-        size += SequenceOfByte(bytes[at]).Length;
+        size += sequenceOfByte(bytes[at]).length;
     return size;
 }
 
-char *PutUtf8(char *to, char byte)
+char *putUtf8(char *to, char byte)
 {
-    const Utf8Sequence &sequence = SequenceOfByte(byte);
-    if (sequence.Length == 1) {
+    const Utf8Sequence &sequence = sequenceOfByte(byte);
+    if (sequence.length == 1) {
         *to = byte;
         return to + 1;
     }
-    std::memcpy(to, sequence.Bytes.data(), sequence.Length);
-    return to + sequence.Length;
+    std::memcpy(to, sequence.bytes.data(), sequence.length);
+    return to + sequence.length;
 }
 
 // The length of the run of ASCII bytes (below 80) that `text` starts with.
-std::size_t AsciiRun(std::string_view text)
+std::size_t asciiRun(std::string_view text)
 {
     std::size_t at = 0;
-    for (std::uint64_t word = 0; at + WordSize <= text.size() && IsAsciiWord(text.data() + at, word);)
+    for (std::uint64_t word = 0; at + WordSize <= text.size() && isAsciiWord(text.data() + at, word);)
         at += WordSize;
     while (at < text.size() && static_cast<unsigned char>(text[at]) < 0x80)
         ++at;
     return at;
 }
 
-bool IsContinuation(unsigned char byte)
+bool isContinuation(unsigned char byte)
 {
     return (byte & 0xC0) == 0x80;
 }
 
 struct Decoded {
-    char32_t Character; // meaningful only when Valid
-    std::size_t Length; // bytes consumed; at least 1
-    bool Valid;
+    char32_t character; // meaningful only when Valid
+    std::size_t length; // bytes consumed; at least 1
+    bool valid;
 };
 
 // Decodes the UTF-8 sequence at `at`, which does not start with an ASCII byte. A malformed one
 // consumes its lead byte and the continuation bytes that still fitted it, so it becomes exactly
 // one replacement.
-Decoded DecodeAt(std::string_view utf8, std::size_t at)
+Decoded decodeAt(std::string_view utf8, std::size_t at)
 {
     const auto lead = static_cast<unsigned char>(utf8[at]);
     std::size_t length = 0;
@@ -148,7 +148,7 @@ Decoded DecodeAt(std::string_view utf8, std::size_t at)
     }
 
     for (std::size_t index = 1; index < length; ++index) {
-        if (at + index >= utf8.size() || !IsContinuation(static_cast<unsigned char>(utf8[at + index])))
+        if (at + index >= utf8.size() || !isContinuation(static_cast<unsigned char>(utf8[at + index])))
             return {0, index, false};
         character = (character << 6) | (static_cast<unsigned char>(utf8[at + index]) & 0x3F);
     }
@@ -158,31 +158,31 @@ Decoded DecodeAt(std::string_view utf8, std::size_t at)
 
 } // namespace
 
-std::string FromUtf8(std::string_view utf8)
+std::string fromUtf8(std::string_view utf8)
 {
     std::string out;
     out.reserve(utf8.size());
-    Detail::AppendEncoded(out, utf8, Detail::ZeroCharacter::Replace);
+    Detail::appendEncoded(out, utf8, Detail::ZeroCharacter::Replace);
     return out;
 }
 
-std::string ToUtf8(std::string_view bytes)
+std::string toUtf8(std::string_view bytes)
 {
     std::string out;
-    Detail::AppendUtf8(out, bytes);
+    Detail::appendUtf8(out, bytes);
     return out;
 }
 
-bool Holds(char32_t character)
+bool holds(char32_t character)
 {
-    return ByteOf(character) >= 0;
+    return byteOf(character) >= 0;
 }
 
 namespace Detail {
 
-void AppendUtf8(std::string &out, std::string_view bytes)
+void appendUtf8(std::string &out, std::string_view bytes)
 {
-    const std::size_t size = Utf8Size(bytes);
+    const std::size_t size = utf8Size(bytes);
     if (size == bytes.size()) {
         out.append(bytes);
         return;
@@ -193,22 +193,22 @@ void AppendUtf8(std::string &out, std::string_view bytes)
     char *to = out.data() + start;
     std::size_t at = 0;
     for (std::uint64_t word = 0; at + WordSize <= bytes.size(); at += WordSize) {
-        if (IsAsciiWord(bytes.data() + at, word)) {
+        if (isAsciiWord(bytes.data() + at, word)) {
             std::memcpy(to, &word, WordSize);
             to += WordSize;
             continue;
         }
         for (std::size_t index = 0; index < WordSize; ++index)
-            to = PutUtf8(to, bytes[at + index]);
+            to = putUtf8(to, bytes[at + index]);
     }
     for (; at < bytes.size(); ++at)
-        to = PutUtf8(to, bytes[at]);
+        to = putUtf8(to, bytes[at]);
 }
 
-void AppendEncoded(std::string &out, std::string_view utf8, ZeroCharacter zero)
+void appendEncoded(std::string &out, std::string_view utf8, ZeroCharacter zero)
 {
     for (std::size_t at = 0; at < utf8.size();) {
-        const std::size_t run = AsciiRun(utf8.substr(at));
+        const std::size_t run = asciiRun(utf8.substr(at));
         const std::size_t runStart = out.size();
         out.append(utf8.substr(at, run));
         if (zero == ZeroCharacter::Replace)
@@ -217,9 +217,9 @@ void AppendEncoded(std::string &out, std::string_view utf8, ZeroCharacter zero)
         if (at == utf8.size())
             break;
         // Past the run, so not ASCII and never the zero character.
-        const Decoded decoded = DecodeAt(utf8, at);
-        at += decoded.Length;
-        const int byte = decoded.Valid ? ByteOf(decoded.Character) : -1;
+        const Decoded decoded = decodeAt(utf8, at);
+        at += decoded.length;
+        const int byte = decoded.valid ? byteOf(decoded.character) : -1;
         out += byte < 0 ? Replacement : static_cast<char>(byte);
     }
 }

@@ -9,12 +9,12 @@ namespace ExamData::CodePage {
 
 // UTF-8 to code page bytes. A character the code page cannot hold, a zero character and a
 // malformed UTF-8 sequence each become "?".
-std::string FromUtf8(std::string_view utf8);
+std::string fromUtf8(std::string_view utf8);
 
 // Code page bytes to UTF-8.
-std::string ToUtf8(std::string_view bytes);
+std::string toUtf8(std::string_view bytes);
 
-// Whether the code page has a byte for the character (FromUtf8 keeps it as it is).
-bool Holds(char32_t character);
+// Whether the code page has a byte for the character (fromUtf8 keeps it as it is).
+bool holds(char32_t character);
 
 } // namespace ExamData::CodePage

@@ -9,25 +9,25 @@
 namespace ExamData {
 
 DataFileError::DataFileError(std::string path, const std::string &message)
-    : std::runtime_error(message), path_(std::move(path))
+    : std::runtime_error(message), m_path(std::move(path))
 {
 }
 
 FileSystemError::FileSystemError(std::string path, const std::string &operation, int error)
     : DataFileError(path, "Cannot " + operation + " " + path + ": " + std::strerror(error)),
-      error_(error)
+      m_error(error)
 {
 }
 
 DamagedFileError::DamagedFileError(std::string path, std::uint64_t offset, const std::string &problem)
     : DataFileError(path, path + " is damaged at byte " + std::to_string(offset) + ": " + problem),
-      offset_(offset)
+      m_offset(offset)
 {
 }
 
 namespace {
 
-std::string KindText(NotRegularFileError::Kind kind)
+std::string kindText(NotRegularFileError::Kind kind)
 {
     using Kind = NotRegularFileError::Kind;
     switch (kind) {
@@ -41,17 +41,17 @@ std::string KindText(NotRegularFileError::Kind kind)
     return "not a regular file";
 }
 
-std::string NotRegularFileText(const std::string &path, NotRegularFileError::Kind kind)
+std::string notRegularFileText(const std::string &path, NotRegularFileError::Kind kind)
 {
     if (kind == NotRegularFileError::Kind::SymbolicLink)
         return path + " is a symbolic link; the exam suite does not follow links in its data folder";
-    return path + " is " + KindText(kind) + ", not a data file; the exam suite reads and writes only regular files";
+    return path + " is " + kindText(kind) + ", not a data file; the exam suite reads and writes only regular files";
 }
 
 } // namespace
 
 NotRegularFileError::NotRegularFileError(std::string path, Kind kind)
-    : DataFileError(path, NotRegularFileText(path, kind)), kind_(kind)
+    : DataFileError(path, notRegularFileText(path, kind)), m_kind(kind)
 {
 }
 
@@ -61,8 +61,8 @@ FileInUseError::FileInUseError(std::string path)
 }
 
 OutOfMemoryError::OutOfMemoryError(const std::string &folder, const char *fileName)
-    : DataFileError(Detail::JoinPath(folder, fileName),
-                    "There is not enough memory to work on " + Detail::JoinPath(folder, fileName))
+    : DataFileError(Detail::joinPath(folder, fileName),
+                    "There is not enough memory to work on " + Detail::joinPath(folder, fileName))
 {
 }
 

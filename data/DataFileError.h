@@ -11,30 +11,30 @@ namespace ExamData {
 class DataFileError : public std::runtime_error {
 public:
     DataFileError(std::string path, const std::string &message);
-    const std::string &Path() const { return path_; }
+    const std::string &path() const { return m_path; }
 
 private:
-    std::string path_;
+    std::string m_path;
 };
 
 // A file-system call failed; carries the system's errno.
 class FileSystemError : public DataFileError {
 public:
     FileSystemError(std::string path, const std::string &operation, int error);
-    int Error() const { return error_; }
+    int error() const { return m_error; }
 
 private:
-    int error_;
+    int m_error;
 };
 
 // The file does not follow its format; Offset() is the byte where it stops making sense.
 class DamagedFileError : public DataFileError {
 public:
     DamagedFileError(std::string path, std::uint64_t offset, const std::string &problem);
-    std::uint64_t Offset() const { return offset_; }
+    std::uint64_t offset() const { return m_offset; }
 
 private:
-    std::uint64_t offset_;
+    std::uint64_t m_offset;
 };
 
 // Something other than a regular file stands at a data file's name. The library neither follows
@@ -44,13 +44,13 @@ class NotRegularFileError : public DataFileError {
 public:
     enum class Kind { SymbolicLink, Pipe, Device, Socket, Folder, Other };
     NotRegularFileError(std::string path, Kind kind);
-    Kind Found() const { return kind_; }
+    Kind found() const { return m_kind; }
 
 private:
-    Kind kind_;
+    Kind m_kind;
 };
 
-// Another program holds the file's lock and did not let go within the wait of SetLockWait. Thrown
+// Another program holds the file's lock and did not let go within the wait of setLockWait. Thrown
 // by the operations that change the results file, before they change anything.
 class FileInUseError : public DataFileError {
 public:

@@ -8,23 +8,23 @@ namespace ExamData {
 
 namespace {
 
-std::int64_t Nanoseconds(const timespec &time)
+std::int64_t nanoseconds(const timespec &time)
 {
     return static_cast<std::int64_t>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
 }
 
 } // namespace
 
-FileStamp StampOf(const std::string &folder, const char *name)
+FileStamp stampOf(const std::string &folder, const char *name)
 {
     struct stat status {};
-    if (::stat(Detail::JoinPath(folder, name).c_str(), &status) != 0)
+    if (::stat(Detail::joinPath(folder, name).c_str(), &status) != 0)
         return {};
     return FileStamp{true,
                      static_cast<std::uint64_t>(status.st_dev),
                      static_cast<std::uint64_t>(status.st_ino),
                      static_cast<std::int64_t>(status.st_size),
-                     Nanoseconds(status.st_mtim)};
+                     nanoseconds(status.st_mtim)};
 }
 
 } // namespace ExamData

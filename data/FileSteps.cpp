@@ -6,21 +6,21 @@
 namespace ExamData::FileSteps {
 
 namespace {
-Hook &InstalledHook()
+Hook &installedHook()
 {
     static Hook hook;
     return hook;
 }
 } // namespace
 
-void SetHook(Hook hook)
+void setHook(Hook hook)
 {
-    InstalledHook() = std::move(hook);
+    installedHook() = std::move(hook);
 }
 
-int Ask(Step step, const std::string &path)
+int ask(Step step, const std::string &path)
 {
-    const Hook &hook = InstalledHook();
+    const Hook &hook = installedHook();
     return hook ? hook(step, path) : 0;
 }
 

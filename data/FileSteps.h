@@ -14,6 +14,6 @@ enum class Step { Open, Read, Write, Flush, Rename, Unlink, Close, Lock };
 using Hook = std::function<int(Step step, const std::string &path)>;
 
 // Installs the hook; an empty hook (the default) lets every step run.
-void SetHook(Hook hook);
+void setHook(Hook hook);
 
 } // namespace ExamData::FileSteps

@@ -5,21 +5,21 @@
 namespace ExamData {
 
 namespace {
-LockWait &Installed()
+LockWait &installed()
 {
     static LockWait wait;
     return wait;
 }
 } // namespace
 
-void SetLockWait(LockWait wait)
+void setLockWait(LockWait wait)
 {
-    Installed() = std::move(wait);
+    installed() = std::move(wait);
 }
 
-const LockWait &Detail::CurrentLockWait()
+const LockWait &Detail::currentLockWait()
 {
-    return Installed();
+    return installed();
 }
 
 } // namespace ExamData

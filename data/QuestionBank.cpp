@@ -16,95 +16,95 @@ const std::string NoPath;
 
 } // namespace
 
-QuestionBank::QuestionBank(std::vector<QuestionRecord> questions) : added_(std::move(questions)) {}
+QuestionBank::QuestionBank(std::vector<QuestionRecord> questions) : m_added(std::move(questions)) {}
 
 QuestionBank::QuestionBank(std::initializer_list<QuestionRecord> questions)
     : QuestionBank(std::vector<QuestionRecord>(questions))
 {
 }
 
-QuestionBank QuestionBank::FromBytes(std::string bytes, const std::string &path)
+QuestionBank QuestionBank::fromBytes(std::string bytes, const std::string &path)
 {
     QuestionBank bank;
-    bank.starts_ = Detail::IndexQuestionBank(bytes, path);
-    bank.bytes_ = std::move(bytes);
-    bank.bytes_.resize(bank.starts_.back());
-    bank.fromFile_ = static_cast<int>(bank.starts_.size() - 1);
+    bank.m_starts = Detail::indexQuestionBank(bytes, path);
+    bank.m_bytes = std::move(bytes);
+    bank.m_bytes.resize(bank.m_starts.back());
+    bank.m_fromFile = static_cast<int>(bank.m_starts.size() - 1);
     return bank;
 }
 
-const QuestionRecord *QuestionBank::HeldQuestion(int position) const
+const QuestionRecord *QuestionBank::heldQuestion(int position) const
 {
-    if (position >= fromFile_)
-        return &added_[static_cast<std::size_t>(position - fromFile_)];
-    const auto edited = edited_.find(position);
-    return edited == edited_.end() ? nullptr : &edited->second;
+    if (position >= m_fromFile)
+        return &m_added[static_cast<std::size_t>(position - m_fromFile)];
+    const auto edited = m_edited.find(position);
+    return edited == m_edited.end() ? nullptr : &edited->second;
 }
 
-QuestionRecord QuestionBank::At(int position) const
+QuestionRecord QuestionBank::at(int position) const
 {
-    if (const QuestionRecord *const held = HeldQuestion(position))
+    if (const QuestionRecord *const held = heldQuestion(position))
         return *held;
     const auto index = static_cast<std::size_t>(position);
     const std::string_view record =
-        std::string_view(bytes_).substr(starts_[index], starts_[index + 1] - starts_[index]);
-    return Detail::DecodeQuestion(record, index, NoPath);
+        std::string_view(m_bytes).substr(m_starts[index], m_starts[index + 1] - m_starts[index]);
+    return Detail::decodeQuestion(record, index, NoPath);
 }
 
-std::uint8_t QuestionBank::CorrectAnswerAt(int position) const
+std::uint8_t QuestionBank::correctAnswerAt(int position) const
 {
-    if (const QuestionRecord *const held = HeldQuestion(position))
-        return held->CorrectAnswer;
+    if (const QuestionRecord *const held = heldQuestion(position))
+        return held->correctAnswer;
     // The byte that ends the question.
-    return static_cast<std::uint8_t>(bytes_[starts_[static_cast<std::size_t>(position) + 1] - 1]);
+    return static_cast<std::uint8_t>(m_bytes[m_starts[static_cast<std::size_t>(position) + 1] - 1]);
 }
 
-void QuestionBank::Set(int position, QuestionRecord question)
+void QuestionBank::set(int position, QuestionRecord question)
 {
-    if (position >= fromFile_)
-        added_[static_cast<std::size_t>(position - fromFile_)] = std::move(question);
+    if (position >= m_fromFile)
+        m_added[static_cast<std::size_t>(position - m_fromFile)] = std::move(question);
     else
-        edited_.insert_or_assign(position, std::move(question));
+        m_edited.insert_or_assign(position, std::move(question));
 }
 
-void QuestionBank::Append(QuestionRecord question)
+void QuestionBank::append(QuestionRecord question)
 {
-    added_.push_back(std::move(question));
+    m_added.push_back(std::move(question));
 }
 
-void QuestionBank::RemoveLast()
+void QuestionBank::removeLast()
 {
-    if (!added_.empty()) {
-        added_.pop_back();
-    } else if (fromFile_ > 0) {
-        --fromFile_;
-        edited_.erase(fromFile_);
+    if (!m_added.empty()) {
+        m_added.pop_back();
+    } else if (m_fromFile > 0) {
+        --m_fromFile;
+        m_edited.erase(m_fromFile);
     }
 }
 
-std::vector<std::string_view> EncodedQuestionBank::Pieces() const
+std::vector<std::string_view> EncodedQuestionBank::pieces() const
 {
     std::vector<std::string_view> pieces;
-    pieces.reserve(Runs.size());
-    for (const Piece &run : Runs)
-        pieces.push_back(std::string_view(run.FromFile ? *FileBytes : Encoded).substr(run.Begin, run.End - run.Begin));
+    pieces.reserve(m_runs.size());
+    for (const Piece &run : m_runs)
+        pieces.push_back(std::string_view(run.fromFile ? *m_fileBytes : m_encoded).substr(run.begin, run.end - run.begin));
     return pieces;
 }
 
 // Joins what was encoded from `begin` on to the piece before when that one is encoded too.
-void EncodedQuestionBank::AddEncoded(std::size_t begin)
+void EncodedQuestionBank::addEncoded(std::size_t begin)
 {
-    if (!Runs.empty() && !Runs.back().FromFile && Runs.back().End == begin)
-        Runs.back().End = Encoded.size();
+    if (!m_runs.empty() && !m_runs.back().fromFile && m_runs.back().end == begin)
+        m_runs.back().end = m_encoded.size();
     else
-        Runs.push_back({false, begin, Encoded.size()});
+        m_runs.push_back({false, begin, m_encoded.size()});
 }
 
-std::string QuestionBank::Encode(const std::string &path) const
+std::string QuestionBank::encode(const std::string &path) const
 {
-    const EncodedQuestionBank encoded = EncodeInPieces(path);
+    const EncodedQuestionBank encoded = encodeInPieces(path);
     std::string bytes;
-    const std::vector<std::string_view> pieces = encoded.Pieces();
+    const std::vector<std::string_view> pieces = encoded.pieces();
     std::size_t size = 0;
     for (const std::string_view piece : pieces)
         size += piece.size();
@@ -114,33 +114,33 @@ std::string QuestionBank::Encode(const std::string &path) const
     return bytes;
 }
 
-EncodedQuestionBank QuestionBank::EncodeInPieces(const std::string &path) const
+EncodedQuestionBank QuestionBank::encodeInPieces(const std::string &path) const
 {
-    const int questionCount = Count();
-    Detail::CheckQuestionCount(static_cast<std::size_t>(questionCount), path);
+    const int questionCount = count();
+    Detail::checkQuestionCount(static_cast<std::size_t>(questionCount), path);
     EncodedQuestionBank encoded;
-    encoded.FileBytes = &bytes_;
+    encoded.m_fileBytes = &m_bytes;
     std::size_t size = 2;
-    for (const auto &[position, question] : edited_)
-        size += Detail::EncodedSizeAtMost(question);
-    for (const QuestionRecord &question : added_)
-        size += Detail::EncodedSizeAtMost(question);
-    encoded.Encoded.reserve(size);
-    Detail::AppendInt16(encoded.Encoded, static_cast<std::int16_t>(questionCount));
-    encoded.AddEncoded(0);
+    for (const auto &[position, question] : m_edited)
+        size += Detail::encodedSizeAtMost(question);
+    for (const QuestionRecord &question : m_added)
+        size += Detail::encodedSizeAtMost(question);
+    encoded.m_encoded.reserve(size);
+    Detail::appendInt16(encoded.m_encoded, static_cast<std::int16_t>(questionCount));
+    encoded.addEncoded(0);
 
     const auto encode = [&](const QuestionRecord &question, int position) {
-        const std::size_t begin = encoded.Encoded.size();
-        Detail::AppendQuestion(encoded.Encoded, question, static_cast<std::size_t>(position), path);
-        encoded.AddEncoded(begin);
+        const std::size_t begin = encoded.m_encoded.size();
+        Detail::appendQuestion(encoded.m_encoded, question, static_cast<std::size_t>(position), path);
+        encoded.addEncoded(begin);
     };
     // The file's questions between edited ones are written from its bytes as runs.
     int position = 0;
-    for (auto edited = edited_.begin(); position < fromFile_;) {
-        const int runEnd = edited == edited_.end() ? fromFile_ : edited->first;
+    for (auto edited = m_edited.begin(); position < m_fromFile;) {
+        const int runEnd = edited == m_edited.end() ? m_fromFile : edited->first;
         if (position < runEnd) {
-            encoded.Runs.push_back({true, starts_[static_cast<std::size_t>(position)],
-                                    starts_[static_cast<std::size_t>(runEnd)]});
+            encoded.m_runs.push_back({true, m_starts[static_cast<std::size_t>(position)],
+                                    m_starts[static_cast<std::size_t>(runEnd)]});
             position = runEnd;
             continue;
         }
@@ -148,28 +148,28 @@ EncodedQuestionBank QuestionBank::EncodeInPieces(const std::string &path) const
         ++edited;
         ++position;
     }
-    for (const QuestionRecord &question : added_)
+    for (const QuestionRecord &question : m_added)
         encode(question, position++);
     return encoded;
 }
 
-std::vector<int> QuestionBank::ChangedPositions() const
+std::vector<int> QuestionBank::changedPositions() const
 {
     std::vector<int> positions;
-    positions.reserve(edited_.size() + added_.size());
-    for (const auto &[position, question] : edited_)
+    positions.reserve(m_edited.size() + m_added.size());
+    for (const auto &[position, question] : m_edited)
         positions.push_back(position);
-    for (int position = fromFile_; position < Count(); ++position)
+    for (int position = m_fromFile; position < count(); ++position)
         positions.push_back(position);
     return positions;
 }
 
-std::vector<QuestionRecord> QuestionBank::Questions() const
+std::vector<QuestionRecord> QuestionBank::questions() const
 {
     std::vector<QuestionRecord> questions;
-    questions.reserve(static_cast<std::size_t>(Count()));
-    for (int position = 0; position < Count(); ++position)
-        questions.push_back(At(position));
+    questions.reserve(static_cast<std::size_t>(count()));
+    for (int position = 0; position < count(); ++position)
+        questions.push_back(at(position));
     return questions;
 }
 

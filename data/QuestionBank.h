@@ -18,21 +18,21 @@ class QuestionBank;
 // must stay unchanged while they are used.
 class EncodedQuestionBank {
 public:
-    std::vector<std::string_view> Pieces() const;
+    std::vector<std::string_view> pieces() const;
 
 private:
     friend class QuestionBank;
     struct Piece {
-        bool FromFile = false; // a run of the bank's bytes, else of Encoded
-        std::size_t Begin = 0;
-        std::size_t End = 0;
+        bool fromFile = false; // a run of the bank's bytes, else of Encoded
+        std::size_t begin = 0;
+        std::size_t end = 0;
     };
 
-    void AddEncoded(std::size_t begin);
+    void addEncoded(std::size_t begin);
 
-    const std::string *FileBytes = nullptr;
-    std::string Encoded;
-    std::vector<Piece> Runs;
+    const std::string *m_fileBytes = nullptr;
+    std::string m_encoded;
+    std::vector<Piece> m_runs;
 };
 
 // The question bank as a document over the bytes of questions.dat: the bytes as they were read
@@ -49,47 +49,47 @@ public:
     // The bank held by `bytes`, the contents of the file `path` names (for the errors). Every
     // length is checked here: throws DamagedFileError at the first byte that does not fit the
     // format. Bytes after the last question are dropped.
-    static QuestionBank FromBytes(std::string bytes, const std::string &path);
+    static QuestionBank fromBytes(std::string bytes, const std::string &path);
 
-    int Count() const { return fromFile_ + static_cast<int>(added_.size()); }
-    bool Empty() const { return Count() == 0; }
+    int count() const { return m_fromFile + static_cast<int>(m_added.size()); }
+    bool empty() const { return count() == 0; }
 
     // 0 <= position < Count().
-    QuestionRecord At(int position) const;
-    std::uint8_t CorrectAnswerAt(int position) const;
-    void Set(int position, QuestionRecord question);
-    void Append(QuestionRecord question);
+    QuestionRecord at(int position) const;
+    std::uint8_t correctAnswerAt(int position) const;
+    void set(int position, QuestionRecord question);
+    void append(QuestionRecord question);
     // Does nothing on an empty bank.
-    void RemoveLast();
+    void removeLast();
 
     // The file's bytes for this bank. Throws QuestionBankTooLargeError when the bank or a text
     // of a held question does not fit the format.
-    std::string Encode(const std::string &path) const;
+    std::string encode(const std::string &path) const;
     // The same bytes without a copy of the questions that are written as they were read.
-    EncodedQuestionBank EncodeInPieces(const std::string &path) const;
+    EncodedQuestionBank encodeInPieces(const std::string &path) const;
 
     // The questions set or appended since the bank was read, in order: the only ones a save
     // encodes again.
-    std::vector<int> ChangedPositions() const;
+    std::vector<int> changedPositions() const;
 
     // Every question, decoded.
-    std::vector<QuestionRecord> Questions() const;
+    std::vector<QuestionRecord> questions() const;
 
-    bool operator==(const QuestionBank &other) const { return Questions() == other.Questions(); }
+    bool operator==(const QuestionBank &other) const { return questions() == other.questions(); }
 
 private:
     // The question held for `position`, or nullptr when it is still the one of the file's bytes.
-    const QuestionRecord *HeldQuestion(int position) const;
+    const QuestionRecord *heldQuestion(int position) const;
 
-    std::string bytes_;
+    std::string m_bytes;
     // Where each question of bytes_ starts, then where the last one ends.
-    std::vector<std::uint64_t> starts_;
+    std::vector<std::uint64_t> m_starts;
     // The bank begins with this many questions of bytes_ (fewer than it holds once the last ones
     // are removed); those of them that were set are in edited_.
-    int fromFile_ = 0;
-    std::map<int, QuestionRecord> edited_;
+    int m_fromFile = 0;
+    std::map<int, QuestionRecord> m_edited;
     // The questions after those of the file, from position fromFile_ on.
-    std::vector<QuestionRecord> added_;
+    std::vector<QuestionRecord> m_added;
 };
 
 } // namespace ExamData

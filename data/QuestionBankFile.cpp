@@ -18,44 +18,44 @@ constexpr std::size_t CountSize = 2;
 
 } // namespace
 
-QuestionBank LoadQuestionBank(const std::string &folder)
+QuestionBank loadQuestionBank(const std::string &folder)
 {
-    const std::string path = Detail::JoinPath(folder, FileName);
-    std::optional<Detail::File> file = Detail::File::OpenIfPresent(path, O_RDONLY);
+    const std::string path = Detail::joinPath(folder, FileName);
+    std::optional<Detail::File> file = Detail::File::openIfPresent(path, O_RDONLY);
     if (!file)
         return {};
-    const std::uint64_t size = file->Size();
+    const std::uint64_t size = file->size();
     if (size > Detail::MaxQuestionBankFileSize) {
         throw DamagedFileError(path, Detail::MaxQuestionBankFileSize,
                                "the file is " + std::to_string(size) + " bytes long, more than the largest bank ("
                                    + std::to_string(Detail::MaxQuestionBankFileSize) + " bytes) can take");
     }
-    std::string bytes = file->ReadStart(static_cast<std::size_t>(size));
-    file->Close();
-    return QuestionBank::FromBytes(std::move(bytes), path);
+    std::string bytes = file->readStart(static_cast<std::size_t>(size));
+    file->close();
+    return QuestionBank::fromBytes(std::move(bytes), path);
 }
 
-void SaveQuestionBank(const std::string &folder, const QuestionBank &bank)
+void saveQuestionBank(const std::string &folder, const QuestionBank &bank)
 {
-    const std::string path = Detail::JoinPath(folder, FileName);
-    const EncodedQuestionBank encoded = bank.EncodeInPieces(path);
-    Detail::ReplaceFileShared(folder, path, TemporaryFilePrefix, encoded.Pieces());
+    const std::string path = Detail::joinPath(folder, FileName);
+    const EncodedQuestionBank encoded = bank.encodeInPieces(path);
+    Detail::replaceFileShared(folder, path, TemporaryFilePrefix, encoded.pieces());
 }
 
-std::string TemporaryFileName(long process)
+std::string temporaryFileName(long process)
 {
-    return Detail::OwnTemporaryName(TemporaryFilePrefix, process);
+    return Detail::ownTemporaryName(TemporaryFilePrefix, process);
 }
 
-std::int16_t ReadQuestionCount(const std::string &folder)
+std::int16_t readQuestionCount(const std::string &folder)
 {
-    const std::string path = Detail::JoinPath(folder, FileName);
-    std::optional<Detail::File> file = Detail::File::OpenIfPresent(path, O_RDONLY);
+    const std::string path = Detail::joinPath(folder, FileName);
+    std::optional<Detail::File> file = Detail::File::openIfPresent(path, O_RDONLY);
     if (!file)
         return 0;
-    const std::string start = file->ReadStart(CountSize);
-    file->Close();
-    return Detail::DecodeCount(start, path, "question count");
+    const std::string start = file->readStart(CountSize);
+    file->close();
+    return Detail::decodeCount(start, path, "question count");
 }
 
 } // namespace ExamData::QuestionBankFile

@@ -16,22 +16,22 @@ inline constexpr const char *FileName = "questions.dat";
 inline constexpr const char *TemporaryFilePrefix = "questions.dat.new";
 
 // The temporary file name of a save by process `process` of this host.
-std::string TemporaryFileName(long process);
+std::string temporaryFileName(long process);
 
 // The whole bank; empty when the file does not exist (nothing is created). The file is read up
 // to its size and no further; a file larger than the format allows is refused before it is read.
 // Throws DamagedFileError or FileSystemError.
-QuestionBank LoadQuestionBank(const std::string &folder);
+QuestionBank loadQuestionBank(const std::string &folder);
 
 // Replaces the file with exactly this bank; questions that came from the file and were not set
 // since are written as the bytes they were read from. The new bank is written to a temporary file in the
 // same folder, flushed and renamed over the old one, so a failure leaves the old bank intact.
 // Programs that save at the same time each publish their whole bank; the last one stays.
 // Throws QuestionBankTooLargeError (before anything is written) or FileSystemError.
-void SaveQuestionBank(const std::string &folder, const QuestionBank &bank);
+void saveQuestionBank(const std::string &folder, const QuestionBank &bank);
 
 // The count stored at offset 0; 0 when the file does not exist. The records are not read.
 // Throws DamagedFileError (shorter than 2 bytes, or a negative count) or FileSystemError.
-std::int16_t ReadQuestionCount(const std::string &folder);
+std::int16_t readQuestionCount(const std::string &folder);
 
 } // namespace ExamData::QuestionBankFile

@@ -11,9 +11,9 @@ inline constexpr std::size_t AnswerCount = 4;
 
 // One multiple-choice question of the bank. Texts are UTF-8 in memory.
 struct QuestionRecord {
-    std::string QuestionText;
-    std::array<std::string, AnswerCount> AnswerText; // answers 1 to 4, in the order they are offered
-    std::uint8_t CorrectAnswer = 0;        // 0-based: answer CorrectAnswer + 1 is the right one
+    std::string questionText;
+    std::array<std::string, AnswerCount> answerText; // answers 1 to 4, in the order they are offered
+    std::uint8_t correctAnswer = 0;        // 0-based: answer CorrectAnswer + 1 is the right one
 
     bool operator==(const QuestionRecord &) const = default;
 };

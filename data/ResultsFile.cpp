@@ -18,13 +18,13 @@ using Detail::File;
 
 // On a shared folder the lock is taken by the file server, which refuses it for a file that
 // another machine has removed or replaced since the open: that file is no longer the one to use.
-bool LockUnlessGone(File &file)
+bool lockUnlessGone(File &file)
 {
     try {
-        file.Lock();
+        file.lock();
         return true;
     } catch (const FileSystemError &error) {
-        if (error.Error() == ENOENT || error.Error() == ESTALE)
+        if (error.error() == ENOENT || error.error() == ESTALE)
             return false;
         throw;
     }
@@ -33,23 +33,23 @@ bool LockUnlessGone(File &file)
 // Opens and locks teststaken.dat. A removal replaces the file by a rename (or deletes it), so
 // the file locked may no longer be the one at the path: then it is opened again.
 // std::nullopt when the file does not exist and `flags` does not create it.
-std::optional<File> OpenLocked(const std::string &path, int flags)
+std::optional<File> openLocked(const std::string &path, int flags)
 {
     for (;;) {
         std::optional<File> file =
-            (flags & O_CREAT) != 0 ? std::optional<File>(File::Open(path, flags)) : File::OpenIfPresent(path, flags);
+            (flags & O_CREAT) != 0 ? std::optional<File>(File::open(path, flags)) : File::openIfPresent(path, flags);
         if (!file)
             return std::nullopt;
-        if (LockUnlessGone(*file) && file->IsAtPath())
+        if (lockUnlessGone(*file) && file->isAtPath())
             return file;
-        file->Close();
+        file->close();
     }
 }
 
 // Reads the open file in blocks, as a walk over its records needs them.
-Detail::ReadBytes ReadingFrom(File &file)
+Detail::ReadBytes readingFrom(File &file)
 {
-    return [&file](std::uint64_t offset, char *into, std::size_t count) { return file.ReadAt(offset, into, count); };
+    return [&file](std::uint64_t offset, char *into, std::size_t count) { return file.readAt(offset, into, count); };
 }
 
 // Pages of a shared folder's file that this machine read while another machine was appending
@@ -61,20 +61,20 @@ Detail::ReadBytes ReadingFrom(File &file)
 // for is still arriving, so one more walk is enough. `size` is the file's size from its server.
 std::uint64_t End(const Detail::ResultsLayout &layout)
 {
-    return layout.End;
+    return layout.end;
 }
 
 std::uint64_t End(const TestRecordList &records)
 {
-    return records.EncodedSize();
+    return records.encodedSize();
 }
 
 template <typename Walk>
-auto WalkAsStored(File &file, std::uint64_t size, Walk walk)
+auto walkAsStored(File &file, std::uint64_t size, Walk walk)
 {
     auto found = walk();
     if (size > 0 && End(found) < size) {
-        file.ForgetCachedPages();
+        file.forgetCachedPages();
         found = walk();
     }
     return found;
@@ -82,78 +82,78 @@ auto WalkAsStored(File &file, std::uint64_t size, Walk walk)
 
 } // namespace
 
-void AppendTestRecord(const std::string &folder, const TestRecord &record)
+void appendTestRecord(const std::string &folder, const TestRecord &record)
 {
-    const std::string path = Detail::JoinPath(folder, FileName);
-    const std::string recordBytes = Detail::EncodeTestRecord(record, path);
+    const std::string path = Detail::joinPath(folder, FileName);
+    const std::string recordBytes = Detail::encodeTestRecord(record, path);
 
-    std::optional<File> file = OpenLocked(path, O_RDWR | O_CREAT);
-    const std::uint64_t size = file->Size();
+    std::optional<File> file = openLocked(path, O_RDWR | O_CREAT);
+    const std::uint64_t size = file->size();
     if (size == 0)
-        Detail::Permissions::GrantFolderBits(file->Descriptor(), path, folder);
+        Detail::Permissions::grantFolderBits(file->descriptor(), path, folder);
     const Detail::ResultsLayout layout =
-        WalkAsStored(*file, size, [&] { return Detail::ScanResults(ReadingFrom(*file), path); });
-    if (layout.Count >= static_cast<std::size_t>(MaxTestRecordCount))
+        walkAsStored(*file, size, [&] { return Detail::scanResults(readingFrom(*file), path); });
+    if (layout.count >= static_cast<std::size_t>(MaxTestRecordCount))
         throw ResultsFileFullError(path);
 
     // The record goes right behind the last complete one, over whatever an interrupted append
     // left there, and is on disk before the count that makes it part of the file.
-    file->WriteAt(layout.End, recordBytes);
-    if (size > layout.End + recordBytes.size())
-        file->Truncate(layout.End + recordBytes.size());
-    file->Flush();
-    file->WriteAt(0, Detail::EncodeCount(static_cast<std::int16_t>(layout.Count + 1)));
-    file->Flush();
+    file->writeAt(layout.end, recordBytes);
+    if (size > layout.end + recordBytes.size())
+        file->truncate(layout.end + recordBytes.size());
+    file->flush();
+    file->writeAt(0, Detail::encodeCount(static_cast<std::int16_t>(layout.count + 1)));
+    file->flush();
     if (size == 0)
-        Detail::FlushFolder(folder);
-    file->Close();
+        Detail::flushFolder(folder);
+    file->close();
 }
 
-void CheckMayAppend(const std::string &folder)
+void checkMayAppend(const std::string &folder)
 {
-    Detail::Permissions::CheckMayWrite(Detail::JoinPath(folder, FileName), folder);
+    Detail::Permissions::checkMayWrite(Detail::joinPath(folder, FileName), folder);
 }
 
-std::optional<TestRecordList> LoadTestRecords(const std::string &folder)
+std::optional<TestRecordList> loadTestRecords(const std::string &folder)
 {
-    const std::string path = Detail::JoinPath(folder, FileName);
-    std::optional<File> file = File::OpenIfPresent(path, O_RDONLY);
+    const std::string path = Detail::joinPath(folder, FileName);
+    std::optional<File> file = File::openIfPresent(path, O_RDONLY);
     if (!file)
         return std::nullopt;
     TestRecordList records =
-        WalkAsStored(*file, file->Size(), [&] { return Detail::LoadResults(ReadingFrom(*file), path); });
-    file->Close();
+        walkAsStored(*file, file->size(), [&] { return Detail::loadResults(readingFrom(*file), path); });
+    file->close();
     return records;
 }
 
-RemoveResult RemoveTestRecord(const std::string &folder, int position, const TestRecord &expected)
+RemoveResult removeTestRecord(const std::string &folder, int position, const TestRecord &expected)
 {
-    const std::string path = Detail::JoinPath(folder, FileName);
-    const std::string temporary = Detail::JoinPath(folder, TemporaryFileName);
+    const std::string path = Detail::joinPath(folder, FileName);
+    const std::string temporary = Detail::joinPath(folder, TemporaryFileName);
 
-    std::optional<File> file = OpenLocked(path, O_RDWR);
+    std::optional<File> file = openLocked(path, O_RDWR);
     if (!file)
         return {RemoveOutcome::FileAbsent, {}};
     TestRecordList records =
-        WalkAsStored(*file, file->Size(), [&] { return Detail::LoadResults(ReadingFrom(*file), path); });
+        walkAsStored(*file, file->size(), [&] { return Detail::loadResults(readingFrom(*file), path); });
 
-    const bool present = position >= 0 && position < records.Count();
-    if (!present || records.At(position) != expected) {
-        file->Close();
+    const bool present = position >= 0 && position < records.count();
+    if (!present || records.at(position) != expected) {
+        file->close();
         return {RemoveOutcome::RecordMoved, std::move(records)};
     }
 
-    records.Remove(position);
-    if (records.Empty()) {
+    records.remove(position);
+    if (records.empty()) {
         // The last record goes with its file; a leftover temporary file goes too.
-        Detail::RemoveIfPresent(temporary);
-        Detail::Remove(path);
-        Detail::FlushFolder(folder);
+        Detail::removeIfPresent(temporary);
+        Detail::remove(path);
+        Detail::flushFolder(folder);
     } else {
         // Still holding the lock, so an append waiting for it finds the file replaced and retries.
-        Detail::ReplaceFile(folder, path, temporary, records.Encode());
+        Detail::replaceFile(folder, path, temporary, records.encode());
     }
-    file->Close();
+    file->close();
     return {RemoveOutcome::Removed, std::move(records)};
 }
 

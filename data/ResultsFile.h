@@ -18,17 +18,17 @@ inline constexpr const char *TemporaryFileName = "teststaken.dat2";
 // Appends one record, creating the file when it is absent. The record's bytes are written and
 // flushed before the new count, under an exclusive lock, so an interrupted append loses nothing.
 // Throws ResultsFileFullError, DamagedFileError or FileSystemError; nothing is written then.
-void AppendTestRecord(const std::string &folder, const TestRecord &record);
+void appendTestRecord(const std::string &folder, const TestRecord &record);
 
 // Throws FileSystemError, naming the file or the folder, when the permissions keep this process
 // from recording a result: teststaken.dat cannot be read and written, or, while it is absent,
 // the folder takes no new file. What only an append itself meets (a full disk) is not foreseen.
-void CheckMayAppend(const std::string &folder);
+void checkMayAppend(const std::string &folder);
 
-// All records in file order (TotalTime in milliseconds), or std::nullopt when the file is absent.
+// All records in file order (totalTime in milliseconds), or std::nullopt when the file is absent.
 // The file is read in blocks up to the end of its last record, never further.
 // Throws DamagedFileError or FileSystemError.
-std::optional<TestRecordList> LoadTestRecords(const std::string &folder);
+std::optional<TestRecordList> loadTestRecords(const std::string &folder);
 
 enum class RemoveOutcome {
     FileAbsent,  // teststaken.dat does not exist; nothing was done
@@ -38,14 +38,14 @@ enum class RemoveOutcome {
 };
 
 struct RemoveResult {
-    RemoveOutcome Outcome = RemoveOutcome::FileAbsent;
-    TestRecordList Records;
+    RemoveOutcome outcome = RemoveOutcome::FileAbsent;
+    TestRecordList records;
 };
 
 // Removes the record at `position` (0-based, in file order) provided it still equals `expected`,
 // the record as the caller loaded it. The rest is rewritten through teststaken.dat2, flushed and
 // renamed over teststaken.dat; removing the only record deletes both files.
 // Throws DamagedFileError or FileSystemError; the file is unchanged then.
-RemoveResult RemoveTestRecord(const std::string &folder, int position, const TestRecord &expected);
+RemoveResult removeTestRecord(const std::string &folder, int position, const TestRecord &expected);
 
 } // namespace ExamData::ResultsFile

@@ -8,14 +8,14 @@ namespace ExamData {
 
 // One completed exam as stored in the results file. Texts are UTF-8 in memory.
 struct TestRecord {
-    std::int32_t EmployeeNumber = 0;
-    std::string FirstName;
-    std::string LastName;
-    std::string FinishDate;                   // short date text, stored as produced, never parsed
-    std::int32_t TotalTime = 0;               // milliseconds in the file
-    std::vector<std::int16_t> WrongQuestions; // 0-based question positions, ascending
+    std::int32_t employeeNumber = 0;
+    std::string firstName;
+    std::string lastName;
+    std::string finishDate;                   // short date text, stored as produced, never parsed
+    std::int32_t totalTime = 0;               // milliseconds in the file
+    std::vector<std::int16_t> wrongQuestions; // 0-based question positions, ascending
 
-    std::int16_t WrongCount() const { return static_cast<std::int16_t>(WrongQuestions.size()); }
+    std::int16_t wrongCount() const { return static_cast<std::int16_t>(wrongQuestions.size()); }
 
     bool operator==(const TestRecord &) const = default;
 };

@@ -12,16 +12,16 @@ namespace {
 
 // The texts of one record, as they lie in the list's buffer.
 struct StoredTexts {
-    std::string_view FirstName;
-    std::string_view LastName;
-    std::string_view FinishDate;
+    std::string_view firstName;
+    std::string_view lastName;
+    std::string_view finishDate;
 };
 
-StoredTexts SplitTexts(std::string_view texts)
+StoredTexts splitTexts(std::string_view texts)
 {
     StoredTexts split;
     std::size_t at = 0;
-    for (std::string_view *text : {&split.FirstName, &split.LastName, &split.FinishDate}) {
+    for (std::string_view *text : {&split.firstName, &split.lastName, &split.finishDate}) {
         const std::size_t end = texts.find('\0', at);
         *text = texts.substr(at, end - at);
         at = end + 1;
@@ -31,89 +31,89 @@ StoredTexts SplitTexts(std::string_view texts)
 
 } // namespace
 
-std::size_t TestRecordList::TextsEnd(int position) const
+std::size_t TestRecordList::textsEnd(int position) const
 {
-    return position + 1 < Count() ? EntryAt(position + 1).Texts : texts_.size();
+    return position + 1 < count() ? entryAt(position + 1).texts : m_texts.size();
 }
 
-std::size_t TestRecordList::WrongEnd(int position) const
+std::size_t TestRecordList::wrongEnd(int position) const
 {
-    return position + 1 < Count() ? EntryAt(position + 1).Wrong : wrong_.size();
+    return position + 1 < count() ? entryAt(position + 1).wrong : m_wrong.size();
 }
 
-TestRecord TestRecordList::At(int position) const
+TestRecord TestRecordList::at(int position) const
 {
-    const RecordEntry &entry = EntryAt(position);
+    const RecordEntry &entry = entryAt(position);
     const StoredTexts texts =
-        SplitTexts(std::string_view(texts_).substr(entry.Texts, TextsEnd(position) - entry.Texts));
+        splitTexts(std::string_view(m_texts).substr(entry.texts, textsEnd(position) - entry.texts));
     TestRecord record;
-    record.EmployeeNumber = entry.EmployeeNumber;
-    CodePage::Detail::AppendUtf8(record.FirstName, texts.FirstName);
-    CodePage::Detail::AppendUtf8(record.LastName, texts.LastName);
-    CodePage::Detail::AppendUtf8(record.FinishDate, texts.FinishDate);
-    record.TotalTime = entry.TotalTime;
-    const std::span<const std::int16_t> wrong = WrongQuestions(position);
-    record.WrongQuestions.assign(wrong.begin(), wrong.end());
+    record.employeeNumber = entry.employeeNumber;
+    CodePage::Detail::appendUtf8(record.firstName, texts.firstName);
+    CodePage::Detail::appendUtf8(record.lastName, texts.lastName);
+    CodePage::Detail::appendUtf8(record.finishDate, texts.finishDate);
+    record.totalTime = entry.totalTime;
+    const std::span<const std::int16_t> wrong = wrongQuestions(position);
+    record.wrongQuestions.assign(wrong.begin(), wrong.end());
     return record;
 }
 
-std::span<const std::int16_t> TestRecordList::WrongQuestions(int position) const
+std::span<const std::int16_t> TestRecordList::wrongQuestions(int position) const
 {
-    const std::size_t start = EntryAt(position).Wrong;
-    return std::span<const std::int16_t>(wrong_).subspan(start, WrongEnd(position) - start);
+    const std::size_t start = entryAt(position).wrong;
+    return std::span<const std::int16_t>(m_wrong).subspan(start, wrongEnd(position) - start);
 }
 
-void TestRecordList::AppendStored(std::int32_t employeeNumber, std::string_view texts, std::int32_t totalTime,
+void TestRecordList::appendStored(std::int32_t employeeNumber, std::string_view texts, std::int32_t totalTime,
                                   std::string_view wrongQuestions)
 {
-    entries_.push_back({employeeNumber, totalTime, texts_.size(), wrong_.size()});
-    texts_ += texts;
-    const std::size_t start = wrong_.size();
-    wrong_.resize(start + wrongQuestions.size() / 2);
-    for (std::size_t index = start; index < wrong_.size(); ++index)
-        wrong_[index] = Detail::LoadInt16(wrongQuestions.data() + 2 * (index - start));
+    m_entries.push_back({employeeNumber, totalTime, m_texts.size(), m_wrong.size()});
+    m_texts += texts;
+    const std::size_t start = m_wrong.size();
+    m_wrong.resize(start + wrongQuestions.size() / 2);
+    for (std::size_t index = start; index < m_wrong.size(); ++index)
+        m_wrong[index] = Detail::loadInt16(wrongQuestions.data() + 2 * (index - start));
 }
 
-void TestRecordList::Remove(int position)
+void TestRecordList::remove(int position)
 {
-    const RecordEntry removed = EntryAt(position);
-    const std::size_t textSize = TextsEnd(position) - removed.Texts;
-    const std::size_t wrongSize = WrongEnd(position) - removed.Wrong;
-    texts_.erase(removed.Texts, textSize);
-    wrong_.erase(wrong_.begin() + static_cast<std::ptrdiff_t>(removed.Wrong),
-                 wrong_.begin() + static_cast<std::ptrdiff_t>(removed.Wrong + wrongSize));
-    entries_.erase(entries_.begin() + position);
-    for (auto entry = entries_.begin() + position; entry != entries_.end(); ++entry) {
-        entry->Texts -= textSize;
-        entry->Wrong -= wrongSize;
+    const RecordEntry removed = entryAt(position);
+    const std::size_t textSize = textsEnd(position) - removed.texts;
+    const std::size_t wrongSize = wrongEnd(position) - removed.wrong;
+    m_texts.erase(removed.texts, textSize);
+    m_wrong.erase(m_wrong.begin() + static_cast<std::ptrdiff_t>(removed.wrong),
+                 m_wrong.begin() + static_cast<std::ptrdiff_t>(removed.wrong + wrongSize));
+    m_entries.erase(m_entries.begin() + position);
+    for (auto entry = m_entries.begin() + position; entry != m_entries.end(); ++entry) {
+        entry->texts -= textSize;
+        entry->wrong -= wrongSize;
     }
 }
 
-std::string TestRecordList::Encode() const
+std::string TestRecordList::encode() const
 {
     // Each record is its texts and wrong positions and 10 bytes of numbers; the buffer is made
     // once at its size and filled in place.
-    std::string bytes(EncodedSize(), '\0');
-    char *at = Detail::PutInt16(bytes.data(), static_cast<std::int16_t>(Count()));
-    for (int position = 0; position < Count(); ++position) {
-        const RecordEntry &entry = EntryAt(position);
-        at = Detail::PutInt32(at, entry.EmployeeNumber);
-        at = std::copy(texts_.data() + entry.Texts, texts_.data() + TextsEnd(position), at);
-        at = Detail::PutInt32(at, entry.TotalTime);
-        const std::span<const std::int16_t> wrong = WrongQuestions(position);
-        at = Detail::PutInt16(at, static_cast<std::int16_t>(wrong.size()));
+    std::string bytes(encodedSize(), '\0');
+    char *at = Detail::putInt16(bytes.data(), static_cast<std::int16_t>(count()));
+    for (int position = 0; position < count(); ++position) {
+        const RecordEntry &entry = entryAt(position);
+        at = Detail::putInt32(at, entry.employeeNumber);
+        at = std::copy(m_texts.data() + entry.texts, m_texts.data() + textsEnd(position), at);
+        at = Detail::putInt32(at, entry.totalTime);
+        const std::span<const std::int16_t> wrong = wrongQuestions(position);
+        at = Detail::putInt16(at, static_cast<std::int16_t>(wrong.size()));
         for (const std::int16_t question : wrong)
-            at = Detail::PutInt16(at, question);
+            at = Detail::putInt16(at, question);
     }
     return bytes;
 }
 
-std::vector<TestRecord> TestRecordList::Records() const
+std::vector<TestRecord> TestRecordList::records() const
 {
     std::vector<TestRecord> records;
-    records.reserve(entries_.size());
-    for (int position = 0; position < Count(); ++position)
-        records.push_back(At(position));
+    records.reserve(m_entries.size());
+    for (int position = 0; position < count(); ++position)
+        records.push_back(at(position));
     return records;
 }
 

@@ -9,26 +9,26 @@
 // emptied before every input, so each input starts from a folder holding only what it writes.
 namespace FuzzFolder {
 
-void WriteFile(const std::string &folder, const char *fileName, std::string_view bytes);
+void writeFile(const std::string &folder, const char *fileName, std::string_view bytes);
 
 // The file's bytes; false when it does not exist.
-bool ReadFile(const std::string &folder, const char *fileName, std::string &bytes);
+bool readFile(const std::string &folder, const char *fileName, std::string &bytes);
 
-bool Exists(const std::string &folder, const char *fileName);
+bool exists(const std::string &folder, const char *fileName);
 
 // The folder `name`, emptied.
-const std::string &Empty(const char *name);
+const std::string &empty(const char *name);
 
 // The input folder, holding nothing but the input as the file `fileName`.
-const std::string &Input(const char *fileName, std::string_view bytes);
+const std::string &input(const char *fileName, std::string_view bytes);
 
 // The input as a string, for comparisons.
-inline std::string_view Bytes(const std::uint8_t *data, std::size_t size)
+inline std::string_view bytes(const std::uint8_t *data, std::size_t size)
 {
     return {reinterpret_cast<const char *>(data), size};
 }
 
 // Stops the run as a finding: libFuzzer keeps the input as a crash file.
-[[noreturn]] void Fail(const char *what);
+[[noreturn]] void fail(const char *what);
 
 } // namespace FuzzFolder

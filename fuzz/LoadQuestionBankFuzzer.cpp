@@ -12,19 +12,19 @@ using namespace ExamData;
 
 namespace {
 
-bool HasZeroCharacter(const std::vector<QuestionRecord> &bank)
+bool hasZeroCharacter(const std::vector<QuestionRecord> &bank)
 {
     return std::any_of(bank.begin(), bank.end(), [](const QuestionRecord &question) {
-        if (question.QuestionText.find('\0') != std::string::npos)
+        if (question.questionText.find('\0') != std::string::npos)
             return true;
-        return std::any_of(question.AnswerText.begin(), question.AnswerText.end(),
+        return std::any_of(question.answerText.begin(), question.answerText.end(),
                            [](const std::string &text) { return text.find('\0') != std::string::npos; });
     });
 }
 
 // A zero byte inside a text loads as the zero character, which a save stores as "?"; every other
 // byte must come back as it was.
-bool SameBytes(std::string_view saved, std::string_view original, bool zeroBecomesQuestionMark)
+bool sameBytes(std::string_view saved, std::string_view original, bool zeroBecomesQuestionMark)
 {
     if (saved.size() != original.size())
         return false;
@@ -41,35 +41,35 @@ bool SameBytes(std::string_view saved, std::string_view original, bool zeroBecom
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    const std::string_view bytes = FuzzFolder::Bytes(data, size);
-    const std::string &input = FuzzFolder::Input(QuestionBankFile::FileName, bytes);
-    const std::string &output = FuzzFolder::Empty("output");
+    const std::string_view bytes = FuzzFolder::bytes(data, size);
+    const std::string &input = FuzzFolder::input(QuestionBankFile::FileName, bytes);
+    const std::string &output = FuzzFolder::empty("output");
 
     QuestionBank bank;
     try {
-        bank = QuestionBankFile::LoadQuestionBank(input);
+        bank = QuestionBankFile::loadQuestionBank(input);
     } catch (const DamagedFileError &error) {
-        if (error.Offset() > size)
-            FuzzFolder::Fail("damage reported beyond the end of the file");
+        if (error.offset() > size)
+            FuzzFolder::fail("damage reported beyond the end of the file");
         return 0;
     }
 
     // Questions that were only loaded are saved as the very bytes they came from.
-    QuestionBankFile::SaveQuestionBank(output, bank);
+    QuestionBankFile::saveQuestionBank(output, bank);
     std::string saved;
-    if (!FuzzFolder::ReadFile(output, QuestionBankFile::FileName, saved))
-        FuzzFolder::Fail("the saved bank is missing");
+    if (!FuzzFolder::readFile(output, QuestionBankFile::FileName, saved))
+        FuzzFolder::fail("the saved bank is missing");
     if (saved.size() > size || saved != bytes.substr(0, saved.size()))
-        FuzzFolder::Fail("the loaded bank saves other bytes than it was loaded from");
+        FuzzFolder::fail("the loaded bank saves other bytes than it was loaded from");
 
     // Every question decoded and encoded again.
-    const std::vector<QuestionRecord> questions = bank.Questions();
-    QuestionBankFile::SaveQuestionBank(output, questions);
-    if (!FuzzFolder::ReadFile(output, QuestionBankFile::FileName, saved))
-        FuzzFolder::Fail("the saved bank is missing");
-    if (saved.size() > size || !SameBytes(saved, bytes.substr(0, saved.size()), HasZeroCharacter(questions)))
-        FuzzFolder::Fail("the saved bank differs from the bytes it was loaded from");
-    if (QuestionBankFile::LoadQuestionBank(output).Questions() != questions && !HasZeroCharacter(questions))
-        FuzzFolder::Fail("the saved bank loads differently");
+    const std::vector<QuestionRecord> questions = bank.questions();
+    QuestionBankFile::saveQuestionBank(output, questions);
+    if (!FuzzFolder::readFile(output, QuestionBankFile::FileName, saved))
+        FuzzFolder::fail("the saved bank is missing");
+    if (saved.size() > size || !sameBytes(saved, bytes.substr(0, saved.size()), hasZeroCharacter(questions)))
+        FuzzFolder::fail("the saved bank differs from the bytes it was loaded from");
+    if (QuestionBankFile::loadQuestionBank(output).questions() != questions && !hasZeroCharacter(questions))
+        FuzzFolder::fail("the saved bank loads differently");
     return 0;
 }

@@ -9,9 +9,9 @@
 // The computed texts of the exam screens, each written in one place.
 
 // The progress line, e.g. "Question 3 of 20: 1 answered correctly. - 1:05".
-QString ProgressLineText(int questionNumber, int questionCount, int correctCount,
+QString progressLineText(int questionNumber, int questionCount, int correctCount,
                          std::int32_t elapsedMilliseconds);
 
 // The locale's short date, with a two-digit year widened to four digits: results are kept for
 // years.
-QString ShortDateText(QDate date, const QLocale &locale);
+QString shortDateText(QDate date, const QLocale &locale);

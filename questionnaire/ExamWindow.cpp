@@ -51,9 +51,9 @@ const char *const LabelCaptions[6] = {
 };
 
 const QRect LabelPlaces[6] = {
-    ExamScreen::QuestionPlace,         Twips::Rect(120, 600, 6975, 735),
-    Twips::Rect(120, 1320, 6975, 375), Twips::Rect(240, 2160, 1815, 375),
-    Twips::Rect(0, 2520, 2055, 375),   Twips::Rect(0, 2880, 4455, 375),
+    ExamScreen::QuestionPlace,         Twips::rect(120, 600, 6975, 735),
+    Twips::rect(120, 1320, 6975, 375), Twips::rect(240, 2160, 1815, 375),
+    Twips::rect(0, 2520, 2055, 375),   Twips::rect(0, 2880, 4455, 375),
 };
 
 // Labels 0 to 2 hold sentences and wrap; the captions from Label3 on are one line each, and a
@@ -63,9 +63,9 @@ constexpr int FirstSingleLineLabel = 3;
 // The sign-in caption of Label5 fits its place, the progress line often does not ("Question 10 of
 // 10: 7 answered correctly. - 0:42" is wider), and a wrapped line would hide the time. The line
 // gets the width of the labels above it, which nothing occupies once the sign-in boxes are gone.
-constexpr int ProgressLineWidth = Twips::ToPixels(7095);
+constexpr int ProgressLineWidth = Twips::toPixels(7095);
 
-void SetBackground(QWidget *widget, QRgb colour)
+void setBackground(QWidget *widget, QRgb colour)
 {
     QPalette palette = widget->palette();
     palette.setColor(widget->backgroundRole(), colour);
@@ -73,50 +73,50 @@ void SetBackground(QWidget *widget, QRgb colour)
     widget->setAutoFillBackground(true);
 }
 
-QLineEdit *NewTextBox(QWidget *parent, const char *name, int maxLength, const char *labelText)
+QLineEdit *newTextBox(QWidget *parent, const char *name, int maxLength, const char *labelText)
 {
-    auto *const box = NewControl<QLineEdit>(parent, QString::fromLatin1(name));
+    auto *const box = newControl<QLineEdit>(parent, QString::fromLatin1(name));
     box->setMaxLength(maxLength);
     box->setAccessibleName(QString::fromLatin1(labelText));
     return box;
 }
 
-QPushButton *NewCommandButton(QWidget *parent, const char *name, const char *caption, QRgb colour)
+QPushButton *newCommandButton(QWidget *parent, const char *name, const char *caption, QRgb colour)
 {
-    auto *const button = NewControl<FlatButton>(parent, QString::fromLatin1(name), QString::fromLatin1(caption));
-    button->setFont(ClassicFont(24));
-    SetBackground(button, colour);
+    auto *const button = newControl<FlatButton>(parent, QString::fromLatin1(name), QString::fromLatin1(caption));
+    button->setFont(classicFont(24));
+    setBackground(button, colour);
     return button;
 }
 
-QLabel *NewLabel(QWidget *parent, int index)
+QLabel *newLabel(QWidget *parent, int index)
 {
-    QLabel *const label = NewControl<QLabel>(parent, QStringLiteral("Label%1").arg(index),
+    QLabel *const label = newControl<QLabel>(parent, QStringLiteral("Label%1").arg(index),
                                              QString::fromLatin1(LabelCaptions[index]));
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(index < FirstSingleLineLabel);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label->setFont(ExamScreen::LabelFont());
+    label->setFont(ExamScreen::labelFont());
     return label;
 }
 
-std::array<QRadioButton *, 4> NewAnswerButtons(QWidget *parent)
+std::array<QRadioButton *, 4> newAnswerButtons(QWidget *parent)
 {
-    const auto buttons = NewControls<QRadioButton, 4>(parent, QStringLiteral("Answer"));
+    const auto buttons = newControls<QRadioButton, 4>(parent, QStringLiteral("Answer"));
     for (QRadioButton *const button : buttons) {
-        SetBackground(button, LightBlue);
+        setBackground(button, LightBlue);
         button->hide();
     }
     return buttons;
 }
 
 // A radio button shows "&" as the mark of its shortcut key; answers show it as written.
-QString ButtonCaption(QString text)
+QString buttonCaption(QString text)
 {
     return text.replace(QLatin1Char('&'), QStringLiteral("&&"));
 }
 
-bool IsEmployeeNumber(const QString &text)
+bool isEmployeeNumber(const QString &text)
 {
     if (text.size() < EmployeeNumberLength)
         return false;
@@ -124,13 +124,13 @@ bool IsEmployeeNumber(const QString &text)
                        [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
 }
 
-bool IsEnter(int key)
+bool isEnter(int key)
 {
     return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
 // The presses that make a button act: the mouse, Space and Enter on the button itself.
-bool IsPress(const QEvent &event)
+bool isPress(const QEvent &event)
 {
     switch (event.type()) {
     case QEvent::MouseButtonPress:
@@ -138,14 +138,14 @@ bool IsPress(const QEvent &event)
         return true;
     case QEvent::KeyPress: {
         const int key = static_cast<const QKeyEvent &>(event).key();
-        return key == Qt::Key_Space || IsEnter(key);
+        return key == Qt::Key_Space || isEnter(key);
     }
     default:
         return false;
     }
 }
 
-QString GoCaption(ExamWindow::Screen screen)
+QString goCaption(ExamWindow::Screen screen)
 {
     switch (screen) {
     case ExamWindow::Screen::SignIn:
@@ -167,83 +167,83 @@ ExamWindow::ExamWindow(const QString &dataFolder, const ExamClock &clock, Messag
                        QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                           | Qt::MSWindowsFixedSizeDialogHint)
-    , DataFolder(QFile::encodeName(dataFolder).toStdString())
-    , Clock(clock)
-    , UserMessages(messages)
-    , Headline(NewLabel(this, 0))
-    , ScoreLine(NewLabel(this, 1))
-    , VerdictLine(NewLabel(this, 2))
-    , EmployeeNumCaption(NewLabel(this, 3))
-    , FirstCaption(NewLabel(this, 4))
-    , ProgressLine(NewLabel(this, 5))
-    , EmployeeNum(NewTextBox(this, "EmployeeNum", EmployeeNumberLength, LabelCaptions[3]))
-    , First(NewTextBox(this, "First", NameLength, LabelCaptions[4]))
-    , Last(NewTextBox(this, "Last", NameLength, LabelCaptions[5]))
-    , Go(NewCommandButton(this, "Go", "Go", GoGreen))
-    , StopEnd(NewCommandButton(this, "StopEnd", "Stop", StopRed))
-    , AnswerButtons(NewAnswerButtons(this))
-    , ProgressTimer(NewControl<QTimer>(this, QStringLiteral("DisplayTime")))
+    , m_dataFolder(QFile::encodeName(dataFolder).toStdString())
+    , m_clock(clock)
+    , m_userMessages(messages)
+    , m_headline(newLabel(this, 0))
+    , m_scoreLine(newLabel(this, 1))
+    , m_verdictLine(newLabel(this, 2))
+    , m_employeeNumCaption(newLabel(this, 3))
+    , m_firstCaption(newLabel(this, 4))
+    , m_progressLine(newLabel(this, 5))
+    , m_employeeNum(newTextBox(this, "EmployeeNum", EmployeeNumberLength, LabelCaptions[3]))
+    , m_first(newTextBox(this, "First", NameLength, LabelCaptions[4]))
+    , m_last(newTextBox(this, "Last", NameLength, LabelCaptions[5]))
+    , m_go(newCommandButton(this, "Go", "Go", GoGreen))
+    , m_stopEnd(newCommandButton(this, "StopEnd", "Stop", StopRed))
+    , m_answerButtons(newAnswerButtons(this))
+    , m_progressTimer(newControl<QTimer>(this, QStringLiteral("DisplayTime")))
 {
     setWindowTitle(QStringLiteral("Test"));
-    setFont(ClassicFont());
-    SetBackground(this, LightBlue);
-    ProgressTimer->setInterval(500);
+    setFont(classicFont());
+    setBackground(this, LightBlue);
+    m_progressTimer->setInterval(500);
 
-    PlaceControls();
-    ArrangeTabOrder();
-    ConnectSignals();
+    placeControls();
+    arrangeTabOrder();
+    connectSignals();
     // Enter on Stop is Stop; from every other control it reaches the window, which presses Go.
-    StopEnd->setAutoDefault(true);
-    Go->installEventFilter(this);
-    EmployeeNum->setFocus();
+    m_stopEnd->setAutoDefault(true);
+    m_go->installEventFilter(this);
+    m_employeeNum->setFocus();
 }
 
-void ExamWindow::PlaceControls()
+void ExamWindow::placeControls()
 {
-    setFixedSize(Twips::Size(7170, 3180));
-    move(Twips::ToPixels(1665), Twips::ToPixels(1545));
-    const std::array<QLabel *, 6> labels{Headline, ScoreLine, VerdictLine, EmployeeNumCaption, FirstCaption, ProgressLine};
+    setFixedSize(Twips::size(7170, 3180));
+    move(Twips::toPixels(1665), Twips::toPixels(1545));
+    const std::array<QLabel *, 6> labels{m_headline, m_scoreLine, m_verdictLine, m_employeeNumCaption, m_firstCaption, m_progressLine};
     for (std::size_t index = 0; index < labels.size(); ++index)
         labels[index]->setGeometry(LabelPlaces[index]);
-    EmployeeNum->setGeometry(Twips::Rect(2040, 2160, 2055, 285));
-    First->setGeometry(Twips::Rect(2040, 2520, 2055, 285));
-    Last->setGeometry(Twips::Rect(2040, 2880, 2055, 285));
-    Go->setGeometry(Twips::Rect(4440, 2160, 1095, 975));
-    StopEnd->setGeometry(Twips::Rect(5760, 2160, 1095, 975));
+    m_employeeNum->setGeometry(Twips::rect(2040, 2160, 2055, 285));
+    m_first->setGeometry(Twips::rect(2040, 2520, 2055, 285));
+    m_last->setGeometry(Twips::rect(2040, 2880, 2055, 285));
+    m_go->setGeometry(Twips::rect(4440, 2160, 1095, 975));
+    m_stopEnd->setGeometry(Twips::rect(5760, 2160, 1095, 975));
     for (int index = 0; index < 4; ++index)
-        AnswerButtons[index]->setGeometry(ExamScreen::AnswerPlace(index));
+        m_answerButtons[index]->setGeometry(ExamScreen::answerPlace(index));
     // The last answer's row runs under Go; the button stays clickable on top of it.
-    Go->raise();
+    m_go->raise();
 }
 
-void ExamWindow::ArrangeTabOrder()
+void ExamWindow::arrangeTabOrder()
 {
-    const std::array<QWidget *, 9> order{EmployeeNum,      First,           Last,
-                                         Go,               StopEnd,         AnswerButtons[0],
-                                         AnswerButtons[1], AnswerButtons[2], AnswerButtons[3]};
+    const std::array<QWidget *, 9> order{m_employeeNum,      m_first,           m_last,
+                                         m_go,               m_stopEnd,         m_answerButtons[0],
+                                         m_answerButtons[1], m_answerButtons[2], m_answerButtons[3]};
     for (std::size_t index = 1; index < order.size(); ++index)
         setTabOrder(order[index - 1], order[index]);
 }
 
-void ExamWindow::ConnectSignals()
+void ExamWindow::connectSignals()
 {
-    connect(Go, &QPushButton::clicked, this, &ExamWindow::GoOn);
-    connect(StopEnd, &QPushButton::clicked, this, &ExamWindow::close);
-    connect(ProgressTimer, &QTimer::timeout, this, &ExamWindow::UpdateProgressLine);
+    connect(m_go, &QPushButton::clicked, this, &ExamWindow::goOn);
+    connect(m_stopEnd, &QPushButton::clicked, this, &ExamWindow::close);
+    connect(m_progressTimer, &QTimer::timeout, this, &ExamWindow::updateProgressLine);
 }
 
 // Go does what its caption says on the screen shown.
-void ExamWindow::GoOn()
+void ExamWindow::goOn()
 {
-    switch (Shown) {
+    switch (m_shown) {
     case Screen::SignIn:
-        SignIn();
+        signIn();
         break;
     case Screen::Question:
-        Accept();
+        accept();
         break;
     case Screen::CorrectAnswerShown:
-        ContinueExam();
+        continueExam();
         break;
     case Screen::Summary:
         close();
@@ -253,87 +253,87 @@ void ExamWindow::GoOn()
 
 // Every change of screen, and of the question on the question screen, comes through here. A press
 // that comes too soon after it was aimed at what was there before.
-void ExamWindow::ShowScreen(Screen screen)
+void ExamWindow::showScreen(Screen screen)
 {
-    Shown = screen;
-    Go->setText(GoCaption(screen));
-    ScreenChangedAt = Clock.PressTime();
+    m_shown = screen;
+    m_go->setText(goCaption(screen));
+    m_screenChangedAt = m_clock.pressTime();
 }
 
-void ExamWindow::UpdateProgressLine()
+void ExamWindow::updateProgressLine()
 {
-    ShowProgress(CurrentQuestion + 1, CurrentQuestion - static_cast<int>(WrongPositions.size()),
-                 TicksBetween(TimingStart, Clock.GetTickCount()));
+    showProgress(m_currentQuestion + 1, m_currentQuestion - static_cast<int>(m_wrongPositions.size()),
+                 ticksBetween(m_timingStart, m_clock.getTickCount()));
 }
 
-void ExamWindow::ShowProgress(int questionNumber, int correctCount, std::int32_t elapsed)
+void ExamWindow::showProgress(int questionNumber, int correctCount, std::int32_t elapsed)
 {
-    ProgressLine->setText(ProgressLineText(questionNumber, Questions.Count(), correctCount, elapsed));
+    m_progressLine->setText(progressLineText(questionNumber, m_questions.count(), correctCount, elapsed));
 }
 
-void ExamWindow::ShowQuestionOrSummary()
+void ExamWindow::showQuestionOrSummary()
 {
-    if (CurrentQuestion == Questions.Count()) {
-        ShowSummary();
+    if (m_currentQuestion == m_questions.count()) {
+        showSummary();
         return;
     }
-    AnswerButtons[0]->setChecked(true);
+    m_answerButtons[0]->setChecked(true);
     for (int index = 1; index < 4; ++index)
-        AnswerButtons[index]->setChecked(false);
-    ShowScreen(Screen::Question);
-    const ExamData::QuestionRecord question = Questions.At(CurrentQuestion);
-    const QString questionText = QString::fromStdString(question.QuestionText);
-    Headline->setText(questionText);
-    Headline->setToolTip(ExamScreen::QuestionFits(questionText) ? QString() : questionText);
+        m_answerButtons[index]->setChecked(false);
+    showScreen(Screen::Question);
+    const ExamData::QuestionRecord question = m_questions.at(m_currentQuestion);
+    const QString questionText = QString::fromStdString(question.questionText);
+    m_headline->setText(questionText);
+    m_headline->setToolTip(ExamScreen::questionFits(questionText) ? QString() : questionText);
     for (int index = 0; index < 4; ++index)
-        ShowAnswer(index, QString::fromStdString(question.AnswerText[index]));
+        showAnswer(index, QString::fromStdString(question.answerText[index]));
 }
 
 // An answer too long for its row ends in "…" instead of running under Go or off the window; its
 // tooltip then holds the whole text.
-void ExamWindow::ShowAnswer(int index, const QString &text)
+void ExamWindow::showAnswer(int index, const QString &text)
 {
-    const QString caption = ExamScreen::AnswerCaption(index, text);
-    AnswerButtons[index]->setText(ButtonCaption(caption));
-    AnswerButtons[index]->setToolTip(caption == text ? QString() : text);
+    const QString caption = ExamScreen::answerCaption(index, text);
+    m_answerButtons[index]->setText(buttonCaption(caption));
+    m_answerButtons[index]->setToolTip(caption == text ? QString() : text);
 }
 
-void ExamWindow::SignIn()
+void ExamWindow::signIn()
 {
-    if (!SignInInputIsValid() || !ResultCanBeRecorded() || !LoadQuestions())
+    if (!signInInputIsValid() || !resultCanBeRecorded() || !loadQuestions())
         return;
-    WrongPositions.clear();
-    TimingStart = Clock.GetTickCount();
-    LayOutQuestionScreen();
-    ShowQuestionOrSummary();
+    m_wrongPositions.clear();
+    m_timingStart = m_clock.getTickCount();
+    layOutQuestionScreen();
+    showQuestionOrSummary();
 }
 
-bool ExamWindow::SignInInputIsValid()
+bool ExamWindow::signInInputIsValid()
 {
-    if (!IsEmployeeNumber(EmployeeNum->text())) {
-        Refuse(QStringLiteral("Please put in your 6 digit employee number."), EmployeeNum);
+    if (!isEmployeeNumber(m_employeeNum->text())) {
+        refuse(QStringLiteral("Please put in your 6 digit employee number."), m_employeeNum);
         return false;
     }
-    if (Last->text().isEmpty() || First->text().isEmpty()) {
-        Refuse(QStringLiteral("Please put in your first and last name (both fields may "
+    if (m_last->text().isEmpty() || m_first->text().isEmpty()) {
+        refuse(QStringLiteral("Please put in your first and last name (both fields may "
                               "be no larger than 15 characters)."),
-               First->text().isEmpty() ? First : Last);
+               m_first->text().isEmpty() ? m_first : m_last);
         return false;
     }
-    return NamesAreStorable();
+    return namesAreStorable();
 }
 
 // A name is recorded exactly as typed or not at all: a character the results file cannot hold
 // would otherwise be stored as "?".
-bool ExamWindow::NamesAreStorable()
+bool ExamWindow::namesAreStorable()
 {
-    for (QLineEdit *const box : {First, Last}) {
-        const QString unkept = StorableText::UnkeptCharacters(box->text());
+    for (QLineEdit *const box : {m_first, m_last}) {
+        const QString unkept = StorableText::unkeptCharacters(box->text());
         if (unkept.isEmpty())
             continue;
-        Refuse(QStringLiteral("These characters of your name cannot be stored: %1. Please type "
+        refuse(QStringLiteral("These characters of your name cannot be stored: %1. Please type "
                               "the name without them, for example with the plain letter instead.")
-                   .arg(StorableText::CharacterList(unkept)),
+                   .arg(StorableText::characterList(unkept)),
                box);
         return false;
     }
@@ -341,221 +341,221 @@ bool ExamWindow::NamesAreStorable()
 }
 
 // Nobody should sit an exam only to learn at the summary that the result cannot be kept.
-bool ExamWindow::ResultCanBeRecorded()
+bool ExamWindow::resultCanBeRecorded()
 {
     try {
-        ExamData::ResultsFile::CheckMayAppend(DataFolder);
+        ExamData::ResultsFile::checkMayAppend(m_dataFolder);
         return true;
     } catch (const ExamData::DataFileError &error) {
-        UserMessages.Inform(QStringLiteral("The exam cannot start, because your result could not be "
+        m_userMessages.inform(QStringLiteral("The exam cannot start, because your result could not be "
                                            "saved: %1. The results are kept in the folder %2; the "
                                            "administrator can give you access to it.")
-                                .arg(ErrorReason(error), FolderText(DataFolder)));
+                                .arg(errorReason(error), folderText(m_dataFolder)));
         return false;
     }
 }
 
 // After the message the box to correct has the focus, its text selected to be typed over.
-void ExamWindow::Refuse(const QString &message, QLineEdit *box)
+void ExamWindow::refuse(const QString &message, QLineEdit *box)
 {
-    UserMessages.Inform(message);
+    m_userMessages.inform(message);
     box->setFocus();
     box->selectAll();
 }
 
 // Takes the bank only when the exam can run on it: at least one question, and a correct answer
 // among the four offered for every question. Otherwise says why and leaves the state alone.
-bool ExamWindow::LoadQuestions()
+bool ExamWindow::loadQuestions()
 {
     ExamData::QuestionBank bank;
     try {
-        bank = ExamData::QuestionBankFile::LoadQuestionBank(DataFolder);
+        bank = ExamData::QuestionBankFile::loadQuestionBank(m_dataFolder);
     } catch (const ExamData::DataFileError &error) {
-        BankNotRead(error);
+        bankNotRead(error);
         return false;
     } catch (const std::bad_alloc &) {
-        BankNotRead(ExamData::OutOfMemoryError(DataFolder, ExamData::QuestionBankFile::FileName));
+        bankNotRead(ExamData::OutOfMemoryError(m_dataFolder, ExamData::QuestionBankFile::FileName));
         return false;
     }
-    if (bank.Empty()) {
-        UserMessages.Inform(
+    if (bank.empty()) {
+        m_userMessages.inform(
             QStringLiteral("The question bank holds no questions, so the exam cannot start."));
         return false;
     }
-    for (int position = 0; position < bank.Count(); ++position) {
-        if (bank.CorrectAnswerAt(position) >= ExamData::AnswerCount) {
-            UserMessages.Inform(QStringLiteral("Question %1 of the question bank has no valid correct "
+    for (int position = 0; position < bank.count(); ++position) {
+        if (bank.correctAnswerAt(position) >= ExamData::AnswerCount) {
+            m_userMessages.inform(QStringLiteral("Question %1 of the question bank has no valid correct "
                                                "answer, so the exam cannot start.")
                                     .arg(position + 1));
             return false;
         }
     }
-    Questions = std::move(bank);
+    m_questions = std::move(bank);
     return true;
 }
 
-void ExamWindow::LayOutQuestionScreen()
+void ExamWindow::layOutQuestionScreen()
 {
-    for (QLabel *const label : {ScoreLine, VerdictLine, EmployeeNumCaption, FirstCaption})
+    for (QLabel *const label : {m_scoreLine, m_verdictLine, m_employeeNumCaption, m_firstCaption})
         label->hide();
-    for (QRadioButton *const button : AnswerButtons)
+    for (QRadioButton *const button : m_answerButtons)
         button->show();
-    Headline->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    EmployeeNum->hide();
-    First->hide();
-    Last->hide();
-    StopEnd->hide();
-    Go->resize(ExamScreen::AcceptButtonPlace.size());
-    ProgressLine->resize(ProgressLineWidth, ProgressLine->height());
-    ProgressTimer->start();
+    m_headline->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    m_employeeNum->hide();
+    m_first->hide();
+    m_last->hide();
+    m_stopEnd->hide();
+    m_go->resize(ExamScreen::AcceptButtonPlace.size());
+    m_progressLine->resize(ProgressLineWidth, m_progressLine->height());
+    m_progressTimer->start();
 }
 
-void ExamWindow::Accept()
+void ExamWindow::accept()
 {
-    const std::uint8_t correct = Questions.CorrectAnswerAt(CurrentQuestion);
-    if (AnswerButtons[correct]->isChecked()) {
-        ++CurrentQuestion;
-        ShowQuestionOrSummary();
+    const std::uint8_t correct = m_questions.correctAnswerAt(m_currentQuestion);
+    if (m_answerButtons[correct]->isChecked()) {
+        ++m_currentQuestion;
+        showQuestionOrSummary();
         return;
     }
-    SetBackground(AnswerButtons[correct], CorrectGreen);
-    ShowScreen(Screen::CorrectAnswerShown);
-    StopTiming();
-    WrongPositions.push_back(CurrentQuestion);
+    setBackground(m_answerButtons[correct], CorrectGreen);
+    showScreen(Screen::CorrectAnswerShown);
+    stopTiming();
+    m_wrongPositions.push_back(m_currentQuestion);
 }
 
-void ExamWindow::ContinueExam()
+void ExamWindow::continueExam()
 {
-    ResumeTiming();
-    SetBackground(AnswerButtons[Questions.CorrectAnswerAt(CurrentQuestion)], LightBlue);
-    ++CurrentQuestion;
-    ShowQuestionOrSummary();
+    resumeTiming();
+    setBackground(m_answerButtons[m_questions.correctAnswerAt(m_currentQuestion)], LightBlue);
+    ++m_currentQuestion;
+    showQuestionOrSummary();
 }
 
 // The progress line keeps the time at which the clock stopped.
-void ExamWindow::StopTiming()
+void ExamWindow::stopTiming()
 {
-    ProgressTimer->stop();
-    UpdateProgressLine();
-    TimeTaken = TicksBetween(TimingStart, Clock.GetTickCount());
+    m_progressTimer->stop();
+    updateProgressLine();
+    m_timeTaken = ticksBetween(m_timingStart, m_clock.getTickCount());
 }
 
 // The time the correct answer stood on the screen is not exam time.
-void ExamWindow::ResumeTiming()
+void ExamWindow::resumeTiming()
 {
-    TimingStart = TicksBetween(TimeTaken, Clock.GetTickCount());
-    ProgressTimer->start();
+    m_timingStart = ticksBetween(m_timeTaken, m_clock.getTickCount());
+    m_progressTimer->start();
 }
 
-void ExamWindow::ShowSummary()
+void ExamWindow::showSummary()
 {
-    for (QRadioButton *const button : AnswerButtons)
+    for (QRadioButton *const button : m_answerButtons)
         button->hide();
-    Headline->setText(QStringLiteral("EXAM SUMMARY"));
-    Headline->setToolTip(QString());
-    ShowScreen(Screen::Summary);
+    m_headline->setText(QStringLiteral("EXAM SUMMARY"));
+    m_headline->setToolTip(QString());
+    showScreen(Screen::Summary);
 
-    const int questionCount = Questions.Count();
-    const int correctCount = questionCount - static_cast<int>(WrongPositions.size());
-    const double percent = ScorePercent(questionCount, static_cast<int>(WrongPositions.size()));
-    ScoreLine->setText(QStringLiteral("Of the %1 questions you have answered, %2% were answered "
+    const int questionCount = m_questions.count();
+    const int correctCount = questionCount - static_cast<int>(m_wrongPositions.size());
+    const double percent = scorePercent(questionCount, static_cast<int>(m_wrongPositions.size()));
+    m_scoreLine->setText(QStringLiteral("Of the %1 questions you have answered, %2% were answered "
                                       "correctly.")
                            .arg(questionCount)
-                           .arg(PercentText(percent, QLocale::system())));
-    ScoreLine->show();
-    VerdictLine->setText(IsPassed(percent) ? QStringLiteral("You have passed this test.")
+                           .arg(percentText(percent, QLocale::system())));
+    m_scoreLine->show();
+    m_verdictLine->setText(isPassed(percent) ? QStringLiteral("You have passed this test.")
                                         : QStringLiteral("You have not passed this test."));
-    QFont verdictFont = VerdictLine->font();
+    QFont verdictFont = m_verdictLine->font();
     verdictFont.setBold(true);
-    VerdictLine->setFont(verdictFont);
-    VerdictLine->show();
+    m_verdictLine->setFont(verdictFont);
+    m_verdictLine->show();
 
-    ProgressTimer->stop();
-    TimeTaken = TicksBetween(TimingStart, Clock.GetTickCount());
+    m_progressTimer->stop();
+    m_timeTaken = ticksBetween(m_timingStart, m_clock.getTickCount());
     // The last line counts the last question as the one on screen.
-    ShowProgress(questionCount, correctCount, TimeTaken);
-    RecordResult();
+    showProgress(questionCount, correctCount, m_timeTaken);
+    recordResult();
 }
 
 // The summary stays on screen whatever happens here; a result that cannot be saved is never
 // dropped without the employee being told and offered another try.
-void ExamWindow::RecordResult()
+void ExamWindow::recordResult()
 {
-    const ExamData::TestRecord record = Result();
+    const ExamData::TestRecord record = result();
     for (;;) {
         try {
-            ExamData::ResultsFile::AppendTestRecord(DataFolder, record);
+            ExamData::ResultsFile::appendTestRecord(m_dataFolder, record);
             return;
         } catch (const ExamData::DataFileError &error) {
-            if (!OfferAnotherTry(error))
+            if (!offerAnotherTry(error))
                 return;
         } catch (const std::bad_alloc &) {
-            if (!OfferAnotherTry(ExamData::OutOfMemoryError(DataFolder, ExamData::ResultsFile::FileName)))
+            if (!offerAnotherTry(ExamData::OutOfMemoryError(m_dataFolder, ExamData::ResultsFile::FileName)))
                 return;
         }
     }
 }
 
-void ExamWindow::BankNotRead(const ExamData::DataFileError &error)
+void ExamWindow::bankNotRead(const ExamData::DataFileError &error)
 {
-    UserMessages.Inform(
-        QStringLiteral("The question bank could not be read, so the exam cannot start: %1.").arg(ErrorReason(error)));
+    m_userMessages.inform(
+        QStringLiteral("The question bank could not be read, so the exam cannot start: %1.").arg(errorReason(error)));
 }
 
-bool ExamWindow::OfferAnotherTry(const ExamData::DataFileError &error)
+bool ExamWindow::offerAnotherTry(const ExamData::DataFileError &error)
 {
-    return UserMessages.Ask(QStringLiteral("Your result could not be saved: %1. Try again?").arg(ErrorReason(error)));
+    return m_userMessages.ask(QStringLiteral("Your result could not be saved: %1. Try again?").arg(errorReason(error)));
 }
 
-ExamData::TestRecord ExamWindow::Result() const
+ExamData::TestRecord ExamWindow::result() const
 {
     ExamData::TestRecord record;
-    record.EmployeeNumber = EmployeeNum->text().left(EmployeeNumberLength).toInt();
-    record.FirstName = First->text().toStdString();
-    record.LastName = Last->text().toStdString();
-    record.FinishDate = Clock.TodayText().toStdString();
-    record.TotalTime = TimeTaken;
-    record.WrongQuestions = WrongPositions;
+    record.employeeNumber = m_employeeNum->text().left(EmployeeNumberLength).toInt();
+    record.firstName = m_first->text().toStdString();
+    record.lastName = m_last->text().toStdString();
+    record.finishDate = m_clock.todayText().toStdString();
+    record.totalTime = m_timeTaken;
+    record.wrongQuestions = m_wrongPositions;
     return record;
 }
 
 // The window manager may close the window even without a close box: that is Stop on the sign-in
 // screen and Exit on the summary, and it is refused while the questions run.
-bool ExamWindow::MayClose() const
+bool ExamWindow::mayClose() const
 {
-    return Shown == Screen::SignIn || Shown == Screen::Summary;
+    return m_shown == Screen::SignIn || m_shown == Screen::Summary;
 }
 
 void ExamWindow::closeEvent(QCloseEvent *event)
 {
-    if (!MayClose()) {
+    if (!mayClose()) {
         event->ignore();
         return;
     }
-    ProgressTimer->stop();
+    m_progressTimer->stop();
     event->accept();
-    emit Ended();
+    emit ended();
 }
 
-bool ExamWindow::PressComesTooSoon() const
+bool ExamWindow::pressComesTooSoon() const
 {
-    return ScreenChangedAt && Clock.PressTime() - *ScreenChangedAt < QApplication::doubleClickInterval();
+    return m_screenChangedAt && m_clock.pressTime() - *m_screenChangedAt < QApplication::doubleClickInterval();
 }
 
 // A press on Go that comes too soon never makes the button go down, so it never clicks.
 bool ExamWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == Go && IsPress(*event) && PressComesTooSoon())
+    if (watched == m_go && isPress(*event) && pressComesTooSoon())
         return true;
     return QWidget::eventFilter(watched, event);
 }
 
 void ExamWindow::keyPressEvent(QKeyEvent *event)
 {
-    if (!IsEnter(event->key())) {
+    if (!isEnter(event->key())) {
         QWidget::keyPressEvent(event);
         return;
     }
-    if (!event->isAutoRepeat() && !PressComesTooSoon())
-        Go->click();
+    if (!event->isAutoRepeat() && !pressComesTooSoon())
+        m_go->click();
 }

@@ -38,12 +38,12 @@ public:
     ExamWindow(const QString &dataFolder, const ExamClock &clock, Messages &messages,
                QWidget *parent = nullptr);
 
-    Screen CurrentScreen() const { return Shown; }
+    Screen currentScreen() const { return m_shown; }
 
 signals:
     // The window has closed for good: after Stop, after Exit, or when the window manager closed
     // it on the sign-in screen or the summary.
-    void Ended();
+    void ended();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -51,66 +51,66 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    void PlaceControls();
-    void ArrangeTabOrder();
-    void ConnectSignals();
+    void placeControls();
+    void arrangeTabOrder();
+    void connectSignals();
 
-    void GoOn();
-    void ShowScreen(Screen screen);
-    void UpdateProgressLine();
-    void ShowProgress(int questionNumber, int correctCount, std::int32_t elapsed);
-    void ShowQuestionOrSummary();
-    void ShowAnswer(int index, const QString &text);
+    void goOn();
+    void showScreen(Screen screen);
+    void updateProgressLine();
+    void showProgress(int questionNumber, int correctCount, std::int32_t elapsed);
+    void showQuestionOrSummary();
+    void showAnswer(int index, const QString &text);
 
-    void SignIn();
-    bool SignInInputIsValid();
-    bool ResultCanBeRecorded();
-    bool NamesAreStorable();
-    void Refuse(const QString &message, QLineEdit *box);
-    bool LoadQuestions();
-    void LayOutQuestionScreen();
-    void Accept();
-    void ContinueExam();
-    void StopTiming();
-    void ResumeTiming();
-    void ShowSummary();
-    void RecordResult();
-    void BankNotRead(const ExamData::DataFileError &error);
-    bool OfferAnotherTry(const ExamData::DataFileError &error);
-    ExamData::TestRecord Result() const;
-    bool MayClose() const;
-    bool PressComesTooSoon() const;
+    void signIn();
+    bool signInInputIsValid();
+    bool resultCanBeRecorded();
+    bool namesAreStorable();
+    void refuse(const QString &message, QLineEdit *box);
+    bool loadQuestions();
+    void layOutQuestionScreen();
+    void accept();
+    void continueExam();
+    void stopTiming();
+    void resumeTiming();
+    void showSummary();
+    void recordResult();
+    void bankNotRead(const ExamData::DataFileError &error);
+    bool offerAnotherTry(const ExamData::DataFileError &error);
+    ExamData::TestRecord result() const;
+    bool mayClose() const;
+    bool pressComesTooSoon() const;
 
-    const std::string DataFolder;
-    const ExamClock &Clock;
-    Messages &UserMessages;
+    const std::string m_dataFolder;
+    const ExamClock &m_clock;
+    Messages &m_userMessages;
 
     // The labels' roles change with the screen: the headline welcomes, then asks each question,
     // then heads the summary; the two lines below it explain the sign-in and later give the
     // score and the verdict; the progress line is the last name's caption at sign-in.
-    QLabel *const Headline;
-    QLabel *const ScoreLine;
-    QLabel *const VerdictLine;
-    QLabel *const EmployeeNumCaption;
-    QLabel *const FirstCaption;
-    QLabel *const ProgressLine;
-    QLineEdit *const EmployeeNum;
-    QLineEdit *const First;
-    QLineEdit *const Last;
-    QPushButton *const Go;
-    QPushButton *const StopEnd;
-    const std::array<QRadioButton *, 4> AnswerButtons;
-    QTimer *const ProgressTimer;
+    QLabel *const m_headline;
+    QLabel *const m_scoreLine;
+    QLabel *const m_verdictLine;
+    QLabel *const m_employeeNumCaption;
+    QLabel *const m_firstCaption;
+    QLabel *const m_progressLine;
+    QLineEdit *const m_employeeNum;
+    QLineEdit *const m_first;
+    QLineEdit *const m_last;
+    QPushButton *const m_go;
+    QPushButton *const m_stopEnd;
+    const std::array<QRadioButton *, 4> m_answerButtons;
+    QTimer *const m_progressTimer;
 
-    Screen Shown = Screen::SignIn;
-    ExamData::QuestionBank Questions;
-    std::int16_t CurrentQuestion = 0;
-    std::vector<std::int16_t> WrongPositions;
+    Screen m_shown = Screen::SignIn;
+    ExamData::QuestionBank m_questions;
+    std::int16_t m_currentQuestion = 0;
+    std::vector<std::int16_t> m_wrongPositions;
     // While the clock runs, the tick count at which the exam would have started had it never
     // stopped; while it stands (the correct answer shown, the summary), the time taken so far.
-    std::int32_t TimingStart = 0;
-    std::int32_t TimeTaken = 0;
+    std::int32_t m_timingStart = 0;
+    std::int32_t m_timeTaken = 0;
     // When the screen or its question last changed, on the clock of the user's presses; a press
     // within a double-click interval of it was aimed at what was there before.
-    std::optional<std::int64_t> ScreenChangedAt;
+    std::optional<std::int64_t> m_screenChangedAt;
 };

@@ -11,15 +11,15 @@
 
 int main(int argc, char *argv[])
 {
-    if (!DataFolder::ProgramFolderIsSafe())
+    if (!DataFolder::programFolderIsSafe())
         return EXIT_FAILURE;
     QApplication application(argc, argv);
-    PaintWhileWaitingForLocks();
-    IdentifyProgram(QStringLiteral("Questionnaire"), QStringLiteral("exam-suite-questionnaire"));
+    paintWhileWaitingForLocks();
+    identifyProgram(QStringLiteral("Questionnaire"), QStringLiteral("exam-suite-questionnaire"));
     MessageBoxes messages(nullptr, QStringLiteral("Questionnaire"));
     const SystemClock clock;
-    ExamWindow window(DataFolder::OfThisProgram(messages), clock, messages);
-    messages.BelongTo(window);
+    ExamWindow window(DataFolder::ofThisProgram(messages), clock, messages);
+    messages.belongTo(window);
     window.show();
     return application.exec();
 }

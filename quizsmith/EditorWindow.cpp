@@ -27,46 +27,46 @@
 
 namespace {
 
-QComboBox *NewList(QWidget *parent)
+QComboBox *newList(QWidget *parent)
 {
-    auto *const list = NewControl<QComboBox>(parent, QStringLiteral("QuestionList"));
+    auto *const list = newControl<QComboBox>(parent, QStringLiteral("QuestionList"));
     list->setEditable(false);
     return list;
 }
 
 // The boxes are named Answer0 (the question) to Answer4.
-std::array<QLineEdit *, 4> NewAnswerBoxes(QWidget *parent)
+std::array<QLineEdit *, 4> newAnswerBoxes(QWidget *parent)
 {
     std::array<QLineEdit *, 4> boxes{};
     for (std::size_t index = 0; index < boxes.size(); ++index)
-        boxes[index] = NewControl<QLineEdit>(parent, QStringLiteral("Answer%1").arg(index + 1));
+        boxes[index] = newControl<QLineEdit>(parent, QStringLiteral("Answer%1").arg(index + 1));
     return boxes;
 }
 
 // Entry i of the list is the number of question i + 1.
-ComputedListModel *NewNumbers(QComboBox *list)
+ComputedListModel *newNumbers(QComboBox *list)
 {
     auto *const numbers = new ComputedListModel([](int row) { return QString::number(row + 1); }, list);
-    ShowEntries(*list, *numbers);
+    showEntries(*list, *numbers);
     return numbers;
 }
 
-QString LoadFailedText(const ExamData::DataFileError &error)
+QString loadFailedText(const ExamData::DataFileError &error)
 {
-    return ErrorText(error)
+    return errorText(error)
         + QStringLiteral("\n\nThe file is left as it is, so that its questions can still be recovered. "
                          "The editor starts without questions and saves nothing when it closes.");
 }
 
-QString SaveFailedText(const ExamData::DataFileError &error)
+QString saveFailedText(const ExamData::DataFileError &error)
 {
-    return ErrorText(error)
+    return errorText(error)
         + QStringLiteral("\n\nKeep the window open with every edit, to close it again once the problem "
                          "is solved? If you answer No, the window closes without saving, and the "
                          "changes made in it are lost.");
 }
 
-QString ChangedOnDiskText(const std::string &folder)
+QString changedOnDiskText(const std::string &folder)
 {
     return QStringLiteral("The question bank in %1 has been saved by another window or program since "
                           "this window opened it. Replace it with the questions of this window? If you "
@@ -76,263 +76,263 @@ QString ChangedOnDiskText(const std::string &folder)
 }
 
 // The first few numbers of a list that may run to thousands.
-QString NumberList(const QStringList &numbers)
+QString numberList(const QStringList &numbers)
 {
-    constexpr qsizetype Shown = 10;
-    const QString list = QStringList(numbers.mid(0, Shown)).join(QStringLiteral(", "));
-    return numbers.size() > Shown ? list + QStringLiteral(" and %1 more").arg(numbers.size() - Shown) : list;
+    constexpr qsizetype shown = 10;
+    const QString list = QStringList(numbers.mid(0, shown)).join(QStringLiteral(", "));
+    return numbers.size() > shown ? list + QStringLiteral(" and %1 more").arg(numbers.size() - shown) : list;
 }
 
 } // namespace
 
 EditorWindow::EditorWindow(const QString &dataFolder, Messages &messages, QWidget *parent)
     : QWidget(parent)
-    , DataFolder(QFile::encodeName(dataFolder).toStdString())
-    , Messenger(messages)
-    , Captions(NewControls<QLabel, 6>(this, QStringLiteral("QuestionLabel")))
-    , QuestionList(NewList(this))
-    , QuestionNumbers(NewNumbers(QuestionList))
-    , AddButton(NewControl<QPushButton>(this, QStringLiteral("AddQuestion"), QStringLiteral("Add Question")))
-    , DeleteButton(
-          NewControl<QPushButton>(this, QStringLiteral("DeleteQuestion"), QStringLiteral("Delete Last Ques.")))
-    , QuestionBox(NewControl<QLineEdit>(this, QStringLiteral("Answer0")))
-    , AnswerBoxes(NewAnswerBoxes(this))
-    , CorrectAnswerButtons(NewControls<QRadioButton, 4>(this, QStringLiteral("CorrectAnswerLabel")))
+    , m_dataFolder(QFile::encodeName(dataFolder).toStdString())
+    , m_messenger(messages)
+    , m_captions(newControls<QLabel, 6>(this, QStringLiteral("QuestionLabel")))
+    , m_questionList(newList(this))
+    , m_questionNumbers(newNumbers(m_questionList))
+    , m_addButton(newControl<QPushButton>(this, QStringLiteral("AddQuestion"), QStringLiteral("Add Question")))
+    , m_deleteButton(
+          newControl<QPushButton>(this, QStringLiteral("DeleteQuestion"), QStringLiteral("Delete Last Ques.")))
+    , m_questionBox(newControl<QLineEdit>(this, QStringLiteral("Answer0")))
+    , m_answerBoxes(newAnswerBoxes(this))
+    , m_correctAnswerButtons(newControls<QRadioButton, 4>(this, QStringLiteral("CorrectAnswerLabel")))
 {
     setWindowTitle(QStringLiteral("Quizsmith"));
-    setFont(ClassicFont());
-    setFixedSize(Twips::Size(4305, 2850));
-    PlaceControls();
-    ArrangeTabOrder();
-    ConnectSignals();
+    setFont(classicFont());
+    setFixedSize(Twips::size(4305, 2850));
+    placeControls();
+    arrangeTabOrder();
+    connectSignals();
     // Enter on a button presses it, as Space does.
-    AddButton->setAutoDefault(true);
-    DeleteButton->setAutoDefault(true);
-    AddButton->setFocus();
-    Load();
+    m_addButton->setAutoDefault(true);
+    m_deleteButton->setAutoDefault(true);
+    m_addButton->setFocus();
+    load();
 }
 
 void EditorWindow::closeEvent(QCloseEvent *event)
 {
-    event->setAccepted(FinishEditing());
+    event->setAccepted(finishEditing());
 }
 
-std::array<QLineEdit *, 5> EditorWindow::TextBoxes() const
+std::array<QLineEdit *, 5> EditorWindow::textBoxes() const
 {
-    return {QuestionBox, AnswerBoxes[0], AnswerBoxes[1], AnswerBoxes[2], AnswerBoxes[3]};
+    return {m_questionBox, m_answerBoxes[0], m_answerBoxes[1], m_answerBoxes[2], m_answerBoxes[3]};
 }
 
-void EditorWindow::PlaceControls()
+void EditorWindow::placeControls()
 {
     const std::array<QString, 6> captions{QStringLiteral("Question #:"), QStringLiteral("Question"),
         QStringLiteral("Answer 1:"), QStringLiteral("Answer 2:"), QStringLiteral("Answer 3:"),
         QStringLiteral("Answer 4:")};
-    for (std::size_t index = 0; index < Captions.size(); ++index) {
-        Captions[index]->setText(captions[index]);
-        Captions[index]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    for (std::size_t index = 0; index < m_captions.size(); ++index) {
+        m_captions[index]->setText(captions[index]);
+        m_captions[index]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     }
-    Captions[0]->setGeometry(Twips::Rect(0, 0, 1095, 375));
+    m_captions[0]->setGeometry(Twips::rect(0, 0, 1095, 375));
     for (int index = 1; index < 6; ++index) {
-        Captions[index]->setGeometry(Twips::Rect(0, 480 * index, 855, 255));
+        m_captions[index]->setGeometry(Twips::rect(0, 480 * index, 855, 255));
     }
 
-    QuestionList->setGeometry(Twips::Rect(840, 0, 615, 315));
-    QuestionList->setAccessibleName(Captions[0]->text());
-    Captions[0]->setBuddy(QuestionList);
-    AddButton->setGeometry(Twips::Rect(1440, 0, 1215, 375));
-    DeleteButton->setGeometry(Twips::Rect(2640, 0, 1575, 375));
+    m_questionList->setGeometry(Twips::rect(840, 0, 615, 315));
+    m_questionList->setAccessibleName(m_captions[0]->text());
+    m_captions[0]->setBuddy(m_questionList);
+    m_addButton->setGeometry(Twips::rect(1440, 0, 1215, 375));
+    m_deleteButton->setGeometry(Twips::rect(2640, 0, 1575, 375));
 
-    const std::array<QLineEdit *, 5> boxes = TextBoxes();
+    const std::array<QLineEdit *, 5> boxes = textBoxes();
     for (int index = 0; index < 5; ++index) {
         QLineEdit *const box = boxes[index];
-        box->setGeometry(Twips::Rect(840, 480 * (index + 1), 3015, 285));
+        box->setGeometry(Twips::rect(840, 480 * (index + 1), 3015, 285));
         // A text may be as long as the bank can hold; cutting it here would change the bank
         // merely by showing it.
         box->setMaxLength(std::numeric_limits<int>::max());
-        box->setAccessibleName(Captions[index + 1]->text());
-        Captions[index + 1]->setBuddy(box);
+        box->setAccessibleName(m_captions[index + 1]->text());
+        m_captions[index + 1]->setBuddy(box);
     }
     for (int index = 0; index < 4; ++index) {
-        QRadioButton *const button = CorrectAnswerButtons[index];
+        QRadioButton *const button = m_correctAnswerButtons[index];
         button->setText(QStringLiteral("Option1"));
-        button->setGeometry(Twips::Rect(3960, 480 * (index + 2), 255, 255));
+        button->setGeometry(Twips::rect(3960, 480 * (index + 2), 255, 255));
         button->setAccessibleName(QStringLiteral("Answer %1 is correct").arg(index + 1));
     }
 }
 
-void EditorWindow::ArrangeTabOrder()
+void EditorWindow::arrangeTabOrder()
 {
-    QWidget *previous = AddButton;
+    QWidget *previous = m_addButton;
     const auto follow = [&previous](QWidget *next) {
         setTabOrder(previous, next);
         previous = next;
     };
-    for (QLineEdit *const box : TextBoxes()) {
+    for (QLineEdit *const box : textBoxes()) {
         follow(box);
     }
-    for (QRadioButton *const button : CorrectAnswerButtons) {
+    for (QRadioButton *const button : m_correctAnswerButtons) {
         follow(button);
     }
-    follow(QuestionList);
-    follow(DeleteButton);
+    follow(m_questionList);
+    follow(m_deleteButton);
 }
 
-void EditorWindow::ConnectSignals()
+void EditorWindow::connectSignals()
 {
-    connect(QuestionList, &QComboBox::currentIndexChanged, this, &EditorWindow::ShowSelectedQuestion);
-    connect(AddButton, &QPushButton::clicked, this, &EditorWindow::AppendEmptyQuestion);
-    connect(DeleteButton, &QPushButton::clicked, this, &EditorWindow::RemoveLastQuestion);
-    const std::array<QLineEdit *, 5> boxes = TextBoxes();
+    connect(m_questionList, &QComboBox::currentIndexChanged, this, &EditorWindow::showSelectedQuestion);
+    connect(m_addButton, &QPushButton::clicked, this, &EditorWindow::appendEmptyQuestion);
+    connect(m_deleteButton, &QPushButton::clicked, this, &EditorWindow::removeLastQuestion);
+    const std::array<QLineEdit *, 5> boxes = textBoxes();
     for (int field = 0; field < 5; ++field) {
-        connect(boxes[field], &QLineEdit::textChanged, this, [this, field] { StoreText(field); });
+        connect(boxes[field], &QLineEdit::textChanged, this, [this, field] { storeText(field); });
     }
     // Checking a button, by the user or by code, toggles it on exactly once; clearing one toggles
     // it off, which chooses nothing.
     for (int index = 0; index < 4; ++index) {
-        connect(CorrectAnswerButtons[index], &QRadioButton::toggled, this, [this, index](bool checked) {
+        connect(m_correctAnswerButtons[index], &QRadioButton::toggled, this, [this, index](bool checked) {
             if (checked) {
-                StoreCorrectAnswer(index);
+                storeCorrectAnswer(index);
             }
         });
     }
 }
 
-void EditorWindow::Load()
+void EditorWindow::load()
 {
     // Taken before reading: a save in between then makes closing ask, rather than go unnoticed.
-    LoadedStamp = ExamData::StampOf(DataFolder, ExamData::QuestionBankFile::FileName);
+    m_loadedStamp = ExamData::stampOf(m_dataFolder, ExamData::QuestionBankFile::FileName);
     try {
-        Questions = ExamData::QuestionBankFile::LoadQuestionBank(DataFolder);
+        m_questions = ExamData::QuestionBankFile::loadQuestionBank(m_dataFolder);
     } catch (const ExamData::DataFileError &error) {
-        BankLoaded = false;
-        Messenger.Inform(LoadFailedText(error));
+        m_bankLoaded = false;
+        m_messenger.inform(loadFailedText(error));
     } catch (const std::bad_alloc &) {
-        BankLoaded = false;
-        Messenger.Inform(LoadFailedText(ExamData::OutOfMemoryError(DataFolder, ExamData::QuestionBankFile::FileName)));
+        m_bankLoaded = false;
+        m_messenger.inform(loadFailedText(ExamData::OutOfMemoryError(m_dataFolder, ExamData::QuestionBankFile::FileName)));
     }
-    AppendEntries(Questions.Count());
-    if (!Questions.Empty()) {
-        QuestionList->setCurrentIndex(0);
+    appendEntries(m_questions.count());
+    if (!m_questions.empty()) {
+        m_questionList->setCurrentIndex(0);
     }
-    UpdateEnabled();
+    updateEnabled();
 }
 
-void EditorWindow::ShowSelectedQuestion()
+void EditorWindow::showSelectedQuestion()
 {
-    const int position = CurrentQuestion();
+    const int position = currentQuestion();
     if (position < 0) {
         return;
     }
-    UpdateEnabled();
+    updateEnabled();
     // Each text set here is stored again through its box's change, so the question is read once
     // first.
-    const ExamData::QuestionRecord question = Questions.At(position);
+    const ExamData::QuestionRecord question = m_questions.at(position);
     for (int index = 0; index < 4; ++index) {
-        AnswerBoxes[index]->setText(QString::fromStdString(question.AnswerText[index]));
-        ClearCorrectAnswer(index);
+        m_answerBoxes[index]->setText(QString::fromStdString(question.answerText[index]));
+        clearCorrectAnswer(index);
     }
-    CheckCorrectAnswer(question.CorrectAnswer);
-    QuestionBox->setText(QString::fromStdString(question.QuestionText));
+    checkCorrectAnswer(question.correctAnswer);
+    m_questionBox->setText(QString::fromStdString(question.questionText));
 }
 
-void EditorWindow::StoreText(int field)
+void EditorWindow::storeText(int field)
 {
-    QLineEdit *const box = TextBoxes()[field];
-    TextMarks::Show(*box, TextMarks::Problems(field, box->text()));
-    const int position = CurrentQuestion();
+    QLineEdit *const box = textBoxes()[field];
+    TextMarks::show(*box, TextMarks::problems(field, box->text()));
+    const int position = currentQuestion();
     if (position < 0) {
         return;
     }
-    ExamData::QuestionRecord question = Questions.At(position);
+    ExamData::QuestionRecord question = m_questions.at(position);
     std::string text = box->text().toStdString();
-    std::string &stored = field == 0 ? question.QuestionText : question.AnswerText[field - 1];
+    std::string &stored = field == 0 ? question.questionText : question.answerText[field - 1];
     if (stored == text) {
         return;
     }
     stored = std::move(text);
-    Questions.Set(position, std::move(question));
+    m_questions.set(position, std::move(question));
 }
 
-void EditorWindow::StoreCorrectAnswer(int index)
+void EditorWindow::storeCorrectAnswer(int index)
 {
-    const int position = CurrentQuestion();
+    const int position = currentQuestion();
     if (position < 0) {
         return;
     }
-    ExamData::QuestionRecord question = Questions.At(position);
-    if (question.CorrectAnswer != index) {
-        question.CorrectAnswer = static_cast<std::uint8_t>(index);
-        Questions.Set(position, std::move(question));
+    ExamData::QuestionRecord question = m_questions.at(position);
+    if (question.correctAnswer != index) {
+        question.correctAnswer = static_cast<std::uint8_t>(index);
+        m_questions.set(position, std::move(question));
     }
 }
 
-void EditorWindow::AppendEmptyQuestion()
+void EditorWindow::appendEmptyQuestion()
 {
-    if (!CanAppend(1)) {
+    if (!canAppend(1)) {
         return;
     }
-    Questions.Append({});
-    AppendEntries(1);
+    m_questions.append({});
+    appendEntries(1);
     // Selecting the new entry shows it, as a selection by the user does, and enables the boxes.
-    QuestionList->setCurrentIndex(Questions.Count() - 1);
+    m_questionList->setCurrentIndex(m_questions.count() - 1);
 }
 
-bool EditorWindow::CanAppend(std::size_t count) const
+bool EditorWindow::canAppend(std::size_t count) const
 {
-    return BankLoaded
-        && static_cast<std::size_t>(Questions.Count()) + count <= static_cast<std::size_t>(ExamData::MaxQuestionCount);
+    return m_bankLoaded
+        && static_cast<std::size_t>(m_questions.count()) + count <= static_cast<std::size_t>(ExamData::MaxQuestionCount);
 }
 
-void EditorWindow::AppendQuestions(const std::vector<ExamData::QuestionRecord> &questions)
+void EditorWindow::appendQuestions(const std::vector<ExamData::QuestionRecord> &questions)
 {
-    if (questions.empty() || !CanAppend(questions.size())) {
+    if (questions.empty() || !canAppend(questions.size())) {
         return;
     }
-    const int first = Questions.Count();
+    const int first = m_questions.count();
     for (const ExamData::QuestionRecord &question : questions)
-        Questions.Append(question);
-    AppendEntries(Questions.Count() - first);
-    QuestionList->setCurrentIndex(first);
+        m_questions.append(question);
+    appendEntries(m_questions.count() - first);
+    m_questionList->setCurrentIndex(first);
 }
 
-void EditorWindow::RemoveLastQuestion()
+void EditorWindow::removeLastQuestion()
 {
-    if (Questions.Empty()) {
+    if (m_questions.empty()) {
         return;
     }
-    Questions.RemoveLast();
-    RemoveLastEntry();
-    UpdateEnabled();
+    m_questions.removeLast();
+    removeLastEntry();
+    updateEnabled();
 }
 
 // Whether the window may close: it saves the bank first, unless the user keeps the window open
 // to correct texts or to try again after a failed save.
-bool EditorWindow::FinishEditing()
+bool EditorWindow::finishEditing()
 {
-    return !BankLoaded || !ReplacingConfirmed() || (MaySaveSubstitutes() && SavedOrGivenUp());
+    return !m_bankLoaded || !replacingConfirmed() || (maySaveSubstitutes() && savedOrGivenUp());
 }
 
 // A bank that another window or program saved after this one loaded is replaced only when the
 // user says so; a bank that has gone meanwhile holds nobody's edits.
-bool EditorWindow::ReplacingConfirmed()
+bool EditorWindow::replacingConfirmed()
 {
-    const ExamData::FileStamp now = ExamData::StampOf(DataFolder, ExamData::QuestionBankFile::FileName);
-    if (!now.Present || now == LoadedStamp) {
+    const ExamData::FileStamp now = ExamData::stampOf(m_dataFolder, ExamData::QuestionBankFile::FileName);
+    if (!now.present || now == m_loadedStamp) {
         return true;
     }
-    return Messenger.Ask(ChangedOnDiskText(DataFolder));
+    return m_messenger.ask(changedOnDiskText(m_dataFolder));
 }
 
-bool EditorWindow::SavedOrGivenUp()
+bool EditorWindow::savedOrGivenUp()
 {
     try {
-        ExamData::QuestionBankFile::SaveQuestionBank(DataFolder, Questions);
+        ExamData::QuestionBankFile::saveQuestionBank(m_dataFolder, m_questions);
         return true;
     } catch (const ExamData::DataFileError &error) {
-        return !Messenger.Ask(SaveFailedText(error));
+        return !m_messenger.ask(saveFailedText(error));
     } catch (const std::bad_alloc &) {
-        return !Messenger.Ask(
-            SaveFailedText(ExamData::OutOfMemoryError(DataFolder, ExamData::QuestionBankFile::FileName)));
+        return !m_messenger.ask(
+            saveFailedText(ExamData::OutOfMemoryError(m_dataFolder, ExamData::QuestionBankFile::FileName)));
     }
 }
 
@@ -340,13 +340,13 @@ bool EditorWindow::SavedOrGivenUp()
 // the author is asked first, and may keep the window open to type them another way. Only edited
 // and added questions can hold such characters: every other one is saved as the bytes it was
 // read from.
-bool EditorWindow::MaySaveSubstitutes()
+bool EditorWindow::maySaveSubstitutes()
 {
     QString unkept;
     QStringList numbers;
     std::vector<int> substituted;
-    for (const int position : Questions.ChangedPositions()) {
-        const QString characters = TextMarks::UnkeptCharacters(Questions.At(position));
+    for (const int position : m_questions.changedPositions()) {
+        const QString characters = TextMarks::unkeptCharacters(m_questions.at(position));
         if (characters.isEmpty())
             continue;
         unkept += characters;
@@ -356,25 +356,25 @@ bool EditorWindow::MaySaveSubstitutes()
     if (numbers.isEmpty())
         return true;
     const QString which = numbers.size() == 1 ? QStringLiteral("Question %1 holds").arg(numbers.front())
-                                              : QStringLiteral("Questions %1 hold").arg(NumberList(numbers));
+                                              : QStringLiteral("Questions %1 hold").arg(numberList(numbers));
     const QString question =
         QStringLiteral("%1 characters that the question bank cannot keep: %2.\n\nSaved now, they become "
                        "\"?\", and control characters are left out. Save the questions so?")
-            .arg(which, StorableText::CharacterList(StorableText::UnkeptCharacters(unkept)));
-    if (!Messenger.Ask(question))
+            .arg(which, StorableText::characterList(StorableText::unkeptCharacters(unkept)));
+    if (!m_messenger.ask(question))
         return false;
     for (const int position : substituted) {
-        ExamData::QuestionRecord record = Questions.At(position);
-        TextMarks::KeepOnlyStorable(record);
-        Questions.Set(position, std::move(record));
+        ExamData::QuestionRecord record = m_questions.at(position);
+        TextMarks::keepOnlyStorable(record);
+        m_questions.set(position, std::move(record));
     }
     return true;
 }
 
-int EditorWindow::CurrentQuestion() const
+int EditorWindow::currentQuestion() const
 {
-    const int position = QuestionList->currentIndex();
-    if (position < 0 || position >= Questions.Count()) {
+    const int position = m_questionList->currentIndex();
+    if (position < 0 || position >= m_questions.count()) {
         return -1;
     }
     return position;
@@ -382,52 +382,52 @@ int EditorWindow::CurrentQuestion() const
 
 // Adding entries raises nothing and keeps the selection as it was; only an empty list would
 // otherwise select its first new entry by itself.
-void EditorWindow::AppendEntries(int count)
+void EditorWindow::appendEntries(int count)
 {
-    const QSignalBlocker blocker(QuestionList);
-    const int selected = QuestionList->currentIndex();
-    QuestionNumbers->AppendRows(count);
-    QuestionList->setCurrentIndex(selected);
+    const QSignalBlocker blocker(m_questionList);
+    const int selected = m_questionList->currentIndex();
+    m_questionNumbers->appendRows(count);
+    m_questionList->setCurrentIndex(selected);
 }
 
 // Removing an entry raises nothing; removing the selected one leaves no selection instead of
 // moving it to the entry before.
-void EditorWindow::RemoveLastEntry()
+void EditorWindow::removeLastEntry()
 {
-    const QSignalBlocker blocker(QuestionList);
-    const int last = QuestionList->count() - 1;
-    const int selected = QuestionList->currentIndex();
-    QuestionNumbers->RemoveLastRow();
-    QuestionList->setCurrentIndex(selected == last ? -1 : selected);
+    const QSignalBlocker blocker(m_questionList);
+    const int last = m_questionList->count() - 1;
+    const int selected = m_questionList->currentIndex();
+    m_questionNumbers->removeLastRow();
+    m_questionList->setCurrentIndex(selected == last ? -1 : selected);
 }
 
 // The checked button of a group cannot be cleared while it is exclusive.
-void EditorWindow::ClearCorrectAnswer(int index)
+void EditorWindow::clearCorrectAnswer(int index)
 {
-    QRadioButton *const button = CorrectAnswerButtons[index];
+    QRadioButton *const button = m_correctAnswerButtons[index];
     button->setAutoExclusive(false);
     button->setChecked(false);
     button->setAutoExclusive(true);
 }
 
 // A CorrectAnswer outside 0..3 comes only from a damaged file; it leaves every button clear.
-void EditorWindow::CheckCorrectAnswer(int index)
+void EditorWindow::checkCorrectAnswer(int index)
 {
-    if (index >= 0 && index < static_cast<int>(CorrectAnswerButtons.size())) {
-        CorrectAnswerButtons[index]->setChecked(true);
+    if (index >= 0 && index < static_cast<int>(m_correctAnswerButtons.size())) {
+        m_correctAnswerButtons[index]->setChecked(true);
     }
 }
 
 // The boxes and buttons take edits only while a question is current; disabled, they keep
 // showing what they showed.
-void EditorWindow::UpdateEnabled()
+void EditorWindow::updateEnabled()
 {
-    const bool questionCurrent = CurrentQuestion() >= 0;
-    for (QLineEdit *const box : TextBoxes()) {
+    const bool questionCurrent = currentQuestion() >= 0;
+    for (QLineEdit *const box : textBoxes()) {
         box->setEnabled(questionCurrent);
     }
-    for (QRadioButton *const button : CorrectAnswerButtons) {
+    for (QRadioButton *const button : m_correctAnswerButtons) {
         button->setEnabled(questionCurrent);
     }
-    AddButton->setEnabled(CanAppend(1));
+    m_addButton->setEnabled(canAppend(1));
 }

@@ -29,60 +29,60 @@ public:
     EditorWindow(const QString &dataFolder, Messages &messages, QWidget *parent = nullptr);
 
     // The bank as it stands, with every edit.
-    const ExamData::QuestionBank &Bank() const { return Questions; }
+    const ExamData::QuestionBank &bank() const { return m_questions; }
     // Whether `count` more questions can be added: the bank was read and stays within its size.
-    bool CanAppend(std::size_t count) const;
+    bool canAppend(std::size_t count) const;
     // Adds the questions at the end and shows the first of them.
-    void AppendQuestions(const std::vector<ExamData::QuestionRecord> &questions);
+    void appendQuestions(const std::vector<ExamData::QuestionRecord> &questions);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    void Load();
-    void ShowSelectedQuestion();
-    void StoreText(int field);
-    void StoreCorrectAnswer(int index);
-    void AppendEmptyQuestion();
-    void RemoveLastQuestion();
-    bool FinishEditing();
-    bool ReplacingConfirmed();
-    bool SavedOrGivenUp();
+    void load();
+    void showSelectedQuestion();
+    void storeText(int field);
+    void storeCorrectAnswer(int index);
+    void appendEmptyQuestion();
+    void removeLastQuestion();
+    bool finishEditing();
+    bool replacingConfirmed();
+    bool savedOrGivenUp();
 
-    void PlaceControls();
-    void ArrangeTabOrder();
-    void ConnectSignals();
+    void placeControls();
+    void arrangeTabOrder();
+    void connectSignals();
     // The question box, then the four answer boxes: text field 0 is the question, field k the
     // k-th answer, in the order the bank holds them.
-    std::array<QLineEdit *, 5> TextBoxes() const;
+    std::array<QLineEdit *, 5> textBoxes() const;
     // The position of the question shown, or -1.
-    int CurrentQuestion() const;
-    void AppendEntries(int count);
-    void RemoveLastEntry();
-    void ClearCorrectAnswer(int index);
-    void CheckCorrectAnswer(int index);
-    void UpdateEnabled();
-    bool MaySaveSubstitutes();
+    int currentQuestion() const;
+    void appendEntries(int count);
+    void removeLastEntry();
+    void clearCorrectAnswer(int index);
+    void checkCorrectAnswer(int index);
+    void updateEnabled();
+    bool maySaveSubstitutes();
 
-    const std::string DataFolder;
-    Messages &Messenger;
+    const std::string m_dataFolder;
+    Messages &m_messenger;
 
     // "Question #:", "Question", "Answer 1:" to "Answer 4:".
-    const std::array<QLabel *, 6> Captions;
-    QComboBox *const QuestionList;
+    const std::array<QLabel *, 6> m_captions;
+    QComboBox *const m_questionList;
     // The entries of QuestionList, the numbers 1 to the bank's count, made when they are shown.
-    ComputedListModel *const QuestionNumbers;
-    QPushButton *const AddButton;
-    QPushButton *const DeleteButton;
-    QLineEdit *const QuestionBox;
-    const std::array<QLineEdit *, 4> AnswerBoxes;
+    ComputedListModel *const m_questionNumbers;
+    QPushButton *const m_addButton;
+    QPushButton *const m_deleteButton;
+    QLineEdit *const m_questionBox;
+    const std::array<QLineEdit *, 4> m_answerBoxes;
     // The radio buttons beside the answer boxes: the checked one marks the correct answer.
-    const std::array<QRadioButton *, 4> CorrectAnswerButtons;
+    const std::array<QRadioButton *, 4> m_correctAnswerButtons;
 
-    ExamData::QuestionBank Questions;
+    ExamData::QuestionBank m_questions;
     // False when questions.dat could not be read on opening: that file is then never replaced,
     // so the bank in it can still be recovered.
-    bool BankLoaded = true;
+    bool m_bankLoaded = true;
     // questions.dat as it was when the bank was loaded, to see whether somebody saved it since.
-    ExamData::FileStamp LoadedStamp;
+    ExamData::FileStamp m_loadedStamp;
 };

@@ -5,32 +5,32 @@
 
 #include <QDir>
 
-TextForm FormOfFile(const QString &path)
+TextForm formOfFile(const QString &path)
 {
     return path.endsWith(QLatin1String(".gift"), Qt::CaseInsensitive) ? TextForm::Gift : TextForm::Text;
 }
 
-BankText::ReadResult ReadQuestions(const QByteArray &text, TextForm form)
+BankText::ReadResult readQuestions(const QByteArray &text, TextForm form)
 {
     const std::string_view bytes(text.constData(), static_cast<std::size_t>(text.size()));
-    return form == TextForm::Gift ? Gift::ParseGift(bytes) : BankText::ParseBankText(bytes);
+    return form == TextForm::Gift ? Gift::parseGift(bytes) : BankText::parseBankText(bytes);
 }
 
-QByteArray WriteQuestions(const std::vector<ExamData::QuestionRecord> &bank, TextForm form)
+QByteArray writeQuestions(const std::vector<ExamData::QuestionRecord> &bank, TextForm form)
 {
-    const std::string text = form == TextForm::Gift ? Gift::WriteGift(bank) : BankText::WriteBankText(bank);
+    const std::string text = form == TextForm::Gift ? Gift::writeGift(bank) : BankText::writeBankText(bank);
     return QByteArray::fromStdString(text);
 }
 
-QStringList ProblemLines(const QString &path, const BankText::ReadResult &result, BankText::ProblemKind kind)
+QStringList problemLines(const QString &path, const BankText::ReadResult &result, BankText::ProblemKind kind)
 {
     QStringList lines;
-    for (const BankText::Problem &problem : result.Problems) {
-        if (problem.Kind == kind)
+    for (const BankText::Problem &problem : result.problems) {
+        if (problem.kind == kind)
             lines << QStringLiteral("%1:%2: %3")
                          .arg(QDir::toNativeSeparators(path))
-                         .arg(problem.Line)
-                         .arg(QString::fromStdString(problem.Text));
+                         .arg(problem.line)
+                         .arg(QString::fromStdString(problem.text));
     }
     return lines;
 }

@@ -14,10 +14,10 @@
 enum class TextForm { Text, Gift };
 
 // GIFT for a name ending in ".gift", the suite's text form otherwise.
-TextForm FormOfFile(const QString &path);
+TextForm formOfFile(const QString &path);
 
-BankText::ReadResult ReadQuestions(const QByteArray &text, TextForm form);
-QByteArray WriteQuestions(const std::vector<ExamData::QuestionRecord> &bank, TextForm form);
+BankText::ReadResult readQuestions(const QByteArray &text, TextForm form);
+QByteArray writeQuestions(const std::vector<ExamData::QuestionRecord> &bank, TextForm form);
 
 // The problems of one kind, each as "<file>:<line>: <problem>".
-QStringList ProblemLines(const QString &path, const BankText::ReadResult &result, BankText::ProblemKind kind);
+QStringList problemLines(const QString &path, const BankText::ReadResult &result, BankText::ProblemKind kind);

@@ -18,12 +18,12 @@ const QString GiftFilter = QStringLiteral("GIFT (*.gift *.txt)");
 // A message box shows this many problems; the rest are counted.
 constexpr qsizetype ShownProblems = 20;
 
-TextForm FormOfFilter(const QString &filter)
+TextForm formOfFilter(const QString &filter)
 {
     return filter == GiftFilter ? TextForm::Gift : TextForm::Text;
 }
 
-QString Listed(const QStringList &lines)
+QString listed(const QStringList &lines)
 {
     QString text = lines.mid(0, ShownProblems).join(QLatin1Char('\n'));
     if (lines.size() > ShownProblems)
@@ -35,67 +35,67 @@ QString Listed(const QStringList &lines)
 
 QuestionsMenu::QuestionsMenu(EditorWindow &window, const QString &dataFolder, Messages &messages, FileChooser &files)
     : QObject(&window)
-    , Window(window)
-    , DataFolder(dataFolder)
-    , Messenger(messages)
-    , Files(files)
+    , m_window(window)
+    , m_dataFolder(dataFolder)
+    , m_messenger(messages)
+    , m_files(files)
 {
     window.setContextMenuPolicy(Qt::ActionsContextMenu);
-    connect(NewAction(window, QStringLiteral("ImportQuestions"), QStringLiteral("Import questions\u2026"),
+    connect(newAction(window, QStringLiteral("ImportQuestions"), QStringLiteral("Import questions\u2026"),
                       QKeySequence(Qt::CTRL | Qt::Key_I)),
-            &QAction::triggered, this, &QuestionsMenu::ImportQuestionsClick);
-    connect(NewAction(window, QStringLiteral("ExportQuestions"), QStringLiteral("Export questions\u2026"),
+            &QAction::triggered, this, &QuestionsMenu::importQuestionsClick);
+    connect(newAction(window, QStringLiteral("ExportQuestions"), QStringLiteral("Export questions\u2026"),
                       QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E)),
-            &QAction::triggered, this, &QuestionsMenu::ExportQuestionsClick);
+            &QAction::triggered, this, &QuestionsMenu::exportQuestionsClick);
 }
 
-void QuestionsMenu::ImportQuestionsClick()
+void QuestionsMenu::importQuestionsClick()
 {
     QString filter;
-    const QString path = Files.FileToRead(QStringLiteral("Import questions"), TextFilter + QStringLiteral(";;") + GiftFilter,
+    const QString path = m_files.fileToRead(QStringLiteral("Import questions"), TextFilter + QStringLiteral(";;") + GiftFilter,
                                           filter);
     if (path.isEmpty())
         return;
     BankText::ReadResult read;
     try {
-        read = ReadQuestions(ReadInputFile(path), FormOfFilter(filter));
+        read = readQuestions(readInputFile(path), formOfFilter(filter));
     } catch (const UserFileError &error) {
-        Messenger.Inform(ErrorText(error));
+        m_messenger.inform(errorText(error));
         return;
     }
     const QString name = QDir::toNativeSeparators(path);
-    if (read.HasErrors()) {
-        Messenger.Inform(QStringLiteral("Nothing was imported, because %1 has these problems:\n\n%2")
-                             .arg(name, Listed(ProblemLines(path, read, BankText::ProblemKind::Error))));
+    if (read.hasErrors()) {
+        m_messenger.inform(QStringLiteral("Nothing was imported, because %1 has these problems:\n\n%2")
+                             .arg(name, listed(problemLines(path, read, BankText::ProblemKind::Error))));
         return;
     }
-    const QStringList unsupported = ProblemLines(path, read, BankText::ProblemKind::Unsupported);
+    const QStringList unsupported = problemLines(path, read, BankText::ProblemKind::Unsupported);
     if (!unsupported.isEmpty()
-        && !Messenger.Ask(QStringLiteral("%1 holds questions of a kind the bank cannot hold:\n\n%2\n\nImport the other "
+        && !m_messenger.ask(QStringLiteral("%1 holds questions of a kind the bank cannot hold:\n\n%2\n\nImport the other "
                                          "%3 questions without them?")
-                              .arg(name, Listed(unsupported))
-                              .arg(read.Questions.size())))
+                              .arg(name, listed(unsupported))
+                              .arg(read.questions.size())))
         return;
-    if (!Window.CanAppend(read.Questions.size())) {
-        Messenger.Inform(QStringLiteral("Nothing was imported: the bank cannot take %1 more questions. It holds at "
+    if (!m_window.canAppend(read.questions.size())) {
+        m_messenger.inform(QStringLiteral("Nothing was imported: the bank cannot take %1 more questions. It holds at "
                                         "most %2, and one that could not be read on opening takes none.")
-                             .arg(read.Questions.size())
+                             .arg(read.questions.size())
                              .arg(ExamData::MaxQuestionCount));
         return;
     }
-    Window.AppendQuestions(read.Questions);
+    m_window.appendQuestions(read.questions);
 }
 
-void QuestionsMenu::ExportQuestionsClick()
+void QuestionsMenu::exportQuestionsClick()
 {
     QString filter;
-    const QString path = Files.FileToWrite(QStringLiteral("Export questions"),
+    const QString path = m_files.fileToWrite(QStringLiteral("Export questions"),
                                            TextFilter + QStringLiteral(";;") + GiftFilter, filter);
     if (path.isEmpty())
         return;
     try {
-        WriteOutputFile(path, WriteQuestions(Window.Bank().Questions(), FormOfFilter(filter)), DataFolder);
+        writeOutputFile(path, writeQuestions(m_window.bank().questions(), formOfFilter(filter)), m_dataFolder);
     } catch (const UserFileError &error) {
-        Messenger.Inform(ErrorText(error));
+        m_messenger.inform(errorText(error));
     }
 }

@@ -18,11 +18,11 @@ public:
     QuestionsMenu(EditorWindow &window, const QString &dataFolder, Messages &messages, FileChooser &files);
 
 private:
-    void ImportQuestionsClick();
-    void ExportQuestionsClick();
+    void importQuestionsClick();
+    void exportQuestionsClick();
 
-    EditorWindow &Window;
-    const QString DataFolder;
-    Messages &Messenger;
-    FileChooser &Files;
+    EditorWindow &m_window;
+    const QString m_dataFolder;
+    Messages &m_messenger;
+    FileChooser &m_files;
 };

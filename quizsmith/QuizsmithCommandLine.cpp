@@ -15,67 +15,67 @@
 namespace {
 
 struct Options {
-    QString Import;
+    QString import;
     QString Export;
-    QString Format;
-    bool SkipUnsupported = false;
+    QString format;
+    bool skipUnsupported = false;
 };
 
-TextForm FormOf(const Options &options, const QString &path)
+TextForm formOf(const Options &options, const QString &path)
 {
-    if (options.Format.isEmpty())
-        return FormOfFile(path);
-    if (options.Format == QLatin1String("gift"))
+    if (options.format.isEmpty())
+        return formOfFile(path);
+    if (options.format == QLatin1String("gift"))
         return TextForm::Gift;
-    if (options.Format == QLatin1String("text"))
+    if (options.format == QLatin1String("text"))
         return TextForm::Text;
-    throw CommandLineError(QStringLiteral("unknown format '%1' (text or gift)").arg(options.Format));
+    throw CommandLineError(QStringLiteral("unknown format '%1' (text or gift)").arg(options.format));
 }
 
-void PrintLines(const QStringList &lines)
+void printLines(const QStringList &lines)
 {
     for (const QString &line : lines)
         std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
 }
 
-void ImportQuestions(const std::string &folder, const Options &options)
+void importQuestions(const std::string &folder, const Options &options)
 {
-    const QString &path = options.Import;
-    const BankText::ReadResult read = ReadQuestions(ReadInputFile(path), FormOf(options, path));
+    const QString &path = options.import;
+    const BankText::ReadResult read = readQuestions(readInputFile(path), formOf(options, path));
     const QString name = QDir::toNativeSeparators(path);
-    const QStringList errors = ProblemLines(path, read, BankText::ProblemKind::Error);
-    const QStringList unsupported = ProblemLines(path, read, BankText::ProblemKind::Unsupported);
-    PrintLines(errors);
-    PrintLines(unsupported);
+    const QStringList errors = problemLines(path, read, BankText::ProblemKind::Error);
+    const QStringList unsupported = problemLines(path, read, BankText::ProblemKind::Unsupported);
+    printLines(errors);
+    printLines(unsupported);
     if (!errors.isEmpty())
         throw CommandLineError(QStringLiteral("nothing imported because of the problems above (%1 in %2)")
                                    .arg(errors.size())
                                    .arg(name));
-    if (!unsupported.isEmpty() && !options.SkipUnsupported)
+    if (!unsupported.isEmpty() && !options.skipUnsupported)
         throw CommandLineError(QStringLiteral("nothing imported: %1 holds %2 questions of a kind the bank cannot "
                                               "hold (--skip-unsupported leaves them out)")
                                    .arg(name)
                                    .arg(unsupported.size()));
-    ExamData::QuestionBank bank = ExamData::QuestionBankFile::LoadQuestionBank(folder);
-    if (static_cast<std::size_t>(bank.Count()) + read.Questions.size()
+    ExamData::QuestionBank bank = ExamData::QuestionBankFile::loadQuestionBank(folder);
+    if (static_cast<std::size_t>(bank.count()) + read.questions.size()
         > static_cast<std::size_t>(ExamData::MaxQuestionCount))
         throw CommandLineError(QStringLiteral("nothing imported: the bank of %1 questions cannot take %2 more")
-                                   .arg(bank.Count())
-                                   .arg(read.Questions.size()));
-    for (const ExamData::QuestionRecord &question : read.Questions)
-        bank.Append(question);
-    ExamData::QuestionBankFile::SaveQuestionBank(folder, bank);
+                                   .arg(bank.count())
+                                   .arg(read.questions.size()));
+    for (const ExamData::QuestionRecord &question : read.questions)
+        bank.append(question);
+    ExamData::QuestionBankFile::saveQuestionBank(folder, bank);
 }
 
-void ExportQuestions(const QString &dataFolder, const std::string &folder, const Options &options)
+void exportQuestions(const QString &dataFolder, const std::string &folder, const Options &options)
 {
-    const auto bank = ExamData::QuestionBankFile::LoadQuestionBank(folder).Questions();
-    WriteOutputFile(options.Export, WriteQuestions(bank, FormOf(options, options.Export)), dataFolder);
+    const auto bank = ExamData::QuestionBankFile::loadQuestionBank(folder).questions();
+    writeOutputFile(options.Export, writeQuestions(bank, formOf(options, options.Export)), dataFolder);
 }
 
 } // namespace
 
-int RunQuizsmithCommandLine(const QString &dataFolder)
+int runQuizsmithCommandLine(const QString &dataFolder)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Imports and exports the questions of the bank, without opening a "
@@ -94,17 +94,17 @@ int RunQuizsmithCommandLine(const QString &dataFolder)
                                   QStringLiteral("Imports a GIFT file without its questions of other kinds than "
                                                  "multiple choice with four answers and one right."));
     parser.addOptions({import, exportTo, format, skip});
-    ParseArguments(parser);
+    parseArguments(parser);
     if (!parser.isSet(import) && !parser.isSet(exportTo)) {
-        PrintReason(QStringLiteral("nothing to do: give --import or --export (see --help)"));
+        printReason(QStringLiteral("nothing to do: give --import or --export (see --help)"));
         return 1;
     }
     const Options options{parser.value(import), parser.value(exportTo), parser.value(format), parser.isSet(skip)};
     const std::string folder = QFile::encodeName(dataFolder).toStdString();
-    return RunCommand([&] {
+    return runCommand([&] {
         if (parser.isSet(import))
-            ImportQuestions(folder, options);
+            importQuestions(folder, options);
         if (parser.isSet(exportTo))
-            ExportQuestions(dataFolder, folder, options);
+            exportQuestions(dataFolder, folder, options);
     });
 }

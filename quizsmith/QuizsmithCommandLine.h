@@ -9,4 +9,4 @@
 // --format says. An import with a problem imports nothing; questions of a kind the bank cannot
 // hold are left out only with --skip-unsupported. Given together, the import runs first.
 // Returns the exit status: 0 when everything was done.
-int RunQuizsmithCommandLine(const QString &dataFolder);
+int runQuizsmithCommandLine(const QString &dataFolder);

@@ -15,12 +15,12 @@ namespace {
 
 const QString MarkName = QStringLiteral("Mark");
 
-bool FitsInExam(int box, const QString &text)
+bool fitsInExam(int box, const QString &text)
 {
-    return box == 0 ? ExamScreen::QuestionFits(text) : ExamScreen::AnswerFits(box - 1, text);
+    return box == 0 ? ExamScreen::questionFits(text) : ExamScreen::answerFits(box - 1, text);
 }
 
-QAction &MarkOf(QLineEdit &box)
+QAction &markOf(QLineEdit &box)
 {
     if (auto *const existing = box.findChild<QAction *>(MarkName))
         return *existing;
@@ -32,51 +32,51 @@ QAction &MarkOf(QLineEdit &box)
 
 // `Record` is a QuestionRecord, const or not.
 template <typename Record, typename Visit>
-void ForEachText(Record &question, Visit visit)
+void forEachText(Record &question, Visit visit)
 {
-    visit(question.QuestionText);
-    for (auto &answer : question.AnswerText)
+    visit(question.questionText);
+    for (auto &answer : question.answerText)
         visit(answer);
 }
 
 } // namespace
 
-QString Problems(int box, const QString &text)
+QString problems(int box, const QString &text)
 {
     QStringList problems;
-    const QString unkept = StorableText::UnkeptCharacters(text);
+    const QString unkept = StorableText::unkeptCharacters(text);
     if (!unkept.isEmpty())
-        problems << QStringLiteral("These characters will not be kept: %1").arg(StorableText::CharacterList(unkept));
-    if (!FitsInExam(box, text))
+        problems << QStringLiteral("These characters will not be kept: %1").arg(StorableText::characterList(unkept));
+    if (!fitsInExam(box, text))
         problems << QStringLiteral("shows cut off in the exam");
     return problems.join(QLatin1Char('\n'));
 }
 
-void Show(QLineEdit &box, const QString &problems)
+void show(QLineEdit &box, const QString &problems)
 {
     box.setToolTip(problems);
     if (problems.isEmpty() && box.findChild<QAction *>(MarkName) == nullptr)
         return;
-    QAction &mark = MarkOf(box);
+    QAction &mark = markOf(box);
     mark.setToolTip(problems);
     mark.setVisible(!problems.isEmpty());
 }
 
-QString UnkeptCharacters(const ExamData::QuestionRecord &question)
+QString unkeptCharacters(const ExamData::QuestionRecord &question)
 {
     QString unkept;
-    ForEachText(question, [&unkept](const std::string &text) {
-        if (!StorableText::IsKept(text))
-            unkept += StorableText::UnkeptCharacters(QString::fromStdString(text));
+    forEachText(question, [&unkept](const std::string &text) {
+        if (!StorableText::isKept(text))
+            unkept += StorableText::unkeptCharacters(QString::fromStdString(text));
     });
-    return StorableText::UnkeptCharacters(unkept);
+    return StorableText::unkeptCharacters(unkept);
 }
 
-void KeepOnlyStorable(ExamData::QuestionRecord &question)
+void keepOnlyStorable(ExamData::QuestionRecord &question)
 {
-    ForEachText(question, [](std::string &text) {
-        if (!StorableText::IsKept(text))
-            text = StorableText::KeptText(QString::fromStdString(text)).toStdString();
+    forEachText(question, [](std::string &text) {
+        if (!StorableText::isKept(text))
+            text = StorableText::keptText(QString::fromStdString(text)).toStdString();
     });
 }
 

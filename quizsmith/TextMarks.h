@@ -16,16 +16,16 @@ namespace TextMarks {
 
 // The problems of the text in box `box` (0 the question, 1 to 4 the answers), one per line;
 // empty when the exam shows the text as it is.
-QString Problems(int box, const QString &text);
+QString problems(int box, const QString &text);
 
 // Marks the box with a sign at its end and gives it the problems as its tooltip, or takes the
 // mark away when there are none.
-void Show(QLineEdit &box, const QString &problems);
+void show(QLineEdit &box, const QString &problems);
 
 // The characters of the question's texts that questions.dat will not keep; empty when none.
-QString UnkeptCharacters(const ExamData::QuestionRecord &question);
+QString unkeptCharacters(const ExamData::QuestionRecord &question);
 
 // The question's texts as questions.dat keeps them.
-void KeepOnlyStorable(ExamData::QuestionRecord &question);
+void keepOnlyStorable(ExamData::QuestionRecord &question);
 
 } // namespace TextMarks

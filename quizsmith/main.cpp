@@ -11,17 +11,17 @@
 
 int main(int argc, char *argv[])
 {
-    if (!DataFolder::ProgramFolderIsSafe())
+    if (!DataFolder::programFolderIsSafe())
         return EXIT_FAILURE;
-    const ProgramMode mode = ModeOf(argc);
-    const auto application = MakeApplication(mode, argc, argv);
+    const ProgramMode mode = modeOf(argc);
+    const auto application = makeApplication(mode, argc, argv);
     if (mode == ProgramMode::CommandLine)
-        return RunQuizsmithCommandLine(CommandLineDataFolder());
-    IdentifyProgram(QStringLiteral("Quizsmith"), QStringLiteral("exam-suite-quizsmith"));
+        return runQuizsmithCommandLine(commandLineDataFolder());
+    identifyProgram(QStringLiteral("Quizsmith"), QStringLiteral("exam-suite-quizsmith"));
     MessageBoxes messages(nullptr, QStringLiteral("Quizsmith"));
-    const QString dataFolder = DataFolder::OfThisProgram(messages);
+    const QString dataFolder = DataFolder::ofThisProgram(messages);
     EditorWindow window(dataFolder, messages);
-    messages.BelongTo(window);
+    messages.belongTo(window);
     FileDialogs files(&window);
     QuestionsMenu menu(window, dataFolder, messages, files);
     window.show();

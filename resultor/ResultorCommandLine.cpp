@@ -12,23 +12,23 @@
 
 namespace {
 
-void ExportCsv(const QString &dataFolder, const QString &path)
+void exportCsv(const QString &dataFolder, const QString &path)
 {
     const bool standardOutput = path == QLatin1String("-");
     // A script reading standard output wants the header's first byte to be its first letter.
     const ByteOrderMark mark = standardOutput ? ByteOrderMark::Without : ByteOrderMark::With;
-    WriteOutputFile(path, ResultsCsv(ReadResults(dataFolder, QuestionTexts::Skip), mark), dataFolder);
+    writeOutputFile(path, resultsCsv(readResults(dataFolder, QuestionTexts::Skip), mark), dataFolder);
 }
 
-void WriteReport(const QString &dataFolder, const QString &path)
+void writeReport(const QString &dataFolder, const QString &path)
 {
-    const ResultsSnapshot results = ReadResults(dataFolder, QuestionTexts::Read);
-    WriteOutputFile(path, ResultsReport(results, QDate::currentDate(), QLocale::system()), dataFolder);
+    const ResultsSnapshot results = readResults(dataFolder, QuestionTexts::Read);
+    writeOutputFile(path, resultsReport(results, QDate::currentDate(), QLocale::system()), dataFolder);
 }
 
 } // namespace
 
-int RunResultorCommandLine(const QString &dataFolder)
+int runResultorCommandLine(const QString &dataFolder)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Exports the recorded exam results, without opening a window."));
@@ -39,15 +39,15 @@ int RunResultorCommandLine(const QString &dataFolder)
                                     QStringLiteral("file"));
     parser.addOption(csv);
     parser.addOption(report);
-    ParseArguments(parser);
+    parseArguments(parser);
     if (!parser.isSet(csv) && !parser.isSet(report)) {
-        PrintReason(QStringLiteral("nothing to do: give --export-csv or --report (see --help)"));
+        printReason(QStringLiteral("nothing to do: give --export-csv or --report (see --help)"));
         return 1;
     }
-    return RunCommand([&] {
+    return runCommand([&] {
         if (parser.isSet(csv))
-            ExportCsv(dataFolder, parser.value(csv));
+            exportCsv(dataFolder, parser.value(csv));
         if (parser.isSet(report))
-            WriteReport(dataFolder, parser.value(report));
+            writeReport(dataFolder, parser.value(report));
     });
 }

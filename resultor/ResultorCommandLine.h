@@ -6,4 +6,4 @@
 //   Resultor --export-csv FILE     the results as CSV ("-" for standard output)
 //   Resultor --report FILE.pdf     the printable report
 // Both may be given together. Returns the exit status: 0 when everything was written.
-int RunResultorCommandLine(const QString &dataFolder);
+int runResultorCommandLine(const QString &dataFolder);

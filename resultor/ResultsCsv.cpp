@@ -16,7 +16,7 @@ const QStringList Header{
     QStringLiteral("Passed"),
 };
 
-QString CsvField(const QString &text)
+QString csvField(const QString &text)
 {
     if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) && !text.contains(QLatin1Char('\n'))
         && !text.contains(QLatin1Char('\r')))
@@ -26,51 +26,51 @@ QString CsvField(const QString &text)
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
-QString TypedText(const std::string &utf8)
+QString typedText(const std::string &utf8)
 {
     const QString text = QString::fromStdString(utf8);
-    static const QString formulaStarts = QStringLiteral("=+-@\t\r");
-    if (!text.isEmpty() && formulaStarts.contains(text.front()))
+    static const QString FormulaStarts = QStringLiteral("=+-@\t\r");
+    if (!text.isEmpty() && FormulaStarts.contains(text.front()))
         return QLatin1Char('\'') + text;
     return text;
 }
 
-QString Row(const QStringList &fields)
+QString row(const QStringList &fields)
 {
     QStringList row;
     row.reserve(fields.size());
     for (const QString &field : fields)
-        row.append(CsvField(field));
+        row.append(csvField(field));
     return row.join(QLatin1Char(',')) + QLatin1String("\r\n");
 }
 
-QStringList RecordFields(const ResultsSnapshot &results, const ExamData::TestRecord &record)
+QStringList recordFields(const ResultsSnapshot &results, const ExamData::TestRecord &record)
 {
-    const std::int32_t seconds = WholeSeconds(record.TotalTime);
-    const std::optional<double> percent = RecordPercent(results, record);
+    const std::int32_t seconds = wholeSeconds(record.totalTime);
+    const std::optional<double> percent = recordPercent(results, record);
     return {
-        EmployeeNumberText(record.EmployeeNumber),
-        TypedText(record.FirstName),
-        TypedText(record.LastName),
-        TypedText(record.FinishDate),
+        employeeNumberText(record.employeeNumber),
+        typedText(record.firstName),
+        typedText(record.lastName),
+        typedText(record.finishDate),
         QString::number(seconds),
-        HoursMinutesSecondsText(seconds),
-        QString::number(record.WrongCount()),
-        WrongQuestionNumbers(record.WrongQuestions),
-        percent ? PercentText(*percent, QLocale::c()) : QString(),
-        percent ? QLatin1String(IsPassed(*percent) ? "yes" : "no") : QString(),
+        hoursMinutesSecondsText(seconds),
+        QString::number(record.wrongCount()),
+        wrongQuestionNumbers(record.wrongQuestions),
+        percent ? percentText(*percent, QLocale::c()) : QString(),
+        percent ? QLatin1String(isPassed(*percent) ? "yes" : "no") : QString(),
     };
 }
 
 } // namespace
 
-QByteArray ResultsCsv(const ResultsSnapshot &results, ByteOrderMark mark)
+QByteArray resultsCsv(const ResultsSnapshot &results, ByteOrderMark mark)
 {
     QString text;
     if (mark == ByteOrderMark::With)
         text.append(QChar(0xFEFF));
-    text.append(Row(Header));
-    for (const ExamData::TestRecord &record : results.Records)
-        text.append(Row(RecordFields(results, record)));
+    text.append(row(Header));
+    for (const ExamData::TestRecord &record : results.records)
+        text.append(row(recordFields(results, record)));
     return text.toUtf8();
 }

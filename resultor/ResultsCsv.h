@@ -14,4 +14,4 @@ enum class ByteOrderMark { Without, With };
 // A text that a spreadsheet would take for a formula (it starts with =, +, -, @, a tab or a
 // carriage return) is written after a "'", so that opening the file never runs what an
 // employee typed as a name.
-QByteArray ResultsCsv(const ResultsSnapshot &results, ByteOrderMark mark);
+QByteArray resultsCsv(const ResultsSnapshot &results, ByteOrderMark mark);

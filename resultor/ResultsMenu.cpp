@@ -23,9 +23,9 @@ void Export(Messages &messages, const std::function<void()> &write)
     try {
         write();
     } catch (const ExamData::DataFileError &error) {
-        messages.Inform(ErrorText(error));
+        messages.inform(errorText(error));
     } catch (const UserFileError &error) {
-        messages.Inform(ErrorText(error));
+        messages.inform(errorText(error));
     }
 }
 
@@ -33,37 +33,37 @@ void Export(Messages &messages, const std::function<void()> &write)
 
 ResultsMenu::ResultsMenu(QWidget &window, const QString &dataFolder, Messages &messages, FileChooser &files)
     : QObject(&window)
-    , DataFolder(dataFolder)
-    , UserMessages(messages)
-    , Files(files)
+    , m_dataFolder(dataFolder)
+    , m_userMessages(messages)
+    , m_files(files)
 {
     window.setContextMenuPolicy(Qt::ActionsContextMenu);
-    connect(NewAction(window, QStringLiteral("ExportResults"), QStringLiteral("Export results\u2026"),
+    connect(newAction(window, QStringLiteral("ExportResults"), QStringLiteral("Export results\u2026"),
                       QKeySequence(Qt::CTRL | Qt::Key_E)),
-            &QAction::triggered, this, &ResultsMenu::ExportResultsClick);
-    connect(NewAction(window, QStringLiteral("Report"), QStringLiteral("Report\u2026"), QKeySequence(Qt::CTRL | Qt::Key_P)),
-            &QAction::triggered, this, &ResultsMenu::ReportClick);
+            &QAction::triggered, this, &ResultsMenu::exportResultsClick);
+    connect(newAction(window, QStringLiteral("Report"), QStringLiteral("Report\u2026"), QKeySequence(Qt::CTRL | Qt::Key_P)),
+            &QAction::triggered, this, &ResultsMenu::reportClick);
 }
 
-void ResultsMenu::ExportResultsClick()
+void ResultsMenu::exportResultsClick()
 {
     QString filter;
-    const QString path = Files.FileToWrite(QStringLiteral("Export results"), QStringLiteral("CSV files (*.csv)"), filter);
+    const QString path = m_files.fileToWrite(QStringLiteral("Export results"), QStringLiteral("CSV files (*.csv)"), filter);
     if (path.isEmpty())
         return;
-    Export(UserMessages, [&] {
-        WriteOutputFile(path, ResultsCsv(ReadResults(DataFolder, QuestionTexts::Skip), ByteOrderMark::With), DataFolder);
+    Export(m_userMessages, [&] {
+        writeOutputFile(path, resultsCsv(readResults(m_dataFolder, QuestionTexts::Skip), ByteOrderMark::With), m_dataFolder);
     });
 }
 
-void ResultsMenu::ReportClick()
+void ResultsMenu::reportClick()
 {
     QString filter;
-    const QString path = Files.FileToWrite(QStringLiteral("Report"), QStringLiteral("PDF files (*.pdf)"), filter);
+    const QString path = m_files.fileToWrite(QStringLiteral("Report"), QStringLiteral("PDF files (*.pdf)"), filter);
     if (path.isEmpty())
         return;
-    Export(UserMessages, [&] {
-        const ResultsSnapshot results = ReadResults(DataFolder, QuestionTexts::Read);
-        WriteOutputFile(path, ResultsReport(results, QDate::currentDate(), QLocale::system()), DataFolder);
+    Export(m_userMessages, [&] {
+        const ResultsSnapshot results = readResults(m_dataFolder, QuestionTexts::Read);
+        writeOutputFile(path, resultsReport(results, QDate::currentDate(), QLocale::system()), m_dataFolder);
     });
 }

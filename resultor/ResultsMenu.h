@@ -16,10 +16,10 @@ public:
     ResultsMenu(QWidget &window, const QString &dataFolder, Messages &messages, FileChooser &files);
 
 private:
-    void ExportResultsClick();
-    void ReportClick();
+    void exportResultsClick();
+    void reportClick();
 
-    const QString DataFolder;
-    Messages &UserMessages;
-    FileChooser &Files;
+    const QString m_dataFolder;
+    Messages &m_userMessages;
+    FileChooser &m_files;
 };

@@ -25,9 +25,9 @@ constexpr double RowHeight = 5.2;
 constexpr int MostMissedCount = 10;
 
 struct Column {
-    const char *Heading;
-    double Width;
-    Qt::Alignment Alignment;
+    const char *heading;
+    double width;
+    Qt::Alignment alignment;
 };
 
 constexpr std::array<Column, 6> Columns{{
@@ -39,17 +39,17 @@ constexpr std::array<Column, 6> Columns{{
     {"Verdict", 18, Qt::AlignLeft},
 }};
 
-double Mm(double millimetres)
+double mm(double millimetres)
 {
     return millimetres * Resolution / 25.4;
 }
 
-QRectF MmRect(double left, double top, double width, double height)
+QRectF mmRect(double left, double top, double width, double height)
 {
-    return {Mm(left), Mm(top), Mm(width), Mm(height)};
+    return {mm(left), mm(top), mm(width), mm(height)};
 }
 
-QFont ReportFont(double points, bool bold = false)
+QFont reportFont(double points, bool bold = false)
 {
     QFont font(QStringLiteral("Liberation Sans"));
     font.setPointSizeF(points);
@@ -57,13 +57,13 @@ QFont ReportFont(double points, bool bold = false)
     return font;
 }
 
-QString Text(const std::string &utf8)
+QString text(const std::string &utf8)
 {
     return QString::fromStdString(utf8);
 }
 
 // Question positions with at least one wrong answer, most wrong first, then in bank order.
-std::vector<int> MostMissed(const std::vector<int> &tally)
+std::vector<int> mostMissed(const std::vector<int> &tally)
 {
     std::vector<int> positions(tally.size());
     std::iota(positions.begin(), positions.end(), 0);
@@ -79,59 +79,59 @@ std::vector<int> MostMissed(const std::vector<int> &tally)
 class ReportWriter {
 public:
     ReportWriter(QPdfWriter &writer, const ResultsSnapshot &results, QDate today, const QLocale &locale)
-        : Writer(writer)
-        , Results(results)
-        , Today(today)
-        , Locale(locale)
-        , Tally(BuildWrongTally(results.Records, results.QuestionCount))
-        , RowsPerPage(static_cast<int>((Bottom - Top - 2 * RowHeight) / RowHeight))
-        , PageCount(1 + (static_cast<int>(results.Records.size()) + RowsPerPage - 1) / RowsPerPage)
+        : m_writer(writer)
+        , m_results(results)
+        , m_today(today)
+        , m_locale(locale)
+        , m_tally(buildWrongTally(results.records, results.questionCount))
+        , m_rowsPerPage(static_cast<int>((Bottom - Top - 2 * RowHeight) / RowHeight))
+        , m_pageCount(1 + (static_cast<int>(results.records.size()) + m_rowsPerPage - 1) / m_rowsPerPage)
     {
     }
 
-    void Write()
+    void write()
     {
-        Painter.begin(&Writer);
-        WriteFirstPage();
-        WriteResultPages();
-        Painter.end();
+        m_painter.begin(&m_writer);
+        writeFirstPage();
+        writeResultPages();
+        m_painter.end();
     }
 
 private:
-    void WriteFirstPage()
+    void writeFirstPage()
     {
         double y = Top;
-        Painter.setFont(ReportFont(18, true));
-        DrawLine(y, 10, QStringLiteral("Exam results"));
-        Painter.setFont(ReportFont(10));
-        DrawLine(y, 6, QStringLiteral("Report of %1").arg(Locale.toString(Today, QLocale::LongFormat)));
+        m_painter.setFont(reportFont(18, true));
+        drawLine(y, 10, QStringLiteral("Exam results"));
+        m_painter.setFont(reportFont(10));
+        drawLine(y, 6, QStringLiteral("Report of %1").arg(m_locale.toString(m_today, QLocale::LongFormat)));
         y += 3;
-        for (const QString &line : SummaryLines())
-            DrawLine(y, 5.5, line);
+        for (const QString &line : summaryLines())
+            drawLine(y, 5.5, line);
         y += 5;
-        Painter.setFont(ReportFont(12, true));
-        DrawLine(y, 8, QStringLiteral("Wrong answers per question"));
-        DrawTallyChart(Painter, MmRect(Left, y, Right - Left, 78), Tally, Mm(1));
+        m_painter.setFont(reportFont(12, true));
+        drawLine(y, 8, QStringLiteral("Wrong answers per question"));
+        drawTallyChart(m_painter, mmRect(Left, y, Right - Left, 78), m_tally, mm(1));
         y += 88;
-        Painter.setFont(ReportFont(12, true));
-        DrawLine(y, 8, QStringLiteral("The ten most-missed questions"));
-        WriteMostMissed(y);
-        Footer(1);
+        m_painter.setFont(reportFont(12, true));
+        drawLine(y, 8, QStringLiteral("The ten most-missed questions"));
+        writeMostMissed(y);
+        footer(1);
     }
 
-    QStringList SummaryLines() const
+    QStringList summaryLines() const
     {
-        const int recorded = static_cast<int>(Results.Records.size());
+        const int recorded = static_cast<int>(m_results.records.size());
         int scored = 0;
         int passed = 0;
-        for (const ExamData::TestRecord &record : Results.Records) {
-            if (const auto percent = RecordPercent(Results, record)) {
+        for (const ExamData::TestRecord &record : m_results.records) {
+            if (const auto percent = recordPercent(m_results, record)) {
                 ++scored;
-                passed += IsPassed(*percent) ? 1 : 0;
+                passed += isPassed(*percent) ? 1 : 0;
             }
         }
         QStringList lines{QStringLiteral("Results recorded: %1").arg(recorded),
-                          QStringLiteral("Questions in the bank: %1").arg(Results.QuestionCount)};
+                          QStringLiteral("Questions in the bank: %1").arg(m_results.questionCount)};
         if (scored == recorded)
             lines << QStringLiteral("Passed (more than 70 % answered correctly): %1 of %2").arg(passed).arg(recorded);
         else
@@ -143,118 +143,118 @@ private:
         return lines;
     }
 
-    void WriteMostMissed(double y)
+    void writeMostMissed(double y)
     {
-        Painter.setFont(ReportFont(9));
-        const std::vector<int> positions = MostMissed(Tally);
+        m_painter.setFont(reportFont(9));
+        const std::vector<int> positions = mostMissed(m_tally);
         if (positions.empty()) {
-            DrawLine(y, 5, Tally.empty() ? QStringLiteral("There is no question bank, so no question can be named.")
+            drawLine(y, 5, m_tally.empty() ? QStringLiteral("There is no question bank, so no question can be named.")
                                          : QStringLiteral("No question has been answered wrongly."));
             return;
         }
-        const double recorded = static_cast<double>(Results.Records.size());
-        const QFontMetricsF metrics(Painter.font(), &Writer);
-        const double textWidth = Mm(Right - Left - 46);
+        const double recorded = static_cast<double>(m_results.records.size());
+        const QFontMetricsF metrics(m_painter.font(), &m_writer);
+        const double textWidth = mm(Right - Left - 46);
         for (const int position : positions) {
-            const int wrong = Tally[static_cast<std::size_t>(position)];
-            Painter.drawText(MmRect(Left, y, 16, 10), Qt::AlignLeft | Qt::AlignTop,
+            const int wrong = m_tally[static_cast<std::size_t>(position)];
+            m_painter.drawText(mmRect(Left, y, 16, 10), Qt::AlignLeft | Qt::AlignTop,
                              QStringLiteral("Q%1").arg(position + 1));
-            Painter.drawText(MmRect(Left + 16, y, 30, 10), Qt::AlignLeft | Qt::AlignTop,
+            m_painter.drawText(mmRect(Left + 16, y, 30, 10), Qt::AlignLeft | Qt::AlignTop,
                              QStringLiteral("%1 wrong (%2 %)")
                                  .arg(wrong)
-                                 .arg(Locale.toString(wrong / recorded * 100.0, 'f', 1)));
+                                 .arg(m_locale.toString(wrong / recorded * 100.0, 'f', 1)));
             // Two lines of the question at most; a long text ends in an ellipsis.
-            const QString question = Text(Results.Questions[static_cast<std::size_t>(position)].QuestionText).left(1000);
+            const QString question = text(m_results.questions[static_cast<std::size_t>(position)].questionText).left(1000);
             const QString shown = metrics.elidedText(question.simplified(), Qt::ElideRight, textWidth * 1.9);
-            Painter.save();
-            const QRectF box = MmRect(Left + 46, y, Right - Left - 46, 9.4);
-            Painter.setClipRect(box);
-            Painter.drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, shown);
-            Painter.restore();
+            m_painter.save();
+            const QRectF box = mmRect(Left + 46, y, Right - Left - 46, 9.4);
+            m_painter.setClipRect(box);
+            m_painter.drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, shown);
+            m_painter.restore();
             y += 10.5;
         }
     }
 
-    void WriteResultPages()
+    void writeResultPages()
     {
-        const int count = static_cast<int>(Results.Records.size());
-        for (int first = 0, page = 2; first < count; first += RowsPerPage, ++page) {
-            Writer.newPage();
+        const int count = static_cast<int>(m_results.records.size());
+        for (int first = 0, page = 2; first < count; first += m_rowsPerPage, ++page) {
+            m_writer.newPage();
             double y = Top;
-            Painter.setFont(ReportFont(12, true));
-            DrawLine(y, 7, QStringLiteral("All results"));
-            Painter.setFont(ReportFont(9, true));
-            DrawRow(y, HeadingTexts());
-            Painter.drawLine(QPointF(Mm(Left), Mm(y - 0.8)), QPointF(Mm(Right), Mm(y - 0.8)));
-            Painter.setFont(ReportFont(9));
-            for (int row = first; row < std::min(count, first + RowsPerPage); ++row)
-                DrawRow(y, RowTexts(Results.Records[static_cast<std::size_t>(row)]));
-            Footer(page);
+            m_painter.setFont(reportFont(12, true));
+            drawLine(y, 7, QStringLiteral("All results"));
+            m_painter.setFont(reportFont(9, true));
+            drawRow(y, headingTexts());
+            m_painter.drawLine(QPointF(mm(Left), mm(y - 0.8)), QPointF(mm(Right), mm(y - 0.8)));
+            m_painter.setFont(reportFont(9));
+            for (int row = first; row < std::min(count, first + m_rowsPerPage); ++row)
+                drawRow(y, rowTexts(m_results.records[static_cast<std::size_t>(row)]));
+            footer(page);
         }
     }
 
-    static std::array<QString, Columns.size()> HeadingTexts()
+    static std::array<QString, Columns.size()> headingTexts()
     {
         std::array<QString, Columns.size()> texts;
         for (std::size_t index = 0; index < Columns.size(); ++index)
-            texts[index] = QString::fromLatin1(Columns[index].Heading);
+            texts[index] = QString::fromLatin1(Columns[index].heading);
         return texts;
     }
 
-    std::array<QString, Columns.size()> RowTexts(const ExamData::TestRecord &record) const
+    std::array<QString, Columns.size()> rowTexts(const ExamData::TestRecord &record) const
     {
-        const std::optional<double> percent = RecordPercent(Results, record);
+        const std::optional<double> percent = recordPercent(m_results, record);
         return {
-            EmployeeNumberText(record.EmployeeNumber),
-            Text(record.LastName) + QStringLiteral(", ") + Text(record.FirstName),
-            Text(record.FinishDate),
-            HoursMinutesSecondsText(WholeSeconds(record.TotalTime)),
-            percent ? PercentText(*percent, Locale) : QStringLiteral("\u2013"),
-            percent ? (IsPassed(*percent) ? QStringLiteral("passed") : QStringLiteral("not passed"))
+            employeeNumberText(record.employeeNumber),
+            text(record.lastName) + QStringLiteral(", ") + text(record.firstName),
+            text(record.finishDate),
+            hoursMinutesSecondsText(wholeSeconds(record.totalTime)),
+            percent ? percentText(*percent, m_locale) : QStringLiteral("\u2013"),
+            percent ? (isPassed(*percent) ? QStringLiteral("passed") : QStringLiteral("not passed"))
                     : QStringLiteral("\u2013"),
         };
     }
 
-    void DrawRow(double &y, const std::array<QString, Columns.size()> &texts)
+    void drawRow(double &y, const std::array<QString, Columns.size()> &texts)
     {
-        const QFontMetricsF metrics(Painter.font(), &Writer);
+        const QFontMetricsF metrics(m_painter.font(), &m_writer);
         double x = Left;
         for (std::size_t index = 0; index < Columns.size(); ++index) {
             const Column &column = Columns[index];
-            const QRectF cell = MmRect(x, y, column.Width - 2, RowHeight);
-            Painter.drawText(cell, column.Alignment | Qt::AlignVCenter,
+            const QRectF cell = mmRect(x, y, column.width - 2, RowHeight);
+            m_painter.drawText(cell, column.alignment | Qt::AlignVCenter,
                              metrics.elidedText(texts[index], Qt::ElideRight, cell.width()));
-            x += column.Width;
+            x += column.width;
         }
         y += RowHeight;
     }
 
-    void DrawLine(double &y, double height, const QString &text)
+    void drawLine(double &y, double height, const QString &text)
     {
-        Painter.drawText(MmRect(Left, y, Right - Left, height), Qt::AlignLeft | Qt::AlignVCenter, text);
+        m_painter.drawText(mmRect(Left, y, Right - Left, height), Qt::AlignLeft | Qt::AlignVCenter, text);
         y += height;
     }
 
-    void Footer(int page)
+    void footer(int page)
     {
-        Painter.setFont(ReportFont(8));
-        Painter.drawText(MmRect(Left, Bottom + 4, Right - Left, 6), Qt::AlignCenter,
-                         QStringLiteral("Page %1 of %2").arg(page).arg(PageCount));
+        m_painter.setFont(reportFont(8));
+        m_painter.drawText(mmRect(Left, Bottom + 4, Right - Left, 6), Qt::AlignCenter,
+                         QStringLiteral("Page %1 of %2").arg(page).arg(m_pageCount));
     }
 
-    QPdfWriter &Writer;
-    QPainter Painter;
-    const ResultsSnapshot &Results;
-    const QDate Today;
-    const QLocale Locale;
-    const std::vector<int> Tally;
-    const int RowsPerPage;
-    const int PageCount;
+    QPdfWriter &m_writer;
+    QPainter m_painter;
+    const ResultsSnapshot &m_results;
+    const QDate m_today;
+    const QLocale m_locale;
+    const std::vector<int> m_tally;
+    const int m_rowsPerPage;
+    const int m_pageCount;
 };
 
 } // namespace
 
-QByteArray ResultsReport(const ResultsSnapshot &results, QDate today, const QLocale &locale)
+QByteArray resultsReport(const ResultsSnapshot &results, QDate today, const QLocale &locale)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -266,7 +266,7 @@ QByteArray ResultsReport(const ResultsSnapshot &results, QDate today, const QLoc
         writer.setResolution(Resolution);
         writer.setTitle(QStringLiteral("Exam results"));
         writer.setCreator(QStringLiteral("Resultor"));
-        ReportWriter(writer, results, today, locale).Write();
+        ReportWriter(writer, results, today, locale).write();
     }
     return bytes;
 }

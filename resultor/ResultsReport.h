@@ -10,4 +10,4 @@
 // how many passed, a bar chart of the wrong answers per question, the ten most-missed questions
 // with their texts, and a table of all results. Every page carries its number.
 // `today` and `locale` give the date and the number format; `results` needs the question texts.
-QByteArray ResultsReport(const ResultsSnapshot &results, QDate today, const QLocale &locale);
+QByteArray resultsReport(const ResultsSnapshot &results, QDate today, const QLocale &locale);

@@ -8,34 +8,34 @@
 
 #include <algorithm>
 
-ResultsSnapshot ReadResults(const QString &dataFolder, QuestionTexts texts)
+ResultsSnapshot readResults(const QString &dataFolder, QuestionTexts texts)
 {
     const std::string folder = QFile::encodeName(dataFolder).toStdString();
     ResultsSnapshot results;
     if (texts == QuestionTexts::Read) {
-        results.Questions = ExamData::QuestionBankFile::LoadQuestionBank(folder).Questions();
-        results.QuestionCount = static_cast<int>(results.Questions.size());
+        results.questions = ExamData::QuestionBankFile::loadQuestionBank(folder).questions();
+        results.questionCount = static_cast<int>(results.questions.size());
     } else {
-        results.QuestionCount = ExamData::QuestionBankFile::ReadQuestionCount(folder);
+        results.questionCount = ExamData::QuestionBankFile::readQuestionCount(folder);
     }
-    if (auto records = ExamData::ResultsFile::LoadTestRecords(folder))
-        results.Records = records->Records();
+    if (auto records = ExamData::ResultsFile::loadTestRecords(folder))
+        results.records = records->records();
     return results;
 }
 
-QString EmployeeNumberText(std::int32_t number)
+QString employeeNumberText(std::int32_t number)
 {
     if (number < 0 || number > 999999)
         return QString::number(number);
     return QString::number(number).rightJustified(6, QLatin1Char('0'));
 }
 
-std::optional<double> RecordPercent(const ResultsSnapshot &results, const ExamData::TestRecord &record)
+std::optional<double> recordPercent(const ResultsSnapshot &results, const ExamData::TestRecord &record)
 {
-    const int count = results.QuestionCount;
-    const bool fits = std::all_of(record.WrongQuestions.begin(), record.WrongQuestions.end(),
+    const int count = results.questionCount;
+    const bool fits = std::all_of(record.wrongQuestions.begin(), record.wrongQuestions.end(),
                                   [count](std::int16_t position) { return position >= 0 && position < count; });
-    if (count <= 0 || !fits || record.WrongCount() > count)
+    if (count <= 0 || !fits || record.wrongCount() > count)
         return std::nullopt;
-    return ScorePercent(count, record.WrongCount());
+    return scorePercent(count, record.wrongCount());
 }

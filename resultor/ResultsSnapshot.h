@@ -12,23 +12,23 @@
 // The recorded results with what the exports need of the bank, read together at one moment.
 struct ResultsSnapshot {
     // Questions in the bank; 0 when it is absent or empty, and then no score is known.
-    int QuestionCount = 0;
+    int questionCount = 0;
     // The bank's questions, read only when asked for (their texts go into the report).
-    std::vector<ExamData::QuestionRecord> Questions;
-    // In file order, TotalTime in milliseconds as stored.
-    std::vector<ExamData::TestRecord> Records;
+    std::vector<ExamData::QuestionRecord> questions;
+    // In file order, totalTime in milliseconds as stored.
+    std::vector<ExamData::TestRecord> records;
 };
 
 enum class QuestionTexts { Skip, Read };
 
 // Reads questions.dat and teststaken.dat in `dataFolder`; absent files give no questions and no
 // records. Throws ExamData::DataFileError.
-ResultsSnapshot ReadResults(const QString &dataFolder, QuestionTexts texts);
+ResultsSnapshot readResults(const QString &dataFolder, QuestionTexts texts);
 
 // An employee number with its six digits ("000123"); one out of range, which only a damaged
 // record holds, as it is.
-QString EmployeeNumberText(std::int32_t number);
+QString employeeNumberText(std::int32_t number);
 
 // The record's score against the bank as it is now: known when the bank holds questions and
 // every wrong position of the record lies within it.
-std::optional<double> RecordPercent(const ResultsSnapshot &results, const ExamData::TestRecord &record);
+std::optional<double> recordPercent(const ResultsSnapshot &results, const ExamData::TestRecord &record);

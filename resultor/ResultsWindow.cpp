@@ -27,8 +27,8 @@ using ExamData::TestRecord;
 namespace {
 
 struct StatsLabelLayout {
-    int Left, Top, Width, Height;
-    const char *Caption;
+    int left, top, width, height;
+    const char *caption;
 };
 
 constexpr std::array<StatsLabelLayout, 6> StatsLabelLayouts{{
@@ -43,217 +43,217 @@ constexpr std::array<StatsLabelLayout, 6> StatsLabelLayouts{{
 // The last label keeps its size and wraps; the others fit themselves to their captions.
 constexpr int WrappingStatsLabel = 5;
 
-QString Text(const std::string &utf8) { return QString::fromStdString(utf8); }
+QString text(const std::string &utf8) { return QString::fromStdString(utf8); }
 
 } // namespace
 
 ResultsWindow::ResultsWindow(const QString &dataFolder, Messages &messages, QWidget *parent)
     : QWidget(parent)
-    , DataFolder(QFile::encodeName(dataFolder).toStdString())
-    , UserMessages(messages)
-    , DeleteRecord(NewControl<QPushButton>(this, QStringLiteral("DeleteRecord"), QStringLiteral("Delete Record")))
-    , WrongList(NewControl<UniformListView>(this, QStringLiteral("WrongList")))
-    , EmployeeBox(NewControl<QComboBox>(this, QStringLiteral("EmployeeBox")))
-    , EmployeeEntries(new ComputedListModel([this](int row) { return EmployeeEntryText(row); }, EmployeeBox))
-    , WrongLines(new WrongTallyModel(WrongList))
-    , WrongListCaption(NewControl<QLabel>(this, QStringLiteral("Label"), QStringLiteral("Questions Wrong")))
-    , DetailLines(NewControls<QLabel, 6>(this, QStringLiteral("EmployeeStatsLabel")))
+    , m_dataFolder(QFile::encodeName(dataFolder).toStdString())
+    , m_userMessages(messages)
+    , m_deleteRecord(newControl<QPushButton>(this, QStringLiteral("DeleteRecord"), QStringLiteral("Delete Record")))
+    , m_wrongList(newControl<UniformListView>(this, QStringLiteral("WrongList")))
+    , m_employeeBox(newControl<QComboBox>(this, QStringLiteral("EmployeeBox")))
+    , m_employeeEntries(new ComputedListModel([this](int row) { return employeeEntryText(row); }, m_employeeBox))
+    , m_wrongLines(new WrongTallyModel(m_wrongList))
+    , m_wrongListCaption(newControl<QLabel>(this, QStringLiteral("Label"), QStringLiteral("Questions Wrong")))
+    , m_detailLines(newControls<QLabel, 6>(this, QStringLiteral("EmployeeStatsLabel")))
 {
-    SetupControls();
-    connect(EmployeeBox, &QComboBox::currentIndexChanged, this, &ResultsWindow::ShowSelectedRecord);
-    connect(DeleteRecord, &QPushButton::clicked, this, &ResultsWindow::DeleteSelectedRecord);
-    Load();
+    setupControls();
+    connect(m_employeeBox, &QComboBox::currentIndexChanged, this, &ResultsWindow::showSelectedRecord);
+    connect(m_deleteRecord, &QPushButton::clicked, this, &ResultsWindow::deleteSelectedRecord);
+    load();
 }
 
-void ResultsWindow::SetupControls()
+void ResultsWindow::setupControls()
 {
     setWindowTitle(QStringLiteral("Resultor"));
-    setFont(ClassicFont());
-    resize(Twips::Size(5655, 2865));
+    setFont(classicFont());
+    resize(Twips::size(5655, 2865));
 
     // Enter on the button presses it, as Space does.
-    DeleteRecord->setAutoDefault(true);
-    DeleteRecord->setGeometry(Twips::Rect(1560, 0, 1215, 255));
+    m_deleteRecord->setAutoDefault(true);
+    m_deleteRecord->setGeometry(Twips::rect(1560, 0, 1215, 255));
 
-    WrongList->setAccessibleName(QStringLiteral("Questions Wrong"));
-    WrongList->setGeometry(Twips::Rect(4440, 240, 1215, 2595));
-    WrongList->setModel(WrongLines);
-    WrongList->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_wrongList->setAccessibleName(QStringLiteral("Questions Wrong"));
+    m_wrongList->setGeometry(Twips::rect(4440, 240, 1215, 2595));
+    m_wrongList->setModel(m_wrongLines);
+    m_wrongList->setSelectionMode(QAbstractItemView::SingleSelection);
 
-    EmployeeBox->setAccessibleName(QStringLiteral("Employee Number"));
-    EmployeeBox->setGeometry(Twips::Rect(0, 0, 1575, 315));
-    ShowEntries(*EmployeeBox, *EmployeeEntries);
+    m_employeeBox->setAccessibleName(QStringLiteral("Employee Number"));
+    m_employeeBox->setGeometry(Twips::rect(0, 0, 1575, 315));
+    showEntries(*m_employeeBox, *m_employeeEntries);
 
-    WrongListCaption->setGeometry(Twips::Rect(4410, 0, 1335, 255));
-    WrongListCaption->setBuddy(WrongList);
+    m_wrongListCaption->setGeometry(Twips::rect(4410, 0, 1335, 255));
+    m_wrongListCaption->setBuddy(m_wrongList);
 
-    for (int index = 0; index < int(DetailLines.size()); ++index) {
+    for (int index = 0; index < int(m_detailLines.size()); ++index) {
         const StatsLabelLayout &layout = StatsLabelLayouts[index];
-        QLabel *const line = DetailLines[index];
-        line->setGeometry(Twips::Rect(layout.Left, layout.Top, layout.Width, layout.Height));
+        QLabel *const line = m_detailLines[index];
+        line->setGeometry(Twips::rect(layout.left, layout.top, layout.width, layout.height));
         line->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        SetStatsCaption(index, QString::fromLatin1(layout.Caption));
+        setStatsCaption(index, QString::fromLatin1(layout.caption));
     }
-    DetailLines[WrappingStatsLabel]->setWordWrap(true);
+    m_detailLines[WrappingStatsLabel]->setWordWrap(true);
 
-    setTabOrder(DeleteRecord, WrongList);
-    setTabOrder(WrongList, EmployeeBox);
-    DeleteRecord->setFocus();
+    setTabOrder(m_deleteRecord, m_wrongList);
+    setTabOrder(m_wrongList, m_employeeBox);
+    m_deleteRecord->setFocus();
 }
 
-void ResultsWindow::Load()
+void ResultsWindow::load()
 {
-    ReadQuestionCount();
-    ReadRecords();
+    readQuestionCount();
+    readRecords();
 }
 
-void ResultsWindow::ShowSelectedRecord()
+void ResultsWindow::showSelectedRecord()
 {
-    const int index = EmployeeBox->currentIndex();
-    if (index < 0 || index >= TestRecords.Count())
+    const int index = m_employeeBox->currentIndex();
+    if (index < 0 || index >= m_testRecords.count())
         return;
-    const TestRecord record = TestRecords.At(index);
-    SetStatsCaption(0, QStringLiteral("Employee Number : ") + QString::number(record.EmployeeNumber));
-    SetStatsCaption(1, QStringLiteral("Employee Name : ") + Text(record.LastName) + QStringLiteral(", ")
-                           + Text(record.FirstName));
-    SetStatsCaption(2, QStringLiteral("Finish Time : ") + Text(record.FinishDate));
-    SetStatsCaption(3, QStringLiteral("Total Time : ") + MinutesSecondsText(WholeSeconds(record.TotalTime)));
-    SetStatsCaption(4, QStringLiteral("Number Questions Wrong : ") + QString::number(record.WrongCount()));
-    SetStatsCaption(5, QStringLiteral("Questions Wrong : ") + WrongQuestionNumbers(record.WrongQuestions));
+    const TestRecord record = m_testRecords.at(index);
+    setStatsCaption(0, QStringLiteral("Employee Number : ") + QString::number(record.employeeNumber));
+    setStatsCaption(1, QStringLiteral("Employee Name : ") + text(record.lastName) + QStringLiteral(", ")
+                           + text(record.firstName));
+    setStatsCaption(2, QStringLiteral("Finish Time : ") + text(record.finishDate));
+    setStatsCaption(3, QStringLiteral("Total Time : ") + minutesSecondsText(wholeSeconds(record.totalTime)));
+    setStatsCaption(4, QStringLiteral("Number Questions Wrong : ") + QString::number(record.wrongCount()));
+    setStatsCaption(5, QStringLiteral("Questions Wrong : ") + wrongQuestionNumbers(record.wrongQuestions));
 }
 
-void ResultsWindow::DeleteSelectedRecord()
+void ResultsWindow::deleteSelectedRecord()
 {
-    if (!UserMessages.Ask(QStringLiteral("Are you sure you want to delete this record?")))
+    if (!m_userMessages.ask(QStringLiteral("Are you sure you want to delete this record?")))
         return;
-    const int position = EmployeeBox->currentIndex();
-    EmptyLists();
+    const int position = m_employeeBox->currentIndex();
+    emptyLists();
     // With no entry selected there is no record to remove; the file is read anew instead, so
     // that records stored since the lists were filled appear.
-    if (position < 0 || position >= TestRecords.Count())
-        ReadRecords();
+    if (position < 0 || position >= m_testRecords.count())
+        readRecords();
     else
-        RemoveRecord(position);
+        removeRecord(position);
 }
 
-void ResultsWindow::ReadQuestionCount()
+void ResultsWindow::readQuestionCount()
 {
     try {
-        BankQuestionCount = ExamData::QuestionBankFile::ReadQuestionCount(DataFolder);
+        m_bankQuestionCount = ExamData::QuestionBankFile::readQuestionCount(m_dataFolder);
     } catch (const ExamData::DataFileError &error) {
-        BankQuestionCount = 0;
-        ShowError(error);
+        m_bankQuestionCount = 0;
+        showError(error);
     } catch (const std::bad_alloc &) {
-        BankQuestionCount = 0;
-        ShowError(ExamData::OutOfMemoryError(DataFolder, ExamData::QuestionBankFile::FileName));
+        m_bankQuestionCount = 0;
+        showError(ExamData::OutOfMemoryError(m_dataFolder, ExamData::QuestionBankFile::FileName));
     }
 }
 
 // Shows the records of teststaken.dat; an absent or unreadable file leaves both lists empty.
-void ResultsWindow::ReadRecords()
+void ResultsWindow::readRecords()
 {
     try {
-        auto records = ExamData::ResultsFile::LoadTestRecords(DataFolder);
+        auto records = ExamData::ResultsFile::loadTestRecords(m_dataFolder);
         if (records)
-            ShowRecords(std::move(*records));
+            showRecords(std::move(*records));
         else
-            TestRecords = {};
+            m_testRecords = {};
     } catch (const ExamData::DataFileError &error) {
-        TestRecords = {};
-        ShowError(error);
+        m_testRecords = {};
+        showError(error);
     } catch (const std::bad_alloc &) {
-        TestRecords = {};
-        ShowError(ExamData::OutOfMemoryError(DataFolder, ExamData::ResultsFile::FileName));
+        m_testRecords = {};
+        showError(ExamData::OutOfMemoryError(m_dataFolder, ExamData::ResultsFile::FileName));
     }
 }
 
-void ResultsWindow::RemoveRecord(int position)
+void ResultsWindow::removeRecord(int position)
 {
-    const TestRecord expected = TestRecords.At(position);
+    const TestRecord expected = m_testRecords.at(position);
     try {
         using ExamData::ResultsFile::RemoveOutcome;
-        auto result = ExamData::ResultsFile::RemoveTestRecord(DataFolder, position, expected);
-        switch (result.Outcome) {
+        auto result = ExamData::ResultsFile::removeTestRecord(m_dataFolder, position, expected);
+        switch (result.outcome) {
         case RemoveOutcome::FileAbsent:
-            TestRecords = {};
+            m_testRecords = {};
             break;
         case RemoveOutcome::Removed:
             // After the only record is gone the lists stay empty and the labels keep its details.
-            if (result.Records.Empty())
-                TestRecords = {};
+            if (result.records.empty())
+                m_testRecords = {};
             else
-                ShowRecords(std::move(result.Records));
+                showRecords(std::move(result.records));
             break;
         case RemoveOutcome::RecordMoved:
-            UserMessages.Inform(QStringLiteral("This record was not deleted, because another program has "
+            m_userMessages.inform(QStringLiteral("This record was not deleted, because another program has "
                                                "changed the results meanwhile. The lists now show the "
                                                "results as they are."));
-            ShowRecords(std::move(result.Records));
+            showRecords(std::move(result.records));
             break;
         }
     } catch (const ExamData::DamagedFileError &error) {
-        TestRecords = {};
-        ShowError(error);
+        m_testRecords = {};
+        showError(error);
     } catch (const ExamData::DataFileError &error) {
-        ShowError(error);
-        ReadRecords();
+        showError(error);
+        readRecords();
     } catch (const std::bad_alloc &) {
-        ShowError(ExamData::OutOfMemoryError(DataFolder, ExamData::ResultsFile::FileName));
-        ReadRecords();
+        showError(ExamData::OutOfMemoryError(m_dataFolder, ExamData::ResultsFile::FileName));
+        readRecords();
     }
 }
 
 // Takes over the records as the file holds them, fills both lists and selects the first entry,
 // which shows its details.
-void ResultsWindow::ShowRecords(ExamData::TestRecordList stored)
+void ResultsWindow::showRecords(ExamData::TestRecordList stored)
 {
-    TestRecords = std::move(stored);
-    FillEmployeeBox();
-    FillWrongList();
-    if (EmployeeBox->count() > 0)
-        EmployeeBox->setCurrentIndex(0);
+    m_testRecords = std::move(stored);
+    fillEmployeeBox();
+    fillWrongList();
+    if (m_employeeBox->count() > 0)
+        m_employeeBox->setCurrentIndex(0);
 }
 
-void ResultsWindow::EmptyLists()
+void ResultsWindow::emptyLists()
 {
-    const QSignalBlocker blocker(EmployeeBox);
-    EmployeeEntries->SetRowCount(0);
-    WrongLines->SetTally({});
+    const QSignalBlocker blocker(m_employeeBox);
+    m_employeeEntries->setRowCount(0);
+    m_wrongLines->setTally({});
 }
 
 // One entry per record: its employee number.
-void ResultsWindow::FillEmployeeBox()
+void ResultsWindow::fillEmployeeBox()
 {
-    const QSignalBlocker blocker(EmployeeBox);
-    EmployeeEntries->SetRowCount(TestRecords.Count());
+    const QSignalBlocker blocker(m_employeeBox);
+    m_employeeEntries->setRowCount(m_testRecords.count());
     // Filling selects the first entry by itself; selecting is left to the caller, so that the
     // selection shows its record as a selection by the user does.
-    EmployeeBox->setCurrentIndex(-1);
+    m_employeeBox->setCurrentIndex(-1);
 }
 
-void ResultsWindow::FillWrongList()
+void ResultsWindow::fillWrongList()
 {
-    WrongLines->SetTally(BuildWrongTally(TestRecords.AllWrongQuestions(), BankQuestionCount));
+    m_wrongLines->setTally(buildWrongTally(m_testRecords.allWrongQuestions(), m_bankQuestionCount));
 }
 
 // The box is filled after the records it stands for; a row without its record shows nothing
 // rather than reading past the records.
-QString ResultsWindow::EmployeeEntryText(int row) const
+QString ResultsWindow::employeeEntryText(int row) const
 {
-    if (row < 0 || row >= TestRecords.Count())
+    if (row < 0 || row >= m_testRecords.count())
         return {};
-    return QString::number(TestRecords.EmployeeNumber(row));
+    return QString::number(m_testRecords.employeeNumber(row));
 }
 
-void ResultsWindow::SetStatsCaption(int index, const QString &caption)
+void ResultsWindow::setStatsCaption(int index, const QString &caption)
 {
-    QLabel *const label = DetailLines[index];
+    QLabel *const label = m_detailLines[index];
     label->setText(caption);
     if (index != WrappingStatsLabel)
         label->adjustSize();
 }
 
-void ResultsWindow::ShowError(const std::exception &error)
+void ResultsWindow::showError(const std::exception &error)
 {
-    UserMessages.Inform(ErrorText(error));
+    m_userMessages.inform(errorText(error));
 }

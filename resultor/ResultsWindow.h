@@ -25,43 +25,43 @@ class ResultsWindow : public QWidget {
     Q_OBJECT
 
 public:
-    // `dataFolder` holds questions.dat and teststaken.dat; both are read here, by Load.
+    // `dataFolder` holds questions.dat and teststaken.dat; both are read here, by load.
     ResultsWindow(const QString &dataFolder, Messages &messages, QWidget *parent = nullptr);
 
 private:
-    void Load();
-    void ShowSelectedRecord();
-    void DeleteSelectedRecord();
+    void load();
+    void showSelectedRecord();
+    void deleteSelectedRecord();
 
-    void SetupControls();
-    void ReadQuestionCount();
-    void ReadRecords();
-    void RemoveRecord(int position);
-    void ShowRecords(ExamData::TestRecordList stored);
-    void EmptyLists();
-    void FillEmployeeBox();
-    void FillWrongList();
-    QString EmployeeEntryText(int row) const;
-    void SetStatsCaption(int index, const QString &caption);
-    void ShowError(const std::exception &error);
+    void setupControls();
+    void readQuestionCount();
+    void readRecords();
+    void removeRecord(int position);
+    void showRecords(ExamData::TestRecordList stored);
+    void emptyLists();
+    void fillEmployeeBox();
+    void fillWrongList();
+    QString employeeEntryText(int row) const;
+    void setStatsCaption(int index, const QString &caption);
+    void showError(const std::exception &error);
 
-    const std::string DataFolder;
-    Messages &UserMessages;
+    const std::string m_dataFolder;
+    Messages &m_userMessages;
 
-    QPushButton *const DeleteRecord;
-    QListView *const WrongList;
-    QComboBox *const EmployeeBox;
+    QPushButton *const m_deleteRecord;
+    QListView *const m_wrongList;
+    QComboBox *const m_employeeBox;
     // The entries of both lists are computed from the window state when they are shown.
-    ComputedListModel *const EmployeeEntries;
-    WrongTallyModel *const WrongLines;
-    QLabel *const WrongListCaption;
+    ComputedListModel *const m_employeeEntries;
+    WrongTallyModel *const m_wrongLines;
+    QLabel *const m_wrongListCaption;
     // The selected record's details, a line each; they keep the last record's details when
     // the lists are emptied.
-    std::array<QLabel *, 6> DetailLines{};
+    std::array<QLabel *, 6> m_detailLines{};
 
     // As questions.dat gives it, or 0 when that file cannot be read.
-    std::int16_t BankQuestionCount = 0;
-    // As the file holds them (TotalTime in milliseconds): a removal names the record exactly as
+    std::int16_t m_bankQuestionCount = 0;
+    // As the file holds them (totalTime in milliseconds): a removal names the record exactly as
     // it was read, so that it never takes out a record another program has changed.
-    ExamData::TestRecordList TestRecords;
+    ExamData::TestRecordList m_testRecords;
 };

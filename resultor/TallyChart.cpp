@@ -10,7 +10,7 @@
 namespace {
 
 // The smallest step of 1, 2 or 5 times a power of ten that splits `range` into at most `parts`.
-int NiceStep(int range, int parts)
+int niceStep(int range, int parts)
 {
     for (int scale = 1;; scale *= 10) {
         for (const int factor : {1, 2, 5}) {
@@ -22,7 +22,7 @@ int NiceStep(int range, int parts)
 }
 
 // Column i shows the highest count of the questions that fall into it.
-std::vector<int> ColumnHeights(const std::vector<int> &tally, std::size_t columns)
+std::vector<int> columnHeights(const std::vector<int> &tally, std::size_t columns)
 {
     std::vector<int> heights(columns, 0);
     for (std::size_t position = 0; position < tally.size(); ++position) {
@@ -34,7 +34,7 @@ std::vector<int> ColumnHeights(const std::vector<int> &tally, std::size_t column
 
 } // namespace
 
-void DrawTallyChart(QPainter &painter, const QRectF &area, const std::vector<int> &tally, double millimetre)
+void drawTallyChart(QPainter &painter, const QRectF &area, const std::vector<int> &tally, double millimetre)
 {
     painter.save();
     QFont font(QStringLiteral("Liberation Sans"));
@@ -48,7 +48,7 @@ void DrawTallyChart(QPainter &painter, const QRectF &area, const std::vector<int
     }
 
     const int highest = std::max(1, *std::max_element(tally.begin(), tally.end()));
-    const int countStep = NiceStep(highest, 5);
+    const int countStep = niceStep(highest, 5);
     const int top = (highest + countStep - 1) / countStep * countStep;
     const double scaleWidth = metrics.horizontalAdvance(QString::number(top)) + millimetre * 2;
     const QRectF plot(area.left() + scaleWidth, area.top() + millimetre * 2, area.width() - scaleWidth,
@@ -67,7 +67,7 @@ void DrawTallyChart(QPainter &painter, const QRectF &area, const std::vector<int
 
     // The bars: one per question, or one per column where questions share one.
     const std::size_t columns = std::min(tally.size(), static_cast<std::size_t>(plot.width() / (millimetre * 0.3)));
-    const std::vector<int> heights = ColumnHeights(tally, columns);
+    const std::vector<int> heights = columnHeights(tally, columns);
     const double columnWidth = plot.width() / static_cast<double>(columns);
     const double gap = columns == tally.size() && columnWidth > millimetre ? columnWidth * 0.2 : 0;
     painter.setPen(Qt::NoPen);
@@ -83,7 +83,7 @@ void DrawTallyChart(QPainter &painter, const QRectF &area, const std::vector<int
     painter.drawLine(plot.bottomLeft(), plot.bottomRight());
     const int count = static_cast<int>(tally.size());
     const double labelWidth = metrics.horizontalAdvance(QString::number(count)) + millimetre * 3;
-    const int numberStep = NiceStep(count, std::max(1, static_cast<int>(plot.width() / labelWidth) - 1));
+    const int numberStep = niceStep(count, std::max(1, static_cast<int>(plot.width() / labelWidth) - 1));
     const double questionWidth = plot.width() / count;
     for (int number = numberStep == 1 ? 1 : 0; number <= count; number += numberStep) {
         const int shown = std::max(1, number);

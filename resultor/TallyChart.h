@@ -11,4 +11,4 @@ class QPainter;
 // bars out: where several share one column of `minimumBar` width, the column shows the highest
 // of them, so that no peak disappears; the question numbers then stand at every n-th question.
 // `millimetre` is the painter's units per millimetre.
-void DrawTallyChart(QPainter &painter, const QRectF &area, const std::vector<int> &tally, double millimetre);
+void drawTallyChart(QPainter &painter, const QRectF &area, const std::vector<int> &tally, double millimetre);

@@ -4,12 +4,12 @@
 
 namespace {
 
-std::vector<int> EmptyTally(int questionCount)
+std::vector<int> emptyTally(int questionCount)
 {
     return std::vector<int>(questionCount > 0 ? static_cast<std::size_t>(questionCount) : 0, 0);
 }
 
-void Count(std::vector<int> &tally, std::span<const std::int16_t> wrongPositions)
+void count(std::vector<int> &tally, std::span<const std::int16_t> wrongPositions)
 {
     const auto questionCount = static_cast<int>(tally.size());
     for (const std::int16_t position : wrongPositions) {
@@ -20,22 +20,22 @@ void Count(std::vector<int> &tally, std::span<const std::int16_t> wrongPositions
 
 } // namespace
 
-std::vector<int> BuildWrongTally(const std::vector<ExamData::TestRecord> &records, int questionCount)
+std::vector<int> buildWrongTally(const std::vector<ExamData::TestRecord> &records, int questionCount)
 {
-    std::vector<int> tally = EmptyTally(questionCount);
+    std::vector<int> tally = emptyTally(questionCount);
     for (const ExamData::TestRecord &record : records)
-        Count(tally, record.WrongQuestions);
+        count(tally, record.wrongQuestions);
     return tally;
 }
 
-std::vector<int> BuildWrongTally(std::span<const std::int16_t> wrongPositions, int questionCount)
+std::vector<int> buildWrongTally(std::span<const std::int16_t> wrongPositions, int questionCount)
 {
-    std::vector<int> tally = EmptyTally(questionCount);
-    Count(tally, wrongPositions);
+    std::vector<int> tally = emptyTally(questionCount);
+    count(tally, wrongPositions);
     return tally;
 }
 
-QString WrongQuestionNumbers(const std::vector<std::int16_t> &positions)
+QString wrongQuestionNumbers(const std::vector<std::int16_t> &positions)
 {
     QStringList numbers;
     numbers.reserve(static_cast<qsizetype>(positions.size()));

@@ -9,7 +9,7 @@ WrongTallyModel::WrongTallyModel(QObject *parent)
 
 int WrongTallyModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : static_cast<int>(Tally.size());
+    return parent.isValid() ? 0 : static_cast<int>(m_tally.size());
 }
 
 QVariant WrongTallyModel::data(const QModelIndex &index, int role) const
@@ -18,13 +18,13 @@ QVariant WrongTallyModel::data(const QModelIndex &index, int role) const
         return {};
     const int position = index.row();
     const QString line = QLatin1Char('Q') + QString::number(position + 1) + QLatin1String(" - ")
-        + QString::number(Tally[static_cast<std::size_t>(position)]);
+        + QString::number(m_tally[static_cast<std::size_t>(position)]);
     return line;
 }
 
-void WrongTallyModel::SetTally(std::vector<int> tally)
+void WrongTallyModel::setTally(std::vector<int> tally)
 {
     beginResetModel();
-    Tally = std::move(tally);
+    m_tally = std::move(tally);
     endResetModel();
 }

@@ -16,8 +16,8 @@ public:
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 
     // One line per cell, in position order; an empty tally leaves no line.
-    void SetTally(std::vector<int> tally);
+    void setTally(std::vector<int> tally);
 
 private:
-    std::vector<int> Tally;
+    std::vector<int> m_tally;
 };

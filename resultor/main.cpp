@@ -12,18 +12,18 @@
 
 int main(int argc, char *argv[])
 {
-    if (!DataFolder::ProgramFolderIsSafe())
+    if (!DataFolder::programFolderIsSafe())
         return EXIT_FAILURE;
-    const ProgramMode mode = ModeOf(argc);
-    const auto application = MakeApplication(mode, argc, argv);
+    const ProgramMode mode = modeOf(argc);
+    const auto application = makeApplication(mode, argc, argv);
     if (mode == ProgramMode::CommandLine)
-        return RunResultorCommandLine(CommandLineDataFolder());
-    PaintWhileWaitingForLocks();
-    IdentifyProgram(QStringLiteral("Resultor"), QStringLiteral("exam-suite-resultor"));
+        return runResultorCommandLine(commandLineDataFolder());
+    paintWhileWaitingForLocks();
+    identifyProgram(QStringLiteral("Resultor"), QStringLiteral("exam-suite-resultor"));
     MessageBoxes messages(nullptr, QStringLiteral("Resultor"));
-    const QString dataFolder = DataFolder::OfThisProgram(messages);
+    const QString dataFolder = DataFolder::ofThisProgram(messages);
     ResultsWindow window(dataFolder, messages);
-    messages.BelongTo(window);
+    messages.belongTo(window);
     FileDialogs files(&window);
     ResultsMenu menu(window, dataFolder, messages, files);
     window.show();

@@ -11,7 +11,7 @@
 namespace ExamData::Detail {
 
 // Writes the field at `at`, where the caller has made room for it; returns where the next goes.
-inline char *PutInt16(char *at, std::int16_t value)
+inline char *putInt16(char *at, std::int16_t value)
 {
     const auto bits = static_cast<std::uint16_t>(value);
     at[0] = static_cast<char>(bits & 0xFF);
@@ -19,7 +19,7 @@ inline char *PutInt16(char *at, std::int16_t value)
     return at + 2;
 }
 
-inline char *PutInt32(char *at, std::int32_t value)
+inline char *putInt32(char *at, std::int32_t value)
 {
     const auto bits = static_cast<std::uint32_t>(value);
     for (int index = 0; index < 4; ++index)
@@ -27,34 +27,34 @@ inline char *PutInt32(char *at, std::int32_t value)
     return at + 4;
 }
 
-inline void AppendInt16(std::string &bytes, std::int16_t value)
+inline void appendInt16(std::string &bytes, std::int16_t value)
 {
     char field[2];
-    PutInt16(field, value);
+    putInt16(field, value);
     bytes.append(field, sizeof field);
 }
 
-inline void AppendInt32(std::string &bytes, std::int32_t value)
+inline void appendInt32(std::string &bytes, std::int32_t value)
 {
     char field[4];
-    PutInt32(field, value);
+    putInt32(field, value);
     bytes.append(field, sizeof field);
 }
 
 // Overwrites the 16-bit field at `at`, which is already in the buffer.
-inline void StoreInt16(std::string &bytes, std::size_t at, std::int16_t value)
+inline void storeInt16(std::string &bytes, std::size_t at, std::int16_t value)
 {
-    PutInt16(bytes.data() + at, value);
+    putInt16(bytes.data() + at, value);
 }
 
 // The 16-bit field at `at`; the caller has checked that its two bytes are there.
-inline std::int16_t LoadInt16(const char *at)
+inline std::int16_t loadInt16(const char *at)
 {
     return static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<unsigned char>(at[0])
                                                                 | (static_cast<unsigned char>(at[1]) << 8)));
 }
 
-inline std::int32_t LoadInt32(const char *at)
+inline std::int32_t loadInt32(const char *at)
 {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<unsigned char>(at[0]))
                                      | (static_cast<std::uint32_t>(static_cast<unsigned char>(at[1])) << 8)
@@ -78,84 +78,84 @@ public:
     // the messages, when `bytes` is a block of a larger file.
     ByteReader(std::string_view bytes, std::size_t start, const std::string &path, const char *item,
                std::uint64_t base = 0)
-        : bytes_(bytes), path_(path), item_(item), offset_(start), base_(base)
+        : m_bytes(bytes), m_path(path), m_item(item), m_offset(start), m_base(base)
     {
     }
 
-    std::size_t Offset() const { return offset_; }
-    std::uint64_t FileOffset(std::size_t offset) const { return base_ + offset; }
-    std::size_t Left() const { return bytes_.size() - offset_; }
+    std::size_t offset() const { return m_offset; }
+    std::uint64_t fileOffset(std::size_t offset) const { return m_base + offset; }
+    std::size_t left() const { return m_bytes.size() - m_offset; }
     // The 0-based item being read, for the messages.
-    void SetItem(std::size_t index) { index_ = index; }
+    void setItem(std::size_t index) { m_index = index; }
 
-    std::int16_t Int16() { return LoadInt16(Field(2)); }
-    std::int32_t Int32() { return LoadInt32(Field(4)); }
-    std::uint8_t Byte() { return static_cast<std::uint8_t>(*Field(1)); }
+    std::int16_t int16() { return loadInt16(field(2)); }
+    std::int32_t int32() { return loadInt32(field(4)); }
+    std::uint8_t byte() { return static_cast<std::uint8_t>(*field(1)); }
 
-    std::string_view Take(std::size_t size) { return {Field(size), size}; }
+    std::string_view take(std::size_t size) { return {field(size), size}; }
     // The bytes consumed from `offset` on.
-    std::string_view ReadSince(std::size_t offset) const { return bytes_.substr(offset, offset_ - offset); }
+    std::string_view readSince(std::size_t offset) const { return m_bytes.substr(offset, m_offset - offset); }
 
     // The bytes up to the next 0 byte, which is consumed.
-    std::string_view UntilZero()
+    std::string_view untilZero()
     {
-        const std::string_view rest = bytes_.substr(offset_);
+        const std::string_view rest = m_bytes.substr(m_offset);
         const std::size_t length = rest.find('\0');
         if (length == std::string_view::npos)
-            FailShort(offset_, "a text of " + Item() + " has no terminating zero byte");
-        offset_ += length + 1;
+            failShort(m_offset, "a text of " + item() + " has no terminating zero byte");
+        m_offset += length + 1;
         return rest.substr(0, length);
     }
 
     // "question 3": the item being read, counted from 1 as the user counts.
-    std::string Item() const { return std::string(item_) + ' ' + std::to_string(index_ + 1); }
+    std::string item() const { return std::string(m_item) + ' ' + std::to_string(m_index + 1); }
 
     // `offset` is within the bytes in hand.
-    [[noreturn]] void Fail(std::size_t offset, const std::string &problem) const
+    [[noreturn]] void fail(std::size_t offset, const std::string &problem) const
     {
-        throw DamagedFileError(path_, FileOffset(offset), problem);
+        throw DamagedFileError(m_path, fileOffset(offset), problem);
     }
 
     // The bytes in hand end at `offset`, before what the item needs.
-    [[noreturn]] void FailShort(std::size_t offset, const std::string &problem) const
+    [[noreturn]] void failShort(std::size_t offset, const std::string &problem) const
     {
-        throw TruncatedFileError(path_, FileOffset(offset), problem);
+        throw TruncatedFileError(m_path, fileOffset(offset), problem);
     }
 
 private:
     // The next `size` bytes, consumed; the file ends inside the item when they are not all there.
-    const char *Field(std::size_t size)
+    const char *field(std::size_t size)
     {
-        if (Left() < size)
-            FailShort(offset_, "the file ends inside " + Item());
-        const char *field = bytes_.data() + offset_;
-        offset_ += size;
+        if (left() < size)
+            failShort(m_offset, "the file ends inside " + item());
+        const char *field = m_bytes.data() + m_offset;
+        m_offset += size;
         return field;
     }
 
-    std::string_view bytes_;
-    const std::string &path_;
-    const char *item_;
-    std::size_t offset_;
-    std::uint64_t base_;
-    std::size_t index_ = 0;
+    std::string_view m_bytes;
+    const std::string &m_path;
+    const char *m_item;
+    std::size_t m_offset;
+    std::uint64_t m_base;
+    std::size_t m_index = 0;
 };
 
 // The count at offset 0 of either file; `name` says what it counts ("question count").
-inline std::int16_t DecodeCount(std::string_view bytes, const std::string &path, const char *name)
+inline std::int16_t decodeCount(std::string_view bytes, const std::string &path, const char *name)
 {
     if (bytes.size() < 2)
         throw DamagedFileError(path, 0, std::string("the file is too short to hold the ") + name);
-    const std::int16_t count = LoadInt16(bytes.data());
+    const std::int16_t count = loadInt16(bytes.data());
     if (count < 0)
         throw DamagedFileError(path, 0, std::string("the ") + name + " is negative (" + std::to_string(count) + ")");
     return count;
 }
 
-inline std::string EncodeCount(std::int16_t count)
+inline std::string encodeCount(std::int16_t count)
 {
     std::string bytes;
-    AppendInt16(bytes, count);
+    appendInt16(bytes, count);
     return bytes;
 }
 

@@ -9,11 +9,11 @@ namespace ExamData::CodePage::Detail {
 // question text keeps every one of the 256 byte values through a load and a save.
 enum class ZeroCharacter { Replace, Keep };
 
-// ToUtf8, appended to `out` (a field being filled).
-void AppendUtf8(std::string &out, std::string_view bytes);
+// toUtf8, appended to `out` (a field being filled).
+void appendUtf8(std::string &out, std::string_view bytes);
 
-// FromUtf8, appended to `out` (a record being built), with the choice for the zero character.
+// fromUtf8, appended to `out` (a record being built), with the choice for the zero character.
 // Appends at most utf8.size() bytes.
-void AppendEncoded(std::string &out, std::string_view utf8, ZeroCharacter zero);
+void appendEncoded(std::string &out, std::string_view utf8, ZeroCharacter zero);
 
 } // namespace ExamData::CodePage::Detail

@@ -26,9 +26,9 @@ namespace {
 
 // Runs one file-system call behind the hook; the result is the call's, or -1 with errno set.
 template <typename Call>
-auto Run(Step step, const std::string &path, Call call) -> decltype(call())
+auto run(Step step, const std::string &path, Call call) -> decltype(call())
 {
-    if (const int refused = FileSteps::Ask(step, path); refused != 0) {
+    if (const int refused = FileSteps::ask(step, path); refused != 0) {
         errno = refused;
         return -1;
     }
@@ -39,7 +39,7 @@ auto Run(Step step, const std::string &path, Call call) -> decltype(call())
     return result;
 }
 
-[[noreturn]] void Fail(const std::string &path, const char *operation)
+[[noreturn]] void fail(const std::string &path, const char *operation)
 {
     throw FileSystemError(path, operation, errno);
 }
@@ -52,10 +52,10 @@ constexpr int DataFileFlags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
 // name's look-up from before: a network file system's client can go on naming the replaced file
 // for a while. Listing the folder fetches its names afresh, and a FUSE client such as GlusterFS
 // then forgets the look-ups that the listing contradicts.
-void RefreshNames(const std::string &path)
+void refreshNames(const std::string &path)
 {
     const std::size_t slash = path.rfind('/');
-    NamesStartingWith(slash == std::string::npos ? std::string() : path.substr(0, slash + 1), "");
+    namesStartingWith(slash == std::string::npos ? std::string() : path.substr(0, slash + 1), "");
 }
 
 // The open fails with ESTALE when the file it looked up was replaced meanwhile, or with EEXIST
@@ -64,17 +64,17 @@ void RefreshNames(const std::string &path)
 // ESTALE and is opened again too. Only a file replaced again at every attempt runs out of these.
 constexpr int RacedOpenRetries = 16;
 
-bool IsStale(int descriptor)
+bool isStale(int descriptor)
 {
     struct stat status {};
     return ::fstat(descriptor, &status) != 0 && errno == ESTALE;
 }
 
-int OpenName(const std::string &path, int flags, mode_t mode)
+int openName(const std::string &path, int flags, mode_t mode)
 {
     for (int attempt = 0;; ++attempt) {
         int descriptor = ::open(path.c_str(), flags | DataFileFlags, mode);
-        if (descriptor >= 0 && attempt < RacedOpenRetries && IsStale(descriptor)) {
+        if (descriptor >= 0 && attempt < RacedOpenRetries && isStale(descriptor)) {
             ::close(descriptor);
             descriptor = -1;
             errno = ESTALE;
@@ -83,20 +83,20 @@ int OpenName(const std::string &path, int flags, mode_t mode)
             return descriptor;
         if (errno != ESTALE && (errno != EEXIST || (flags & O_EXCL) != 0))
             return descriptor;
-        RefreshNames(path);
+        refreshNames(path);
     }
 }
 
 struct Status {
-    dev_t Device = 0;
-    ino_t Inode = 0;
-    nlink_t Links = 0;
-    std::uint64_t Size = 0;
+    dev_t device = 0;
+    ino_t inode = 0;
+    nlink_t links = 0;
+    std::uint64_t size = 0;
 };
 
 // The status of an open file as its file server has it now, not as this machine's client of a
 // network file system remembers it; on a local file system it is the ordinary status.
-std::optional<Status> FreshStatus(int descriptor)
+std::optional<Status> freshStatus(int descriptor)
 {
     struct statx fresh {};
     if (::statx(descriptor, "", AT_EMPTY_PATH | AT_STATX_FORCE_SYNC, STATX_INO | STATX_NLINK | STATX_SIZE,
@@ -110,7 +110,7 @@ std::optional<Status> FreshStatus(int descriptor)
                   known.st_size > 0 ? static_cast<std::uint64_t>(known.st_size) : 0};
 }
 
-NotRegularFileError::Kind KindOf(mode_t mode)
+NotRegularFileError::Kind kindOf(mode_t mode)
 {
     using Kind = NotRegularFileError::Kind;
     if (S_ISLNK(mode))
@@ -129,113 +129,113 @@ NotRegularFileError::Kind KindOf(mode_t mode)
 // An open that failed because something other than a regular file stands at the path (a link
 // refused by O_NOFOLLOW, a pipe without a reader, a folder) says so; any other failure is the
 // system's, with its errno.
-[[noreturn]] void FailOpen(const std::string &path)
+[[noreturn]] void failOpen(const std::string &path)
 {
     const int error = errno;
     struct stat entry {};
     if (::lstat(path.c_str(), &entry) == 0 && !S_ISREG(entry.st_mode))
-        throw NotRegularFileError(path, KindOf(entry.st_mode));
+        throw NotRegularFileError(path, kindOf(entry.st_mode));
     errno = error;
-    Fail(path, "open");
+    fail(path, "open");
 }
 
 } // namespace
 
-File::File(int descriptor, std::string path) : descriptor_(descriptor), path_(std::move(path)) {}
+File::File(int descriptor, std::string path) : m_descriptor(descriptor), m_path(std::move(path)) {}
 
 File::File(File &&other) noexcept
-    : descriptor_(std::exchange(other.descriptor_, -1)), path_(std::move(other.path_))
+    : m_descriptor(std::exchange(other.m_descriptor, -1)), m_path(std::move(other.m_path))
 {
 }
 
 File::~File()
 {
-    if (descriptor_ < 0)
+    if (m_descriptor < 0)
         return;
     try {
-        FileSteps::Ask(Step::Close, path_); // nothing can be reported while unwinding
+        FileSteps::ask(Step::Close, m_path); // nothing can be reported while unwinding
     } catch (...) {
     }
-    ::close(descriptor_);
+    ::close(m_descriptor);
 }
 
-File File::Open(const std::string &path, int flags, unsigned mode)
+File File::open(const std::string &path, int flags, unsigned mode)
 {
     const int descriptor =
-        Run(Step::Open, path, [&] { return OpenName(path, flags, static_cast<mode_t>(mode)); });
+        run(Step::Open, path, [&] { return openName(path, flags, static_cast<mode_t>(mode)); });
     if (descriptor < 0)
-        FailOpen(path);
+        failOpen(path);
     File file(descriptor, path);
-    file.RequireRegularFile();
+    file.requireRegularFile();
     return file;
 }
 
-std::optional<File> File::OpenIfPresent(const std::string &path, int flags)
+std::optional<File> File::openIfPresent(const std::string &path, int flags)
 {
-    const int descriptor = Run(Step::Open, path, [&] { return OpenName(path, flags, 0); });
+    const int descriptor = run(Step::Open, path, [&] { return openName(path, flags, 0); });
     if (descriptor < 0) {
         if (errno == ENOENT)
             return std::nullopt;
-        FailOpen(path);
+        failOpen(path);
     }
     File file(descriptor, path);
-    file.RequireRegularFile();
+    file.requireRegularFile();
     return file;
 }
 
-File File::OpenFolder(const std::string &folder)
+File File::openFolder(const std::string &folder)
 {
     const int descriptor =
-        Run(Step::Open, folder, [&] { return ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
+        run(Step::Open, folder, [&] { return ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
     if (descriptor < 0)
-        Fail(folder, "open");
+        fail(folder, "open");
     return File(descriptor, folder);
 }
 
-void File::RequireRegularFile()
+void File::requireRegularFile()
 {
     struct stat status {};
-    if (::fstat(descriptor_, &status) != 0)
-        Fail(path_, "open");
+    if (::fstat(m_descriptor, &status) != 0)
+        fail(m_path, "open");
     if (!S_ISREG(status.st_mode))
-        throw NotRegularFileError(path_, KindOf(status.st_mode));
-    const int flags = ::fcntl(descriptor_, F_GETFL);
-    if (flags < 0 || ::fcntl(descriptor_, F_SETFL, flags & ~O_NONBLOCK) < 0)
-        Fail(path_, "open");
+        throw NotRegularFileError(m_path, kindOf(status.st_mode));
+    const int flags = ::fcntl(m_descriptor, F_GETFL);
+    if (flags < 0 || ::fcntl(m_descriptor, F_SETFL, flags & ~O_NONBLOCK) < 0)
+        fail(m_path, "open");
 }
 
-std::uint64_t File::Size() const
+std::uint64_t File::size() const
 {
     // A network file system's client may answer with the size it saw a while ago, and reads
     // stop there: what another machine appended since would be cut off.
-    const std::optional<Status> status = FreshStatus(descriptor_);
+    const std::optional<Status> status = freshStatus(m_descriptor);
     if (!status)
-        Fail(path_, "read");
-    return status->Size;
+        fail(m_path, "read");
+    return status->size;
 }
 
-void File::ForgetCachedPages()
+void File::forgetCachedPages()
 {
     // Dropping clean pages costs a local file no more than reading it from the disk.
-    ::posix_fadvise(descriptor_, 0, 0, POSIX_FADV_DONTNEED);
+    ::posix_fadvise(m_descriptor, 0, 0, POSIX_FADV_DONTNEED);
 }
 
-std::string File::ReadStart(std::size_t count)
+std::string File::readStart(std::size_t count)
 {
     std::string bytes(count, '\0');
-    bytes.resize(ReadAt(0, bytes.data(), count));
+    bytes.resize(readAt(0, bytes.data(), count));
     return bytes;
 }
 
-std::size_t File::ReadAt(std::uint64_t offset, char *into, std::size_t count)
+std::size_t File::readAt(std::uint64_t offset, char *into, std::size_t count)
 {
     std::size_t filled = 0;
     while (filled < count) {
-        const ssize_t got = Run(Step::Read, path_, [&] {
-            return ::pread(descriptor_, into + filled, count - filled, static_cast<off_t>(offset + filled));
+        const ssize_t got = run(Step::Read, m_path, [&] {
+            return ::pread(m_descriptor, into + filled, count - filled, static_cast<off_t>(offset + filled));
         });
         if (got < 0)
-            Fail(path_, "read");
+            fail(m_path, "read");
         if (got == 0)
             break;
         filled += static_cast<std::size_t>(got);
@@ -243,114 +243,114 @@ std::size_t File::ReadAt(std::uint64_t offset, char *into, std::size_t count)
     return filled;
 }
 
-void File::WriteAt(std::uint64_t offset, std::string_view bytes)
+void File::writeAt(std::uint64_t offset, std::string_view bytes)
 {
     std::size_t written = 0;
     while (written < bytes.size()) {
-        const ssize_t put = Run(Step::Write, path_, [&] {
-            return ::pwrite(descriptor_, bytes.data() + written, bytes.size() - written,
+        const ssize_t put = run(Step::Write, m_path, [&] {
+            return ::pwrite(m_descriptor, bytes.data() + written, bytes.size() - written,
                             static_cast<off_t>(offset + written));
         });
         if (put < 0)
-            Fail(path_, "write");
+            fail(m_path, "write");
         if (put == 0) {
             errno = EIO;
-            Fail(path_, "write");
+            fail(m_path, "write");
         }
         written += static_cast<std::size_t>(put);
     }
 }
 
-void File::Truncate(std::uint64_t size)
+void File::truncate(std::uint64_t size)
 {
-    if (Run(Step::Write, path_, [&] { return ::ftruncate(descriptor_, static_cast<off_t>(size)); }) < 0)
-        Fail(path_, "write");
+    if (run(Step::Write, m_path, [&] { return ::ftruncate(m_descriptor, static_cast<off_t>(size)); }) < 0)
+        fail(m_path, "write");
 }
 
-void File::Flush()
+void File::flush()
 {
     // For the user a failed flush is a failed write: the bytes did not reach the disk.
-    if (Run(Step::Flush, path_, [this] { return ::fsync(descriptor_); }) < 0)
-        Fail(path_, "write");
+    if (run(Step::Flush, m_path, [this] { return ::fsync(m_descriptor); }) < 0)
+        fail(m_path, "write");
 }
 
-void File::Lock()
+void File::lock()
 {
     // Polled rather than waited for in flock, so that a program holding the lock for good costs
     // a bounded wait, and the caller's window keeps painting meanwhile.
     using Clock = std::chrono::steady_clock;
-    const LockWait &wait = CurrentLockWait();
-    const Clock::time_point deadline = Clock::now() + wait.Limit;
+    const LockWait &wait = currentLockWait();
+    const Clock::time_point deadline = Clock::now() + wait.limit;
     std::chrono::milliseconds pause(1);
     for (;;) {
-        if (Run(Step::Lock, path_, [this] { return ::flock(descriptor_, LOCK_EX | LOCK_NB); }) == 0)
+        if (run(Step::Lock, m_path, [this] { return ::flock(m_descriptor, LOCK_EX | LOCK_NB); }) == 0)
             return;
         if (errno != EWOULDBLOCK)
-            Fail(path_, "lock");
+            fail(m_path, "lock");
         const Clock::time_point now = Clock::now();
         if (now >= deadline)
-            throw FileInUseError(path_);
-        if (wait.WhileWaiting)
-            wait.WhileWaiting();
-        std::this_thread::sleep_for(std::min<Clock::duration>({pause, wait.Interval, deadline - now}));
-        pause = std::min(pause * 2, wait.Interval);
+            throw FileInUseError(m_path);
+        if (wait.whileWaiting)
+            wait.whileWaiting();
+        std::this_thread::sleep_for(std::min<Clock::duration>({pause, wait.interval, deadline - now}));
+        pause = std::min(pause * 2, wait.interval);
     }
 }
 
-bool File::IsAtPath() const
+bool File::isAtPath() const
 {
     // The client of a shared folder may still name the file that another machine has replaced
     // or removed; the server knows that the replaced file has no name left.
-    const std::optional<Status> opened = FreshStatus(descriptor_);
-    if (!opened || opened->Links == 0)
+    const std::optional<Status> opened = freshStatus(m_descriptor);
+    if (!opened || opened->links == 0)
         return false;
     struct stat named {};
-    RefreshNames(path_);
-    if (::lstat(path_.c_str(), &named) != 0)
+    refreshNames(m_path);
+    if (::lstat(m_path.c_str(), &named) != 0)
         return false;
-    return opened->Device == named.st_dev && opened->Inode == named.st_ino;
+    return opened->device == named.st_dev && opened->inode == named.st_ino;
 }
 
-void File::Close()
+void File::close()
 {
     // The descriptor is released even when the step fails, and close is never retried.
-    const int refused = FileSteps::Ask(Step::Close, path_);
-    const int result = ::close(std::exchange(descriptor_, -1));
+    const int refused = FileSteps::ask(Step::Close, m_path);
+    const int result = ::close(std::exchange(m_descriptor, -1));
     if (refused != 0)
         errno = refused;
     if (refused != 0 || (result < 0 && errno != EINTR))
-        Fail(path_, "close");
+        fail(m_path, "close");
 }
 
-void Rename(const std::string &from, const std::string &to)
+void rename(const std::string &from, const std::string &to)
 {
-    if (Run(Step::Rename, to, [&] { return ::rename(from.c_str(), to.c_str()); }) < 0)
-        Fail(to, "replace");
+    if (run(Step::Rename, to, [&] { return ::rename(from.c_str(), to.c_str()); }) < 0)
+        fail(to, "replace");
 }
 
-bool RemoveIfPresent(const std::string &path)
+bool removeIfPresent(const std::string &path)
 {
-    if (Run(Step::Unlink, path, [&] { return ::unlink(path.c_str()); }) == 0)
+    if (run(Step::Unlink, path, [&] { return ::unlink(path.c_str()); }) == 0)
         return true;
     if (errno == ENOENT)
         return false;
-    Fail(path, "remove");
+    fail(path, "remove");
 }
 
-void Remove(const std::string &path)
+void remove(const std::string &path)
 {
-    if (Run(Step::Unlink, path, [&] { return ::unlink(path.c_str()); }) < 0)
-        Fail(path, "remove");
+    if (run(Step::Unlink, path, [&] { return ::unlink(path.c_str()); }) < 0)
+        fail(path, "remove");
 }
 
-void FlushFolder(const std::string &folder)
+void flushFolder(const std::string &folder)
 {
-    File directory = File::OpenFolder(folder.empty() ? std::string(".") : folder);
-    directory.Flush();
-    directory.Close();
+    File directory = File::openFolder(folder.empty() ? std::string(".") : folder);
+    directory.flush();
+    directory.close();
 }
 
-std::vector<std::string> NamesStartingWith(const std::string &folder, const std::string &prefix)
+std::vector<std::string> namesStartingWith(const std::string &folder, const std::string &prefix)
 {
     std::vector<std::string> names;
     const std::unique_ptr<DIR, int (*)(DIR *)> directory(::opendir(folder.empty() ? "." : folder.c_str()),
@@ -365,7 +365,7 @@ std::vector<std::string> NamesStartingWith(const std::string &folder, const std:
     return names;
 }
 
-std::string JoinPath(const std::string &folder, const char *name)
+std::string joinPath(const std::string &folder, const char *name)
 {
     if (folder.empty())
         return name;

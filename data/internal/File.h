@@ -16,11 +16,11 @@ public:
     // Opens a data file: never through a symbolic link, never waiting on a pipe, and only a
     // regular file (NotRegularFileError otherwise). Throws FileSystemError, also when the file
     // does not exist.
-    static File Open(const std::string &path, int flags, unsigned mode = 0666);
+    static File open(const std::string &path, int flags, unsigned mode = 0666);
     // As Open; std::nullopt when the file does not exist.
-    static std::optional<File> OpenIfPresent(const std::string &path, int flags);
+    static std::optional<File> openIfPresent(const std::string &path, int flags);
     // The folder itself, for flushing its entries; a link to the folder is followed.
-    static File OpenFolder(const std::string &folder);
+    static File openFolder(const std::string &folder);
 
     File(File &&other) noexcept;
     File &operator=(File &&) = delete;
@@ -29,46 +29,46 @@ public:
     ~File();
 
     // The file's size now, as its file server has it.
-    std::uint64_t Size() const;
+    std::uint64_t size() const;
     // Drops the pages of the file that this machine keeps: on a shared folder they may hold what
     // the file was before another machine wrote it.
-    void ForgetCachedPages();
+    void forgetCachedPages();
     // Up to `count` bytes from offset 0; fewer only when the file is shorter.
-    std::string ReadStart(std::size_t count);
+    std::string readStart(std::size_t count);
     // Up to `count` bytes from `offset` into `into`; fewer only where the file ends. Returns how
     // many were read; nothing is read past the end.
-    std::size_t ReadAt(std::uint64_t offset, char *into, std::size_t count);
-    void WriteAt(std::uint64_t offset, std::string_view bytes);
-    void Truncate(std::uint64_t size);
-    void Flush();
-    // Exclusive advisory lock, held until the file is closed. Waits as SetLockWait says, then
+    std::size_t readAt(std::uint64_t offset, char *into, std::size_t count);
+    void writeAt(std::uint64_t offset, std::string_view bytes);
+    void truncate(std::uint64_t size);
+    void flush();
+    // Exclusive advisory lock, held until the file is closed. Waits as setLockWait says, then
     // throws FileInUseError.
-    void Lock();
+    void lock();
     // Whether the path still names this very file (it may have been replaced or removed).
-    bool IsAtPath() const;
-    void Close();
+    bool isAtPath() const;
+    void close();
     // For the calls this class does not wrap (the permissions of a new file).
-    int Descriptor() const { return descriptor_; }
+    int descriptor() const { return m_descriptor; }
 
 private:
     File(int descriptor, std::string path);
     // Refuses anything but a regular file, then lets reads and writes wait as usual again.
-    void RequireRegularFile();
+    void requireRegularFile();
 
-    int descriptor_;
-    std::string path_;
+    int m_descriptor;
+    std::string m_path;
 };
 
-void Rename(const std::string &from, const std::string &to);
+void rename(const std::string &from, const std::string &to);
 // False when there was nothing to remove.
-bool RemoveIfPresent(const std::string &path);
-void Remove(const std::string &path);
+bool removeIfPresent(const std::string &path);
+void remove(const std::string &path);
 // Makes the folder's entries (a rename, a removal, a new file) durable.
-void FlushFolder(const std::string &folder);
+void flushFolder(const std::string &folder);
 
 // The names in the folder that start with `prefix`; none when the folder cannot be read.
-std::vector<std::string> NamesStartingWith(const std::string &folder, const std::string &prefix);
+std::vector<std::string> namesStartingWith(const std::string &folder, const std::string &prefix);
 
-std::string JoinPath(const std::string &folder, const char *name);
+std::string joinPath(const std::string &folder, const char *name);
 
 } // namespace ExamData::Detail

@@ -8,6 +8,6 @@
 namespace ExamData::FileSteps {
 
 // 0 when the step may run, otherwise the errno with which it fails.
-int Ask(Step step, const std::string &path);
+int ask(Step step, const std::string &path);
 
 } // namespace ExamData::FileSteps

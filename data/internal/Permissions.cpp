@@ -15,12 +15,12 @@ namespace {
 constexpr mode_t PermissionBits = 0777;
 constexpr mode_t ReadWriteBits = 0666;
 
-const char *FolderPath(const std::string &folder)
+const char *folderPath(const std::string &folder)
 {
     return folder.empty() ? "." : folder.c_str();
 }
 
-struct stat StatusOf(int descriptor, const std::string &path)
+struct stat statusOf(int descriptor, const std::string &path)
 {
     struct stat status {};
     if (::fstat(descriptor, &status) != 0)
@@ -28,15 +28,15 @@ struct stat StatusOf(int descriptor, const std::string &path)
     return status;
 }
 
-struct stat FolderStatus(const std::string &folder)
+struct stat folderStatus(const std::string &folder)
 {
     struct stat status {};
-    if (::stat(FolderPath(folder), &status) != 0)
+    if (::stat(folderPath(folder), &status) != 0)
         throw FileSystemError(folder, "read the permissions of", errno);
     return status;
 }
 
-void SetMode(int descriptor, const std::string &path, mode_t mode)
+void setMode(int descriptor, const std::string &path, mode_t mode)
 {
     if (::fchmod(descriptor, mode) != 0)
         throw FileSystemError(path, "set the permissions of", errno);
@@ -44,54 +44,54 @@ void SetMode(int descriptor, const std::string &path, mode_t mode)
 
 // Changing the group is allowed only to groups this process belongs to; the file then keeps
 // the group it has, which in a folder with the set-group-ID bit is the folder's.
-void TryGroup(int descriptor, gid_t group)
+void tryGroup(int descriptor, gid_t group)
 {
     (void)::fchown(descriptor, static_cast<uid_t>(-1), group);
 }
 
 // 0 when the permission bits let this process, by its effective ids, have that access;
 // otherwise the system's reason. The file steps' hook may refuse it too.
-int Refusal(const std::string &path, const char *name, int access)
+int refusal(const std::string &path, const char *name, int access)
 {
     if (::faccessat(AT_FDCWD, name, access, AT_EACCESS) != 0)
         return errno;
-    return FileSteps::Ask(FileSteps::Step::Open, path);
+    return FileSteps::ask(FileSteps::Step::Open, path);
 }
 
 } // namespace
 
-void TakeOver(int descriptor, const std::string &target, const std::string &folder)
+void takeOver(int descriptor, const std::string &target, const std::string &folder)
 {
     struct stat old {};
     if (::lstat(target.c_str(), &old) != 0 || !S_ISREG(old.st_mode)) {
-        GrantFolderBits(descriptor, target, folder);
+        grantFolderBits(descriptor, target, folder);
         return;
     }
     if (::geteuid() == 0) {
         if (::fchown(descriptor, old.st_uid, old.st_gid) != 0)
             throw FileSystemError(target, "keep the owner of", errno);
-    } else if (StatusOf(descriptor, target).st_gid != old.st_gid) {
-        TryGroup(descriptor, old.st_gid);
+    } else if (statusOf(descriptor, target).st_gid != old.st_gid) {
+        tryGroup(descriptor, old.st_gid);
     }
-    SetMode(descriptor, target, old.st_mode & PermissionBits);
+    setMode(descriptor, target, old.st_mode & PermissionBits);
 }
 
-void GrantFolderBits(int descriptor, const std::string &path, const std::string &folder)
+void grantFolderBits(int descriptor, const std::string &path, const std::string &folder)
 {
-    const struct stat folderBits = FolderStatus(folder);
-    if (StatusOf(descriptor, path).st_gid != folderBits.st_gid)
-        TryGroup(descriptor, folderBits.st_gid);
-    SetMode(descriptor, path, folderBits.st_mode & ReadWriteBits);
+    const struct stat folderBits = folderStatus(folder);
+    if (statusOf(descriptor, path).st_gid != folderBits.st_gid)
+        tryGroup(descriptor, folderBits.st_gid);
+    setMode(descriptor, path, folderBits.st_mode & ReadWriteBits);
 }
 
-void CheckMayWrite(const std::string &path, const std::string &folder)
+void checkMayWrite(const std::string &path, const std::string &folder)
 {
-    const int fileRefused = Refusal(path, path.c_str(), R_OK | W_OK);
+    const int fileRefused = refusal(path, path.c_str(), R_OK | W_OK);
     if (fileRefused == 0)
         return;
     if (fileRefused != ENOENT)
         throw FileSystemError(path, "write to", fileRefused);
-    if (const int folderRefused = Refusal(folder, FolderPath(folder), W_OK | X_OK); folderRefused != 0)
+    if (const int folderRefused = refusal(folder, folderPath(folder), W_OK | X_OK); folderRefused != 0)
         throw FileSystemError(folder, "create files in", folderRefused);
 }
 

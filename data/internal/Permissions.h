@@ -9,17 +9,17 @@ namespace ExamData::Detail::Permissions {
 
 // Gives the open file `descriptor`, which is about to be renamed over `target`, the permission
 // bits and the group of `target`, and its owner too when this process runs as root. When
-// `target` is absent it gets the folder's bits instead (GrantFolderBits). Where the old group
+// `target` is absent it gets the folder's bits instead (grantFolderBits). Where the old group
 // cannot be given, the file keeps the folder's group. Throws FileSystemError.
-void TakeOver(int descriptor, const std::string &target, const std::string &folder);
+void takeOver(int descriptor, const std::string &target, const std::string &folder);
 
 // Gives the file just created at `path` the read and write bits that `folder` grants its owner,
 // its group and others, and the folder's group where this process may give it.
 // Throws FileSystemError.
-void GrantFolderBits(int descriptor, const std::string &path, const std::string &folder);
+void grantFolderBits(int descriptor, const std::string &path, const std::string &folder);
 
 // Throws FileSystemError, naming the file or the folder, when this process may not change the
 // file at `path` (read and write it), or, while it is absent, may not create it in `folder`.
-void CheckMayWrite(const std::string &path, const std::string &folder);
+void checkMayWrite(const std::string &path, const std::string &folder);
 
 } // namespace ExamData::Detail::Permissions

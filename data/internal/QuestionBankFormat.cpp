@@ -16,75 +16,75 @@ constexpr std::size_t TextCount = 5;
 constexpr std::size_t EmptyRecordSize = 2 * TextCount + 1;
 
 // Appends a text with its length in front; `index` is the question's, for the error.
-void EncodeText(std::string &bytes, const std::string &text, std::size_t index, const std::string &path)
+void encodeText(std::string &bytes, const std::string &text, std::size_t index, const std::string &path)
 {
     const std::size_t lengthAt = bytes.size();
-    AppendInt16(bytes, 0);
-    CodePage::Detail::AppendEncoded(bytes, text, CodePage::Detail::ZeroCharacter::Keep);
+    appendInt16(bytes, 0);
+    CodePage::Detail::appendEncoded(bytes, text, CodePage::Detail::ZeroCharacter::Keep);
     const std::size_t length = bytes.size() - lengthAt - 2;
     if (length > MaxTextBytes) {
         throw QuestionBankTooLargeError(path, "a text of question " + std::to_string(index + 1) + " takes "
                                                   + std::to_string(length) + " bytes, more than the "
                                                   + std::to_string(MaxTextBytes) + " the file can hold");
     }
-    StoreInt16(bytes, lengthAt, static_cast<std::int16_t>(length));
+    storeInt16(bytes, lengthAt, static_cast<std::int16_t>(length));
 }
 
-std::string_view TakeText(ByteReader &reader)
+std::string_view takeText(ByteReader &reader)
 {
-    const std::size_t at = reader.Offset();
-    const std::int16_t length = reader.Int16();
+    const std::size_t at = reader.offset();
+    const std::int16_t length = reader.int16();
     if (length < 0)
-        reader.Fail(at, "a text of " + reader.Item() + " has a negative length");
-    if (static_cast<std::size_t>(length) > reader.Left())
-        reader.Fail(at, "a text of " + reader.Item() + " runs past the end of the file");
-    return reader.Take(static_cast<std::size_t>(length));
+        reader.fail(at, "a text of " + reader.item() + " has a negative length");
+    if (static_cast<std::size_t>(length) > reader.left())
+        reader.fail(at, "a text of " + reader.item() + " runs past the end of the file");
+    return reader.take(static_cast<std::size_t>(length));
 }
 
 } // namespace
 
-std::vector<std::uint64_t> IndexQuestionBank(std::string_view bytes, const std::string &path)
+std::vector<std::uint64_t> indexQuestionBank(std::string_view bytes, const std::string &path)
 {
-    const std::int16_t count = DecodeCount(bytes, path, "question count");
+    const std::int16_t count = decodeCount(bytes, path, "question count");
     ByteReader reader(bytes, CountSize, path, "question");
     std::vector<std::uint64_t> starts;
-    starts.reserve(std::min<std::size_t>(static_cast<std::size_t>(count), reader.Left() / EmptyRecordSize) + 1);
+    starts.reserve(std::min<std::size_t>(static_cast<std::size_t>(count), reader.left() / EmptyRecordSize) + 1);
     for (std::int16_t index = 0; index < count; ++index) {
-        if (reader.Left() == 0) {
-            reader.Fail(bytes.size(), "the file ends after " + std::to_string(index) + " of the "
+        if (reader.left() == 0) {
+            reader.fail(bytes.size(), "the file ends after " + std::to_string(index) + " of the "
                                           + std::to_string(count) + " questions its count claims");
         }
-        reader.SetItem(static_cast<std::size_t>(index));
-        starts.push_back(reader.Offset());
+        reader.setItem(static_cast<std::size_t>(index));
+        starts.push_back(reader.offset());
         for (std::size_t text = 0; text < TextCount; ++text)
-            TakeText(reader);
-        reader.Byte();
+            takeText(reader);
+        reader.byte();
     }
-    starts.push_back(reader.Offset());
+    starts.push_back(reader.offset());
     return starts;
 }
 
-QuestionRecord DecodeQuestion(std::string_view record, std::size_t index, const std::string &path)
+QuestionRecord decodeQuestion(std::string_view record, std::size_t index, const std::string &path)
 {
     ByteReader reader(record, 0, path, "question");
-    reader.SetItem(index);
+    reader.setItem(index);
     QuestionRecord question;
-    CodePage::Detail::AppendUtf8(question.QuestionText, TakeText(reader));
-    for (std::string &answer : question.AnswerText)
-        CodePage::Detail::AppendUtf8(answer, TakeText(reader));
-    question.CorrectAnswer = reader.Byte();
+    CodePage::Detail::appendUtf8(question.questionText, takeText(reader));
+    for (std::string &answer : question.answerText)
+        CodePage::Detail::appendUtf8(answer, takeText(reader));
+    question.correctAnswer = reader.byte();
     return question;
 }
 
-void AppendQuestion(std::string &bytes, const QuestionRecord &question, std::size_t index, const std::string &path)
+void appendQuestion(std::string &bytes, const QuestionRecord &question, std::size_t index, const std::string &path)
 {
-    EncodeText(bytes, question.QuestionText, index, path);
-    for (const std::string &answer : question.AnswerText)
-        EncodeText(bytes, answer, index, path);
-    bytes += static_cast<char>(question.CorrectAnswer);
+    encodeText(bytes, question.questionText, index, path);
+    for (const std::string &answer : question.answerText)
+        encodeText(bytes, answer, index, path);
+    bytes += static_cast<char>(question.correctAnswer);
 }
 
-void CheckQuestionCount(std::size_t count, const std::string &path)
+void checkQuestionCount(std::size_t count, const std::string &path)
 {
     if (count > static_cast<std::size_t>(MaxQuestionCount)) {
         throw QuestionBankTooLargeError(path, "the bank has " + std::to_string(count)
@@ -93,10 +93,10 @@ void CheckQuestionCount(std::size_t count, const std::string &path)
     }
 }
 
-std::size_t EncodedSizeAtMost(const QuestionRecord &question)
+std::size_t encodedSizeAtMost(const QuestionRecord &question)
 {
-    std::size_t size = EmptyRecordSize + question.QuestionText.size();
-    for (const std::string &answer : question.AnswerText)
+    std::size_t size = EmptyRecordSize + question.questionText.size();
+    for (const std::string &answer : question.answerText)
         size += answer.size();
     return size;
 }

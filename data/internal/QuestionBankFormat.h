@@ -17,21 +17,21 @@ inline constexpr std::uint64_t MaxQuestionBankFileSize = 2 + 32767ULL * (1 + 5 *
 // Where each question starts in `bytes`, then where the last one ends. Every length is checked:
 // throws DamagedFileError at the first byte that does not fit the format; bytes after the last
 // record are ignored.
-std::vector<std::uint64_t> IndexQuestionBank(std::string_view bytes, const std::string &path);
+std::vector<std::uint64_t> indexQuestionBank(std::string_view bytes, const std::string &path);
 
-// The question whose bytes (from its first length to its CorrectAnswer byte) IndexQuestionBank
+// The question whose bytes (from its first length to its CorrectAnswer byte) indexQuestionBank
 // found; `index` is its position.
-QuestionRecord DecodeQuestion(std::string_view record, std::size_t index, const std::string &path);
+QuestionRecord decodeQuestion(std::string_view record, std::size_t index, const std::string &path);
 
 // Appends the question's bytes. Throws QuestionBankTooLargeError when one of its texts does not
 // fit the format; `index` is its position, for the message.
-void AppendQuestion(std::string &bytes, const QuestionRecord &question, std::size_t index, const std::string &path);
+void appendQuestion(std::string &bytes, const QuestionRecord &question, std::size_t index, const std::string &path);
 
 // Throws QuestionBankTooLargeError when a bank of `count` questions does not fit the format.
-void CheckQuestionCount(std::size_t count, const std::string &path);
+void checkQuestionCount(std::size_t count, const std::string &path);
 
 // The size of the question's bytes when every text is ASCII, and more than enough otherwise:
 // a character never takes fewer bytes in UTF-8 than in the code page.
-std::size_t EncodedSizeAtMost(const QuestionRecord &question);
+std::size_t encodedSizeAtMost(const QuestionRecord &question);
 
 } // namespace ExamData::Detail

@@ -11,24 +11,24 @@ namespace ExamData::Detail {
 // and renamed over `target`, and the folder is flushed. On a failure before the rename the
 // temporary file is removed again and `target` is as it was. The caller makes sure that no other
 // replacement uses `temporary` meanwhile.
-void ReplaceFile(const std::string &folder, const std::string &target, const std::string &temporary,
+void replaceFile(const std::string &folder, const std::string &target, const std::string &temporary,
                  std::span<const std::string_view> pieces);
-inline void ReplaceFile(const std::string &folder, const std::string &target, const std::string &temporary,
+inline void replaceFile(const std::string &folder, const std::string &target, const std::string &temporary,
                         std::string_view bytes)
 {
-    ReplaceFile(folder, target, temporary, std::span<const std::string_view>(&bytes, 1));
+    replaceFile(folder, target, temporary, std::span<const std::string_view>(&bytes, 1));
 }
 
 // The temporary file name of process `process` on this host for replacements through `prefix`:
 // the prefix, the host's name and the process id, joined by dots.
-std::string OwnTemporaryName(const std::string &prefix, long process);
+std::string ownTemporaryName(const std::string &prefix, long process);
 
-// ReplaceFile for a file that several programs may replace at once, also from other hosts that
-// share the folder: each process writes a temporary file of its own (OwnTemporaryName), so every
+// replaceFile for a file that several programs may replace at once, also from other hosts that
+// share the folder: each process writes a temporary file of its own (ownTemporaryName), so every
 // rename publishes one whole file and the last one wins. Replacements within this process take
 // turns. Leftovers of processes of this host that are gone are removed first; those of other
 // hosts stay, since nothing here can tell whether their processes still run.
-void ReplaceFileShared(const std::string &folder, const std::string &target, const std::string &prefix,
+void replaceFileShared(const std::string &folder, const std::string &target, const std::string &prefix,
                        std::span<const std::string_view> pieces);
 
 } // namespace ExamData::Detail

@@ -24,19 +24,19 @@ namespace ExamData::Detail {
 using ReadBytes = std::function<std::size_t(std::uint64_t offset, char *into, std::size_t count)>;
 
 // Reads from bytes already in memory.
-ReadBytes ReadFrom(std::string_view bytes);
+ReadBytes readFrom(std::string_view bytes);
 
 // Where the records lie, found without decoding them.
 struct ResultsLayout {
-    std::size_t Count = 0;
-    std::uint64_t End = 0; // right behind the last complete record: where the next one goes
+    std::size_t count = 0;
+    std::uint64_t end = 0; // right behind the last complete record: where the next one goes
 };
 
-ResultsLayout ScanResults(const ReadBytes &read, const std::string &path);
+ResultsLayout scanResults(const ReadBytes &read, const std::string &path);
 
-TestRecordList LoadResults(const ReadBytes &read, const std::string &path);
+TestRecordList loadResults(const ReadBytes &read, const std::string &path);
 
 // Throws DataFileError when the record has more wrong answers than a count can hold.
-std::string EncodeTestRecord(const TestRecord &record, const std::string &path);
+std::string encodeTestRecord(const TestRecord &record, const std::string &path);
 
 } // namespace ExamData::Detail

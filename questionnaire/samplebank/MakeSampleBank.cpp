@@ -14,7 +14,7 @@ namespace {
 
 // True when something, even a dangling link, already has the bank's name, or when that cannot
 // be told: in doubt, nothing is written.
-bool BankIsPresent(const std::filesystem::path &bank)
+bool bankIsPresent(const std::filesystem::path &bank)
 {
     std::error_code error;
     const auto status = std::filesystem::symlink_status(bank, error);
@@ -32,7 +32,7 @@ int main(int argc, char *argv[])
     const std::filesystem::path textPath = argv[1];
     const std::filesystem::path folder = argv[2];
     const std::filesystem::path bank = folder / ExamData::QuestionBankFile::FileName;
-    if (BankIsPresent(bank)) {
+    if (bankIsPresent(bank)) {
         std::cout << "Keeping the question bank that is already in " << folder.string() << "\n";
         return 0;
     }
@@ -42,7 +42,7 @@ int main(int argc, char *argv[])
         return 1;
     }
     try {
-        ExamData::QuestionBankFile::SaveQuestionBank(folder.string(), BankText::ReadBankText(text));
+        ExamData::QuestionBankFile::saveQuestionBank(folder.string(), BankText::readBankText(text));
     } catch (const std::exception &error) {
         std::cerr << textPath.string() << ": " << error.what() << "\n";
         return 1;

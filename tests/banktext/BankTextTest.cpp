@@ -13,15 +13,15 @@ using ExamData::QuestionRecord;
 
 namespace {
 
-std::vector<QuestionRecord> LoadShippedBank()
+std::vector<QuestionRecord> loadShippedBank()
 {
     std::ifstream text(SAMPLE_BANK_TEXT);
     if (!text)
         qFatal("the sample bank text cannot be opened");
-    return BankText::ReadBankText(text);
+    return BankText::readBankText(text);
 }
 
-int RunConverter(const QString &textPath, const QString &folder)
+int runConverter(const QString &textPath, const QString &folder)
 {
     QProcess converter;
     converter.start(QStringLiteral(MAKE_SAMPLE_BANK), {textPath, folder});
@@ -49,19 +49,19 @@ private slots:
 
 void BankTextTest::shippedBank()
 {
-    const std::vector<QuestionRecord> bank = LoadShippedBank();
+    const std::vector<QuestionRecord> bank = loadShippedBank();
 
     QVERIFY(bank.size() >= 12);
     for (const QuestionRecord &question : bank) {
-        QVERIFY(question.CorrectAnswer <= 3);
-        QVERIFY(!question.QuestionText.empty());
-        for (const std::string &answer : question.AnswerText)
+        QVERIFY(question.correctAnswer <= 3);
+        QVERIFY(!question.questionText.empty());
+        for (const std::string &answer : question.answerText)
             QVERIFY(!answer.empty());
     }
     // Every text survives the trip through the bank file.
     TestFolder folder;
-    ExamData::QuestionBankFile::SaveQuestionBank(folder.NativePath(), bank);
-    QVERIFY(ExamData::QuestionBankFile::LoadQuestionBank(folder.NativePath()) == bank);
+    ExamData::QuestionBankFile::saveQuestionBank(folder.nativePath(), bank);
+    QVERIFY(ExamData::QuestionBankFile::loadQuestionBank(folder.nativePath()) == bank);
 }
 
 void BankTextTest::form_data()
@@ -91,12 +91,12 @@ void BankTextTest::form()
     QFETCH(int, correct);
 
     std::istringstream stream(text.toStdString());
-    const std::vector<QuestionRecord> bank = BankText::ReadBankText(stream);
+    const std::vector<QuestionRecord> bank = BankText::readBankText(stream);
     QCOMPARE(bank.size(), 1u);
-    QCOMPARE(QString::fromStdString(bank[0].QuestionText), question);
+    QCOMPARE(QString::fromStdString(bank[0].questionText), question);
     for (int index = 0; index < 4; ++index)
-        QCOMPARE(QString::fromStdString(bank[0].AnswerText[static_cast<std::size_t>(index)]), answers[index]);
-    QCOMPARE(bank[0].CorrectAnswer, correct);
+        QCOMPARE(QString::fromStdString(bank[0].answerText[static_cast<std::size_t>(index)]), answers[index]);
+    QCOMPARE(bank[0].correctAnswer, correct);
 }
 
 void BankTextTest::brokenForm_data()
@@ -122,10 +122,10 @@ void BankTextTest::brokenForm()
 
     std::istringstream stream(text.toStdString());
     try {
-        BankText::ReadBankText(stream);
+        BankText::readBankText(stream);
         QFAIL("the broken text was taken");
     } catch (const BankText::BankTextError &error) {
-        QCOMPARE(error.Line(), line);
+        QCOMPARE(error.line(), line);
         QVERIFY(QString::fromStdString(error.what()).startsWith(QStringLiteral("line %1: ").arg(line)));
     }
 }
@@ -133,8 +133,8 @@ void BankTextTest::brokenForm()
 void BankTextTest::converterWritesMissingBank()
 {
     TestFolder folder;
-    QCOMPARE(RunConverter(QStringLiteral(SAMPLE_BANK_TEXT), folder.Path()), 0);
-    QVERIFY(ExamData::QuestionBankFile::LoadQuestionBank(folder.NativePath()) == LoadShippedBank());
+    QCOMPARE(runConverter(QStringLiteral(SAMPLE_BANK_TEXT), folder.path()), 0);
+    QVERIFY(ExamData::QuestionBankFile::loadQuestionBank(folder.nativePath()) == loadShippedBank());
 }
 
 void BankTextTest::converterKeepsExistingBank_data()
@@ -150,33 +150,33 @@ void BankTextTest::converterKeepsExistingBank()
     QFETCH(bool, danglingLink);
 
     TestFolder folder;
-    const QString bank = folder.FilePath(ExamData::QuestionBankFile::FileName);
+    const QString bank = folder.filePath(ExamData::QuestionBankFile::FileName);
     const QByteArray userBank = QByteArray::fromHex("0000");
     if (danglingLink) {
-        QVERIFY(QFile::link(folder.FilePath(QStringLiteral("elsewhere.dat")), bank));
+        QVERIFY(QFile::link(folder.filePath(QStringLiteral("elsewhere.dat")), bank));
     } else {
-        QVERIFY(folder.Write(ExamData::QuestionBankFile::FileName, userBank));
+        QVERIFY(folder.write(ExamData::QuestionBankFile::FileName, userBank));
     }
 
-    QCOMPARE(RunConverter(QStringLiteral(SAMPLE_BANK_TEXT), folder.Path()), 0);
+    QCOMPARE(runConverter(QStringLiteral(SAMPLE_BANK_TEXT), folder.path()), 0);
 
     if (danglingLink) {
-        QVERIFY(!QFile::exists(folder.FilePath(QStringLiteral("elsewhere.dat"))));
+        QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("elsewhere.dat"))));
         QVERIFY(!QFileInfo(bank).symLinkTarget().isEmpty());
     } else {
-        QCOMPARE(folder.Read(ExamData::QuestionBankFile::FileName), userBank);
+        QCOMPARE(folder.read(ExamData::QuestionBankFile::FileName), userBank);
     }
 }
 
 void BankTextTest::converterRefusesBrokenText()
 {
     TestFolder folder;
-    QVERIFY(folder.Write(QStringLiteral("broken.txt"), "Q: a\n+ 1\n"));
-    const QString text = folder.FilePath(QStringLiteral("broken.txt"));
-    const QString data = folder.FilePath(QStringLiteral("data"));
+    QVERIFY(folder.write(QStringLiteral("broken.txt"), "Q: a\n+ 1\n"));
+    const QString text = folder.filePath(QStringLiteral("broken.txt"));
+    const QString data = folder.filePath(QStringLiteral("data"));
     QVERIFY(QDir().mkdir(data));
 
-    QCOMPARE(RunConverter(text, data), 1);
+    QCOMPARE(runConverter(text, data), 1);
     QVERIFY(QDir(data).isEmpty());
 }
 

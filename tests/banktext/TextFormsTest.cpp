@@ -15,32 +15,32 @@ namespace {
 
 enum class Form { Text, Gift };
 
-BankText::ReadResult Parse(Form form, const std::string &text)
+BankText::ReadResult parse(Form form, const std::string &text)
 {
-    return form == Form::Text ? BankText::ParseBankText(text) : Gift::ParseGift(text);
+    return form == Form::Text ? BankText::parseBankText(text) : Gift::parseGift(text);
 }
 
-std::string Write(Form form, const Bank &bank)
+std::string write(Form form, const Bank &bank)
 {
-    return form == Form::Text ? BankText::WriteBankText(bank) : Gift::WriteGift(bank);
+    return form == Form::Text ? BankText::writeBankText(bank) : Gift::writeGift(bank);
 }
 
-QByteArray BankBytes(const Bank &bank)
+QByteArray bankBytes(const Bank &bank)
 {
     TestFolder folder;
-    ExamData::QuestionBankFile::SaveQuestionBank(folder.NativePath(), bank);
-    return folder.Read(QString::fromLatin1(ExamData::QuestionBankFile::FileName));
+    ExamData::QuestionBankFile::saveQuestionBank(folder.nativePath(), bank);
+    return folder.read(QString::fromLatin1(ExamData::QuestionBankFile::FileName));
 }
 
-QStringList Described(const BankText::ReadResult &result)
+QStringList described(const BankText::ReadResult &result)
 {
     QStringList problems;
-    for (const BankText::Problem &problem : result.Problems)
-        problems << QString::fromStdString(problem.Describe());
+    for (const BankText::Problem &problem : result.problems)
+        problems << QString::fromStdString(problem.describe());
     return problems;
 }
 
-QuestionRecord Question(std::string text, std::array<std::string, 4> answers, std::uint8_t correct)
+QuestionRecord question(std::string text, std::array<std::string, 4> answers, std::uint8_t correct)
 {
     return {std::move(text), std::move(answers), correct};
 }
@@ -68,14 +68,14 @@ void TextFormsTest::roundTrip_data()
     QTest::addColumn<Bank>("bank");
 
     const Bank printable{
-        Question("Caf\u00e9, cr\u00e8me or \u20ac?", {"a: b", "50% {x}", "~=#\\", "Q: not a question"}, 3),
-        Question("#1 is not a comment", {"+ plus", "- minus", "2 = 2", "\u00fc"}, 0),
+        question("Caf\u00e9, cr\u00e8me or \u20ac?", {"a: b", "50% {x}", "~=#\\", "Q: not a question"}, 3),
+        question("#1 is not a comment", {"+ plus", "- minus", "2 = 2", "\u00fc"}, 0),
     };
-    const Bank empty{Question("", {"", "", "", ""}, 0), Question("Last", {"a", "", "c", ""}, 2)};
+    const Bank empty{question("", {"", "", "", ""}, 0), question("Last", {"a", "", "c", ""}, 2)};
     QTest::newRow("text form, printable") << int(Form::Text) << printable;
     QTest::newRow("text form, empty texts") << int(Form::Text) << empty;
     QTest::newRow("text form, leading blanks")
-        << int(Form::Text) << Bank{Question("  indented", {" a", "b", "c", "d"}, 1)};
+        << int(Form::Text) << Bank{question("  indented", {" a", "b", "c", "d"}, 1)};
     QTest::newRow("GIFT, printable") << int(Form::Gift) << printable;
     QTest::newRow("GIFT, empty texts") << int(Form::Gift) << empty;
     QTest::newRow("no questions") << int(Form::Text) << Bank{};
@@ -87,9 +87,9 @@ void TextFormsTest::roundTrip()
     QFETCH(int, form);
     QFETCH(Bank, bank);
 
-    const BankText::ReadResult read = Parse(Form(form), Write(Form(form), bank));
-    QCOMPARE(Described(read), QStringList());
-    QCOMPARE(BankBytes(read.Questions), BankBytes(bank));
+    const BankText::ReadResult read = parse(Form(form), write(Form(form), bank));
+    QCOMPARE(described(read), QStringList());
+    QCOMPARE(bankBytes(read.questions), bankBytes(bank));
 }
 
 void TextFormsTest::controlCharactersStayOnTheirLine_data()
@@ -107,12 +107,12 @@ void TextFormsTest::controlCharactersStayOnTheirLine()
     QFETCH(int, form);
     QFETCH(QString, expected);
 
-    const Bank bank{Question("two\nlines", {"a\rb", "c", "d", "e"}, 1)};
-    const BankText::ReadResult read = Parse(Form(form), Write(Form(form), bank));
-    QCOMPARE(Described(read), QStringList());
-    QCOMPARE(read.Questions.size(), 1u);
-    QCOMPARE(QString::fromStdString(read.Questions[0].QuestionText), expected);
-    QCOMPARE(read.Questions[0].CorrectAnswer, 1);
+    const Bank bank{question("two\nlines", {"a\rb", "c", "d", "e"}, 1)};
+    const BankText::ReadResult read = parse(Form(form), write(Form(form), bank));
+    QCOMPARE(described(read), QStringList());
+    QCOMPARE(read.questions.size(), 1u);
+    QCOMPARE(QString::fromStdString(read.questions[0].questionText), expected);
+    QCOMPARE(read.questions[0].correctAnswer, 1);
 }
 
 // Reading goes on after a problem, so that the author sees every one at once.
@@ -124,14 +124,14 @@ void TextFormsTest::everyTextProblem()
                              "Q: none right\n- a\n- b\n- c\n- d\n"
                              "Q: \xC5\x81\xC3\xB3" "d\xC5\xBA\n+ a\n- b\n- c\n- d\n"
                              "* what\n";
-    const BankText::ReadResult read = BankText::ParseBankText(text);
-    QCOMPARE(Described(read), (QStringList{
+    const BankText::ReadResult read = BankText::parseBankText(text);
+    QCOMPARE(described(read), (QStringList{
                                   "line 7: the question has 3 answers instead of 4",
                                   "line 11: the question has no answer marked \"+\" as correct",
                                   "line 16: the text holds a character that Windows-1252 cannot store",
                                   "line 21: the line starts with neither \"Q: \", \"+ \", \"- \" nor \"#\"",
                               }));
-    QVERIFY(read.HasErrors());
+    QVERIFY(read.hasErrors());
 }
 
 void TextFormsTest::gift_data()
@@ -140,14 +140,14 @@ void TextFormsTest::gift_data()
     QTest::addColumn<Bank>("bank");
 
     QTest::newRow("one line") << "Who wrote it? {=Ann ~Bo ~Cy ~Di}"
-                              << Bank{Question("Who wrote it?", {"Ann", "Bo", "Cy", "Di"}, 0)};
+                              << Bank{question("Who wrote it?", {"Ann", "Bo", "Cy", "Di"}, 0)};
     QTest::newRow("title, comments, category, lines, CR LF")
         << "// a comment\r\n$CATEGORY: pharmacology\r\n\r\n::Q1:: Which\r\norgan? {\r\n~Liver\r\n=Kidney\r\n"
            "~Lung\r\n~Skin\r\n}\r\n\r\n\r\n[plain]Second {~a ~b ~c =d}\r\n"
-        << Bank{Question("Which organ?", {"Liver", "Kidney", "Lung", "Skin"}, 1),
-                Question("Second", {"a", "b", "c", "d"}, 3)};
+        << Bank{question("Which organ?", {"Liver", "Kidney", "Lung", "Skin"}, 1),
+                question("Second", {"a", "b", "c", "d"}, 3)};
     QTest::newRow("escapes") << "1 \\= 1\\: true\\? {=\\{x\\} ~a\\~b ~\\#3 ~back\\\\slash\\nnext}"
-                             << Bank{Question("1 = 1: true\\?", {"{x}", "a~b", "#3", "back\\slash\nnext"}, 0)};
+                             << Bank{question("1 = 1: true\\?", {"{x}", "a~b", "#3", "back\\slash\nnext"}, 0)};
 }
 
 void TextFormsTest::gift()
@@ -155,9 +155,9 @@ void TextFormsTest::gift()
     QFETCH(QString, text);
     QFETCH(Bank, bank);
 
-    const BankText::ReadResult read = Gift::ParseGift(text.toStdString());
-    QCOMPARE(Described(read), QStringList());
-    QCOMPARE(BankBytes(read.Questions), BankBytes(bank));
+    const BankText::ReadResult read = Gift::parseGift(text.toStdString());
+    QCOMPARE(described(read), QStringList());
+    QCOMPARE(bankBytes(read.questions), bankBytes(bank));
 }
 
 void TextFormsTest::giftProblems_data()
@@ -195,11 +195,11 @@ void TextFormsTest::giftProblems()
     QFETCH(QString, problem);
 
     const QString text = "First {=a ~b ~c ~d}\n\n// the odd one\n" + question + "\n\nLast {~a ~b ~c =d}\n";
-    const BankText::ReadResult read = Gift::ParseGift(text.toStdString());
-    QCOMPARE(Described(read), QStringList{"line 4: " + problem});
-    QCOMPARE(int(read.Problems[0].Kind), kind);
-    QCOMPARE(read.Questions.size(), 2u);
-    QCOMPARE(read.Questions[1].CorrectAnswer, 3);
+    const BankText::ReadResult read = Gift::parseGift(text.toStdString());
+    QCOMPARE(described(read), QStringList{"line 4: " + problem});
+    QCOMPARE(int(read.problems[0].kind), kind);
+    QCOMPARE(read.questions.size(), 2u);
+    QCOMPARE(read.questions[1].correctAnswer, 3);
 }
 
 QTEST_GUILESS_MAIN(TextFormsTest)

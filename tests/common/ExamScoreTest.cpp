@@ -41,7 +41,7 @@ void ExamScoreTest::percent()
     QFETCH(QLocale, locale);
     QFETCH(QString, text);
 
-    QCOMPARE(PercentText(ScorePercent(questions, questions - correct), locale), text);
+    QCOMPARE(percentText(scorePercent(questions, questions - correct), locale), text);
 }
 
 void ExamScoreTest::verdict_data()
@@ -64,7 +64,7 @@ void ExamScoreTest::verdict()
     QFETCH(int, questions);
     QFETCH(bool, passed);
 
-    QCOMPARE(IsPassed(ScorePercent(questions, questions - correct)), passed);
+    QCOMPARE(isPassed(scorePercent(questions, questions - correct)), passed);
 }
 
 QTEST_GUILESS_MAIN(ExamScoreTest)

@@ -4,30 +4,30 @@
 
 #include <QStringList>
 
-// Answers every file dialog with Chosen (empty: the user cancels) and the filter FilterToChoose,
+// Answers every file dialog with chosen (empty: the user cancels) and the filter filterToChoose,
 // and records the captions asked.
 class FakeFiles : public FileChooser {
 public:
-    QString FileToRead(const QString &caption, const QString &filters, QString &chosenFilter) override
+    QString fileToRead(const QString &caption, const QString &filters, QString &chosenFilter) override
     {
-        return Answer(caption, filters, chosenFilter);
+        return answer(caption, filters, chosenFilter);
     }
-    QString FileToWrite(const QString &caption, const QString &filters, QString &chosenFilter) override
+    QString fileToWrite(const QString &caption, const QString &filters, QString &chosenFilter) override
     {
-        return Answer(caption, filters, chosenFilter);
+        return answer(caption, filters, chosenFilter);
     }
 
-    QString Chosen;
-    QString FilterToChoose;
-    QStringList Asked;
-    QStringList OfferedFilters;
+    QString chosen;
+    QString filterToChoose;
+    QStringList asked;
+    QStringList offeredFilters;
 
 private:
-    QString Answer(const QString &caption, const QString &filters, QString &chosenFilter)
+    QString answer(const QString &caption, const QString &filters, QString &chosenFilter)
     {
-        Asked << caption;
-        OfferedFilters << filters;
-        chosenFilter = FilterToChoose;
-        return Chosen;
+        asked << caption;
+        offeredFilters << filters;
+        chosenFilter = filterToChoose;
+        return chosen;
     }
 };

@@ -10,19 +10,19 @@
 class FakeMessages : public Messages {
 public:
     explicit FakeMessages(bool answer = true)
-        : Answer(answer)
+        : answer(answer)
     {
     }
 
-    void Inform(const QString &text) override { Informed << text; }
-    bool Ask(const QString &text) override
+    void inform(const QString &text) override { informed << text; }
+    bool ask(const QString &text) override
     {
-        Asked << text;
-        return Answers.isEmpty() ? Answer : Answers.takeFirst();
+        asked << text;
+        return answers.isEmpty() ? answer : answers.takeFirst();
     }
 
-    QStringList Informed;
-    QStringList Asked;
-    QList<bool> Answers;
-    bool Answer;
+    QStringList informed;
+    QStringList asked;
+    QList<bool> answers;
+    bool answer;
 };

@@ -5,7 +5,7 @@
 #include <QWidget>
 
 // The window's action of that object name, or none.
-inline QAction *NamedAction(const QWidget &window, const QString &name)
+inline QAction *namedAction(const QWidget &window, const QString &name)
 {
     for (QAction *const action : window.actions()) {
         if (action->objectName() == name)

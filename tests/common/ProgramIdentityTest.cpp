@@ -40,10 +40,10 @@ void ProgramIdentityTest::matchesMenuEntry()
     QCOMPARE(desktopEntry.value("StartupWMClass").toString(), name);
     QCOMPARE(desktopEntry.value("Icon").toString(), entry);
 
-    IdentifyProgram(name, entry);
+    identifyProgram(name, entry);
     QCOMPARE(QCoreApplication::applicationName(), name);
     QCOMPARE(QGuiApplication::desktopFileName(), entry);
-    QVERIFY(QFile::exists(ProgramIconPath(entry)));
+    QVERIFY(QFile::exists(programIconPath(entry)));
     const QImage icon = QApplication::windowIcon().pixmap(48, 48).toImage();
     QVERIFY2(!icon.isNull(), "the SVG icon engine is missing");
     QVERIFY(icon.pixelColor(24, 24).alpha() > 0);
@@ -51,14 +51,14 @@ void ProgramIdentityTest::matchesMenuEntry()
 
 void ProgramIdentityTest::messageBoxBelongsToWindow()
 {
-    IdentifyProgram(QStringLiteral("Resultor"), QStringLiteral("exam-suite-resultor"));
+    identifyProgram(QStringLiteral("Resultor"), QStringLiteral("exam-suite-resultor"));
     QWidget window;
     window.setFont(QFont(QStringLiteral("Liberation Serif"), 13));
     window.setGeometry(300, 200, 500, 400);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     MessageBoxes messages(nullptr, QStringLiteral("Resultor"));
-    messages.BelongTo(window);
+    messages.belongTo(window);
 
     QRect shownAt;
     QFont shownIn;
@@ -71,7 +71,7 @@ void ProgramIdentityTest::messageBoxBelongsToWindow()
         iconKey = box->windowIcon().cacheKey();
         box->accept();
     });
-    messages.Inform(QStringLiteral("A message"));
+    messages.inform(QStringLiteral("A message"));
 
     QVERIFY2((shownAt.center() - window.frameGeometry().center()).manhattanLength() <= 2,
              qPrintable(QStringLiteral("box at %1,%2").arg(shownAt.center().x()).arg(shownAt.center().y())));

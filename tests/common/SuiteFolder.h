@@ -13,28 +13,28 @@
 class SuiteFolder : public TestFolder {
 public:
     explicit SuiteFolder(const QString &program)
-        : Program(FilePath(QFileInfo(program).fileName()))
+        : m_program(filePath(QFileInfo(program).fileName()))
     {
-        if (!QFile::copy(program, Program))
+        if (!QFile::copy(program, m_program))
             qFatal("the program cannot be copied into a test folder");
     }
 
     struct Run {
-        int Status = -1;
-        QByteArray Output;
-        QByteArray Errors;
+        int status = -1;
+        QByteArray output;
+        QByteArray errors;
     };
 
     // Runs the program in the folder, with these arguments and no display.
-    Run Start(const QStringList &arguments) const
+    Run start(const QStringList &arguments) const
     {
         QProcess process;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.remove(QStringLiteral("DISPLAY"));
         environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
         process.setProcessEnvironment(environment);
-        process.setWorkingDirectory(Path());
-        process.start(Program, arguments);
+        process.setWorkingDirectory(path());
+        process.start(m_program, arguments);
         if (!process.waitForFinished(60000))
             qFatal("the program did not finish");
         return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, process.readAllStandardOutput(),
@@ -42,11 +42,11 @@ public:
     }
 
 private:
-    const QString Program;
+    const QString m_program;
 };
 
 // The last line of a program's standard error: its one-line reason.
-inline QString LastErrorLine(const QByteArray &errors)
+inline QString lastErrorLine(const QByteArray &errors)
 {
     const QStringList lines = QString::fromUtf8(errors).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     return lines.isEmpty() ? QString() : lines.last();

@@ -13,36 +13,36 @@
 // writes of the files in it.
 class TestFolder {
 public:
-    bool IsValid() const { return dir.isValid(); }
+    bool isValid() const { return m_dir.isValid(); }
 
-    QString Path() const { return dir.path(); }
+    QString path() const { return m_dir.path(); }
     // The path as the data library takes it: in the file system's own encoding.
-    std::string NativePath() const { return QFile::encodeName(dir.path()).toStdString(); }
-    QString FilePath(const QString &name) const { return dir.filePath(name); }
-    std::string NativeFilePath(const QString &name) const { return QFile::encodeName(FilePath(name)).toStdString(); }
+    std::string nativePath() const { return QFile::encodeName(m_dir.path()).toStdString(); }
+    QString filePath(const QString &name) const { return m_dir.filePath(name); }
+    std::string nativeFilePath(const QString &name) const { return QFile::encodeName(filePath(name)).toStdString(); }
 
     // Replaces the file's bytes; false when they could not all be written.
-    bool Write(const QString &name, const QByteArray &bytes) const
+    bool write(const QString &name, const QByteArray &bytes) const
     {
-        QFile file(FilePath(name));
+        QFile file(filePath(name));
         return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
     }
     // The file's bytes, or none when it cannot be read.
-    QByteArray Read(const QString &name) const
+    QByteArray read(const QString &name) const
     {
-        QFile file(FilePath(name));
+        QFile file(filePath(name));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
-    bool Exists(const QString &name) const { return QFile::exists(FilePath(name)); }
-    bool Remove(const QString &name) const { return QFile::remove(FilePath(name)); }
+    bool exists(const QString &name) const { return QFile::exists(filePath(name)); }
+    bool remove(const QString &name) const { return QFile::remove(filePath(name)); }
 
     // The names in the folder, sorted, hidden ones included.
-    QStringList Entries() const
+    QStringList entries() const
     {
-        return QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+        return QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                                           QDir::Name);
     }
 
 private:
-    QTemporaryDir dir;
+    QTemporaryDir m_dir;
 };

@@ -32,7 +32,7 @@ void TimeTextTest::minutesSeconds()
 {
     QFETCH(int, seconds);
     QFETCH(QString, text);
-    QCOMPARE(MinutesSecondsText(seconds), text);
+    QCOMPARE(minutesSecondsText(seconds), text);
 }
 
 void TimeTextTest::hoursMinutesSeconds_data()
@@ -52,7 +52,7 @@ void TimeTextTest::hoursMinutesSeconds()
 {
     QFETCH(int, seconds);
     QFETCH(QString, text);
-    QCOMPARE(HoursMinutesSecondsText(seconds), text);
+    QCOMPARE(hoursMinutesSecondsText(seconds), text);
 }
 
 QTEST_GUILESS_MAIN(TimeTextTest)

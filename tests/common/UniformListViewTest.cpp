@@ -28,30 +28,30 @@ private slots:
 private:
     static constexpr int Rows = 32767;
 
-    std::unique_ptr<UniformListView> ShownView(int rows);
+    std::unique_ptr<UniformListView> shownView(int rows);
 
-    int Asked = 0;
-    std::unique_ptr<QWidget> Owner;
-    ComputedListModel *Model = nullptr;
+    int m_asked = 0;
+    std::unique_ptr<QWidget> m_owner;
+    ComputedListModel *m_model = nullptr;
 };
 
 void UniformListViewTest::init()
 {
-    Asked = 0;
-    Owner = std::make_unique<QWidget>();
-    Model = new ComputedListModel(
+    m_asked = 0;
+    m_owner = std::make_unique<QWidget>();
+    m_model = new ComputedListModel(
         [this](int row) {
-            ++Asked;
+            ++m_asked;
             return QStringLiteral("Q%1").arg(row + 1);
         },
-        Owner.get());
+        m_owner.get());
 }
 
-std::unique_ptr<UniformListView> UniformListViewTest::ShownView(int rows)
+std::unique_ptr<UniformListView> UniformListViewTest::shownView(int rows)
 {
-    Model->SetRowCount(rows);
+    m_model->setRowCount(rows);
     auto view = std::make_unique<UniformListView>(nullptr);
-    view->setModel(Model);
+    view->setModel(m_model);
     view->resize(120, 200);
     view->show();
     if (!QTest::qWaitForWindowExposed(view.get()))
@@ -62,14 +62,14 @@ std::unique_ptr<UniformListView> UniformListViewTest::ShownView(int rows)
 
 void UniformListViewTest::showingAsksOnlyForRowsInSight()
 {
-    const std::unique_ptr<UniformListView> view = ShownView(Rows);
+    const std::unique_ptr<UniformListView> view = shownView(Rows);
     QVERIFY(view);
-    QVERIFY2(Asked > 0 && Asked < 200, qPrintable(QString::number(Asked)));
+    QVERIFY2(m_asked > 0 && m_asked < 200, qPrintable(QString::number(m_asked)));
 
-    Asked = 0;
+    m_asked = 0;
     view->scrollToBottom();
     view->grab();
-    QVERIFY2(Asked > 0 && Asked < 200, qPrintable(QString::number(Asked)));
+    QVERIFY2(m_asked > 0 && m_asked < 200, qPrintable(QString::number(m_asked)));
     QCOMPARE(view->indexAt(QPoint(5, view->viewport()->height() - 2)).row(), Rows - 1);
 }
 
@@ -84,16 +84,16 @@ void UniformListViewTest::rowsLieWhereTheirNumberSays_data()
 void UniformListViewTest::rowsLieWhereTheirNumberSays()
 {
     QFETCH(int, row);
-    const std::unique_ptr<UniformListView> view = ShownView(Rows);
+    const std::unique_ptr<UniformListView> view = shownView(Rows);
     QVERIFY(view);
-    const QModelIndex index = Model->index(row, 0);
+    const QModelIndex index = m_model->index(row, 0);
     view->scrollTo(index, QAbstractItemView::PositionAtCenter);
     const QRect rect = view->visualRect(index);
     QVERIFY(view->viewport()->rect().contains(rect.center()));
     QCOMPARE(view->indexAt(rect.center()), index);
     QCOMPARE(view->indexAt(rect.topLeft()), index);
     QCOMPARE(view->indexAt(rect.bottomLeft() + QPoint(0, 1)).row(), row + 1 < Rows ? row + 1 : -1);
-    const QRect first = view->visualRect(Model->index(0, 0));
+    const QRect first = view->visualRect(m_model->index(0, 0));
     QCOMPARE(rect.top() - first.top(), row * first.height());
 }
 
@@ -117,10 +117,10 @@ void UniformListViewTest::keysMoveAndKeepTheCurrentRowInSight()
     QFETCH(int, start);
     QFETCH(int, key);
     QFETCH(int, expected);
-    const std::unique_ptr<UniformListView> view = ShownView(Rows);
+    const std::unique_ptr<UniformListView> view = shownView(Rows);
     QVERIFY(view);
-    view->setCurrentIndex(Model->index(start, 0));
-    const int rowHeight = view->visualRect(Model->index(0, 0)).height();
+    view->setCurrentIndex(m_model->index(start, 0));
+    const int rowHeight = view->visualRect(m_model->index(0, 0)).height();
     if (expected < 0)
         expected = start + view->viewport()->height() / rowHeight;
 
@@ -132,31 +132,31 @@ void UniformListViewTest::keysMoveAndKeepTheCurrentRowInSight()
 
 void UniformListViewTest::clickSelectsTheRowUnderThePointer()
 {
-    const std::unique_ptr<UniformListView> view = ShownView(Rows);
+    const std::unique_ptr<UniformListView> view = shownView(Rows);
     QVERIFY(view);
-    view->scrollTo(Model->index(1000, 0), QAbstractItemView::PositionAtTop);
-    const QRect rect = view->visualRect(Model->index(1003, 0));
+    view->scrollTo(m_model->index(1000, 0), QAbstractItemView::PositionAtTop);
+    const QRect rect = view->visualRect(m_model->index(1003, 0));
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rect.center());
     QCOMPARE(view->currentIndex().row(), 1003);
-    QCOMPARE(view->selectionModel()->selectedIndexes(), QModelIndexList{Model->index(1003, 0)});
+    QCOMPARE(view->selectionModel()->selectedIndexes(), QModelIndexList{m_model->index(1003, 0)});
 }
 
 void UniformListViewTest::emptyListAnswersNothing()
 {
-    const std::unique_ptr<UniformListView> view = ShownView(0);
+    const std::unique_ptr<UniformListView> view = shownView(0);
     QVERIFY(view);
     QVERIFY(!view->indexAt(QPoint(5, 5)).isValid());
     QTest::keyClick(view.get(), Qt::Key_Down);
     QVERIFY(!view->currentIndex().isValid());
     QCOMPARE(view->verticalScrollBar()->maximum(), 0);
-    QCOMPARE(Asked, 0);
+    QCOMPARE(m_asked, 0);
 }
 
 void UniformListViewTest::comboBoxDropDownOpensOnTheChosenEntry()
 {
-    Model->SetRowCount(Rows);
+    m_model->setRowCount(Rows);
     QComboBox box;
-    ShowEntries(box, *Model);
+    showEntries(box, *m_model);
     box.resize(100, 24);
     box.show();
     QVERIFY(QTest::qWaitForWindowExposed(&box));
@@ -166,7 +166,7 @@ void UniformListViewTest::comboBoxDropDownOpensOnTheChosenEntry()
     QTRY_VERIFY(list->isVisible());
     list->grab();
     QVERIFY(qobject_cast<UniformListView *>(list));
-    QVERIFY(list->viewport()->rect().contains(list->visualRect(Model->index(20000, 0))));
+    QVERIFY(list->viewport()->rect().contains(list->visualRect(m_model->index(20000, 0))));
     QTest::keyClick(list, Qt::Key_Down);
     QTest::keyClick(list, Qt::Key_Return);
     QCOMPARE(box.currentIndex(), 20001);

@@ -22,45 +22,45 @@ private slots:
     void readRefusesAPipe();
 
 private:
-    QString In(const QString &name) const { return Folder->FilePath(name); }
+    QString in(const QString &name) const { return m_folder->filePath(name); }
 
-    std::unique_ptr<TestFolder> Folder;
-    QString DataFolder;
+    std::unique_ptr<TestFolder> m_folder;
+    QString m_dataFolder;
 };
 
 void UserFileTest::init()
 {
-    Folder = std::make_unique<TestFolder>();
-    QVERIFY(QDir(Folder->Path()).mkdir(QStringLiteral("data")));
-    DataFolder = In(QStringLiteral("data"));
-    QVERIFY(Folder->Write(QStringLiteral("data/questions.dat"), "bank"));
-    QVERIFY(Folder->Write(QStringLiteral("data/teststaken.dat"), "results"));
-    QVERIFY(QFile::link(QStringLiteral("data"), In(QStringLiteral("linked data"))));
-    QVERIFY(QFile::link(QStringLiteral("data/teststaken.dat"), In(QStringLiteral("results.csv"))));
-    QVERIFY(::mkfifo(QFile::encodeName(In(QStringLiteral("pipe"))).constData(), 0600) == 0);
+    m_folder = std::make_unique<TestFolder>();
+    QVERIFY(QDir(m_folder->path()).mkdir(QStringLiteral("data")));
+    m_dataFolder = in(QStringLiteral("data"));
+    QVERIFY(m_folder->write(QStringLiteral("data/questions.dat"), "bank"));
+    QVERIFY(m_folder->write(QStringLiteral("data/teststaken.dat"), "results"));
+    QVERIFY(QFile::link(QStringLiteral("data"), in(QStringLiteral("linked data"))));
+    QVERIFY(QFile::link(QStringLiteral("data/teststaken.dat"), in(QStringLiteral("results.csv"))));
+    QVERIFY(::mkfifo(QFile::encodeName(in(QStringLiteral("pipe"))).constData(), 0600) == 0);
 }
 
 // A new file and a replaced one hold exactly the bytes, and no temporary file stays beside them.
 void UserFileTest::writesAndReplaces()
 {
-    const QString path = In(QStringLiteral("out.csv"));
-    WriteOutputFile(path, "first", DataFolder);
-    QCOMPARE(Folder->Read(QStringLiteral("out.csv")), QByteArray("first"));
-    WriteOutputFile(path, "second", DataFolder);
-    QCOMPARE(Folder->Read(QStringLiteral("out.csv")), QByteArray("second"));
-    QCOMPARE(Folder->Entries(), (QStringList{"data", "linked data", "out.csv", "pipe", "results.csv"}));
+    const QString path = in(QStringLiteral("out.csv"));
+    writeOutputFile(path, "first", m_dataFolder);
+    QCOMPARE(m_folder->read(QStringLiteral("out.csv")), QByteArray("first"));
+    writeOutputFile(path, "second", m_dataFolder);
+    QCOMPARE(m_folder->read(QStringLiteral("out.csv")), QByteArray("second"));
+    QCOMPARE(m_folder->entries(), (QStringList{"data", "linked data", "out.csv", "pipe", "results.csv"}));
 }
 
 void UserFileTest::keepsTheBitsOfAReplacedFile()
 {
-    const QString path = In(QStringLiteral("out.csv"));
-    QVERIFY(Folder->Write(QStringLiteral("out.csv"), "old"));
+    const QString path = in(QStringLiteral("out.csv"));
+    QVERIFY(m_folder->write(QStringLiteral("out.csv"), "old"));
     QVERIFY(::chmod(QFile::encodeName(path).constData(), 0640) == 0);
-    WriteOutputFile(path, "new", DataFolder);
+    writeOutputFile(path, "new", m_dataFolder);
     struct stat status {};
     QVERIFY(::stat(QFile::encodeName(path).constData(), &status) == 0);
     QCOMPARE(status.st_mode & 07777, mode_t(0640));
-    QCOMPARE(Folder->Read(QStringLiteral("out.csv")), QByteArray("new"));
+    QCOMPARE(m_folder->read(QStringLiteral("out.csv")), QByteArray("new"));
 }
 
 void UserFileTest::refused_data()
@@ -84,30 +84,30 @@ void UserFileTest::refused()
     QFETCH(QString, name);
     QFETCH(QString, reason);
 
-    const QStringList before = Folder->Entries();
+    const QStringList before = m_folder->entries();
     try {
-        WriteOutputFile(In(name), "overwritten", DataFolder);
+        writeOutputFile(in(name), "overwritten", m_dataFolder);
         QFAIL("the file was written");
     } catch (const UserFileError &error) {
         const QString message = QString::fromStdString(error.what());
-        QVERIFY2(message.startsWith(In(name)) && message.contains(reason), qPrintable(message));
+        QVERIFY2(message.startsWith(in(name)) && message.contains(reason), qPrintable(message));
     }
-    QCOMPARE(Folder->Read(QStringLiteral("data/questions.dat")), QByteArray("bank"));
-    QCOMPARE(Folder->Read(QStringLiteral("data/teststaken.dat")), QByteArray("results"));
-    QCOMPARE(Folder->Entries(), before);
-    QCOMPARE(QDir(DataFolder).entryList(QDir::Files | QDir::Hidden), (QStringList{"questions.dat", "teststaken.dat"}));
+    QCOMPARE(m_folder->read(QStringLiteral("data/questions.dat")), QByteArray("bank"));
+    QCOMPARE(m_folder->read(QStringLiteral("data/teststaken.dat")), QByteArray("results"));
+    QCOMPARE(m_folder->entries(), before);
+    QCOMPARE(QDir(m_dataFolder).entryList(QDir::Files | QDir::Hidden), (QStringList{"questions.dat", "teststaken.dat"}));
 }
 
 // Reading a pipe would wait for a writer that never comes.
 void UserFileTest::readRefusesAPipe()
 {
     try {
-        ReadInputFile(In(QStringLiteral("pipe")));
+        readInputFile(in(QStringLiteral("pipe")));
         QFAIL("the pipe was read");
     } catch (const UserFileError &error) {
         QVERIFY(QString::fromStdString(error.what()).endsWith(QStringLiteral("it is not a regular file")));
     }
-    QCOMPARE(ReadInputFile(DataFolder + QStringLiteral("/questions.dat")), QByteArray("bank"));
+    QCOMPARE(readInputFile(m_dataFolder + QStringLiteral("/questions.dat")), QByteArray("bank"));
 }
 
 QTEST_GUILESS_MAIN(UserFileTest)

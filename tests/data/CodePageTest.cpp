@@ -41,7 +41,7 @@ void CodePageTest::toUtf8()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QByteArray, utf8);
-    QCOMPARE(QByteArray::fromStdString(CodePage::ToUtf8(bytes.toStdString())), utf8);
+    QCOMPARE(QByteArray::fromStdString(CodePage::toUtf8(bytes.toStdString())), utf8);
 }
 
 void CodePageTest::fromUtf8_data()
@@ -74,7 +74,7 @@ void CodePageTest::fromUtf8()
 {
     QFETCH(QByteArray, utf8);
     QFETCH(QByteArray, bytes);
-    QCOMPARE(QByteArray::fromStdString(CodePage::FromUtf8(utf8.toStdString())), bytes);
+    QCOMPARE(QByteArray::fromStdString(CodePage::fromUtf8(utf8.toStdString())), bytes);
 }
 
 void CodePageTest::everyByteRoundTrips()
@@ -82,10 +82,10 @@ void CodePageTest::everyByteRoundTrips()
     QSet<QByteArray> characters;
     for (int value = 0; value < 256; ++value) {
         const std::string byte(1, static_cast<char>(value));
-        const std::string utf8 = CodePage::ToUtf8(byte);
+        const std::string utf8 = CodePage::toUtf8(byte);
         characters.insert(QByteArray::fromStdString(utf8));
         if (value != 0)
-            QCOMPARE(CodePage::FromUtf8(utf8), byte);
+            QCOMPARE(CodePage::fromUtf8(utf8), byte);
     }
     QCOMPARE(characters.size(), 256);
 }

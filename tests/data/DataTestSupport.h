@@ -15,13 +15,13 @@
 // Small helpers shared by the data-file tests: byte fixtures and readable records in failure messages.
 namespace DataTest {
 
-inline QByteArray Hex(const char *hex)
+inline QByteArray hex(const char *hex)
 {
     return QByteArray::fromHex(hex);
 }
 
 // The bytes 1 to 255 in order: every value a zero-terminated text can hold.
-inline std::string AllNonZeroBytes()
+inline std::string allNonZeroBytes()
 {
     std::string bytes;
     for (int value = 1; value < 256; ++value)
@@ -30,11 +30,11 @@ inline std::string AllNonZeroBytes()
 }
 
 // The records of a load, decoded, to compare with the records expected.
-inline std::optional<std::vector<ExamData::TestRecord>> Decoded(const std::optional<ExamData::TestRecordList> &list)
+inline std::optional<std::vector<ExamData::TestRecord>> decoded(const std::optional<ExamData::TestRecordList> &list)
 {
     if (!list)
         return std::nullopt;
-    return list->Records();
+    return list->records();
 }
 
 } // namespace DataTest
@@ -43,20 +43,20 @@ namespace ExamData {
 
 inline char *toString(const QuestionRecord &question)
 {
-    QByteArray text = "QuestionRecord(" + QByteArray::fromStdString(question.QuestionText);
-    for (const std::string &answer : question.AnswerText)
+    QByteArray text = "QuestionRecord(" + QByteArray::fromStdString(question.questionText);
+    for (const std::string &answer : question.answerText)
         text += " | " + QByteArray::fromStdString(answer);
-    text += " | correct " + QByteArray::number(question.CorrectAnswer) + ")";
+    text += " | correct " + QByteArray::number(question.correctAnswer) + ")";
     return qstrdup(text.constData());
 }
 
 inline char *toString(const TestRecord &record)
 {
-    QByteArray text = "TestRecord(" + QByteArray::number(record.EmployeeNumber) + ", "
-                      + QByteArray::fromStdString(record.FirstName) + " " + QByteArray::fromStdString(record.LastName)
-                      + ", " + QByteArray::fromStdString(record.FinishDate) + ", "
-                      + QByteArray::number(record.TotalTime) + " ms, wrong";
-    for (const std::int16_t position : record.WrongQuestions)
+    QByteArray text = "TestRecord(" + QByteArray::number(record.employeeNumber) + ", "
+                      + QByteArray::fromStdString(record.firstName) + " " + QByteArray::fromStdString(record.lastName)
+                      + ", " + QByteArray::fromStdString(record.finishDate) + ", "
+                      + QByteArray::number(record.totalTime) + " ms, wrong";
+    for (const std::int16_t position : record.wrongQuestions)
         text += " " + QByteArray::number(position);
     text += ")";
     return qstrdup(text.constData());

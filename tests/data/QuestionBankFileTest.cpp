@@ -11,12 +11,12 @@
 
 using namespace ExamData;
 using namespace ExamData::QuestionBankFile;
-using DataTest::Hex;
+using DataTest::hex;
 
 namespace {
 
 // The bank of one question "abc" with answers a1 b2 c3 d4, the third one correct.
-const QByteArray OneQuestionBank = Hex("0100"
+const QByteArray OneQuestionBank = hex("0100"
                                        "0300616263"
                                        "02006131"
                                        "02006232"
@@ -24,12 +24,12 @@ const QByteArray OneQuestionBank = Hex("0100"
                                        "02006434"
                                        "02");
 
-QuestionRecord AbcQuestion()
+QuestionRecord abcQuestion()
 {
     return {"abc", {"a1", "b2", "c3", "d4"}, 2};
 }
 
-QuestionRecord Numbered(int number)
+QuestionRecord numbered(int number)
 {
     const std::string text = "q" + std::to_string(number);
     return {text, {text + "a", text + "b", text + "c", text + "d"}, static_cast<std::uint8_t>(number % 4)};
@@ -67,64 +67,64 @@ private slots:
     void removingEditedQuestionsOfTheFile();
 
 private:
-    std::unique_ptr<TestFolder> folder;
+    std::unique_ptr<TestFolder> m_folder;
 };
 
 void QuestionBankFileTest::init()
 {
-    folder = std::make_unique<TestFolder>();
-    QVERIFY(folder->IsValid());
+    m_folder = std::make_unique<TestFolder>();
+    QVERIFY(m_folder->isValid());
 }
 
 void QuestionBankFileTest::savesABankOfOneQuestion()
 {
-    SaveQuestionBank(folder->NativePath(), {AbcQuestion()});
-    QCOMPARE(folder->Read(FileName), OneQuestionBank);
-    QCOMPARE(folder->Entries(), QStringList{FileName});
+    saveQuestionBank(m_folder->nativePath(), {abcQuestion()});
+    QCOMPARE(m_folder->read(FileName), OneQuestionBank);
+    QCOMPARE(m_folder->entries(), QStringList{FileName});
 }
 
 void QuestionBankFileTest::loadsABankOfOneQuestion()
 {
-    QVERIFY(folder->Write(FileName, OneQuestionBank));
-    const std::vector<QuestionRecord> bank = LoadQuestionBank(folder->NativePath()).Questions();
+    QVERIFY(m_folder->write(FileName, OneQuestionBank));
+    const std::vector<QuestionRecord> bank = loadQuestionBank(m_folder->nativePath()).questions();
     QCOMPARE(bank.size(), 1u);
-    QCOMPARE(bank[0], AbcQuestion());
-    QCOMPARE(ReadQuestionCount(folder->NativePath()), std::int16_t{1});
+    QCOMPARE(bank[0], abcQuestion());
+    QCOMPARE(readQuestionCount(m_folder->nativePath()), std::int16_t{1});
 }
 
 void QuestionBankFileTest::emptyBank()
 {
-    SaveQuestionBank(folder->NativePath(), {});
-    QCOMPARE(folder->Read(FileName), Hex("0000"));
-    QVERIFY(LoadQuestionBank(folder->NativePath()).Empty());
-    QCOMPARE(ReadQuestionCount(folder->NativePath()), std::int16_t{0});
+    saveQuestionBank(m_folder->nativePath(), {});
+    QCOMPARE(m_folder->read(FileName), hex("0000"));
+    QVERIFY(loadQuestionBank(m_folder->nativePath()).empty());
+    QCOMPARE(readQuestionCount(m_folder->nativePath()), std::int16_t{0});
 }
 
 void QuestionBankFileTest::emptyQuestionTakesElevenBytes()
 {
-    SaveQuestionBank(folder->NativePath(), {QuestionRecord{}});
-    QCOMPARE(folder->Read(FileName), Hex("0100" "0000" "0000" "0000" "0000" "0000" "00"));
-    QCOMPARE(LoadQuestionBank(folder->NativePath()).Questions(), std::vector<QuestionRecord>{QuestionRecord{}});
+    saveQuestionBank(m_folder->nativePath(), {QuestionRecord{}});
+    QCOMPARE(m_folder->read(FileName), hex("0100" "0000" "0000" "0000" "0000" "0000" "00"));
+    QCOMPARE(loadQuestionBank(m_folder->nativePath()).questions(), std::vector<QuestionRecord>{QuestionRecord{}});
 }
 
 void QuestionBankFileTest::saveOverALongerBankLeavesOnlyTheNewOne()
 {
     std::vector<QuestionRecord> ten;
     for (int number = 1; number <= 10; ++number)
-        ten.push_back(Numbered(number));
-    SaveQuestionBank(folder->NativePath(), ten);
-    QCOMPARE(LoadQuestionBank(folder->NativePath()).Questions(), ten);
+        ten.push_back(numbered(number));
+    saveQuestionBank(m_folder->nativePath(), ten);
+    QCOMPARE(loadQuestionBank(m_folder->nativePath()).questions(), ten);
 
-    SaveQuestionBank(folder->NativePath(), {AbcQuestion()});
-    QCOMPARE(folder->Read(FileName), OneQuestionBank);
+    saveQuestionBank(m_folder->nativePath(), {abcQuestion()});
+    QCOMPARE(m_folder->read(FileName), OneQuestionBank);
 }
 
 void QuestionBankFileTest::saveReplacesALeftoverTemporaryFile()
 {
-    QVERIFY(folder->Write(TemporaryFileName(getpid()).c_str(), QByteArray(4096, '\x55')));
-    SaveQuestionBank(folder->NativePath(), {AbcQuestion()});
-    QCOMPARE(folder->Read(FileName), OneQuestionBank);
-    QCOMPARE(folder->Entries(), QStringList{FileName});
+    QVERIFY(m_folder->write(temporaryFileName(getpid()).c_str(), QByteArray(4096, '\x55')));
+    saveQuestionBank(m_folder->nativePath(), {abcQuestion()});
+    QCOMPARE(m_folder->read(FileName), OneQuestionBank);
+    QCOMPARE(m_folder->entries(), QStringList{FileName});
 }
 
 void QuestionBankFileTest::everyByteValueSurvivesLoadAndSave()
@@ -134,47 +134,47 @@ void QuestionBankFileTest::everyByteValueSurvivesLoadAndSave()
     QByteArray allBytes;
     for (int value = 0; value < 256; ++value)
         allBytes += static_cast<char>(value);
-    const QByteArray fixture = Hex("0100") + Hex("0001") + allBytes + Hex("0000") + Hex("0100") + "x" + Hex("0000")
-                               + Hex("8000") + allBytes.mid(128) + Hex("03");
-    QVERIFY(folder->Write(FileName, fixture));
+    const QByteArray fixture = hex("0100") + hex("0001") + allBytes + hex("0000") + hex("0100") + "x" + hex("0000")
+                               + hex("8000") + allBytes.mid(128) + hex("03");
+    QVERIFY(m_folder->write(FileName, fixture));
 
-    const std::vector<QuestionRecord> bank = LoadQuestionBank(folder->NativePath()).Questions();
+    const std::vector<QuestionRecord> bank = loadQuestionBank(m_folder->nativePath()).questions();
     QCOMPARE(bank.size(), 1u);
-    SaveQuestionBank(folder->NativePath(), bank);
-    QCOMPARE(folder->Read(FileName), fixture);
+    saveQuestionBank(m_folder->nativePath(), bank);
+    QCOMPARE(m_folder->read(FileName), fixture);
 }
 
 void QuestionBankFileTest::correctAnswerOutOfRangeLoadsAsStored()
 {
     QByteArray fixture = OneQuestionBank;
     fixture[fixture.size() - 1] = '\xC8';
-    QVERIFY(folder->Write(FileName, fixture));
-    const std::vector<QuestionRecord> bank = LoadQuestionBank(folder->NativePath()).Questions();
+    QVERIFY(m_folder->write(FileName, fixture));
+    const std::vector<QuestionRecord> bank = loadQuestionBank(m_folder->nativePath()).questions();
     QCOMPARE(bank.size(), 1u);
-    QCOMPARE(bank[0].CorrectAnswer, std::uint8_t{200});
-    SaveQuestionBank(folder->NativePath(), bank);
-    QCOMPARE(folder->Read(FileName), fixture);
+    QCOMPARE(bank[0].correctAnswer, std::uint8_t{200});
+    saveQuestionBank(m_folder->nativePath(), bank);
+    QCOMPARE(m_folder->read(FileName), fixture);
 }
 
 void QuestionBankFileTest::trailingBytesAreIgnored()
 {
-    QVERIFY(folder->Write(FileName, OneQuestionBank + Hex("FFFF0700")));
-    QCOMPARE(LoadQuestionBank(folder->NativePath()).Questions(), std::vector<QuestionRecord>{AbcQuestion()});
-    QCOMPARE(ReadQuestionCount(folder->NativePath()), std::int16_t{1});
+    QVERIFY(m_folder->write(FileName, OneQuestionBank + hex("FFFF0700")));
+    QCOMPARE(loadQuestionBank(m_folder->nativePath()).questions(), std::vector<QuestionRecord>{abcQuestion()});
+    QCOMPARE(readQuestionCount(m_folder->nativePath()), std::int16_t{1});
 }
 
 void QuestionBankFileTest::absentFileIsEmptyAndStaysAbsent()
 {
-    QVERIFY(LoadQuestionBank(folder->NativePath()).Empty());
-    QCOMPARE(ReadQuestionCount(folder->NativePath()), std::int16_t{0});
-    QVERIFY(folder->Entries().isEmpty());
+    QVERIFY(loadQuestionBank(m_folder->nativePath()).empty());
+    QCOMPARE(readQuestionCount(m_folder->nativePath()), std::int16_t{0});
+    QVERIFY(m_folder->entries().isEmpty());
 }
 
 void QuestionBankFileTest::readQuestionCountIgnoresDamagedRecords()
 {
-    QVERIFY(folder->Write(FileName, Hex("0500" "FFFF")));
-    QVERIFY_THROWS_EXCEPTION(DamagedFileError, LoadQuestionBank(folder->NativePath()));
-    QCOMPARE(ReadQuestionCount(folder->NativePath()), std::int16_t{5});
+    QVERIFY(m_folder->write(FileName, hex("0500" "FFFF")));
+    QVERIFY_THROWS_EXCEPTION(DamagedFileError, loadQuestionBank(m_folder->nativePath()));
+    QCOMPARE(readQuestionCount(m_folder->nativePath()), std::int16_t{5});
 }
 
 void QuestionBankFileTest::tooLargeIsRefusedBeforeWriting_data()
@@ -191,13 +191,13 @@ void QuestionBankFileTest::tooLargeIsRefusedBeforeWriting()
     QFETCH(int, questions);
     QFETCH(int, textBytes);
 
-    QVERIFY(folder->Write(FileName, OneQuestionBank));
+    QVERIFY(m_folder->write(FileName, OneQuestionBank));
     std::vector<QuestionRecord> bank(static_cast<std::size_t>(questions));
-    bank.back().AnswerText[3] = std::string(static_cast<std::size_t>(textBytes), 'x');
+    bank.back().answerText[3] = std::string(static_cast<std::size_t>(textBytes), 'x');
 
-    QVERIFY_THROWS_EXCEPTION(QuestionBankTooLargeError, SaveQuestionBank(folder->NativePath(), bank));
-    QCOMPARE(folder->Read(FileName), OneQuestionBank);
-    QCOMPARE(folder->Entries(), QStringList{FileName});
+    QVERIFY_THROWS_EXCEPTION(QuestionBankTooLargeError, saveQuestionBank(m_folder->nativePath(), bank));
+    QCOMPARE(m_folder->read(FileName), OneQuestionBank);
+    QCOMPARE(m_folder->entries(), QStringList{FileName});
 }
 
 void QuestionBankFileTest::textAtTheLengthLimitIsSaved_data()
@@ -216,14 +216,14 @@ void QuestionBankFileTest::textAtTheLengthLimitIsSaved()
 
     QuestionRecord question;
     for (int count = 0; count < 32767; ++count)
-        question.QuestionText += character.toStdString();
-    SaveQuestionBank(folder->NativePath(), {question});
+        question.questionText += character.toStdString();
+    saveQuestionBank(m_folder->nativePath(), {question});
 
-    const QByteArray bytes = folder->Read(FileName);
+    const QByteArray bytes = m_folder->read(FileName);
     QCOMPARE(bytes.size(), 2 + 11 + 32767);
-    QCOMPARE(bytes.mid(2, 2), Hex("FF7F"));
+    QCOMPARE(bytes.mid(2, 2), hex("FF7F"));
     QCOMPARE(bytes.mid(4, 32767), QByteArray(32767, byte));
-    QCOMPARE(LoadQuestionBank(folder->NativePath()).Questions(), std::vector<QuestionRecord>{question});
+    QCOMPARE(loadQuestionBank(m_folder->nativePath()).questions(), std::vector<QuestionRecord>{question});
 }
 
 void QuestionBankFileTest::damagedFile_data()
@@ -231,14 +231,14 @@ void QuestionBankFileTest::damagedFile_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<quint64>("offset");
 
-    QTest::newRow("one byte") << Hex("01") << quint64{0};
-    QTest::newRow("negative count") << Hex("FFFF") + OneQuestionBank.mid(2) << quint64{0};
-    QTest::newRow("count without records") << Hex("0100") << quint64{2};
-    QTest::newRow("huge count") << Hex("FF7F") + OneQuestionBank.mid(2) << quint64(OneQuestionBank.size());
-    QTest::newRow("text runs past the end") << Hex("0100" "0500616263") << quint64{2};
-    QTest::newRow("negative text length") << Hex("0100" "0000" "FFFF" "6161") << quint64{4};
-    QTest::newRow("no correct answer byte") << Hex("0100" "0000" "0000" "0000" "0000" "0000") << quint64{12};
-    QTest::newRow("second question cut") << Hex("0200") + OneQuestionBank.mid(2) + Hex("0100") << quint64{24};
+    QTest::newRow("one byte") << hex("01") << quint64{0};
+    QTest::newRow("negative count") << hex("FFFF") + OneQuestionBank.mid(2) << quint64{0};
+    QTest::newRow("count without records") << hex("0100") << quint64{2};
+    QTest::newRow("huge count") << hex("FF7F") + OneQuestionBank.mid(2) << quint64(OneQuestionBank.size());
+    QTest::newRow("text runs past the end") << hex("0100" "0500616263") << quint64{2};
+    QTest::newRow("negative text length") << hex("0100" "0000" "FFFF" "6161") << quint64{4};
+    QTest::newRow("no correct answer byte") << hex("0100" "0000" "0000" "0000" "0000" "0000") << quint64{12};
+    QTest::newRow("second question cut") << hex("0200") + OneQuestionBank.mid(2) + hex("0100") << quint64{24};
 }
 
 void QuestionBankFileTest::damagedFile()
@@ -246,52 +246,52 @@ void QuestionBankFileTest::damagedFile()
     QFETCH(QByteArray, bytes);
     QFETCH(quint64, offset);
 
-    QVERIFY(folder->Write(FileName, bytes));
+    QVERIFY(m_folder->write(FileName, bytes));
     try {
-        LoadQuestionBank(folder->NativePath());
+        loadQuestionBank(m_folder->nativePath());
         QFAIL("a damaged bank loaded");
     } catch (const DamagedFileError &error) {
-        QCOMPARE(error.Offset(), offset);
-        QCOMPARE(error.Path(), folder->NativeFilePath(FileName));
+        QCOMPARE(error.offset(), offset);
+        QCOMPARE(error.path(), m_folder->nativeFilePath(FileName));
         const QByteArray message(error.what());
-        QVERIFY2(message.startsWith(QByteArray::fromStdString(error.Path() + " is damaged at byte "
+        QVERIFY2(message.startsWith(QByteArray::fromStdString(error.path() + " is damaged at byte "
                                                               + std::to_string(offset) + ": ")),
                  message.constData());
     }
-    QCOMPARE(folder->Read(FileName), bytes);
+    QCOMPARE(m_folder->read(FileName), bytes);
 }
 
 void QuestionBankFileTest::everyTruncationIsReported()
 {
-    const std::vector<QuestionRecord> bank{AbcQuestion(), QuestionRecord{}, Numbered(7)};
-    SaveQuestionBank(folder->NativePath(), bank);
-    const QByteArray whole = folder->Read(FileName);
+    const std::vector<QuestionRecord> bank{abcQuestion(), QuestionRecord{}, numbered(7)};
+    saveQuestionBank(m_folder->nativePath(), bank);
+    const QByteArray whole = m_folder->read(FileName);
 
     for (qsizetype cut = 0; cut < whole.size(); ++cut) {
-        QVERIFY(folder->Write(FileName, whole.left(cut)));
+        QVERIFY(m_folder->write(FileName, whole.left(cut)));
         try {
-            LoadQuestionBank(folder->NativePath());
+            loadQuestionBank(m_folder->nativePath());
             QFAIL(qPrintable(QString("a bank cut at %1 bytes loaded").arg(cut)));
         } catch (const DamagedFileError &error) {
-            QVERIFY2(error.Offset() <= static_cast<quint64>(cut), qPrintable(QString("cut at %1").arg(cut)));
+            QVERIFY2(error.offset() <= static_cast<quint64>(cut), qPrintable(QString("cut at %1").arg(cut)));
         }
         if (cut < 2)
-            QVERIFY_THROWS_EXCEPTION(DamagedFileError, ReadQuestionCount(folder->NativePath()));
+            QVERIFY_THROWS_EXCEPTION(DamagedFileError, readQuestionCount(m_folder->nativePath()));
         else
-            QCOMPARE(ReadQuestionCount(folder->NativePath()), std::int16_t{3});
+            QCOMPARE(readQuestionCount(m_folder->nativePath()), std::int16_t{3});
     }
 }
 
 void QuestionBankFileTest::fileSystemFailureNamesThePath()
 {
-    QVERIFY(QDir(folder->FilePath(FileName)).mkpath("."));
+    QVERIFY(QDir(m_folder->filePath(FileName)).mkpath("."));
     try {
-        LoadQuestionBank(folder->NativePath());
+        loadQuestionBank(m_folder->nativePath());
         QFAIL("a folder loaded as a bank");
     } catch (const NotRegularFileError &error) {
-        QCOMPARE(int(error.Found()), int(NotRegularFileError::Kind::Folder));
+        QCOMPARE(int(error.found()), int(NotRegularFileError::Kind::Folder));
         QCOMPARE(QByteArray(error.what()),
-                 QByteArray::fromStdString(error.Path() + " is a folder, not a data file; the exam suite reads "
+                 QByteArray::fromStdString(error.path() + " is a folder, not a data file; the exam suite reads "
                                                           "and writes only regular files"));
     }
 }
@@ -299,13 +299,13 @@ void QuestionBankFileTest::fileSystemFailureNamesThePath()
 // Refused from its size alone: nothing of it is read.
 void QuestionBankFileTest::fileLargerThanAnyBankIsDamaged()
 {
-    QVERIFY(folder->Write(FileName, OneQuestionBank));
-    QVERIFY(QFile::resize(folder->FilePath(FileName), qint64(Detail::MaxQuestionBankFileSize) + 1));
+    QVERIFY(m_folder->write(FileName, OneQuestionBank));
+    QVERIFY(QFile::resize(m_folder->filePath(FileName), qint64(Detail::MaxQuestionBankFileSize) + 1));
     try {
-        LoadQuestionBank(folder->NativePath());
+        loadQuestionBank(m_folder->nativePath());
         QFAIL("a file larger than any bank was loaded");
     } catch (const DamagedFileError &error) {
-        QCOMPARE(error.Offset(), Detail::MaxQuestionBankFileSize);
+        QCOMPARE(error.offset(), Detail::MaxQuestionBankFileSize);
     }
 }
 
@@ -313,40 +313,40 @@ void QuestionBankFileTest::fileLargerThanAnyBankIsDamaged()
 // editor does to the others; here it holds the bytes the code page leaves undefined.
 void QuestionBankFileTest::savingKeepsUntouchedQuestionsByteForByte()
 {
-    const QByteArray undefined = Hex("0200818D" "02008F90" "01009D" "0000" "0000" "03");
+    const QByteArray undefined = hex("0200818D" "02008F90" "01009D" "0000" "0000" "03");
     const QByteArray abcRecord = OneQuestionBank.mid(2);
-    QVERIFY(folder->Write(FileName, Hex("0300") + undefined + abcRecord + undefined + Hex("FFFF")));
+    QVERIFY(m_folder->write(FileName, hex("0300") + undefined + abcRecord + undefined + hex("FFFF")));
 
-    QuestionBank bank = LoadQuestionBank(folder->NativePath());
-    QCOMPARE(bank.Count(), 3);
-    QCOMPARE(bank.At(1), AbcQuestion());
-    bank.Set(1, QuestionRecord{});
-    bank.Append(AbcQuestion());
-    bank.Append(Numbered(5));
-    bank.RemoveLast();
-    SaveQuestionBank(folder->NativePath(), bank);
+    QuestionBank bank = loadQuestionBank(m_folder->nativePath());
+    QCOMPARE(bank.count(), 3);
+    QCOMPARE(bank.at(1), abcQuestion());
+    bank.set(1, QuestionRecord{});
+    bank.append(abcQuestion());
+    bank.append(numbered(5));
+    bank.removeLast();
+    saveQuestionBank(m_folder->nativePath(), bank);
 
-    const QByteArray emptyQuestion = Hex("0000" "0000" "0000" "0000" "0000" "00");
-    QCOMPARE(folder->Read(FileName), Hex("0400") + undefined + emptyQuestion + undefined + abcRecord);
-    QCOMPARE(LoadQuestionBank(folder->NativePath()), bank);
+    const QByteArray emptyQuestion = hex("0000" "0000" "0000" "0000" "0000" "00");
+    QCOMPARE(m_folder->read(FileName), hex("0400") + undefined + emptyQuestion + undefined + abcRecord);
+    QCOMPARE(loadQuestionBank(m_folder->nativePath()), bank);
 }
 
 // Removing the file's last questions drops their edits; what is appended then takes their places.
 void QuestionBankFileTest::removingEditedQuestionsOfTheFile()
 {
-    SaveQuestionBank(folder->NativePath(), {Numbered(1), Numbered(2), Numbered(3)});
-    QuestionBank bank = LoadQuestionBank(folder->NativePath());
-    bank.Set(1, Numbered(7));
-    bank.Set(2, Numbered(8));
-    bank.RemoveLast();
-    bank.RemoveLast();
-    bank.Append(Numbered(9));
-    QCOMPARE(bank.At(1), Numbered(9));
-    QCOMPARE(bank.ChangedPositions(), std::vector<int>{1});
-    bank.Set(1, Numbered(5));
-    SaveQuestionBank(folder->NativePath(), bank);
-    QCOMPARE(LoadQuestionBank(folder->NativePath()).Questions(),
-             (std::vector<QuestionRecord>{Numbered(1), Numbered(5)}));
+    saveQuestionBank(m_folder->nativePath(), {numbered(1), numbered(2), numbered(3)});
+    QuestionBank bank = loadQuestionBank(m_folder->nativePath());
+    bank.set(1, numbered(7));
+    bank.set(2, numbered(8));
+    bank.removeLast();
+    bank.removeLast();
+    bank.append(numbered(9));
+    QCOMPARE(bank.at(1), numbered(9));
+    QCOMPARE(bank.changedPositions(), std::vector<int>{1});
+    bank.set(1, numbered(5));
+    saveQuestionBank(m_folder->nativePath(), bank);
+    QCOMPARE(loadQuestionBank(m_folder->nativePath()).questions(),
+             (std::vector<QuestionRecord>{numbered(1), numbered(5)}));
 }
 
 QTEST_GUILESS_MAIN(QuestionBankFileTest)

@@ -8,12 +8,12 @@
 
 using namespace ExamData;
 using namespace ExamData::ResultsFile;
-using DataTest::Hex;
+using DataTest::hex;
 
 namespace {
 
 // The most memory the process has held so far.
-long PeakMemoryKilobytes()
+long peakMemoryKilobytes()
 {
     rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
@@ -21,32 +21,32 @@ long PeakMemoryKilobytes()
 }
 
 // Employee 123456, Ann Lee, 3/4/2024, 754321 ms, positions 0 and 4 wrong.
-const QByteArray AnnBytes = Hex("40E20100" "416E6E00" "4C656500" "332F342F3230323400" "91820B00" "0200" "0000" "0400");
-// Employee 654321, Bo Kay, 3/5/2024, 60000 ms, nothing wrong: the record ends after WrongCount.
-const QByteArray BoBytes = Hex("F1FB0900" "426F00" "4B617900" "332F352F3230323400" "60EA0000" "0000");
+const QByteArray AnnBytes = hex("40E20100" "416E6E00" "4C656500" "332F342F3230323400" "91820B00" "0200" "0000" "0400");
+// Employee 654321, Bo Kay, 3/5/2024, 60000 ms, nothing wrong: the record ends after wrongCount.
+const QByteArray BoBytes = hex("F1FB0900" "426F00" "4B617900" "332F352F3230323400" "60EA0000" "0000");
 // Employee 7 with texts of bytes above 127, the five bytes the code page leaves undefined among them.
-const QByteArray HighBytes = Hex("07000000" "80818D8F909D00" "E9FF00" "9900" "05000000" "0100" "0200");
+const QByteArray HighBytes = hex("07000000" "80818D8F909D00" "E9FF00" "9900" "05000000" "0100" "0200");
 
-TestRecord Ann()
+TestRecord ann()
 {
     return {123456, "Ann", "Lee", "3/4/2024", 754321, {0, 4}};
 }
 
-TestRecord Bo()
+TestRecord bo()
 {
     return {654321, "Bo", "Kay", "3/5/2024", 60000, {}};
 }
 
-TestRecord High()
+TestRecord high()
 {
     return {7, "\xE2\x82\xAC\xC2\x81\xC2\x8D\xC2\x8F\xC2\x90\xC2\x9D", "\xC3\xA9\xC3\xBF", "\xE2\x84\xA2", 5, {2}};
 }
 
-const QByteArray ThreeRecords = Hex("0300") + AnnBytes + HighBytes + BoBytes;
+const QByteArray ThreeRecords = hex("0300") + AnnBytes + HighBytes + BoBytes;
 
-std::vector<TestRecord> AllThree()
+std::vector<TestRecord> allThree()
 {
-    return {Ann(), High(), Bo()};
+    return {ann(), high(), bo()};
 }
 
 } // namespace
@@ -83,60 +83,60 @@ private slots:
     void sparseFileCostsOnlyItsRecords();
 
 private:
-    std::unique_ptr<TestFolder> folder;
+    std::unique_ptr<TestFolder> m_folder;
 };
 
 void ResultsFileTest::init()
 {
-    folder = std::make_unique<TestFolder>();
-    QVERIFY(folder->IsValid());
+    m_folder = std::make_unique<TestFolder>();
+    QVERIFY(m_folder->isValid());
 }
 
 void ResultsFileTest::appendsAnnThenBo()
 {
-    AppendTestRecord(folder->NativePath(), Ann());
-    QCOMPARE(folder->Read(FileName), Hex("0100") + AnnBytes);
-    QCOMPARE(folder->Read(FileName).size(), 33);
+    appendTestRecord(m_folder->nativePath(), ann());
+    QCOMPARE(m_folder->read(FileName), hex("0100") + AnnBytes);
+    QCOMPARE(m_folder->read(FileName).size(), 33);
 
-    AppendTestRecord(folder->NativePath(), Bo());
-    QCOMPARE(folder->Read(FileName), Hex("0200") + AnnBytes + BoBytes);
-    QCOMPARE(folder->Entries(), QStringList{FileName});
+    appendTestRecord(m_folder->nativePath(), bo());
+    QCOMPARE(m_folder->read(FileName), hex("0200") + AnnBytes + BoBytes);
+    QCOMPARE(m_folder->entries(), QStringList{FileName});
 }
 
 void ResultsFileTest::removesAnnBeforeBo()
 {
-    QVERIFY(folder->Write(FileName, Hex("0200") + AnnBytes + BoBytes));
-    const RemoveResult result = RemoveTestRecord(folder->NativePath(), 0, Ann());
-    QCOMPARE(result.Outcome, RemoveOutcome::Removed);
-    QCOMPARE(result.Records.Records(), std::vector<TestRecord>{Bo()});
-    QCOMPARE(folder->Read(FileName), Hex("0100") + BoBytes);
-    QCOMPARE(folder->Entries(), QStringList{FileName});
+    QVERIFY(m_folder->write(FileName, hex("0200") + AnnBytes + BoBytes));
+    const RemoveResult result = removeTestRecord(m_folder->nativePath(), 0, ann());
+    QCOMPARE(result.outcome, RemoveOutcome::Removed);
+    QCOMPARE(result.records.records(), std::vector<TestRecord>{bo()});
+    QCOMPARE(m_folder->read(FileName), hex("0100") + BoBytes);
+    QCOMPARE(m_folder->entries(), QStringList{FileName});
 }
 
 void ResultsFileTest::loadsTotalTimeInMilliseconds()
 {
-    QVERIFY(folder->Write(FileName, ThreeRecords));
-    const std::optional<std::vector<TestRecord>> records = DataTest::Decoded(LoadTestRecords(folder->NativePath()));
+    QVERIFY(m_folder->write(FileName, ThreeRecords));
+    const std::optional<std::vector<TestRecord>> records = DataTest::decoded(loadTestRecords(m_folder->nativePath()));
     QVERIFY(records.has_value());
-    QCOMPARE(*records, AllThree());
-    QCOMPARE(records->front().TotalTime, 754321);
+    QCOMPARE(*records, allThree());
+    QCOMPARE(records->front().totalTime, 754321);
 }
 
 void ResultsFileTest::absentFileIsReportedAndStaysAbsent()
 {
-    QCOMPARE(LoadTestRecords(folder->NativePath()), std::nullopt);
-    const RemoveResult result = RemoveTestRecord(folder->NativePath(), 0, Ann());
-    QCOMPARE(result.Outcome, RemoveOutcome::FileAbsent);
-    QVERIFY(result.Records.Empty());
-    QVERIFY(folder->Entries().isEmpty());
+    QCOMPARE(loadTestRecords(m_folder->nativePath()), std::nullopt);
+    const RemoveResult result = removeTestRecord(m_folder->nativePath(), 0, ann());
+    QCOMPARE(result.outcome, RemoveOutcome::FileAbsent);
+    QVERIFY(result.records.empty());
+    QVERIFY(m_folder->entries().isEmpty());
 }
 
 void ResultsFileTest::countZeroIsAnEmptyList_data()
 {
     QTest::addColumn<QByteArray>("bytes");
 
-    QTest::newRow("count 0") << Hex("0000");
-    QTest::newRow("count 0 and leftovers") << Hex("0000") + AnnBytes.left(9);
+    QTest::newRow("count 0") << hex("0000");
+    QTest::newRow("count 0 and leftovers") << hex("0000") + AnnBytes.left(9);
     // What a first append leaves when it is cut short right after creating the file.
     QTest::newRow("no bytes at all") << QByteArray();
 }
@@ -145,19 +145,19 @@ void ResultsFileTest::countZeroIsAnEmptyList()
 {
     QFETCH(QByteArray, bytes);
 
-    QVERIFY(folder->Write(FileName, bytes));
-    const std::optional<std::vector<TestRecord>> records = DataTest::Decoded(LoadTestRecords(folder->NativePath()));
+    QVERIFY(m_folder->write(FileName, bytes));
+    const std::optional<std::vector<TestRecord>> records = DataTest::decoded(loadTestRecords(m_folder->nativePath()));
     QVERIFY(records.has_value());
     QVERIFY(records->empty());
 
-    AppendTestRecord(folder->NativePath(), Ann());
-    QCOMPARE(folder->Read(FileName), Hex("0100") + AnnBytes);
+    appendTestRecord(m_folder->nativePath(), ann());
+    QCOMPARE(m_folder->read(FileName), hex("0100") + AnnBytes);
 }
 
 void ResultsFileTest::trailingBytesAreIgnored()
 {
-    QVERIFY(folder->Write(FileName, Hex("0100") + AnnBytes + Hex("FFFF") + BoBytes));
-    QCOMPARE(DataTest::Decoded(LoadTestRecords(folder->NativePath())), std::optional(std::vector<TestRecord>{Ann()}));
+    QVERIFY(m_folder->write(FileName, hex("0100") + AnnBytes + hex("FFFF") + BoBytes));
+    QCOMPARE(DataTest::decoded(loadTestRecords(m_folder->nativePath())), std::optional(std::vector<TestRecord>{ann()}));
 }
 
 void ResultsFileTest::removeKeepsTheOthersByteForByte_data()
@@ -165,9 +165,9 @@ void ResultsFileTest::removeKeepsTheOthersByteForByte_data()
     QTest::addColumn<int>("position");
     QTest::addColumn<QByteArray>("kept");
 
-    QTest::newRow("first") << 0 << Hex("0200") + HighBytes + BoBytes;
-    QTest::newRow("middle, bytes above 127 removed") << 1 << Hex("0200") + AnnBytes + BoBytes;
-    QTest::newRow("last") << 2 << Hex("0200") + AnnBytes + HighBytes;
+    QTest::newRow("first") << 0 << hex("0200") + HighBytes + BoBytes;
+    QTest::newRow("middle, bytes above 127 removed") << 1 << hex("0200") + AnnBytes + BoBytes;
+    QTest::newRow("last") << 2 << hex("0200") + AnnBytes + HighBytes;
 }
 
 void ResultsFileTest::removeKeepsTheOthersByteForByte()
@@ -175,26 +175,26 @@ void ResultsFileTest::removeKeepsTheOthersByteForByte()
     QFETCH(int, position);
     QFETCH(QByteArray, kept);
 
-    QVERIFY(folder->Write(FileName, ThreeRecords));
-    std::vector<TestRecord> expected = AllThree();
+    QVERIFY(m_folder->write(FileName, ThreeRecords));
+    std::vector<TestRecord> expected = allThree();
     const TestRecord removed = expected[static_cast<std::size_t>(position)];
     expected.erase(expected.begin() + position);
 
-    const RemoveResult result = RemoveTestRecord(folder->NativePath(), position, removed);
-    QCOMPARE(result.Outcome, RemoveOutcome::Removed);
-    QCOMPARE(result.Records.Records(), expected);
-    QCOMPARE(folder->Read(FileName), kept);
-    QCOMPARE(folder->Entries(), QStringList{FileName});
+    const RemoveResult result = removeTestRecord(m_folder->nativePath(), position, removed);
+    QCOMPARE(result.outcome, RemoveOutcome::Removed);
+    QCOMPARE(result.records.records(), expected);
+    QCOMPARE(m_folder->read(FileName), kept);
+    QCOMPARE(m_folder->entries(), QStringList{FileName});
 }
 
 void ResultsFileTest::longLeftoverTemporaryFileLeavesNoTrace()
 {
-    QVERIFY(folder->Write(FileName, ThreeRecords));
-    QVERIFY(folder->Write(TemporaryFileName, QByteArray(1000, '\x7E')));
+    QVERIFY(m_folder->write(FileName, ThreeRecords));
+    QVERIFY(m_folder->write(TemporaryFileName, QByteArray(1000, '\x7E')));
 
-    QCOMPARE(RemoveTestRecord(folder->NativePath(), 2, Bo()).Outcome, RemoveOutcome::Removed);
-    QCOMPARE(folder->Read(FileName), Hex("0200") + AnnBytes + HighBytes);
-    QCOMPARE(folder->Entries(), QStringList{FileName});
+    QCOMPARE(removeTestRecord(m_folder->nativePath(), 2, bo()).outcome, RemoveOutcome::Removed);
+    QCOMPARE(m_folder->read(FileName), hex("0200") + AnnBytes + HighBytes);
+    QCOMPARE(m_folder->entries(), QStringList{FileName});
 }
 
 void ResultsFileTest::removingTheOnlyRecordLeavesNoFile_data()
@@ -209,15 +209,15 @@ void ResultsFileTest::removingTheOnlyRecordLeavesNoFile()
 {
     QFETCH(bool, leftover);
 
-    QVERIFY(folder->Write(FileName, Hex("0100") + AnnBytes));
+    QVERIFY(m_folder->write(FileName, hex("0100") + AnnBytes));
     if (leftover)
-        QVERIFY(folder->Write(TemporaryFileName, Hex("0100") + BoBytes));
+        QVERIFY(m_folder->write(TemporaryFileName, hex("0100") + BoBytes));
 
-    const RemoveResult result = RemoveTestRecord(folder->NativePath(), 0, Ann());
-    QCOMPARE(result.Outcome, RemoveOutcome::Removed);
-    QVERIFY(result.Records.Empty());
-    QVERIFY(folder->Entries().isEmpty());
-    QCOMPARE(LoadTestRecords(folder->NativePath()), std::nullopt);
+    const RemoveResult result = removeTestRecord(m_folder->nativePath(), 0, ann());
+    QCOMPARE(result.outcome, RemoveOutcome::Removed);
+    QVERIFY(result.records.empty());
+    QVERIFY(m_folder->entries().isEmpty());
+    QCOMPARE(loadTestRecords(m_folder->nativePath()), std::nullopt);
 }
 
 void ResultsFileTest::recordMovedChangesNothing_data()
@@ -225,16 +225,16 @@ void ResultsFileTest::recordMovedChangesNothing_data()
     QTest::addColumn<int>("position");
     QTest::addColumn<TestRecord>("expected");
 
-    TestRecord otherName = High();
-    otherName.LastName = "Lee";
-    TestRecord otherTime = High();
-    otherTime.TotalTime = 6;
-    TestRecord otherWrong = High();
-    otherWrong.WrongQuestions = {2, 3};
+    TestRecord otherName = high();
+    otherName.lastName = "Lee";
+    TestRecord otherTime = high();
+    otherTime.totalTime = 6;
+    TestRecord otherWrong = high();
+    otherWrong.wrongQuestions = {2, 3};
 
-    QTest::newRow("negative position") << -1 << Ann();
-    QTest::newRow("position past the end") << 3 << Bo();
-    QTest::newRow("another record at the position") << 1 << Ann();
+    QTest::newRow("negative position") << -1 << ann();
+    QTest::newRow("position past the end") << 3 << bo();
+    QTest::newRow("another record at the position") << 1 << ann();
     QTest::newRow("other name") << 1 << otherName;
     QTest::newRow("other time") << 1 << otherTime;
     QTest::newRow("other wrong answers") << 1 << otherWrong;
@@ -245,12 +245,12 @@ void ResultsFileTest::recordMovedChangesNothing()
     QFETCH(int, position);
     QFETCH(TestRecord, expected);
 
-    QVERIFY(folder->Write(FileName, ThreeRecords));
-    const RemoveResult result = RemoveTestRecord(folder->NativePath(), position, expected);
-    QCOMPARE(result.Outcome, RemoveOutcome::RecordMoved);
-    QCOMPARE(result.Records.Records(), AllThree());
-    QCOMPARE(folder->Read(FileName), ThreeRecords);
-    QCOMPARE(folder->Entries(), QStringList{FileName});
+    QVERIFY(m_folder->write(FileName, ThreeRecords));
+    const RemoveResult result = removeTestRecord(m_folder->nativePath(), position, expected);
+    QCOMPARE(result.outcome, RemoveOutcome::RecordMoved);
+    QCOMPARE(result.records.records(), allThree());
+    QCOMPARE(m_folder->read(FileName), ThreeRecords);
+    QCOMPARE(m_folder->entries(), QStringList{FileName});
 }
 
 void ResultsFileTest::appendWritesBehindTheLastCompleteRecord_data()
@@ -266,9 +266,9 @@ void ResultsFileTest::appendWritesBehindTheLastCompleteRecord()
 {
     QFETCH(QByteArray, leftovers);
 
-    QVERIFY(folder->Write(FileName, Hex("0100") + AnnBytes + leftovers));
-    AppendTestRecord(folder->NativePath(), Bo());
-    QCOMPARE(folder->Read(FileName), Hex("0200") + AnnBytes + BoBytes);
+    QVERIFY(m_folder->write(FileName, hex("0100") + AnnBytes + leftovers));
+    appendTestRecord(m_folder->nativePath(), bo());
+    QCOMPARE(m_folder->read(FileName), hex("0200") + AnnBytes + BoBytes);
 }
 
 void ResultsFileTest::fullFileRefusesAppend_data()
@@ -289,39 +289,39 @@ void ResultsFileTest::fullFileRefusesAppend()
     QByteArray bytes(2 + 13 * records, '\0');
     bytes[0] = static_cast<char>(records & 0xFF);
     bytes[1] = static_cast<char>(records >> 8);
-    QVERIFY(folder->Write(FileName, bytes));
+    QVERIFY(m_folder->write(FileName, bytes));
 
     if (refused) {
-        QVERIFY_THROWS_EXCEPTION(ResultsFileFullError, AppendTestRecord(folder->NativePath(), Bo()));
-        QCOMPARE(folder->Read(FileName), bytes);
+        QVERIFY_THROWS_EXCEPTION(ResultsFileFullError, appendTestRecord(m_folder->nativePath(), bo()));
+        QCOMPARE(m_folder->read(FileName), bytes);
     } else {
-        AppendTestRecord(folder->NativePath(), Bo());
-        QCOMPARE(folder->Read(FileName), Hex("FF7F") + bytes.mid(2) + BoBytes);
+        appendTestRecord(m_folder->nativePath(), bo());
+        QCOMPARE(m_folder->read(FileName), hex("FF7F") + bytes.mid(2) + BoBytes);
     }
 }
 
 void ResultsFileTest::tooManyWrongAnswersAreRefused()
 {
-    TestRecord record = Bo();
-    record.WrongQuestions.assign(32768, 1);
-    QVERIFY_THROWS_EXCEPTION(DataFileError, AppendTestRecord(folder->NativePath(), record));
-    QVERIFY(folder->Entries().isEmpty());
+    TestRecord record = bo();
+    record.wrongQuestions.assign(32768, 1);
+    QVERIFY_THROWS_EXCEPTION(DataFileError, appendTestRecord(m_folder->nativePath(), record));
+    QVERIFY(m_folder->entries().isEmpty());
 }
 
 void ResultsFileTest::everyByteValueSurvivesLoadAndAppend()
 {
-    const QByteArray all = QByteArray::fromStdString(DataTest::AllNonZeroBytes());
-    const QByteArray fixture = Hex("0100") + Hex("01000000") + all.left(127) + '\0' + all.mid(127) + '\0' + all
-                               + '\0' + Hex("00000000" "0000");
-    QVERIFY(folder->Write(FileName, fixture));
-    const std::optional<std::vector<TestRecord>> records = DataTest::Decoded(LoadTestRecords(folder->NativePath()));
+    const QByteArray all = QByteArray::fromStdString(DataTest::allNonZeroBytes());
+    const QByteArray fixture = hex("0100") + hex("01000000") + all.left(127) + '\0' + all.mid(127) + '\0' + all
+                               + '\0' + hex("00000000" "0000");
+    QVERIFY(m_folder->write(FileName, fixture));
+    const std::optional<std::vector<TestRecord>> records = DataTest::decoded(loadTestRecords(m_folder->nativePath()));
     QVERIFY(records.has_value());
     QCOMPARE(records->size(), 1u);
 
     TestFolder copy;
-    QVERIFY(copy.IsValid());
-    AppendTestRecord(copy.NativePath(), records->front());
-    QCOMPARE(copy.Read(FileName), fixture);
+    QVERIFY(copy.isValid());
+    appendTestRecord(copy.nativePath(), records->front());
+    QCOMPARE(copy.read(FileName), fixture);
 }
 
 void ResultsFileTest::damagedFile_data()
@@ -330,17 +330,17 @@ void ResultsFileTest::damagedFile_data()
     QTest::addColumn<quint64>("offset");
     QTest::addColumn<QByteArray>("problem");
 
-    QTest::newRow("one byte") << Hex("01") << quint64{0} << QByteArray("too short");
-    QTest::newRow("negative count") << Hex("FFFF") + AnnBytes << quint64{0} << QByteArray("negative");
-    QTest::newRow("count without records") << Hex("0100") << quint64{2} << QByteArray("ends after 0 of the 1");
-    QTest::newRow("huge count") << Hex("FF7F") + AnnBytes + BoBytes << quint64{59}
+    QTest::newRow("one byte") << hex("01") << quint64{0} << QByteArray("too short");
+    QTest::newRow("negative count") << hex("FFFF") + AnnBytes << quint64{0} << QByteArray("negative");
+    QTest::newRow("count without records") << hex("0100") << quint64{2} << QByteArray("ends after 0 of the 1");
+    QTest::newRow("huge count") << hex("FF7F") + AnnBytes + BoBytes << quint64{59}
                                 << QByteArray("ends after 2 of the 32767");
-    QTest::newRow("employee number cut") << Hex("0100" "40E2") << quint64{2} << QByteArray("ends inside record 1");
-    QTest::newRow("text without zero byte") << Hex("0100" "40E20100" "416E6E") << quint64{6}
+    QTest::newRow("employee number cut") << hex("0100" "40E2") << quint64{2} << QByteArray("ends inside record 1");
+    QTest::newRow("text without zero byte") << hex("0100" "40E20100" "416E6E") << quint64{6}
                                             << QByteArray("no terminating zero byte");
-    QTest::newRow("negative wrong count") << Hex("0200") + AnnBytes + BoBytes.left(24) + Hex("FFFF") << quint64{57}
+    QTest::newRow("negative wrong count") << hex("0200") + AnnBytes + BoBytes.left(24) + hex("FFFF") << quint64{57}
                                           << QByteArray("negative number of wrong answers");
-    QTest::newRow("wrong answers past the end") << Hex("0100") + AnnBytes.left(25) + Hex("0300" "0000" "0400")
+    QTest::newRow("wrong answers past the end") << hex("0100") + AnnBytes.left(25) + hex("0300" "0000" "0400")
                                                 << quint64{27} << QByteArray("run past the end");
 }
 
@@ -350,38 +350,38 @@ void ResultsFileTest::damagedFile()
     QFETCH(quint64, offset);
     QFETCH(QByteArray, problem);
 
-    QVERIFY(folder->Write(FileName, bytes));
+    QVERIFY(m_folder->write(FileName, bytes));
     try {
-        LoadTestRecords(folder->NativePath());
+        loadTestRecords(m_folder->nativePath());
         QFAIL("damaged results loaded");
     } catch (const DamagedFileError &error) {
-        QCOMPARE(error.Offset(), offset);
+        QCOMPARE(error.offset(), offset);
         const QByteArray message(error.what());
-        QVERIFY2(message.startsWith(QByteArray::fromStdString(folder->NativeFilePath(FileName)
+        QVERIFY2(message.startsWith(QByteArray::fromStdString(m_folder->nativeFilePath(FileName)
                                                               + " is damaged at byte " + std::to_string(offset))),
                  message.constData());
         QVERIFY2(message.contains(problem), message.constData());
     }
 
-    QVERIFY_THROWS_EXCEPTION(DamagedFileError, AppendTestRecord(folder->NativePath(), Bo()));
-    QVERIFY_THROWS_EXCEPTION(DamagedFileError, RemoveTestRecord(folder->NativePath(), 0, Ann()));
-    QCOMPARE(folder->Read(FileName), bytes);
-    QCOMPARE(folder->Entries(), QStringList{FileName});
+    QVERIFY_THROWS_EXCEPTION(DamagedFileError, appendTestRecord(m_folder->nativePath(), bo()));
+    QVERIFY_THROWS_EXCEPTION(DamagedFileError, removeTestRecord(m_folder->nativePath(), 0, ann()));
+    QCOMPARE(m_folder->read(FileName), bytes);
+    QCOMPARE(m_folder->entries(), QStringList{FileName});
 }
 
 void ResultsFileTest::everyTruncationIsReported()
 {
     for (qsizetype cut = 1; cut < ThreeRecords.size(); ++cut) {
         const QByteArray bytes = ThreeRecords.left(cut);
-        QVERIFY(folder->Write(FileName, bytes));
+        QVERIFY(m_folder->write(FileName, bytes));
         try {
-            LoadTestRecords(folder->NativePath());
+            loadTestRecords(m_folder->nativePath());
             QFAIL(qPrintable(QString("results cut at %1 bytes loaded").arg(cut)));
         } catch (const DamagedFileError &error) {
-            QVERIFY2(error.Offset() <= static_cast<quint64>(cut), qPrintable(QString("cut at %1").arg(cut)));
+            QVERIFY2(error.offset() <= static_cast<quint64>(cut), qPrintable(QString("cut at %1").arg(cut)));
         }
-        QVERIFY_THROWS_EXCEPTION(DamagedFileError, AppendTestRecord(folder->NativePath(), Bo()));
-        QCOMPARE(folder->Read(FileName), bytes);
+        QVERIFY_THROWS_EXCEPTION(DamagedFileError, appendTestRecord(m_folder->nativePath(), bo()));
+        QCOMPARE(m_folder->read(FileName), bytes);
     }
 }
 
@@ -389,21 +389,21 @@ void ResultsFileTest::everyTruncationIsReported()
 // as far as the records go, by every operation.
 void ResultsFileTest::sparseFileCostsOnlyItsRecords()
 {
-    constexpr qint64 SparseSize = qint64(2) << 30;
-    QVERIFY(folder->Write(FileName, ThreeRecords));
-    QVERIFY(QFile::resize(folder->FilePath(FileName), SparseSize));
-    const long before = PeakMemoryKilobytes();
+    constexpr qint64 sparseSize = qint64(2) << 30;
+    QVERIFY(m_folder->write(FileName, ThreeRecords));
+    QVERIFY(QFile::resize(m_folder->filePath(FileName), sparseSize));
+    const long before = peakMemoryKilobytes();
 
-    QCOMPARE(DataTest::Decoded(LoadTestRecords(folder->NativePath())), std::optional(AllThree()));
-    const RemoveResult result = RemoveTestRecord(folder->NativePath(), 1, High());
-    QCOMPARE(result.Outcome, RemoveOutcome::Removed);
-    QCOMPARE(folder->Read(FileName), Hex("0200") + AnnBytes + BoBytes);
+    QCOMPARE(DataTest::decoded(loadTestRecords(m_folder->nativePath())), std::optional(allThree()));
+    const RemoveResult result = removeTestRecord(m_folder->nativePath(), 1, high());
+    QCOMPARE(result.outcome, RemoveOutcome::Removed);
+    QCOMPARE(m_folder->read(FileName), hex("0200") + AnnBytes + BoBytes);
 
-    QVERIFY(QFile::resize(folder->FilePath(FileName), SparseSize));
-    AppendTestRecord(folder->NativePath(), Ann());
-    QCOMPARE(folder->Read(FileName), Hex("0300") + AnnBytes + BoBytes + AnnBytes);
+    QVERIFY(QFile::resize(m_folder->filePath(FileName), sparseSize));
+    appendTestRecord(m_folder->nativePath(), ann());
+    QCOMPARE(m_folder->read(FileName), hex("0300") + AnnBytes + BoBytes + AnnBytes);
 
-    QVERIFY2(PeakMemoryKilobytes() - before < 64 * 1024, "reading the records took memory for the whole file");
+    QVERIFY2(peakMemoryKilobytes() - before < 64 * 1024, "reading the records took memory for the whole file");
 }
 
 QTEST_GUILESS_MAIN(ResultsFileTest)

@@ -37,47 +37,47 @@ constexpr auto Patience = std::chrono::seconds(10);
 
 volatile std::sig_atomic_t StopRequested = 0;
 
-void RequestStop(int)
+void requestStop(int)
 {
     StopRequested = 1;
 }
 
-int StoredCount(const std::string &folder)
+int storedCount(const std::string &folder)
 {
-    const std::optional<QByteArray> bytes = Robustness::ReadBytes(folder, ResultsFile::FileName);
+    const std::optional<QByteArray> bytes = Robustness::readBytes(folder, ResultsFile::FileName);
     if (!bytes || bytes->size() < 2)
         return 0;
     return static_cast<std::uint8_t>(bytes->at(0)) | static_cast<std::uint8_t>(bytes->at(1)) << 8;
 }
 
-int Append(const std::string &folder, int first, int count, int backlog)
+int append(const std::string &folder, int first, int count, int backlog)
 {
     auto lastProgress = std::chrono::steady_clock::now();
     for (int number = first; number < first + count; ++number) {
-        while (StoredCount(folder) > backlog) {
+        while (storedCount(folder) > backlog) {
             if (std::chrono::steady_clock::now() - lastProgress > Patience) {
                 std::fprintf(stderr, "append: the removers did not keep up\n");
                 return 2;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
-        ResultsFile::AppendTestRecord(folder, Robustness::SampleRecord(number));
+        ResultsFile::appendTestRecord(folder, Robustness::sampleRecord(number));
         lastProgress = std::chrono::steady_clock::now();
     }
     std::printf("totals appended %d\n", count);
     return 0;
 }
 
-int Remove(const std::string &folder, unsigned seed, int count)
+int remove(const std::string &folder, unsigned seed, int count)
 {
     std::mt19937 random(seed);
     int moved = 0;
     int loads = 0;
     auto lastProgress = std::chrono::steady_clock::now();
     for (int removed = 0; removed < count;) {
-        const auto records = ResultsFile::LoadTestRecords(folder);
+        const auto records = ResultsFile::loadTestRecords(folder);
         ++loads;
-        if (!records || records->Empty()) {
+        if (!records || records->empty()) {
             if (std::chrono::steady_clock::now() - lastProgress > Patience) {
                 std::fprintf(stderr, "remove: no records to remove came\n");
                 return 2;
@@ -85,11 +85,11 @@ int Remove(const std::string &folder, unsigned seed, int count)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
             continue;
         }
-        const auto position = static_cast<int>(random() % static_cast<unsigned>(records->Count()));
-        const TestRecord record = records->At(position);
-        const auto result = ResultsFile::RemoveTestRecord(folder, position, record);
-        if (result.Outcome == ResultsFile::RemoveOutcome::Removed) {
-            std::printf("removed %d\n", record.EmployeeNumber);
+        const auto position = static_cast<int>(random() % static_cast<unsigned>(records->count()));
+        const TestRecord record = records->at(position);
+        const auto result = ResultsFile::removeTestRecord(folder, position, record);
+        if (result.outcome == ResultsFile::RemoveOutcome::Removed) {
+            std::printf("removed %d\n", record.employeeNumber);
             ++removed;
             lastProgress = std::chrono::steady_clock::now();
         } else {
@@ -102,45 +102,45 @@ int Remove(const std::string &folder, unsigned seed, int count)
 
 // A load that is not what some moment of the file held: a record twice, or one whose bytes
 // are not those appended for its number.
-bool IsWhole(const TestRecordList &records)
+bool isWhole(const TestRecordList &records)
 {
     std::set<std::int32_t> seen;
-    for (const TestRecord &record : records.Records()) {
-        if (!seen.insert(record.EmployeeNumber).second || record != Robustness::SampleRecord(record.EmployeeNumber)) {
-            std::fprintf(stderr, "read: record %d is damaged or there twice\n", record.EmployeeNumber);
+    for (const TestRecord &record : records.records()) {
+        if (!seen.insert(record.employeeNumber).second || record != Robustness::sampleRecord(record.employeeNumber)) {
+            std::fprintf(stderr, "read: record %d is damaged or there twice\n", record.employeeNumber);
             return false;
         }
     }
     return true;
 }
 
-int Read(const std::string &folder)
+int read(const std::string &folder)
 {
-    std::signal(SIGTERM, RequestStop);
+    std::signal(SIGTERM, requestStop);
     int loads = 0;
     while (StopRequested == 0) {
-        const auto records = ResultsFile::LoadTestRecords(folder);
+        const auto records = ResultsFile::loadTestRecords(folder);
         ++loads;
-        if (records && !IsWhole(*records))
+        if (records && !isWhole(*records))
             return 1;
     }
     std::printf("totals loads %d\n", loads);
     return 0;
 }
 
-int List(const std::string &folder)
+int list(const std::string &folder)
 {
-    const auto records = ResultsFile::LoadTestRecords(folder);
-    if (records && !IsWhole(*records))
+    const auto records = ResultsFile::loadTestRecords(folder);
+    if (records && !isWhole(*records))
         return 1;
-    const int count = records ? records->Count() : 0;
+    const int count = records ? records->count() : 0;
     for (int position = 0; position < count; ++position)
-        std::printf("record %d\n", records->EmployeeNumber(position));
+        std::printf("record %d\n", records->employeeNumber(position));
     std::printf("totals records %d\n", count);
     return 0;
 }
 
-int Usage()
+int usage()
 {
     std::fprintf(stderr, "usage: exam_stress_driver append FOLDER FIRST COUNT BACKLOG\n"
                          "       exam_stress_driver remove FOLDER SEED COUNT\n"
@@ -149,21 +149,21 @@ int Usage()
     return 64;
 }
 
-int Run(int argc, char *argv[])
+int run(int argc, char *argv[])
 {
     if (argc < 3)
-        return Usage();
+        return usage();
     const std::string mode = argv[1];
     const std::string folder = argv[2];
     if (mode == "append" && argc == 6)
-        return Append(folder, std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]));
+        return append(folder, std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]));
     if (mode == "remove" && argc == 5)
-        return Remove(folder, static_cast<unsigned>(std::atoi(argv[3])), std::atoi(argv[4]));
+        return remove(folder, static_cast<unsigned>(std::atoi(argv[3])), std::atoi(argv[4]));
     if (mode == "read" && argc == 3)
-        return Read(folder);
+        return read(folder);
     if (mode == "list" && argc == 3)
-        return List(folder);
-    return Usage();
+        return list(folder);
+    return usage();
 }
 
 } // namespace
@@ -173,7 +173,7 @@ int main(int argc, char *argv[])
     // Each report line reaches the script at once, even if the worker dies afterwards.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     try {
-        return Run(argc, argv);
+        return run(argc, argv);
     } catch (const DataFileError &error) {
         std::fprintf(stderr, "%s: %s\n", argv[1], error.what());
         return 1;

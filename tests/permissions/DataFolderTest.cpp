@@ -11,17 +11,17 @@
 
 namespace {
 
-std::string Native(const QString &path)
+std::string native(const QString &path)
 {
     return QFile::encodeName(path).toStdString();
 }
 
-bool SetMode(const QString &path, int mode)
+bool setMode(const QString &path, int mode)
 {
     return ::chmod(QFile::encodeName(path).constData(), mode_t(mode)) == 0;
 }
 
-bool WriteFile(const QString &path, const QByteArray &bytes)
+bool writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
@@ -81,26 +81,26 @@ void DataFolderTest::setting()
         QSKIP("only root can give the setting to another user; run the tests as root to check it");
 
     TestFolder programs;
-    const QString setting = programs.FilePath(QLatin1String(DataFolder::SettingFileName));
+    const QString setting = programs.filePath(QLatin1String(DataFolder::SettingFileName));
     if (content == "<link>") {
-        QVERIFY(programs.Write(QStringLiteral("elsewhere"), "/srv/exam\n"));
+        QVERIFY(programs.write(QStringLiteral("elsewhere"), "/srv/exam\n"));
         QVERIFY(QFile::link(QStringLiteral("elsewhere"), setting));
     } else if (content == "<dir>") {
         QVERIFY(QDir().mkdir(setting));
     } else if (!content.isNull()) {
-        QVERIFY(WriteFile(setting, content));
+        QVERIFY(writeFile(setting, content));
     }
     if (!content.isNull() && content != "<link>")
-        QVERIFY(SetMode(setting, mode));
+        QVERIFY(setMode(setting, mode));
     if (otherOwner)
         QVERIFY(::chown(QFile::encodeName(setting).constData(), Somebody, Somebody) == 0);
 
-    const DataFolder::Choice choice = DataFolder::Resolve(programs.Path());
-    QCOMPARE(choice.Folder, folder.isEmpty() ? programs.Path() : folder);
+    const DataFolder::Choice choice = DataFolder::resolve(programs.path());
+    QCOMPARE(choice.folder, folder.isEmpty() ? programs.path() : folder);
     if (problem.isEmpty())
-        QCOMPARE(choice.Problem, QString());
+        QCOMPARE(choice.problem, QString());
     else
-        QVERIFY2(choice.Problem.contains(problem), qPrintable(choice.Problem));
+        QVERIFY2(choice.problem.contains(problem), qPrintable(choice.problem));
 }
 
 void DataFolderTest::unsafeFolder_data()
@@ -139,24 +139,24 @@ void DataFolderTest::unsafeFolder()
         QSKIP("only root can give a folder to another user; run the tests as root to check it");
 
     TestFolder base;
-    const std::string baseReason = DataFolder::UnsafeFolderReason(base.NativePath());
+    const std::string baseReason = DataFolder::unsafeFolderReason(base.nativePath());
     if (!baseReason.empty())
         QSKIP(qPrintable(QStringLiteral("the temporary folder itself is not safe: %1").arg(QString::fromStdString(baseReason))));
-    const QString above = base.FilePath(QStringLiteral("above"));
+    const QString above = base.filePath(QStringLiteral("above"));
     const QString programs = above + QStringLiteral("/programs");
     QVERIFY(QDir().mkpath(programs));
     if (inside.endsWith(QLatin1Char('/')))
         QVERIFY(QDir().mkdir(programs + QLatin1Char('/') + inside));
     else if (!inside.isEmpty())
-        QVERIFY(WriteFile(programs + QLatin1Char('/') + inside, "x"));
+        QVERIFY(writeFile(programs + QLatin1Char('/') + inside, "x"));
     if (!inside.isEmpty())
-        QVERIFY(SetMode(programs + QLatin1Char('/') + inside, insideMode));
-    QVERIFY(SetMode(programs, folderMode));
-    QVERIFY(SetMode(above, aboveMode));
+        QVERIFY(setMode(programs + QLatin1Char('/') + inside, insideMode));
+    QVERIFY(setMode(programs, folderMode));
+    QVERIFY(setMode(above, aboveMode));
     if (otherOwner)
         QVERIFY(::chown(QFile::encodeName(programs).constData(), Somebody, Somebody) == 0);
 
-    const QString found = QString::fromStdString(DataFolder::UnsafeFolderReason(Native(programs)));
+    const QString found = QString::fromStdString(DataFolder::unsafeFolderReason(native(programs)));
     if (reason.isEmpty())
         QCOMPARE(found, QString());
     else
@@ -167,8 +167,8 @@ void DataFolderTest::unsafeFolder()
 void DataFolderTest::programRefusesUnsafeFolder()
 {
     TestFolder base;
-    QVERIFY(SetMode(base.Path(), 0777));
-    const QString program = base.FilePath(QStringLiteral("Questionnaire"));
+    QVERIFY(setMode(base.path(), 0777));
+    const QString program = base.filePath(QStringLiteral("Questionnaire"));
     QVERIFY(QFile::copy(QStringLiteral(QUESTIONNAIRE_PROGRAM), program));
 
     QProcess process;
@@ -177,8 +177,8 @@ void DataFolderTest::programRefusesUnsafeFolder()
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), 1);
     const QString said = QString::fromLocal8Bit(process.readAllStandardError());
-    QVERIFY2(said.contains(QStringLiteral("does not start")) && said.contains(base.Path()), qPrintable(said));
-    QVERIFY(SetMode(base.Path(), 0700));
+    QVERIFY2(said.contains(QStringLiteral("does not start")) && said.contains(base.path()), qPrintable(said));
+    QVERIFY(setMode(base.path(), 0700));
 }
 
 QTEST_GUILESS_MAIN(DataFolderTest)

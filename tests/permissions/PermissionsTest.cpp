@@ -19,41 +19,41 @@ namespace {
 // The first bank or the first result, and the two replacements: a bank save and a removal.
 enum class Operation { SaveBank, Append, Remove };
 
-TestRecord Record(int number)
+TestRecord record(int number)
 {
     return TestRecord{number, "Ann", "Lee", "3/4/2024", 1000, {}};
 }
 
 // An empty bank and two results, so that every operation replaces a file that is there.
-void StoreBankAndTwoResults(const std::string &folder)
+void storeBankAndTwoResults(const std::string &folder)
 {
-    ExamData::QuestionBankFile::SaveQuestionBank(folder, {});
-    ExamData::ResultsFile::AppendTestRecord(folder, Record(1));
-    ExamData::ResultsFile::AppendTestRecord(folder, Record(2));
+    ExamData::QuestionBankFile::saveQuestionBank(folder, {});
+    ExamData::ResultsFile::appendTestRecord(folder, record(1));
+    ExamData::ResultsFile::appendTestRecord(folder, record(2));
 }
 
-const char *FileOf(Operation operation)
+const char *fileOf(Operation operation)
 {
     return operation == Operation::SaveBank ? ExamData::QuestionBankFile::FileName
                                             : ExamData::ResultsFile::FileName;
 }
 
-void Run(Operation operation, const std::string &folder)
+void run(Operation operation, const std::string &folder)
 {
     switch (operation) {
     case Operation::SaveBank:
-        ExamData::QuestionBankFile::SaveQuestionBank(folder, {QuestionRecord{}});
+        ExamData::QuestionBankFile::saveQuestionBank(folder, {QuestionRecord{}});
         break;
     case Operation::Append:
-        ExamData::ResultsFile::AppendTestRecord(folder, Record(1));
+        ExamData::ResultsFile::appendTestRecord(folder, record(1));
         break;
     case Operation::Remove:
-        ExamData::ResultsFile::RemoveTestRecord(folder, 0, Record(1));
+        ExamData::ResultsFile::removeTestRecord(folder, 0, record(1));
         break;
     }
 }
 
-struct stat StatusOf(const QString &path)
+struct stat statusOf(const QString &path)
 {
     struct stat status {};
     if (::stat(QFile::encodeName(path).constData(), &status) != 0)
@@ -64,13 +64,13 @@ struct stat StatusOf(const QString &path)
 // Sets the umask for one test and puts the old one back.
 class Umask {
 public:
-    explicit Umask(mode_t mask) : Old(::umask(mask)) {}
+    explicit Umask(mode_t mask) : m_old(::umask(mask)) {}
     Umask(const Umask &) = delete;
     Umask &operator=(const Umask &) = delete;
-    ~Umask() { ::umask(Old); }
+    ~Umask() { ::umask(m_old); }
 
 private:
-    const mode_t Old;
+    const mode_t m_old;
 };
 
 } // namespace
@@ -110,15 +110,15 @@ void PermissionsTest::newFileGetsFolderBits()
     QFETCH(int, folderMode);
 
     TestFolder folder;
-    QVERIFY(::chmod(QFile::encodeName(folder.Path()).constData(), mode_t(folderMode)) == 0);
+    QVERIFY(::chmod(QFile::encodeName(folder.path()).constData(), mode_t(folderMode)) == 0);
     {
         const Umask restrictive(077);
-        Run(Operation(operation), folder.NativePath());
+        run(Operation(operation), folder.nativePath());
     }
-    const struct stat status = StatusOf(folder.FilePath(QString::fromLatin1(FileOf(Operation(operation)))));
+    const struct stat status = statusOf(folder.filePath(QString::fromLatin1(fileOf(Operation(operation)))));
     QCOMPARE(status.st_mode & 07777, mode_t(folderMode) & 0666);
-    QCOMPARE(status.st_gid, StatusOf(folder.Path()).st_gid);
-    QVERIFY(::chmod(QFile::encodeName(folder.Path()).constData(), 0700) == 0);
+    QCOMPARE(status.st_gid, statusOf(folder.path()).st_gid);
+    QVERIFY(::chmod(QFile::encodeName(folder.path()).constData(), 0700) == 0);
 }
 
 void PermissionsTest::replacementKeepsPermissions_data()
@@ -142,16 +142,16 @@ void PermissionsTest::replacementKeepsPermissions()
     QFETCH(int, fileMode);
 
     TestFolder folder;
-    const std::string path = folder.NativePath();
-    StoreBankAndTwoResults(path);
-    const QString file = folder.FilePath(QString::fromLatin1(FileOf(Operation(operation))));
+    const std::string path = folder.nativePath();
+    storeBankAndTwoResults(path);
+    const QString file = folder.filePath(QString::fromLatin1(fileOf(Operation(operation))));
     QVERIFY(::chmod(QFile::encodeName(file).constData(), mode_t(fileMode)) == 0);
-    const struct stat before = StatusOf(file);
+    const struct stat before = statusOf(file);
     {
         const Umask restrictive(077);
-        Run(Operation(operation), path);
+        run(Operation(operation), path);
     }
-    const struct stat after = StatusOf(file);
+    const struct stat after = statusOf(file);
     QVERIFY(after.st_ino != before.st_ino);
     QCOMPARE(after.st_mode & 07777, mode_t(fileMode));
     QCOMPARE(after.st_gid, before.st_gid);
@@ -173,16 +173,16 @@ void PermissionsTest::replacementKeepsOwnerAsRoot()
         QSKIP("only root can give a file to another user; run the tests as root to check it");
 
     TestFolder folder;
-    const std::string path = folder.NativePath();
-    StoreBankAndTwoResults(path);
-    const QString file = folder.FilePath(QString::fromLatin1(FileOf(Operation(operation))));
-    constexpr uid_t Somebody = 4242;
-    constexpr gid_t SomeGroup = 4343;
-    QVERIFY(::chown(QFile::encodeName(file).constData(), Somebody, SomeGroup) == 0);
-    Run(Operation(operation), path);
-    const struct stat after = StatusOf(file);
-    QCOMPARE(after.st_uid, Somebody);
-    QCOMPARE(after.st_gid, SomeGroup);
+    const std::string path = folder.nativePath();
+    storeBankAndTwoResults(path);
+    const QString file = folder.filePath(QString::fromLatin1(fileOf(Operation(operation))));
+    constexpr uid_t somebody = 4242;
+    constexpr gid_t someGroup = 4343;
+    QVERIFY(::chown(QFile::encodeName(file).constData(), somebody, someGroup) == 0);
+    run(Operation(operation), path);
+    const struct stat after = statusOf(file);
+    QCOMPARE(after.st_uid, somebody);
+    QCOMPARE(after.st_gid, someGroup);
 }
 
 void PermissionsTest::mayAppend_data()
@@ -213,12 +213,12 @@ void PermissionsTest::mayAppend()
         QSKIP("root may write to any file and folder; the test with real users refuses them");
 
     TestFolder base;
-    const QString folder = base.FilePath(QStringLiteral("data"));
+    const QString folder = base.filePath(QStringLiteral("data"));
     QVERIFY(QDir().mkdir(folder));
     const std::string path = QFile::encodeName(folder).toStdString();
     const QString results = folder + QStringLiteral("/teststaken.dat");
     if (resultsPresent) {
-        ExamData::ResultsFile::AppendTestRecord(path, Record(1));
+        ExamData::ResultsFile::appendTestRecord(path, record(1));
         QVERIFY(::chmod(QFile::encodeName(results).constData(), mode_t(fileMode)) == 0);
     }
     if (folderMode < 0)
@@ -228,10 +228,10 @@ void PermissionsTest::mayAppend()
 
     QString message;
     try {
-        ExamData::ResultsFile::CheckMayAppend(path);
+        ExamData::ResultsFile::checkMayAppend(path);
     } catch (const ExamData::FileSystemError &error) {
         message = QString::fromStdString(error.what());
-        QCOMPARE(QString::fromStdString(error.Path()), refused == QLatin1String("folder") ? folder : results);
+        QCOMPARE(QString::fromStdString(error.path()), refused == QLatin1String("folder") ? folder : results);
     }
     if (folderMode >= 0)
         QVERIFY(::chmod(path.c_str(), 0700) == 0);

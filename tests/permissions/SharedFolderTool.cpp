@@ -15,45 +15,45 @@ namespace {
 
 using ExamData::TestRecord;
 
-void PrintRecords(const ExamData::TestRecordList &records)
+void printRecords(const ExamData::TestRecordList &records)
 {
     std::cout << "records:";
-    for (int position = 0; position < records.Count(); ++position)
-        std::cout << ' ' << records.EmployeeNumber(position);
+    for (int position = 0; position < records.count(); ++position)
+        std::cout << ' ' << records.employeeNumber(position);
     std::cout << '\n';
 }
 
-void PrintLoaded(const std::string &folder)
+void printLoaded(const std::string &folder)
 {
-    const auto records = ExamData::ResultsFile::LoadTestRecords(folder);
+    const auto records = ExamData::ResultsFile::loadTestRecords(folder);
     if (records)
-        PrintRecords(*records);
+        printRecords(*records);
     else
         std::cout << "records: absent\n";
 }
 
-void Append(const std::string &folder, int number)
+void append(const std::string &folder, int number)
 {
-    ExamData::ResultsFile::AppendTestRecord(folder, TestRecord{number, "Ann", "Lee", "3/4/2024", 60000, {0}});
-    PrintLoaded(folder);
+    ExamData::ResultsFile::appendTestRecord(folder, TestRecord{number, "Ann", "Lee", "3/4/2024", 60000, {0}});
+    printLoaded(folder);
 }
 
-void RemoveFirst(const std::string &folder)
+void removeFirst(const std::string &folder)
 {
-    const auto records = ExamData::ResultsFile::LoadTestRecords(folder);
-    if (!records || records->Empty()) {
+    const auto records = ExamData::ResultsFile::loadTestRecords(folder);
+    if (!records || records->empty()) {
         std::cout << "records: absent\n";
         return;
     }
-    PrintRecords(ExamData::ResultsFile::RemoveTestRecord(folder, 0, records->At(0)).Records);
+    printRecords(ExamData::ResultsFile::removeTestRecord(folder, 0, records->at(0)).records);
 }
 
-void SaveOneMore(const std::string &folder)
+void saveOneMore(const std::string &folder)
 {
-    ExamData::QuestionBank bank = ExamData::QuestionBankFile::LoadQuestionBank(folder);
-    bank.Append(ExamData::QuestionRecord{"Question", {"a", "b", "c", "d"}, 1});
-    ExamData::QuestionBankFile::SaveQuestionBank(folder, bank);
-    std::cout << "questions: " << ExamData::QuestionBankFile::LoadQuestionBank(folder).Count() << '\n';
+    ExamData::QuestionBank bank = ExamData::QuestionBankFile::loadQuestionBank(folder);
+    bank.append(ExamData::QuestionRecord{"Question", {"a", "b", "c", "d"}, 1});
+    ExamData::QuestionBankFile::saveQuestionBank(folder, bank);
+    std::cout << "questions: " << ExamData::QuestionBankFile::loadQuestionBank(folder).count() << '\n';
 }
 
 } // namespace
@@ -69,13 +69,13 @@ int main(int argc, char *argv[])
     const std::string &folder = arguments[1];
     try {
         if (command == "append" && arguments.size() == 3)
-            Append(folder, std::stoi(arguments[2]));
+            append(folder, std::stoi(arguments[2]));
         else if (command == "remove")
-            RemoveFirst(folder);
+            removeFirst(folder);
         else if (command == "save")
-            SaveOneMore(folder);
+            saveOneMore(folder);
         else if (command == "check")
-            ExamData::ResultsFile::CheckMayAppend(folder), std::cout << "may record\n";
+            ExamData::ResultsFile::checkMayAppend(folder), std::cout << "may record\n";
         else
             return 2;
     } catch (const ExamData::DataFileError &error) {

@@ -24,22 +24,22 @@ namespace {
 
 class PrintedMessages : public Messages {
 public:
-    void Inform(const QString &text) override { Print(text); }
-    bool Ask(const QString &text) override
+    void inform(const QString &text) override { print(text); }
+    bool ask(const QString &text) override
     {
-        Print(text);
+        print(text);
         return true;
     }
 
 private:
-    static void Print(const QString &text)
+    static void print(const QString &text)
     {
         QTextStream(stdout) << "message: " << QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')) << Qt::endl;
     }
 };
 
 template <typename Control>
-Control *Find(QWidget &window, const QString &name)
+Control *find(QWidget &window, const QString &name)
 {
     auto *const control = window.findChild<Control *>(name);
     if (!control)
@@ -48,41 +48,41 @@ Control *Find(QWidget &window, const QString &name)
 }
 
 // Signs in and answers every question rightly.
-int TakeExam(const QString &folder, const QString &number, Messages &messages)
+int takeExam(const QString &folder, const QString &number, Messages &messages)
 {
     const SystemClock clock;
     ExamWindow window(folder, clock, messages);
     window.show();
-    Find<QLineEdit>(window, QStringLiteral("EmployeeNum"))->setText(number);
-    Find<QLineEdit>(window, QStringLiteral("First"))->setText(QStringLiteral("Ann"));
-    Find<QLineEdit>(window, QStringLiteral("Last"))->setText(QStringLiteral("Lee"));
-    QPushButton *const go = Find<QPushButton>(window, QStringLiteral("Go"));
+    find<QLineEdit>(window, QStringLiteral("EmployeeNum"))->setText(number);
+    find<QLineEdit>(window, QStringLiteral("First"))->setText(QStringLiteral("Ann"));
+    find<QLineEdit>(window, QStringLiteral("Last"))->setText(QStringLiteral("Lee"));
+    QPushButton *const go = find<QPushButton>(window, QStringLiteral("Go"));
     go->click();
     if (go->text() != QLatin1String("Accept")) {
         QTextStream(stdout) << "not started" << Qt::endl;
         return 3;
     }
-    const auto bank = ExamData::QuestionBankFile::LoadQuestionBank(QFile::encodeName(folder).toStdString()).Questions();
+    const auto bank = ExamData::QuestionBankFile::loadQuestionBank(QFile::encodeName(folder).toStdString()).questions();
     for (const ExamData::QuestionRecord &question : bank) {
-        Find<QRadioButton>(window, QStringLiteral("Answer%1").arg(question.CorrectAnswer))->setChecked(true);
+        find<QRadioButton>(window, QStringLiteral("Answer%1").arg(question.correctAnswer))->setChecked(true);
         go->click();
     }
     QTextStream(stdout) << (go->text() == QLatin1String("Exit") ? "recorded" : "not finished") << Qt::endl;
     return go->text() == QLatin1String("Exit") ? 0 : 3;
 }
 
-int DeleteResult(const QString &folder, const QString &number, Messages &messages)
+int deleteResult(const QString &folder, const QString &number, Messages &messages)
 {
     ResultsWindow window(folder, messages);
     window.show();
-    QComboBox *const results = Find<QComboBox>(window, QStringLiteral("EmployeeBox"));
+    QComboBox *const results = find<QComboBox>(window, QStringLiteral("EmployeeBox"));
     const int position = results->findText(number);
     if (position < 0) {
         QTextStream(stdout) << "no result of " << number << Qt::endl;
         return 3;
     }
     results->setCurrentIndex(position);
-    Find<QPushButton>(window, QStringLiteral("DeleteRecord"))->click();
+    find<QPushButton>(window, QStringLiteral("DeleteRecord"))->click();
     QStringList left;
     for (int index = 0; index < results->count(); ++index)
         left << results->itemText(index);
@@ -90,12 +90,12 @@ int DeleteResult(const QString &folder, const QString &number, Messages &message
     return 0;
 }
 
-int EditBank(const QString &folder, Messages &messages)
+int editBank(const QString &folder, Messages &messages)
 {
     EditorWindow window(folder, messages);
     window.show();
-    Find<QPushButton>(window, QStringLiteral("AddQuestion"))->click();
-    Find<QLineEdit>(window, QStringLiteral("Answer0"))->setText(QStringLiteral("Added by the administrator"));
+    find<QPushButton>(window, QStringLiteral("AddQuestion"))->click();
+    find<QLineEdit>(window, QStringLiteral("Answer0"))->setText(QStringLiteral("Added by the administrator"));
     const bool closed = window.close();
     QTextStream(stdout) << (closed ? "saved" : "open") << Qt::endl;
     return closed ? 0 : 3;
@@ -110,15 +110,15 @@ int main(int argc, char *argv[])
     if (arguments.size() < 2)
         return 2;
     PrintedMessages messages;
-    const DataFolder::Choice choice = DataFolder::Resolve(arguments[1]);
-    if (!choice.Problem.isEmpty())
-        messages.Inform(choice.Problem);
+    const DataFolder::Choice choice = DataFolder::resolve(arguments[1]);
+    if (!choice.problem.isEmpty())
+        messages.inform(choice.problem);
     const QString &command = arguments[0];
     if (command == QLatin1String("exam") && arguments.size() == 3)
-        return TakeExam(choice.Folder, arguments[2], messages);
+        return takeExam(choice.folder, arguments[2], messages);
     if (command == QLatin1String("delete") && arguments.size() == 3)
-        return DeleteResult(choice.Folder, arguments[2], messages);
+        return deleteResult(choice.folder, arguments[2], messages);
     if (command == QLatin1String("edit"))
-        return EditBank(choice.Folder, messages);
+        return editBank(choice.folder, messages);
     return 2;
 }

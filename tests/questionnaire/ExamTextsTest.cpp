@@ -31,7 +31,7 @@ void ExamTextsTest::shortDate()
     QFETCH(QLocale, locale);
     QFETCH(QString, text);
 
-    QCOMPARE(ShortDateText(QDate(2024, 3, 4), locale), text);
+    QCOMPARE(shortDateText(QDate(2024, 3, 4), locale), text);
 }
 
 void ExamTextsTest::tickDifference_data()
@@ -55,7 +55,7 @@ void ExamTextsTest::tickDifference()
     QFETCH(int, now);
     QFETCH(int, elapsed);
 
-    QCOMPARE(TicksBetween(mark, now), elapsed);
+    QCOMPARE(ticksBetween(mark, now), elapsed);
 }
 
 QTEST_GUILESS_MAIN(ExamTextsTest)

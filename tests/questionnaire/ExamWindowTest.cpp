@@ -33,7 +33,7 @@ enum class Press { MouseDoubleClick, SpaceTwice, EnterTwice };
 const QString NumberMessage = QStringLiteral("Please put in your 6 digit employee number.");
 const QString NameMessage = QStringLiteral(
     "Please put in your first and last name (both fields may be no larger than 15 characters).");
-QString UnstorableMessage(const char *characters)
+QString unstorableMessage(const char *characters)
 {
     return QStringLiteral("These characters of your name cannot be stored: %1. Please type the name "
                           "without them, for example with the plain letter instead.")
@@ -43,32 +43,32 @@ constexpr QRgb LightBlue = qRgb(160, 208, 255);
 constexpr QRgb CorrectGreen = qRgb(0, 192, 0);
 
 // The right answer moves through the four options from question to question.
-int CorrectAnswerAt(int position)
+int correctAnswerAt(int position)
 {
     return position % 4;
 }
 
 // Question k reads "Question k" and offers the answers "k.1" to "k.4".
-std::vector<QuestionRecord> NumberedBank(int count)
+std::vector<QuestionRecord> numberedBank(int count)
 {
     std::vector<QuestionRecord> bank(static_cast<std::size_t>(count));
     for (int position = 0; position < count; ++position) {
         QuestionRecord &question = bank[static_cast<std::size_t>(position)];
-        question.QuestionText = "Question " + std::to_string(position + 1);
+        question.questionText = "Question " + std::to_string(position + 1);
         for (int answer = 0; answer < 4; ++answer)
-            question.AnswerText[static_cast<std::size_t>(answer)] =
+            question.answerText[static_cast<std::size_t>(answer)] =
                 std::to_string(position + 1) + "." + std::to_string(answer + 1);
-        question.CorrectAnswer = static_cast<std::uint8_t>(CorrectAnswerAt(position));
+        question.correctAnswer = static_cast<std::uint8_t>(correctAnswerAt(position));
     }
     return bank;
 }
 
-QRgb Background(const QWidget *widget)
+QRgb background(const QWidget *widget)
 {
     return widget->palette().color(widget->backgroundRole()).rgb();
 }
 
-QString LocalPercent(QString text)
+QString localPercent(QString text)
 {
     return text.replace(QLatin1Char('.'), QLocale::system().decimalPoint());
 }
@@ -79,49 +79,49 @@ public:
     explicit Exam(int questions = 3)
     {
         if (questions > 0)
-            ExamData::QuestionBankFile::SaveQuestionBank(Folder(), NumberedBank(questions));
-        Window.show();
+            ExamData::QuestionBankFile::saveQuestionBank(folder(), numberedBank(questions));
+        window.show();
     }
 
-    std::string Folder() const { return Directory.NativePath(); }
-    QString FilePath(const char *name) const { return Directory.FilePath(QString::fromLatin1(name)); }
+    std::string folder() const { return directory.nativePath(); }
+    QString filePath(const char *name) const { return directory.filePath(QString::fromLatin1(name)); }
 
     template <typename Control>
-    Control *Find(const QString &name)
+    Control *find(const QString &name)
     {
-        auto *const control = Window.findChild<Control *>(name);
+        auto *const control = window.findChild<Control *>(name);
         if (!control)
             qFatal("the exam window has no control %s", qPrintable(name));
         return control;
     }
 
-    QLabel *Label(int index) { return Find<QLabel>(QStringLiteral("Label%1").arg(index)); }
-    QRadioButton *Answer(int index) { return Find<QRadioButton>(QStringLiteral("Answer%1").arg(index)); }
-    QLineEdit *Box(const char *name) { return Find<QLineEdit>(QString::fromLatin1(name)); }
-    QPushButton *Go() { return Find<QPushButton>(QStringLiteral("Go")); }
-    QPushButton *StopEnd() { return Find<QPushButton>(QStringLiteral("StopEnd")); }
-    QTimer *DisplayTime() { return Find<QTimer>(QStringLiteral("DisplayTime")); }
+    QLabel *label(int index) { return find<QLabel>(QStringLiteral("Label%1").arg(index)); }
+    QRadioButton *answer(int index) { return find<QRadioButton>(QStringLiteral("Answer%1").arg(index)); }
+    QLineEdit *box(const char *name) { return find<QLineEdit>(QString::fromLatin1(name)); }
+    QPushButton *go() { return find<QPushButton>(QStringLiteral("Go")); }
+    QPushButton *stopEnd() { return find<QPushButton>(QStringLiteral("StopEnd")); }
+    QTimer *displayTime() { return find<QTimer>(QStringLiteral("DisplayTime")); }
 
     // A deliberate click, well after the one before.
-    void Click(QAbstractButton *button)
+    void click(QAbstractButton *button)
     {
-        Clock.AwaitPress();
+        clock.awaitPress();
         // Radio buttons react only on their circle and caption, at the left.
         QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2));
     }
 
-    void SignIn(const QString &number = QStringLiteral("123456"),
+    void signIn(const QString &number = QStringLiteral("123456"),
                 const QString &first = QStringLiteral("Ann"), const QString &last = QStringLiteral("Lee"))
     {
-        Type(Box("EmployeeNum"), number);
-        Type(Box("First"), first);
-        Type(Box("Last"), last);
-        Click(Go());
+        type(box("EmployeeNum"), number);
+        type(box("First"), first);
+        type(box("Last"), last);
+        click(go());
     }
 
     // Key by key, also characters outside Latin-1; a control character, which no key types into
     // a box, comes in as a paste would bring it.
-    static void Type(QLineEdit *box, const QString &text)
+    static void type(QLineEdit *box, const QString &text)
     {
         for (const char32_t character : text.toUcs4()) {
             const QString typed = QString::fromUcs4(&character, 1);
@@ -132,43 +132,43 @@ public:
         }
     }
 
-    int Position() { return Label(0)->text().mid(QStringLiteral("Question ").size()).toInt() - 1; }
-    int CorrectAnswer() { return CorrectAnswerAt(Position()); }
+    int position() { return label(0)->text().mid(QStringLiteral("Question ").size()).toInt() - 1; }
+    int correctAnswer() { return correctAnswerAt(position()); }
 
     // Selects the right or a wrong answer of the question on screen and accepts it.
-    void Choose(bool right)
+    void choose(bool right)
     {
-        const int correct = CorrectAnswer();
-        Click(Answer(right ? correct : (correct + 1) % 4));
-        Click(Go());
+        const int correct = correctAnswer();
+        click(answer(right ? correct : (correct + 1) % 4));
+        click(go());
     }
 
     // Answers every question, one second each, wrongly at the given positions, with a pause of
     // half a minute on each Continue screen.
-    void AnswerAll(int questions, const QList<int> &wrong)
+    void answerAll(int questions, const QList<int> &wrong)
     {
         for (int position = 0; position < questions; ++position) {
-            Clock.Advance(1000);
-            Choose(!wrong.contains(position));
+            clock.advance(1000);
+            choose(!wrong.contains(position));
             if (wrong.contains(position)) {
-                Clock.Advance(30000);
-                Click(Go());
+                clock.advance(30000);
+                click(go());
             }
         }
     }
 
-    void Tick() { QMetaObject::invokeMethod(DisplayTime(), "timeout"); }
+    void tick() { QMetaObject::invokeMethod(displayTime(), "timeout"); }
 
-    std::vector<TestRecord> Records() const
+    std::vector<TestRecord> records() const
     {
-        const auto records = ExamData::ResultsFile::LoadTestRecords(Folder());
-        return records ? records->Records() : std::vector<TestRecord>{};
+        const auto records = ExamData::ResultsFile::loadTestRecords(folder());
+        return records ? records->records() : std::vector<TestRecord>{};
     }
 
-    TestFolder Directory;
-    FakeClock Clock;
-    FakeMessages Messages{false}; // a failed save is not retried unless a test says so
-    ExamWindow Window{Directory.Path(), Clock, Messages};
+    TestFolder directory;
+    FakeClock clock;
+    FakeMessages messages{false}; // a failed save is not retried unless a test says so
+    ExamWindow window{directory.path(), clock, messages};
 };
 
 } // namespace
@@ -215,54 +215,54 @@ private slots:
 
 void ExamWindowTest::cleanup()
 {
-    ExamData::FileSteps::SetHook({});
+    ExamData::FileSteps::setHook({});
 }
 
 void ExamWindowTest::signInScreen()
 {
     Exam exam;
-    QVERIFY(QTest::qWaitForWindowActive(&exam.Window));
+    QVERIFY(QTest::qWaitForWindowActive(&exam.window));
 
-    QCOMPARE(exam.Window.windowTitle(), "Test");
-    QCOMPARE(exam.Window.size(), QSize(478, 212));
-    QCOMPARE(exam.Window.minimumSize(), exam.Window.maximumSize());
-    const Qt::WindowFlags flags = exam.Window.windowFlags();
+    QCOMPARE(exam.window.windowTitle(), "Test");
+    QCOMPARE(exam.window.size(), QSize(478, 212));
+    QCOMPARE(exam.window.minimumSize(), exam.window.maximumSize());
+    const Qt::WindowFlags flags = exam.window.windowFlags();
     QVERIFY(!(flags & (Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint | Qt::WindowSystemMenuHint)));
-    QCOMPARE(Background(&exam.Window), LightBlue);
+    QCOMPARE(background(&exam.window), LightBlue);
 
-    QCOMPARE(exam.Label(0)->text(), "Welcome To The Pharmacology Exam");
-    QCOMPARE(exam.Label(0)->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
-    QCOMPARE(exam.Label(1)->text(), "Please enter your 6-digit Employee Number in the space provided, "
+    QCOMPARE(exam.label(0)->text(), "Welcome To The Pharmacology Exam");
+    QCOMPARE(exam.label(0)->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
+    QCOMPARE(exam.label(1)->text(), "Please enter your 6-digit Employee Number in the space provided, "
                                     "and then select the GO button.");
-    QCOMPARE(exam.Label(2)->text(), "If you do not wish to take the exam at this time, select the STOP button");
-    QCOMPARE(exam.Label(5)->text(), "Employee Last Name");
-    QCOMPARE(exam.Label(3)->font().family(), "Times New Roman");
-    QCOMPARE(exam.Label(3)->font().pointSize(), 12);
-    QVERIFY(!exam.Label(3)->autoFillBackground());
+    QCOMPARE(exam.label(2)->text(), "If you do not wish to take the exam at this time, select the STOP button");
+    QCOMPARE(exam.label(5)->text(), "Employee Last Name");
+    QCOMPARE(exam.label(3)->font().family(), "Times New Roman");
+    QCOMPARE(exam.label(3)->font().pointSize(), 12);
+    QVERIFY(!exam.label(3)->autoFillBackground());
 
-    QCOMPARE(exam.Go()->text(), "Go");
-    QCOMPARE(exam.StopEnd()->text(), "Stop");
-    QCOMPARE(Background(exam.Go()), qRgb(0, 255, 0));
-    QCOMPARE(Background(exam.StopEnd()), qRgb(255, 0, 0));
-    QCOMPARE(exam.Go()->font().family(), "MS Sans Serif");
-    QCOMPARE(exam.StopEnd()->font().pointSize(), 24);
+    QCOMPARE(exam.go()->text(), "Go");
+    QCOMPARE(exam.stopEnd()->text(), "Stop");
+    QCOMPARE(background(exam.go()), qRgb(0, 255, 0));
+    QCOMPARE(background(exam.stopEnd()), qRgb(255, 0, 0));
+    QCOMPARE(exam.go()->font().family(), "MS Sans Serif");
+    QCOMPARE(exam.stopEnd()->font().pointSize(), 24);
     for (int index = 0; index < 4; ++index) {
-        QVERIFY(!exam.Answer(index)->isVisible());
-        QCOMPARE(Background(exam.Answer(index)), LightBlue);
+        QVERIFY(!exam.answer(index)->isVisible());
+        QCOMPARE(background(exam.answer(index)), LightBlue);
     }
-    QVERIFY(!exam.DisplayTime()->isActive());
-    QCOMPARE(exam.DisplayTime()->interval(), 500);
+    QVERIFY(!exam.displayTime()->isActive());
+    QCOMPARE(exam.displayTime()->interval(), 500);
 
-    QCOMPARE(exam.Box("EmployeeNum")->maxLength(), 6);
-    QCOMPARE(exam.Box("First")->maxLength(), 15);
-    QCOMPARE(exam.Box("Last")->maxLength(), 15);
-    QCOMPARE(exam.Box("EmployeeNum")->accessibleName(), "Employee Number");
-    QCOMPARE(exam.Box("First")->accessibleName(), "Employee First Name");
-    QCOMPARE(exam.Box("Last")->accessibleName(), "Employee Last Name");
+    QCOMPARE(exam.box("EmployeeNum")->maxLength(), 6);
+    QCOMPARE(exam.box("First")->maxLength(), 15);
+    QCOMPARE(exam.box("Last")->maxLength(), 15);
+    QCOMPARE(exam.box("EmployeeNum")->accessibleName(), "Employee Number");
+    QCOMPARE(exam.box("First")->accessibleName(), "Employee First Name");
+    QCOMPARE(exam.box("Last")->accessibleName(), "Employee Last Name");
 
-    QCOMPARE(QApplication::focusWidget(), exam.Box("EmployeeNum"));
-    const std::array<QWidget *, 5> tabOrder{exam.Box("First"), exam.Box("Last"), exam.Go(),
-                                            exam.StopEnd(), exam.Box("EmployeeNum")};
+    QCOMPARE(QApplication::focusWidget(), exam.box("EmployeeNum"));
+    const std::array<QWidget *, 5> tabOrder{exam.box("First"), exam.box("Last"), exam.go(),
+                                            exam.stopEnd(), exam.box("EmployeeNum")};
     for (QWidget *const next : tabOrder) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), next);
@@ -274,21 +274,21 @@ void ExamWindowTest::layout_data()
     QTest::addColumn<QString>("control");
     QTest::addColumn<QRect>("place");
 
-    QTest::newRow("Label0") << "Label0" << Twips::Rect(120, 120, 6975, 615);
-    QTest::newRow("Label1") << "Label1" << Twips::Rect(120, 600, 6975, 735);
-    QTest::newRow("Label2") << "Label2" << Twips::Rect(120, 1320, 6975, 375);
-    QTest::newRow("Label3") << "Label3" << Twips::Rect(240, 2160, 1815, 375);
-    QTest::newRow("Label4") << "Label4" << Twips::Rect(0, 2520, 2055, 375);
-    QTest::newRow("Label5") << "Label5" << Twips::Rect(0, 2880, 4455, 375);
-    QTest::newRow("EmployeeNum") << "EmployeeNum" << Twips::Rect(2040, 2160, 2055, 285);
-    QTest::newRow("First") << "First" << Twips::Rect(2040, 2520, 2055, 285);
-    QTest::newRow("Last") << "Last" << Twips::Rect(2040, 2880, 2055, 285);
-    QTest::newRow("Go") << "Go" << Twips::Rect(4440, 2160, 1095, 975);
-    QTest::newRow("StopEnd") << "StopEnd" << Twips::Rect(5760, 2160, 1095, 975);
-    QTest::newRow("Answer0") << "Answer0" << Twips::Rect(0, 720, 7095, 495);
-    QTest::newRow("Answer1") << "Answer1" << Twips::Rect(0, 1200, 7095, 495);
-    QTest::newRow("Answer2") << "Answer2" << Twips::Rect(0, 1680, 7095, 495);
-    QTest::newRow("Answer3") << "Answer3" << Twips::Rect(0, 2160, 7095, 495);
+    QTest::newRow("Label0") << "Label0" << Twips::rect(120, 120, 6975, 615);
+    QTest::newRow("Label1") << "Label1" << Twips::rect(120, 600, 6975, 735);
+    QTest::newRow("Label2") << "Label2" << Twips::rect(120, 1320, 6975, 375);
+    QTest::newRow("Label3") << "Label3" << Twips::rect(240, 2160, 1815, 375);
+    QTest::newRow("Label4") << "Label4" << Twips::rect(0, 2520, 2055, 375);
+    QTest::newRow("Label5") << "Label5" << Twips::rect(0, 2880, 4455, 375);
+    QTest::newRow("EmployeeNum") << "EmployeeNum" << Twips::rect(2040, 2160, 2055, 285);
+    QTest::newRow("First") << "First" << Twips::rect(2040, 2520, 2055, 285);
+    QTest::newRow("Last") << "Last" << Twips::rect(2040, 2880, 2055, 285);
+    QTest::newRow("Go") << "Go" << Twips::rect(4440, 2160, 1095, 975);
+    QTest::newRow("StopEnd") << "StopEnd" << Twips::rect(5760, 2160, 1095, 975);
+    QTest::newRow("Answer0") << "Answer0" << Twips::rect(0, 720, 7095, 495);
+    QTest::newRow("Answer1") << "Answer1" << Twips::rect(0, 1200, 7095, 495);
+    QTest::newRow("Answer2") << "Answer2" << Twips::rect(0, 1680, 7095, 495);
+    QTest::newRow("Answer3") << "Answer3" << Twips::rect(0, 2160, 7095, 495);
 }
 
 void ExamWindowTest::layout()
@@ -297,7 +297,7 @@ void ExamWindowTest::layout()
     QFETCH(QRect, place);
 
     Exam exam;
-    QCOMPARE(exam.Find<QWidget>(control)->geometry(), place);
+    QCOMPARE(exam.find<QWidget>(control)->geometry(), place);
 }
 
 void ExamWindowTest::signIn_data()
@@ -320,14 +320,14 @@ void ExamWindowTest::signIn_data()
     QTest::newRow("both names empty") << "123456" << "" << "" << NameMessage << "First";
     QTest::newRow("letters of another code page")
         << "123456" << QString::fromUtf8("Łukasz") << QString::fromUtf8("Dvořák")
-        << UnstorableMessage("“Ł”") << "First";
+        << unstorableMessage("“Ł”") << "First";
     QTest::newRow("each character once, in order")
-        << "123456" << "Ann" << QString::fromUtf8("→ř≥ř→") << UnstorableMessage("“→”, “ř”, “≥”") << "Last";
-    QTest::newRow("emoji") << "123456" << QString::fromUtf8("Ann😀") << "Lee" << UnstorableMessage("“😀”")
+        << "123456" << "Ann" << QString::fromUtf8("→ř≥ř→") << unstorableMessage("“→”, “ř”, “≥”") << "Last";
+    QTest::newRow("emoji") << "123456" << QString::fromUtf8("Ann😀") << "Lee" << unstorableMessage("“😀”")
                            << "First";
-    QTest::newRow("tab") << "123456" << "Ann" << "Le\te" << UnstorableMessage("U+0009") << "Last";
+    QTest::newRow("tab") << "123456" << "Ann" << "Le\te" << unstorableMessage("U+0009") << "Last";
     QTest::newRow("controls") << "123456" << QString::fromUtf8("A\x01\x07\x1b\x7f\u0081n")
-                              << "Lee" << UnstorableMessage("U+0001, U+0007, U+001B, U+007F, U+0081")
+                              << "Lee" << unstorableMessage("U+0001, U+0007, U+001B, U+007F, U+0081")
                               << "First";
     QTest::newRow("all zeros") << "000000" << "Ann" << "Lee" << QString() << QString();
     QTest::newRow("single blank first name") << "123456" << " " << "Lee" << QString() << QString();
@@ -335,7 +335,7 @@ void ExamWindowTest::signIn_data()
     QTest::newRow("longest names") << "654321" << "Maximilianussss" << "Oberhuber-Lange" << QString()
                                    << QString();
     QTest::newRow("one letter outside among letters inside") << "123456" << QString::fromUtf8("Zoë") << QString::fromUtf8("Šťa€")
-                                              << UnstorableMessage("“ť”") << "Last";
+                                              << unstorableMessage("“ť”") << "Last";
     QTest::newRow("accents the code page holds") << "123456" << QString::fromUtf8("Zoë")
                                                  << QString::fromUtf8("Œuvre-Šmíd") << QString() << QString();
 }
@@ -349,59 +349,59 @@ void ExamWindowTest::signIn()
     QFETCH(QString, correct);
 
     Exam exam;
-    QVERIFY(QTest::qWaitForWindowActive(&exam.Window));
-    exam.SignIn(number, first, last);
+    QVERIFY(QTest::qWaitForWindowActive(&exam.window));
+    exam.signIn(number, first, last);
 
     if (!message.isEmpty()) {
-        QCOMPARE(exam.Messages.Informed, QStringList{message});
-        QLineEdit *const box = exam.Box(qPrintable(correct));
+        QCOMPARE(exam.messages.informed, QStringList{message});
+        QLineEdit *const box = exam.box(qPrintable(correct));
         QCOMPARE(QApplication::focusWidget(), box);
         QCOMPARE(box->selectedText(), box->text());
-        QCOMPARE(exam.Go()->text(), "Go");
-        QCOMPARE(exam.Box("EmployeeNum")->text(), number);
-        QCOMPARE(exam.Box("First")->text(), first);
-        QVERIFY(exam.Box("EmployeeNum")->isVisible());
-        QVERIFY(exam.StopEnd()->isVisible());
-        QVERIFY(!exam.Answer(0)->isVisible());
-        QVERIFY(!exam.DisplayTime()->isActive());
+        QCOMPARE(exam.go()->text(), "Go");
+        QCOMPARE(exam.box("EmployeeNum")->text(), number);
+        QCOMPARE(exam.box("First")->text(), first);
+        QVERIFY(exam.box("EmployeeNum")->isVisible());
+        QVERIFY(exam.stopEnd()->isVisible());
+        QVERIFY(!exam.answer(0)->isVisible());
+        QVERIFY(!exam.displayTime()->isActive());
         return;
     }
-    QVERIFY(exam.Messages.Informed.isEmpty());
-    QCOMPARE(exam.Go()->text(), "Accept");
-    exam.AnswerAll(3, {});
-    QCOMPARE(exam.Records().size(), 1u);
-    const TestRecord record = exam.Records().front();
-    QCOMPARE(record.EmployeeNumber, number.left(6).toInt());
-    QCOMPARE(QString::fromStdString(record.FirstName), first);
-    QCOMPARE(QString::fromStdString(record.LastName), last);
+    QVERIFY(exam.messages.informed.isEmpty());
+    QCOMPARE(exam.go()->text(), "Accept");
+    exam.answerAll(3, {});
+    QCOMPARE(exam.records().size(), 1u);
+    const TestRecord record = exam.records().front();
+    QCOMPARE(record.employeeNumber, number.left(6).toInt());
+    QCOMPARE(QString::fromStdString(record.firstName), first);
+    QCOMPARE(QString::fromStdString(record.lastName), last);
 }
 
 void ExamWindowTest::questionScreenAfterSignIn()
 {
     Exam exam;
-    exam.SignIn();
+    exam.signIn();
 
-    QCOMPARE(exam.Go()->text(), "Accept");
-    QCOMPARE(exam.Go()->geometry(), QRect(296, 144, 161, 41));
+    QCOMPARE(exam.go()->text(), "Accept");
+    QCOMPARE(exam.go()->geometry(), QRect(296, 144, 161, 41));
     for (int index = 0; index < 4; ++index) {
-        QVERIFY(exam.Answer(index)->isVisible());
-        QCOMPARE(exam.Answer(index)->isChecked(), index == 0);
-        QCOMPARE(exam.Answer(index)->text(), QStringLiteral("1.%1").arg(index + 1));
-        QVERIFY(!exam.Label(index + 1)->isVisible());
+        QVERIFY(exam.answer(index)->isVisible());
+        QCOMPARE(exam.answer(index)->isChecked(), index == 0);
+        QCOMPARE(exam.answer(index)->text(), QStringLiteral("1.%1").arg(index + 1));
+        QVERIFY(!exam.label(index + 1)->isVisible());
     }
     for (const char *box : {"EmployeeNum", "First", "Last"})
-        QVERIFY(!exam.Box(box)->isVisible());
-    QVERIFY(!exam.StopEnd()->isVisible());
-    QCOMPARE(exam.Label(0)->text(), "Question 1");
-    QCOMPARE(exam.Label(0)->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
-    QCOMPARE(exam.Label(5)->geometry(), QRect(0, 192, 473, 25));
-    QVERIFY(exam.DisplayTime()->isActive());
+        QVERIFY(!exam.box(box)->isVisible());
+    QVERIFY(!exam.stopEnd()->isVisible());
+    QCOMPARE(exam.label(0)->text(), "Question 1");
+    QCOMPARE(exam.label(0)->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+    QCOMPARE(exam.label(5)->geometry(), QRect(0, 192, 473, 25));
+    QVERIFY(exam.displayTime()->isActive());
 
-    QCOMPARE(exam.Label(5)->text(), "Employee Last Name");
-    exam.Tick();
-    QCOMPARE(exam.Label(5)->text(), "Question 1 of 3: 0 answered correctly. - 0:00");
+    QCOMPARE(exam.label(5)->text(), "Employee Last Name");
+    exam.tick();
+    QCOMPARE(exam.label(5)->text(), "Question 1 of 3: 0 answered correctly. - 0:00");
     // The sign-in input stays for the record.
-    QCOMPARE(exam.Box("EmployeeNum")->text(), "123456");
+    QCOMPARE(exam.box("EmployeeNum")->text(), "123456");
 }
 
 void ExamWindowTest::progressLine_data()
@@ -422,26 +422,26 @@ void ExamWindowTest::progressLine()
     QFETCH(QString, time);
 
     Exam exam;
-    exam.SignIn();
-    exam.Clock.Advance(elapsed);
-    exam.Tick();
-    QCOMPARE(exam.Label(5)->text(), "Question 1 of 3: 0 answered correctly. - " + time);
+    exam.signIn();
+    exam.clock.advance(elapsed);
+    exam.tick();
+    QCOMPARE(exam.label(5)->text(), "Question 1 of 3: 0 answered correctly. - " + time);
 }
 
 void ExamWindowTest::lineFrozenOnContinue()
 {
     Exam exam(4);
-    exam.SignIn();
-    exam.Choose(false);
-    exam.Click(exam.Go());
-    exam.Choose(true);
-    exam.Clock.Advance(65000);
-    exam.Choose(false);
-    QCOMPARE(exam.Label(5)->text(), "Question 3 of 4: 1 answered correctly. - 1:05");
+    exam.signIn();
+    exam.choose(false);
+    exam.click(exam.go());
+    exam.choose(true);
+    exam.clock.advance(65000);
+    exam.choose(false);
+    QCOMPARE(exam.label(5)->text(), "Question 3 of 4: 1 answered correctly. - 1:05");
 
-    exam.Click(exam.Go());
-    exam.Tick();
-    QCOMPARE(exam.Label(5)->text(), "Question 4 of 4: 1 answered correctly. - 1:05");
+    exam.click(exam.go());
+    exam.tick();
+    QCOMPARE(exam.label(5)->text(), "Question 4 of 4: 1 answered correctly. - 1:05");
 }
 
 void ExamWindowTest::examRoad_data()
@@ -459,43 +459,43 @@ void ExamWindowTest::examRoad()
     QFETCH(int, startTick);
 
     Exam exam;
-    exam.Clock.Now = startTick;
-    exam.SignIn();
+    exam.clock.now = startTick;
+    exam.signIn();
 
-    exam.Clock.Advance(10000);
-    exam.Choose(true);
-    QCOMPARE(exam.Label(0)->text(), "Question 2");
-    QVERIFY(exam.Answer(0)->isChecked());
-    exam.Tick();
-    QCOMPARE(exam.Label(5)->text(), "Question 2 of 3: 1 answered correctly. - 0:10");
+    exam.clock.advance(10000);
+    exam.choose(true);
+    QCOMPARE(exam.label(0)->text(), "Question 2");
+    QVERIFY(exam.answer(0)->isChecked());
+    exam.tick();
+    QCOMPARE(exam.label(5)->text(), "Question 2 of 3: 1 answered correctly. - 0:10");
 
-    exam.Clock.Advance(5000);
-    const int correct = exam.CorrectAnswer();
-    exam.Choose(false);
-    QCOMPARE(exam.Go()->text(), "Continue");
-    QCOMPARE(Background(exam.Answer(correct)), CorrectGreen);
-    QVERIFY(exam.Answer((correct + 1) % 4)->isChecked());
-    QVERIFY(!exam.DisplayTime()->isActive());
-    QCOMPARE(exam.Label(5)->text(), "Question 2 of 3: 1 answered correctly. - 0:15");
+    exam.clock.advance(5000);
+    const int correct = exam.correctAnswer();
+    exam.choose(false);
+    QCOMPARE(exam.go()->text(), "Continue");
+    QCOMPARE(background(exam.answer(correct)), CorrectGreen);
+    QVERIFY(exam.answer((correct + 1) % 4)->isChecked());
+    QVERIFY(!exam.displayTime()->isActive());
+    QCOMPARE(exam.label(5)->text(), "Question 2 of 3: 1 answered correctly. - 0:15");
 
-    exam.Clock.Advance(30000);
-    exam.Click(exam.Go());
-    QCOMPARE(exam.Go()->text(), "Accept");
-    QVERIFY(exam.DisplayTime()->isActive());
-    QCOMPARE(Background(exam.Answer(correct)), LightBlue);
-    QCOMPARE(exam.Label(0)->text(), "Question 3");
-    QVERIFY(exam.Answer(0)->isChecked());
+    exam.clock.advance(30000);
+    exam.click(exam.go());
+    QCOMPARE(exam.go()->text(), "Accept");
+    QVERIFY(exam.displayTime()->isActive());
+    QCOMPARE(background(exam.answer(correct)), LightBlue);
+    QCOMPARE(exam.label(0)->text(), "Question 3");
+    QVERIFY(exam.answer(0)->isChecked());
 
-    exam.Clock.Advance(5000);
-    exam.Tick();
-    QCOMPARE(exam.Label(5)->text(), "Question 3 of 3: 1 answered correctly. - 0:20");
-    exam.Choose(true);
+    exam.clock.advance(5000);
+    exam.tick();
+    QCOMPARE(exam.label(5)->text(), "Question 3 of 3: 1 answered correctly. - 0:20");
+    exam.choose(true);
 
-    QCOMPARE(exam.Go()->text(), "Exit");
-    QCOMPARE(exam.Label(5)->text(), "Question 3 of 3: 2 answered correctly. - 0:20");
-    QCOMPARE(exam.Records().size(), 1u);
-    QCOMPARE(exam.Records().front().TotalTime, 20000);
-    QCOMPARE(exam.Records().front().WrongQuestions, std::vector<std::int16_t>{1});
+    QCOMPARE(exam.go()->text(), "Exit");
+    QCOMPARE(exam.label(5)->text(), "Question 3 of 3: 2 answered correctly. - 0:20");
+    QCOMPARE(exam.records().size(), 1u);
+    QCOMPARE(exam.records().front().totalTime, 20000);
+    QCOMPARE(exam.records().front().wrongQuestions, std::vector<std::int16_t>{1});
 }
 
 void ExamWindowTest::summary_data()
@@ -522,75 +522,75 @@ void ExamWindowTest::summary()
     QFETCH(bool, passed);
 
     Exam exam(questions);
-    exam.SignIn();
-    exam.AnswerAll(questions, wrong);
+    exam.signIn();
+    exam.answerAll(questions, wrong);
 
-    QCOMPARE(exam.Label(0)->text(), "EXAM SUMMARY");
-    QCOMPARE(exam.Go()->text(), "Exit");
+    QCOMPARE(exam.label(0)->text(), "EXAM SUMMARY");
+    QCOMPARE(exam.go()->text(), "Exit");
     for (int index = 0; index < 4; ++index)
-        QVERIFY(!exam.Answer(index)->isVisible());
-    QVERIFY(exam.Label(1)->isVisible());
-    QCOMPARE(exam.Label(1)->text(), QStringLiteral("Of the %1 questions you have answered, %2% were "
+        QVERIFY(!exam.answer(index)->isVisible());
+    QVERIFY(exam.label(1)->isVisible());
+    QCOMPARE(exam.label(1)->text(), QStringLiteral("Of the %1 questions you have answered, %2% were "
                                                    "answered correctly.")
                                         .arg(questions)
-                                        .arg(LocalPercent(percent)));
-    QVERIFY(exam.Label(2)->isVisible());
-    QVERIFY(exam.Label(2)->font().bold());
-    QCOMPARE(exam.Label(2)->text(), passed ? "You have passed this test." : "You have not passed this test.");
-    QVERIFY(!exam.Label(3)->isVisible());
-    QVERIFY(!exam.Label(4)->isVisible());
-    QVERIFY(!exam.DisplayTime()->isActive());
+                                        .arg(localPercent(percent)));
+    QVERIFY(exam.label(2)->isVisible());
+    QVERIFY(exam.label(2)->font().bold());
+    QCOMPARE(exam.label(2)->text(), passed ? "You have passed this test." : "You have not passed this test.");
+    QVERIFY(!exam.label(3)->isVisible());
+    QVERIFY(!exam.label(4)->isVisible());
+    QVERIFY(!exam.displayTime()->isActive());
     const int seconds = questions; // one second per answer; the pauses do not count
-    QCOMPARE(exam.Label(5)->text(), QStringLiteral("Question %1 of %1: %2 answered correctly. - 0:%3")
+    QCOMPARE(exam.label(5)->text(), QStringLiteral("Question %1 of %1: %2 answered correctly. - 0:%3")
                                         .arg(questions)
                                         .arg(questions - wrong.size())
                                         .arg(seconds, 2, 10, QLatin1Char('0')));
-    const QLabel *const progressLine = exam.Label(5);
+    const QLabel *const progressLine = exam.label(5);
     QVERIFY(progressLine->fontMetrics().horizontalAdvance(progressLine->text()) <= progressLine->width());
 
-    QCOMPARE(exam.Records().size(), 1u);
-    const TestRecord record = exam.Records().front();
-    QCOMPARE(record.TotalTime, seconds * 1000);
-    QCOMPARE(record.WrongQuestions, std::vector<std::int16_t>(wrong.begin(), wrong.end()));
-    QCOMPARE(record.FinishDate, "3/4/2024");
+    QCOMPARE(exam.records().size(), 1u);
+    const TestRecord record = exam.records().front();
+    QCOMPARE(record.totalTime, seconds * 1000);
+    QCOMPARE(record.wrongQuestions, std::vector<std::int16_t>(wrong.begin(), wrong.end()));
+    QCOMPARE(record.finishDate, "3/4/2024");
 }
 
 void ExamWindowTest::recordBytes()
 {
     Exam exam(2);
-    exam.SignIn(QStringLiteral("000123"));
-    exam.Clock.Advance(700000);
-    exam.Choose(true);
-    exam.Clock.Advance(54321);
-    exam.Choose(false);
-    exam.Clock.Advance(30000);
-    exam.Click(exam.Go());
+    exam.signIn(QStringLiteral("000123"));
+    exam.clock.advance(700000);
+    exam.choose(true);
+    exam.clock.advance(54321);
+    exam.choose(false);
+    exam.clock.advance(30000);
+    exam.click(exam.go());
 
-    QCOMPARE(exam.Go()->text(), "Exit");
-    QFile file(exam.FilePath(ExamData::ResultsFile::FileName));
+    QCOMPARE(exam.go()->text(), "Exit");
+    QFile file(exam.filePath(ExamData::ResultsFile::FileName));
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray expected = QByteArray::fromHex("0100" "7b000000" "416e6e00" "4c656500"
                                                     "332f342f3230323400" "91820b00" "0100" "0100");
     QCOMPARE(file.readAll().toHex(' '), expected.toHex(' '));
     file.close();
 
-    QSignalSpy ended(&exam.Window, &ExamWindow::Ended);
-    exam.Click(exam.Go());
+    QSignalSpy ended(&exam.window, &ExamWindow::ended);
+    exam.click(exam.go());
     QCOMPARE(ended.size(), 1);
-    QVERIFY(!exam.Window.isVisible());
+    QVERIFY(!exam.window.isVisible());
 }
 
 void ExamWindowTest::stopWritesNothing()
 {
     Exam exam;
-    QSignalSpy ended(&exam.Window, &ExamWindow::Ended);
-    Exam::Type(exam.Box("EmployeeNum"), QStringLiteral("123456"));
-    exam.Click(exam.StopEnd());
+    QSignalSpy ended(&exam.window, &ExamWindow::ended);
+    Exam::type(exam.box("EmployeeNum"), QStringLiteral("123456"));
+    exam.click(exam.stopEnd());
 
     QCOMPARE(ended.size(), 1);
-    QVERIFY(!exam.Window.isVisible());
-    QVERIFY(exam.Messages.Informed.isEmpty());
-    QVERIFY(!QFile::exists(exam.FilePath(ExamData::ResultsFile::FileName)));
+    QVERIFY(!exam.window.isVisible());
+    QVERIFY(exam.messages.informed.isEmpty());
+    QVERIFY(!QFile::exists(exam.filePath(ExamData::ResultsFile::FileName)));
 }
 
 void ExamWindowTest::windowManagerClose_data()
@@ -611,23 +611,23 @@ void ExamWindowTest::windowManagerClose()
 
     Exam exam;
     if (screen != QLatin1String("sign-in"))
-        exam.SignIn();
+        exam.signIn();
     if (screen == QLatin1String("continue"))
-        exam.Choose(false);
+        exam.choose(false);
     if (screen == QLatin1String("summary"))
-        exam.AnswerAll(3, {});
-    const QString state = exam.Go()->text();
-    const bool timerWasOn = exam.DisplayTime()->isActive();
-    QSignalSpy ended(&exam.Window, &ExamWindow::Ended);
+        exam.answerAll(3, {});
+    const QString state = exam.go()->text();
+    const bool timerWasOn = exam.displayTime()->isActive();
+    QSignalSpy ended(&exam.window, &ExamWindow::ended);
 
-    QCOMPARE(exam.Window.close(), closes);
+    QCOMPARE(exam.window.close(), closes);
 
     QCOMPARE(ended.size(), closes ? 1 : 0);
-    QCOMPARE(exam.Window.isVisible(), !closes);
-    QCOMPARE(exam.Go()->text(), state);
-    QCOMPARE(exam.DisplayTime()->isActive(), timerWasOn && !closes);
+    QCOMPARE(exam.window.isVisible(), !closes);
+    QCOMPARE(exam.go()->text(), state);
+    QCOMPARE(exam.displayTime()->isActive(), timerWasOn && !closes);
     const std::size_t records = screen == QLatin1String("summary") ? 1 : 0;
-    QCOMPARE(exam.Records().size(), records);
+    QCOMPARE(exam.records().size(), records);
 }
 
 void ExamWindowTest::unusableBank_data()
@@ -657,7 +657,7 @@ void ExamWindowTest::unusableBank()
     QFETCH(QString, problem);
 
     Exam exam(0);
-    const QString path = exam.FilePath(ExamData::QuestionBankFile::FileName);
+    const QString path = exam.filePath(ExamData::QuestionBankFile::FileName);
     if (bank == "dir") {
         QVERIFY(QDir().mkdir(path));
     } else if (!bank.isNull()) {
@@ -665,21 +665,21 @@ void ExamWindowTest::unusableBank()
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(bank);
     }
-    exam.SignIn();
+    exam.signIn();
 
-    QCOMPARE(exam.Messages.Informed.size(), 1);
-    QVERIFY2(exam.Messages.Informed.front().startsWith(problem), qPrintable(exam.Messages.Informed.front()));
-    QCOMPARE(exam.Go()->text(), "Go");
-    QVERIFY(exam.Box("Last")->isVisible());
-    QCOMPARE(exam.Box("Last")->text(), "Lee");
-    QVERIFY(!exam.DisplayTime()->isActive());
+    QCOMPARE(exam.messages.informed.size(), 1);
+    QVERIFY2(exam.messages.informed.front().startsWith(problem), qPrintable(exam.messages.informed.front()));
+    QCOMPARE(exam.go()->text(), "Go");
+    QVERIFY(exam.box("Last")->isVisible());
+    QCOMPARE(exam.box("Last")->text(), "Lee");
+    QVERIFY(!exam.displayTime()->isActive());
 
     if (bank == "dir")
         QVERIFY(QDir(path).removeRecursively());
-    ExamData::QuestionBankFile::SaveQuestionBank(exam.Folder(), NumberedBank(2));
-    exam.Click(exam.Go());
-    QCOMPARE(exam.Go()->text(), "Accept");
-    QCOMPARE(exam.Messages.Informed.size(), 1);
+    ExamData::QuestionBankFile::saveQuestionBank(exam.folder(), numberedBank(2));
+    exam.click(exam.go());
+    QCOMPARE(exam.go()->text(), "Accept");
+    QCOMPARE(exam.messages.informed.size(), 1);
 }
 
 void ExamWindowTest::resultCannotBeRecorded_data()
@@ -703,33 +703,33 @@ void ExamWindowTest::resultCannotBeRecorded()
 
     Exam exam;
     if (resultsPresent)
-        ExamData::ResultsFile::AppendTestRecord(exam.Folder(), TestRecord{1, "A", "B", "1/1/2024", 1000, {}});
+        ExamData::ResultsFile::appendTestRecord(exam.folder(), TestRecord{1, "A", "B", "1/1/2024", 1000, {}});
     const std::string refusedPath =
-        refused.isEmpty() ? exam.Directory.NativePath() : exam.Directory.NativeFilePath(QStringLiteral("teststaken.dat"));
-    ExamData::FileSteps::SetHook([refusedPath, error](ExamData::FileSteps::Step step, const std::string &path) {
+        refused.isEmpty() ? exam.directory.nativePath() : exam.directory.nativeFilePath(QStringLiteral("teststaken.dat"));
+    ExamData::FileSteps::setHook([refusedPath, error](ExamData::FileSteps::Step step, const std::string &path) {
         return step == ExamData::FileSteps::Step::Open && path == refusedPath ? error : 0;
     });
-    exam.SignIn(QStringLiteral("12a456"));
-    exam.Box("EmployeeNum")->clear();
-    exam.SignIn();
+    exam.signIn(QStringLiteral("12a456"));
+    exam.box("EmployeeNum")->clear();
+    exam.signIn();
 
-    QCOMPARE(exam.Messages.Informed.size(), 2);
-    QCOMPARE(exam.Messages.Informed.front(), NumberMessage);
-    const QString message = exam.Messages.Informed.back();
+    QCOMPARE(exam.messages.informed.size(), 2);
+    QCOMPARE(exam.messages.informed.front(), NumberMessage);
+    const QString message = exam.messages.informed.back();
     QVERIFY2(message.startsWith(QStringLiteral("The exam cannot start, because your result could not be saved: "))
                  && message.contains(QString::fromStdString(refusedPath))
                  && message.contains(QString::fromLocal8Bit(std::strerror(error)))
-                 && message.contains(QStringLiteral("kept in the folder %1;").arg(exam.Directory.Path()))
+                 && message.contains(QStringLiteral("kept in the folder %1;").arg(exam.directory.path()))
                  && message.contains(QStringLiteral("administrator can give you access")),
              qPrintable(message));
-    QCOMPARE(exam.Go()->text(), "Go");
-    QVERIFY(exam.Box("Last")->isVisible());
-    QVERIFY(!exam.DisplayTime()->isActive());
+    QCOMPARE(exam.go()->text(), "Go");
+    QVERIFY(exam.box("Last")->isVisible());
+    QVERIFY(!exam.displayTime()->isActive());
 
-    ExamData::FileSteps::SetHook({});
-    exam.Click(exam.Go());
-    QCOMPARE(exam.Go()->text(), "Accept");
-    QCOMPARE(exam.Messages.Informed.size(), 2);
+    ExamData::FileSteps::setHook({});
+    exam.click(exam.go());
+    QCOMPARE(exam.go()->text(), "Accept");
+    QCOMPARE(exam.messages.informed.size(), 2);
 }
 
 void ExamWindowTest::resultNotSaved_data()
@@ -751,33 +751,33 @@ void ExamWindowTest::resultNotSaved()
     QFETCH(bool, saved);
 
     Exam exam;
-    exam.Messages.Answers = answers;
+    exam.messages.answers = answers;
     auto remaining = std::make_shared<int>(failures);
-    ExamData::FileSteps::SetHook([remaining](ExamData::FileSteps::Step step, const std::string &path) {
+    ExamData::FileSteps::setHook([remaining](ExamData::FileSteps::Step step, const std::string &path) {
         const bool resultsFile = QString::fromStdString(path).endsWith(ExamData::ResultsFile::FileName);
         if (step != ExamData::FileSteps::Step::Open || !resultsFile || *remaining == 0)
             return 0;
         --*remaining;
         return ENOSPC;
     });
-    exam.SignIn();
-    exam.AnswerAll(3, {1});
-    ExamData::FileSteps::SetHook({});
+    exam.signIn();
+    exam.answerAll(3, {1});
+    ExamData::FileSteps::setHook({});
 
-    QCOMPARE(exam.Messages.Asked.size(), answers.size());
-    for (const QString &question : exam.Messages.Asked) {
+    QCOMPARE(exam.messages.asked.size(), answers.size());
+    for (const QString &question : exam.messages.asked) {
         QVERIFY2(question.startsWith("Your result could not be saved: ") && question.endsWith(". Try again?")
                      && question.contains(QString::fromLocal8Bit(std::strerror(ENOSPC))),
                  qPrintable(question));
     }
-    QCOMPARE(exam.Label(0)->text(), "EXAM SUMMARY");
-    QCOMPARE(exam.Go()->text(), "Exit");
-    QCOMPARE(exam.Records().size(), saved ? 1u : 0u);
+    QCOMPARE(exam.label(0)->text(), "EXAM SUMMARY");
+    QCOMPARE(exam.go()->text(), "Exit");
+    QCOMPARE(exam.records().size(), saved ? 1u : 0u);
     if (saved)
-        QCOMPARE(exam.Records().front().WrongQuestions, std::vector<std::int16_t>{1});
+        QCOMPARE(exam.records().front().wrongQuestions, std::vector<std::int16_t>{1});
 
-    QSignalSpy ended(&exam.Window, &ExamWindow::Ended);
-    exam.Click(exam.Go());
+    QSignalSpy ended(&exam.window, &ExamWindow::ended);
+    exam.click(exam.go());
     QCOMPARE(ended.size(), 1);
 }
 
@@ -797,10 +797,10 @@ void ExamWindowTest::doublePressActsOnce()
     QFETCH(Press, press);
 
     Exam exam;
-    QVERIFY(QTest::qWaitForWindowActive(&exam.Window));
+    QVERIFY(QTest::qWaitForWindowActive(&exam.window));
     const auto pressTwice = [&exam, press] {
-        exam.Clock.AwaitPress();
-        QPushButton *const go = exam.Go();
+        exam.clock.awaitPress();
+        QPushButton *const go = exam.go();
         go->setFocus();
         switch (press) {
         case Press::MouseDoubleClick: {
@@ -821,77 +821,77 @@ void ExamWindowTest::doublePressActsOnce()
             break;
         }
     };
-    Exam::Type(exam.Box("EmployeeNum"), QStringLiteral("123456"));
-    Exam::Type(exam.Box("First"), QStringLiteral("Ann"));
-    Exam::Type(exam.Box("Last"), QStringLiteral("Lee"));
+    Exam::type(exam.box("EmployeeNum"), QStringLiteral("123456"));
+    Exam::type(exam.box("First"), QStringLiteral("Ann"));
+    Exam::type(exam.box("Last"), QStringLiteral("Lee"));
 
     pressTwice();
-    QCOMPARE(exam.Go()->text(), "Accept");
-    QCOMPARE(exam.Label(0)->text(), "Question 1");
-    QVERIFY(exam.Answer(0)->isChecked());
+    QCOMPARE(exam.go()->text(), "Accept");
+    QCOMPARE(exam.label(0)->text(), "Question 1");
+    QVERIFY(exam.answer(0)->isChecked());
 
-    exam.Click(exam.Answer(CorrectAnswerAt(0)));
+    exam.click(exam.answer(correctAnswerAt(0)));
     pressTwice();
-    QCOMPARE(exam.Label(0)->text(), "Question 2");
-    QCOMPARE(exam.Go()->text(), "Accept");
-    QVERIFY(exam.Answer(0)->isChecked());
+    QCOMPARE(exam.label(0)->text(), "Question 2");
+    QCOMPARE(exam.go()->text(), "Accept");
+    QVERIFY(exam.answer(0)->isChecked());
 
     // A press after the double-click interval acts as always: answer 1 is wrong for question 2.
-    exam.Click(exam.Go());
-    QCOMPARE(exam.Go()->text(), "Continue");
+    exam.click(exam.go());
+    QCOMPARE(exam.go()->text(), "Continue");
     pressTwice();
-    QCOMPARE(exam.Label(0)->text(), "Question 3");
-    QCOMPARE(exam.Go()->text(), "Accept");
-    QVERIFY(exam.Records().empty());
+    QCOMPARE(exam.label(0)->text(), "Question 3");
+    QCOMPARE(exam.go()->text(), "Accept");
+    QVERIFY(exam.records().empty());
 }
 
 // Enter in a text box, on an answer or on Go itself acts as Go in every state; on Stop it stops.
 void ExamWindowTest::enterPressesGo()
 {
     Exam exam(2);
-    QVERIFY(QTest::qWaitForWindowActive(&exam.Window));
+    QVERIFY(QTest::qWaitForWindowActive(&exam.window));
     const auto enter = [&exam](QWidget *on) {
-        exam.Clock.AwaitPress();
+        exam.clock.awaitPress();
         on->setFocus();
         QTest::keyClick(on, Qt::Key_Return);
     };
 
-    enter(exam.Box("EmployeeNum"));
-    QCOMPARE(exam.Messages.Informed, QStringList{NumberMessage});
-    Exam::Type(exam.Box("EmployeeNum"), QStringLiteral("123456"));
-    Exam::Type(exam.Box("First"), QStringLiteral("Ann"));
-    Exam::Type(exam.Box("Last"), QStringLiteral("Lee"));
-    enter(exam.Box("Last"));
-    QCOMPARE(exam.Go()->text(), "Accept");
+    enter(exam.box("EmployeeNum"));
+    QCOMPARE(exam.messages.informed, QStringList{NumberMessage});
+    Exam::type(exam.box("EmployeeNum"), QStringLiteral("123456"));
+    Exam::type(exam.box("First"), QStringLiteral("Ann"));
+    Exam::type(exam.box("Last"), QStringLiteral("Lee"));
+    enter(exam.box("Last"));
+    QCOMPARE(exam.go()->text(), "Accept");
 
-    exam.Click(exam.Answer(1));
-    enter(exam.Answer(1));
-    QCOMPARE(exam.Go()->text(), "Continue");
-    enter(exam.Go());
-    QCOMPARE(exam.Label(0)->text(), "Question 2");
-    exam.Click(exam.Answer(CorrectAnswerAt(1)));
-    exam.Clock.AwaitPress();
-    QTest::keyClick(exam.Answer(CorrectAnswerAt(1)), Qt::Key_Enter, Qt::KeypadModifier);
-    QCOMPARE(exam.Go()->text(), "Exit");
-    QCOMPARE(exam.Records().size(), 1u);
+    exam.click(exam.answer(1));
+    enter(exam.answer(1));
+    QCOMPARE(exam.go()->text(), "Continue");
+    enter(exam.go());
+    QCOMPARE(exam.label(0)->text(), "Question 2");
+    exam.click(exam.answer(correctAnswerAt(1)));
+    exam.clock.awaitPress();
+    QTest::keyClick(exam.answer(correctAnswerAt(1)), Qt::Key_Enter, Qt::KeypadModifier);
+    QCOMPARE(exam.go()->text(), "Exit");
+    QCOMPARE(exam.records().size(), 1u);
 
-    QSignalSpy ended(&exam.Window, &ExamWindow::Ended);
-    enter(exam.Go());
+    QSignalSpy ended(&exam.window, &ExamWindow::ended);
+    enter(exam.go());
     QCOMPARE(ended.size(), 1);
 }
 
 void ExamWindowTest::stopByEnter()
 {
     Exam exam;
-    QVERIFY(QTest::qWaitForWindowActive(&exam.Window));
-    Exam::Type(exam.Box("EmployeeNum"), QStringLiteral("123456"));
-    Exam::Type(exam.Box("First"), QStringLiteral("Ann"));
-    Exam::Type(exam.Box("Last"), QStringLiteral("Lee"));
-    QSignalSpy ended(&exam.Window, &ExamWindow::Ended);
-    exam.StopEnd()->setFocus();
-    QTest::keyClick(exam.StopEnd(), Qt::Key_Return);
+    QVERIFY(QTest::qWaitForWindowActive(&exam.window));
+    Exam::type(exam.box("EmployeeNum"), QStringLiteral("123456"));
+    Exam::type(exam.box("First"), QStringLiteral("Ann"));
+    Exam::type(exam.box("Last"), QStringLiteral("Lee"));
+    QSignalSpy ended(&exam.window, &ExamWindow::ended);
+    exam.stopEnd()->setFocus();
+    QTest::keyClick(exam.stopEnd(), Qt::Key_Return);
     QCOMPARE(ended.size(), 1);
-    QCOMPARE(exam.Go()->text(), "Go");
+    QCOMPARE(exam.go()->text(), "Go");
 }
 
 // The face is the button's colour itself, above, below and beside the caption, not a shaded
@@ -899,9 +899,9 @@ void ExamWindowTest::stopByEnter()
 void ExamWindowTest::flatColouredButtons()
 {
     Exam exam;
-    QVERIFY(QTest::qWaitForWindowExposed(&exam.Window));
-    exam.Window.setFocus();
-    for (const auto &[button, colour] : {std::pair{exam.Go(), qRgb(0, 255, 0)}, std::pair{exam.StopEnd(), qRgb(255, 0, 0)}}) {
+    QVERIFY(QTest::qWaitForWindowExposed(&exam.window));
+    exam.window.setFocus();
+    for (const auto &[button, colour] : {std::pair{exam.go(), qRgb(0, 255, 0)}, std::pair{exam.stopEnd(), qRgb(255, 0, 0)}}) {
         const QImage face = button->grab().toImage();
         const int middle = face.height() / 2;
         for (const QPoint at : {QPoint(2, middle), QPoint(face.width() - 3, middle),
@@ -930,14 +930,14 @@ void ExamWindowTest::longTexts()
     QFETCH(int, length);
 
     Exam exam;
-    std::vector<QuestionRecord> bank = NumberedBank(1);
+    std::vector<QuestionRecord> bank = numberedBank(1);
     const QString text = QStringLiteral("Which of these & other drugs is taken once a day? ").repeated(10).left(length);
-    bank[0].QuestionText = text.toStdString();
-    bank[0].AnswerText[static_cast<std::size_t>(answer)] = text.toStdString();
-    ExamData::QuestionBankFile::SaveQuestionBank(exam.Folder(), bank);
-    exam.SignIn();
+    bank[0].questionText = text.toStdString();
+    bank[0].answerText[static_cast<std::size_t>(answer)] = text.toStdString();
+    ExamData::QuestionBankFile::saveQuestionBank(exam.folder(), bank);
+    exam.signIn();
 
-    QLabel *const question = exam.Label(0);
+    QLabel *const question = exam.label(0);
     QCOMPARE(question->text(), text);
     const QRect needed = question->fontMetrics().boundingRect(question->contentsRect(),
                                                               Qt::AlignHCenter | Qt::TextWordWrap, text);
@@ -945,10 +945,10 @@ void ExamWindowTest::longTexts()
     QCOMPARE(question->toolTip(), questionFits ? QString() : text);
     QCOMPARE(questionFits, length <= 60);
 
-    QRadioButton *const option = exam.Answer(answer);
+    QRadioButton *const option = exam.answer(answer);
     const int indicator = option->style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth)
         + option->style()->pixelMetric(QStyle::PM_RadioButtonLabelSpacing);
-    const int room = (answer == 3 ? exam.Go()->x() : exam.Window.width()) - option->x() - indicator;
+    const int room = (answer == 3 ? exam.go()->x() : exam.window.width()) - option->x() - indicator;
     const bool answerFits = option->fontMetrics().horizontalAdvance(text) <= room;
     QString shown = option->text();
     shown.replace(QStringLiteral("&&"), QStringLiteral("&"));

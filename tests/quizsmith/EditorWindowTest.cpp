@@ -31,7 +31,7 @@ const QString BankName = QStringLiteral("questions.dat");
 
 // The bytes of questions.dat for a bank, written independently of the data library so that the
 // files the window leaves can be checked against the format itself. Texts are Latin-1 here.
-QByteArray TextBytes(const std::string &text)
+QByteArray textBytes(const std::string &text)
 {
     const QByteArray bytes = QString::fromStdString(text).toLatin1();
     QByteArray field;
@@ -39,23 +39,23 @@ QByteArray TextBytes(const std::string &text)
     return field + bytes;
 }
 
-QByteArray BankBytes(const Bank &bank)
+QByteArray bankBytes(const Bank &bank)
 {
     QByteArray bytes;
     bytes.append(char(bank.size() & 0xFF)).append(char(bank.size() >> 8));
     for (const QuestionRecord &question : bank) {
-        bytes += TextBytes(question.QuestionText);
-        for (const std::string &answer : question.AnswerText) {
-            bytes += TextBytes(answer);
+        bytes += textBytes(question.questionText);
+        for (const std::string &answer : question.answerText) {
+            bytes += textBytes(answer);
         }
-        bytes.append(char(question.CorrectAnswer));
+        bytes.append(char(question.correctAnswer));
     }
     return bytes;
 }
 
 // Question number k has the texts "Qk", "Ak.1" .. "Ak.4"; question 1's correct answer is not the
 // default 0, so that a fresh record cannot pass for it.
-QuestionRecord Numbered(int number)
+QuestionRecord numbered(int number)
 {
     const std::string prefix = std::to_string(number);
     return QuestionRecord{"Q" + prefix,
@@ -63,16 +63,16 @@ QuestionRecord Numbered(int number)
         static_cast<std::uint8_t>((number + 1) % 4)};
 }
 
-Bank NumberedBank(int count)
+Bank numberedBank(int count)
 {
     Bank bank;
     for (int number = 1; number <= count; ++number) {
-        bank.push_back(Numbered(number));
+        bank.push_back(numbered(number));
     }
     return bank;
 }
 
-QStringList NumberTexts(int count)
+QStringList numberTexts(int count)
 {
     QStringList texts;
     for (int number = 1; number <= count; ++number) {
@@ -81,10 +81,10 @@ QStringList NumberTexts(int count)
     return texts;
 }
 
-QStringList Texts(const QuestionRecord &question)
+QStringList texts(const QuestionRecord &question)
 {
-    QStringList texts{QString::fromStdString(question.QuestionText)};
-    for (const std::string &answer : question.AnswerText) {
+    QStringList texts{QString::fromStdString(question.questionText)};
+    for (const std::string &answer : question.answerText) {
         texts.append(QString::fromStdString(answer));
     }
     return texts;
@@ -96,75 +96,75 @@ const QStringList NoTexts{"", "", "", "", ""};
 class Editor {
 public:
     Editor(const TestFolder &folder, Messages &messages)
-        : Window(folder.Path(), messages)
+        : window(folder.path(), messages)
     {
-        Window.show();
-        if (!QTest::qWaitForWindowExposed(&Window)) {
+        window.show();
+        if (!QTest::qWaitForWindowExposed(&window)) {
             qWarning("editor window was not exposed");
         }
     }
 
-    QComboBox *QuestionList()
+    QComboBox *questionList()
     {
-        return Window.findChild<QComboBox *>(QStringLiteral("QuestionList"));
+        return window.findChild<QComboBox *>(QStringLiteral("QuestionList"));
     }
 
-    QLineEdit *Box(int index)
+    QLineEdit *box(int index)
     {
-        return Window.findChild<QLineEdit *>(QStringLiteral("Answer%1").arg(index));
+        return window.findChild<QLineEdit *>(QStringLiteral("Answer%1").arg(index));
     }
 
-    QRadioButton *Option(int index)
+    QRadioButton *option(int index)
     {
-        return Window.findChild<QRadioButton *>(QStringLiteral("CorrectAnswerLabel%1").arg(index));
+        return window.findChild<QRadioButton *>(QStringLiteral("CorrectAnswerLabel%1").arg(index));
     }
 
-    QPushButton *Button(const char *name)
+    QPushButton *button(const char *name)
     {
-        return Window.findChild<QPushButton *>(QString::fromLatin1(name));
+        return window.findChild<QPushButton *>(QString::fromLatin1(name));
     }
 
-    QStringList Entries()
+    QStringList entries()
     {
         QStringList entries;
-        for (int position = 0; position < QuestionList()->count(); ++position) {
-            entries.append(QuestionList()->itemText(position));
+        for (int position = 0; position < questionList()->count(); ++position) {
+            entries.append(questionList()->itemText(position));
         }
         return entries;
     }
 
-    QStringList BoxTexts()
+    QStringList boxTexts()
     {
         QStringList texts;
         for (int index = 0; index < 5; ++index) {
-            texts.append(Box(index)->text());
+            texts.append(box(index)->text());
         }
         return texts;
     }
 
     // The one checked option, -1 for none, -2 when more than one is checked.
-    int CheckedOption()
+    int checkedOption()
     {
         int checked = -1;
         for (int index = 0; index < 4; ++index) {
-            if (Option(index)->isChecked()) {
+            if (option(index)->isChecked()) {
                 checked = checked == -1 ? index : -2;
             }
         }
         return checked;
     }
 
-    bool EditingEnabled()
+    bool editingEnabled()
     {
         bool allEnabled = true;
         bool anyEnabled = false;
         for (int index = 0; index < 5; ++index) {
-            allEnabled = allEnabled && Box(index)->isEnabled();
-            anyEnabled = anyEnabled || Box(index)->isEnabled();
+            allEnabled = allEnabled && box(index)->isEnabled();
+            anyEnabled = anyEnabled || box(index)->isEnabled();
         }
         for (int index = 0; index < 4; ++index) {
-            allEnabled = allEnabled && Option(index)->isEnabled();
-            anyEnabled = anyEnabled || Option(index)->isEnabled();
+            allEnabled = allEnabled && option(index)->isEnabled();
+            anyEnabled = anyEnabled || option(index)->isEnabled();
         }
         if (allEnabled != anyEnabled) {
             qWarning("some editing controls are enabled and some are not");
@@ -173,9 +173,9 @@ public:
     }
 
     // Chooses an entry as the user does, with the keyboard on the focused list.
-    void Choose(int position)
+    void choose(int position)
     {
-        QComboBox *const list = QuestionList();
+        QComboBox *const list = questionList();
         list->setFocus();
         while (list->currentIndex() < position) {
             QTest::keyClick(list, Qt::Key_Down);
@@ -185,7 +185,7 @@ public:
         }
     }
 
-    EditorWindow Window;
+    EditorWindow window;
 };
 
 } // namespace
@@ -237,11 +237,11 @@ private slots:
     void enterPressesFocusedButton();
 
 private:
-    QByteArray BankFile() const;
+    QByteArray bankFile() const;
 
 
-    std::unique_ptr<TestFolder> Folder;
-    FakeMessages Messenger;
+    std::unique_ptr<TestFolder> m_folder;
+    FakeMessages m_messenger;
 };
 
 void EditorWindowTest::initTestCase()
@@ -251,23 +251,23 @@ void EditorWindowTest::initTestCase()
 
 void EditorWindowTest::init()
 {
-    Folder = std::make_unique<TestFolder>();
-    QVERIFY(Folder->IsValid());
-    Messenger.Informed.clear();
-    Messenger.Asked.clear();
+    m_folder = std::make_unique<TestFolder>();
+    QVERIFY(m_folder->isValid());
+    m_messenger.informed.clear();
+    m_messenger.asked.clear();
 }
 
 void EditorWindowTest::cleanup()
 {
-    ExamData::FileSteps::SetHook({});
+    ExamData::FileSteps::setHook({});
     // Tests that expect a message take it; any other message is a fault.
-    QCOMPARE(Messenger.Informed, QStringList());
-    QCOMPARE(Messenger.Asked, QStringList());
+    QCOMPARE(m_messenger.informed, QStringList());
+    QCOMPARE(m_messenger.asked, QStringList());
 }
 
-QByteArray EditorWindowTest::BankFile() const
+QByteArray EditorWindowTest::bankFile() const
 {
-    return Folder->Exists(BankName) ? Folder->Read(BankName) : QByteArray("<no file>");
+    return m_folder->exists(BankName) ? m_folder->read(BankName) : QByteArray("<no file>");
 }
 
 void EditorWindowTest::layout_data()
@@ -276,24 +276,24 @@ void EditorWindowTest::layout_data()
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QRect>("geometry");
 
-    QTest::newRow("QuestionLabel0") << "QuestionLabel0" << "Question #:" << Twips::Rect(0, 0, 1095, 375);
-    QTest::newRow("QuestionList") << "QuestionList" << "" << Twips::Rect(840, 0, 615, 315);
-    QTest::newRow("AddQuestion") << "AddQuestion" << "Add Question" << Twips::Rect(1440, 0, 1215, 375);
-    QTest::newRow("DeleteQuestion") << "DeleteQuestion" << "Delete Last Ques." << Twips::Rect(2640, 0, 1575, 375);
-    QTest::newRow("QuestionLabel1") << "QuestionLabel1" << "Question" << Twips::Rect(0, 480, 855, 255);
-    QTest::newRow("Answer0") << "Answer0" << "" << Twips::Rect(840, 480, 3015, 285);
-    QTest::newRow("QuestionLabel2") << "QuestionLabel2" << "Answer 1:" << Twips::Rect(0, 960, 855, 255);
-    QTest::newRow("Answer1") << "Answer1" << "" << Twips::Rect(840, 960, 3015, 285);
-    QTest::newRow("CorrectAnswerLabel0") << "CorrectAnswerLabel0" << "Option1" << Twips::Rect(3960, 960, 255, 255);
-    QTest::newRow("QuestionLabel3") << "QuestionLabel3" << "Answer 2:" << Twips::Rect(0, 1440, 855, 255);
-    QTest::newRow("Answer2") << "Answer2" << "" << Twips::Rect(840, 1440, 3015, 285);
-    QTest::newRow("CorrectAnswerLabel1") << "CorrectAnswerLabel1" << "Option1" << Twips::Rect(3960, 1440, 255, 255);
-    QTest::newRow("QuestionLabel4") << "QuestionLabel4" << "Answer 3:" << Twips::Rect(0, 1920, 855, 255);
-    QTest::newRow("Answer3") << "Answer3" << "" << Twips::Rect(840, 1920, 3015, 285);
-    QTest::newRow("CorrectAnswerLabel2") << "CorrectAnswerLabel2" << "Option1" << Twips::Rect(3960, 1920, 255, 255);
-    QTest::newRow("QuestionLabel5") << "QuestionLabel5" << "Answer 4:" << Twips::Rect(0, 2400, 855, 255);
-    QTest::newRow("Answer4") << "Answer4" << "" << Twips::Rect(840, 2400, 3015, 285);
-    QTest::newRow("CorrectAnswerLabel3") << "CorrectAnswerLabel3" << "Option1" << Twips::Rect(3960, 2400, 255, 255);
+    QTest::newRow("QuestionLabel0") << "QuestionLabel0" << "Question #:" << Twips::rect(0, 0, 1095, 375);
+    QTest::newRow("QuestionList") << "QuestionList" << "" << Twips::rect(840, 0, 615, 315);
+    QTest::newRow("AddQuestion") << "AddQuestion" << "Add Question" << Twips::rect(1440, 0, 1215, 375);
+    QTest::newRow("DeleteQuestion") << "DeleteQuestion" << "Delete Last Ques." << Twips::rect(2640, 0, 1575, 375);
+    QTest::newRow("QuestionLabel1") << "QuestionLabel1" << "Question" << Twips::rect(0, 480, 855, 255);
+    QTest::newRow("Answer0") << "Answer0" << "" << Twips::rect(840, 480, 3015, 285);
+    QTest::newRow("QuestionLabel2") << "QuestionLabel2" << "Answer 1:" << Twips::rect(0, 960, 855, 255);
+    QTest::newRow("Answer1") << "Answer1" << "" << Twips::rect(840, 960, 3015, 285);
+    QTest::newRow("CorrectAnswerLabel0") << "CorrectAnswerLabel0" << "Option1" << Twips::rect(3960, 960, 255, 255);
+    QTest::newRow("QuestionLabel3") << "QuestionLabel3" << "Answer 2:" << Twips::rect(0, 1440, 855, 255);
+    QTest::newRow("Answer2") << "Answer2" << "" << Twips::rect(840, 1440, 3015, 285);
+    QTest::newRow("CorrectAnswerLabel1") << "CorrectAnswerLabel1" << "Option1" << Twips::rect(3960, 1440, 255, 255);
+    QTest::newRow("QuestionLabel4") << "QuestionLabel4" << "Answer 3:" << Twips::rect(0, 1920, 855, 255);
+    QTest::newRow("Answer3") << "Answer3" << "" << Twips::rect(840, 1920, 3015, 285);
+    QTest::newRow("CorrectAnswerLabel2") << "CorrectAnswerLabel2" << "Option1" << Twips::rect(3960, 1920, 255, 255);
+    QTest::newRow("QuestionLabel5") << "QuestionLabel5" << "Answer 4:" << Twips::rect(0, 2400, 855, 255);
+    QTest::newRow("Answer4") << "Answer4" << "" << Twips::rect(840, 2400, 3015, 285);
+    QTest::newRow("CorrectAnswerLabel3") << "CorrectAnswerLabel3" << "Option1" << Twips::rect(3960, 2400, 255, 255);
 }
 
 void EditorWindowTest::layout()
@@ -302,8 +302,8 @@ void EditorWindowTest::layout()
     QFETCH(QString, caption);
     QFETCH(QRect, geometry);
 
-    Editor editor(*Folder, Messenger);
-    QWidget *const control = editor.Window.findChild<QWidget *>(name);
+    Editor editor(*m_folder, m_messenger);
+    QWidget *const control = editor.window.findChild<QWidget *>(name);
     QVERIFY(control != nullptr);
     QCOMPARE(control->geometry(), geometry);
     if (auto *const label = qobject_cast<QLabel *>(control)) {
@@ -316,15 +316,15 @@ void EditorWindowTest::layout()
 
 void EditorWindowTest::windowAtStart()
 {
-    Editor editor(*Folder, Messenger);
-    QCOMPARE(editor.Window.windowTitle(), QStringLiteral("Quizsmith"));
-    QCOMPARE(editor.Window.size(), Twips::Size(4305, 2850));
-    QCOMPARE(editor.Window.focusWidget(), editor.Button("AddQuestion"));
-    QVERIFY(!editor.QuestionList()->isEditable());
+    Editor editor(*m_folder, m_messenger);
+    QCOMPARE(editor.window.windowTitle(), QStringLiteral("Quizsmith"));
+    QCOMPARE(editor.window.size(), Twips::size(4305, 2850));
+    QCOMPARE(editor.window.focusWidget(), editor.button("AddQuestion"));
+    QVERIFY(!editor.questionList()->isEditable());
 
     // The options are too narrow for their caption to show beside the mark.
     for (int index = 0; index < 4; ++index) {
-        QRadioButton *const option = editor.Option(index);
+        QRadioButton *const option = editor.option(index);
         QStyleOptionButton styleOption;
         styleOption.initFrom(option);
         const QRect caption = option->style()->subElementRect(QStyle::SE_RadioButtonContents, &styleOption, option);
@@ -334,9 +334,9 @@ void EditorWindowTest::windowAtStart()
 
 void EditorWindowTest::tabOrder()
 {
-    Editor editor(*Folder, Messenger);
+    Editor editor(*m_folder, m_messenger);
     QStringList order;
-    for (QWidget *widget = editor.Window.nextInFocusChain(); widget != &editor.Window;
+    for (QWidget *widget = editor.window.nextInFocusChain(); widget != &editor.window;
          widget = widget->nextInFocusChain()) {
         if (widget->focusPolicy() & Qt::TabFocus) {
             order.append(widget->objectName());
@@ -369,42 +369,42 @@ void EditorWindowTest::accessibleNames()
     QFETCH(QString, name);
     QFETCH(QString, accessibleName);
 
-    Editor editor(*Folder, Messenger);
-    QWidget *const control = editor.Window.findChild<QWidget *>(name);
+    Editor editor(*m_folder, m_messenger);
+    QWidget *const control = editor.window.findChild<QWidget *>(name);
     QVERIFY(control != nullptr);
     QCOMPARE(control->accessibleName(), accessibleName);
 }
 
 void EditorWindowTest::openingWithoutFile()
 {
-    Editor editor(*Folder, Messenger);
-    QVERIFY(!Folder->Exists(BankName));
-    QCOMPARE(editor.Entries(), QStringList());
-    QCOMPARE(editor.QuestionList()->currentIndex(), -1);
-    QCOMPARE(editor.BoxTexts(), NoTexts);
-    QCOMPARE(editor.CheckedOption(), -1);
-    QVERIFY(!editor.EditingEnabled());
+    Editor editor(*m_folder, m_messenger);
+    QVERIFY(!m_folder->exists(BankName));
+    QCOMPARE(editor.entries(), QStringList());
+    QCOMPARE(editor.questionList()->currentIndex(), -1);
+    QCOMPARE(editor.boxTexts(), NoTexts);
+    QCOMPARE(editor.checkedOption(), -1);
+    QVERIFY(!editor.editingEnabled());
 
-    QTest::mouseClick(editor.Button("AddQuestion"), Qt::LeftButton);
-    QCOMPARE(editor.Entries(), QStringList{"1"});
-    QCOMPARE(editor.QuestionList()->currentIndex(), 0);
-    QCOMPARE(editor.BoxTexts(), NoTexts);
-    QCOMPARE(editor.CheckedOption(), 0);
-    QVERIFY(editor.EditingEnabled());
+    QTest::mouseClick(editor.button("AddQuestion"), Qt::LeftButton);
+    QCOMPARE(editor.entries(), QStringList{"1"});
+    QCOMPARE(editor.questionList()->currentIndex(), 0);
+    QCOMPARE(editor.boxTexts(), NoTexts);
+    QCOMPARE(editor.checkedOption(), 0);
+    QVERIFY(editor.editingEnabled());
 
-    QVERIFY(editor.Window.close());
-    QCOMPARE(BankFile(), QByteArray::fromHex("0100" "0000" "0000" "0000" "0000" "0000" "00"));
+    QVERIFY(editor.window.close());
+    QCOMPARE(bankFile(), QByteArray::fromHex("0100" "0000" "0000" "0000" "0000" "0000" "00"));
 }
 
 void EditorWindowTest::openingThreeQuestions()
 {
-    QVERIFY(Folder->Write(BankName, BankBytes(NumberedBank(3))));
-    Editor editor(*Folder, Messenger);
-    QCOMPARE(editor.Entries(), NumberTexts(3));
-    QCOMPARE(editor.QuestionList()->currentIndex(), 0);
-    QCOMPARE(editor.BoxTexts(), Texts(Numbered(1)));
-    QCOMPARE(editor.CheckedOption(), int(Numbered(1).CorrectAnswer));
-    QVERIFY(editor.EditingEnabled());
+    QVERIFY(m_folder->write(BankName, bankBytes(numberedBank(3))));
+    Editor editor(*m_folder, m_messenger);
+    QCOMPARE(editor.entries(), numberTexts(3));
+    QCOMPARE(editor.questionList()->currentIndex(), 0);
+    QCOMPARE(editor.boxTexts(), texts(numbered(1)));
+    QCOMPARE(editor.checkedOption(), int(numbered(1).correctAnswer));
+    QVERIFY(editor.editingEnabled());
 }
 
 void EditorWindowTest::deleteLast_data()
@@ -428,70 +428,70 @@ void EditorWindowTest::deleteLast()
     QFETCH(int, selected);
     QFETCH(int, selectedAfter);
 
-    const Bank bank = NumberedBank(count);
-    QVERIFY(Folder->Write(BankName, BankBytes(bank)));
-    const Bank remaining = NumberedBank(qMax(count - 1, 0));
+    const Bank bank = numberedBank(count);
+    QVERIFY(m_folder->write(BankName, bankBytes(bank)));
+    const Bank remaining = numberedBank(qMax(count - 1, 0));
     {
-        Editor editor(*Folder, Messenger);
+        Editor editor(*m_folder, m_messenger);
         if (selected >= 0) {
-            editor.Choose(selected);
+            editor.choose(selected);
         }
-        const QStringList shown = editor.BoxTexts();
-        const int shownOption = editor.CheckedOption();
+        const QStringList shown = editor.boxTexts();
+        const int shownOption = editor.checkedOption();
 
-        QTest::mouseClick(editor.Button("DeleteQuestion"), Qt::LeftButton);
-        QCOMPARE(editor.Entries(), NumberTexts(int(remaining.size())));
-        QCOMPARE(editor.QuestionList()->currentIndex(), selectedAfter);
-        QCOMPARE(editor.BoxTexts(), shown);
-        QCOMPARE(editor.CheckedOption(), shownOption);
-        QCOMPARE(editor.EditingEnabled(), selectedAfter >= 0);
+        QTest::mouseClick(editor.button("DeleteQuestion"), Qt::LeftButton);
+        QCOMPARE(editor.entries(), numberTexts(int(remaining.size())));
+        QCOMPARE(editor.questionList()->currentIndex(), selectedAfter);
+        QCOMPARE(editor.boxTexts(), shown);
+        QCOMPARE(editor.checkedOption(), shownOption);
+        QCOMPARE(editor.editingEnabled(), selectedAfter >= 0);
 
         if (selectedAfter < 0 && !remaining.empty()) {
-            editor.Choose(0);
-            QCOMPARE(editor.BoxTexts(), Texts(remaining[0]));
-            QVERIFY(editor.EditingEnabled());
+            editor.choose(0);
+            QCOMPARE(editor.boxTexts(), texts(remaining[0]));
+            QVERIFY(editor.editingEnabled());
         }
 
-        QVERIFY(editor.Window.close());
-        QCOMPARE(BankFile(), BankBytes(remaining));
+        QVERIFY(editor.window.close());
+        QCOMPARE(bankFile(), bankBytes(remaining));
     }
-    Editor reopened(*Folder, Messenger);
-    QCOMPARE(reopened.Entries(), NumberTexts(int(remaining.size())));
-    QCOMPARE(reopened.QuestionList()->currentIndex(), remaining.empty() ? -1 : 0);
+    Editor reopened(*m_folder, m_messenger);
+    QCOMPARE(reopened.entries(), numberTexts(int(remaining.size())));
+    QCOMPARE(reopened.questionList()->currentIndex(), remaining.empty() ? -1 : 0);
 }
 
 void EditorWindowTest::addAfterDelete()
 {
-    QVERIFY(Folder->Write(BankName, BankBytes(NumberedBank(2))));
-    Editor editor(*Folder, Messenger);
-    editor.Choose(1);
-    QTest::mouseClick(editor.Button("DeleteQuestion"), Qt::LeftButton);
-    QTest::mouseClick(editor.Button("AddQuestion"), Qt::LeftButton);
+    QVERIFY(m_folder->write(BankName, bankBytes(numberedBank(2))));
+    Editor editor(*m_folder, m_messenger);
+    editor.choose(1);
+    QTest::mouseClick(editor.button("DeleteQuestion"), Qt::LeftButton);
+    QTest::mouseClick(editor.button("AddQuestion"), Qt::LeftButton);
 
-    QCOMPARE(editor.Entries(), NumberTexts(2));
-    QCOMPARE(editor.QuestionList()->currentIndex(), 1);
-    QCOMPARE(editor.BoxTexts(), NoTexts);
-    QCOMPARE(editor.CheckedOption(), 0);
-    QVERIFY(editor.Window.close());
-    QCOMPARE(BankFile(), BankBytes({Numbered(1), QuestionRecord{}}));
+    QCOMPARE(editor.entries(), numberTexts(2));
+    QCOMPARE(editor.questionList()->currentIndex(), 1);
+    QCOMPARE(editor.boxTexts(), NoTexts);
+    QCOMPARE(editor.checkedOption(), 0);
+    QVERIFY(editor.window.close());
+    QCOMPARE(bankFile(), bankBytes({numbered(1), QuestionRecord{}}));
 }
 
 // The new question goes to the end, whatever was selected.
 void EditorWindowTest::addTenth()
 {
-    QVERIFY(Folder->Write(BankName, BankBytes(NumberedBank(9))));
-    Editor editor(*Folder, Messenger);
-    editor.Choose(4);
-    QTest::mouseClick(editor.Button("AddQuestion"), Qt::LeftButton);
+    QVERIFY(m_folder->write(BankName, bankBytes(numberedBank(9))));
+    Editor editor(*m_folder, m_messenger);
+    editor.choose(4);
+    QTest::mouseClick(editor.button("AddQuestion"), Qt::LeftButton);
 
-    QCOMPARE(editor.Entries(), NumberTexts(10));
-    QCOMPARE(editor.QuestionList()->currentIndex(), 9);
-    QCOMPARE(editor.QuestionList()->currentText(), QStringLiteral("10"));
-    QCOMPARE(editor.BoxTexts(), NoTexts);
-    QVERIFY(editor.Window.close());
-    Bank expected = NumberedBank(9);
+    QCOMPARE(editor.entries(), numberTexts(10));
+    QCOMPARE(editor.questionList()->currentIndex(), 9);
+    QCOMPARE(editor.questionList()->currentText(), QStringLiteral("10"));
+    QCOMPARE(editor.boxTexts(), NoTexts);
+    QVERIFY(editor.window.close());
+    Bank expected = numberedBank(9);
     expected.emplace_back();
-    QCOMPARE(BankFile(), BankBytes(expected));
+    QCOMPARE(bankFile(), bankBytes(expected));
 }
 
 // Adding and removing entries change no selection of their own, also where the list was empty or
@@ -499,33 +499,33 @@ void EditorWindowTest::addTenth()
 // with what it announces to its views.
 void EditorWindowTest::listChangesSelectOnlyTheNewEntry()
 {
-    QVERIFY(Folder->Write(BankName, BankBytes(NumberedBank(2))));
-    Editor editor(*Folder, Messenger);
-    QComboBox *const list = editor.QuestionList();
+    QVERIFY(m_folder->write(BankName, bankBytes(numberedBank(2))));
+    Editor editor(*m_folder, m_messenger);
+    QComboBox *const list = editor.questionList();
     const QAbstractItemModelTester tester(list->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
     QSignalSpy clicks(list, &QComboBox::currentIndexChanged);
-    editor.Choose(1);
+    editor.choose(1);
     clicks.clear();
 
-    QPushButton *const add = editor.Button("AddQuestion");
-    QPushButton *const remove = editor.Button("DeleteQuestion");
+    QPushButton *const add = editor.button("AddQuestion");
+    QPushButton *const remove = editor.button("DeleteQuestion");
     QTest::mouseClick(remove, Qt::LeftButton);
     QCOMPARE(list->currentIndex(), -1);
     QTest::mouseClick(remove, Qt::LeftButton);
-    QCOMPARE(editor.Entries(), QStringList());
+    QCOMPARE(editor.entries(), QStringList());
     QCOMPARE(clicks.count(), 0);
 
     QTest::mouseClick(add, Qt::LeftButton);
     QTest::mouseClick(add, Qt::LeftButton);
-    QCOMPARE(editor.Entries(), NumberTexts(2));
+    QCOMPARE(editor.entries(), numberTexts(2));
     QCOMPARE(clicks.count(), 2);
     QCOMPARE(clicks.at(0).at(0).toInt(), 0);
     QCOMPARE(clicks.at(1).at(0).toInt(), 1);
 
-    editor.Choose(0);
+    editor.choose(0);
     clicks.clear();
     QTest::mouseClick(remove, Qt::LeftButton);
-    QCOMPARE(editor.Entries(), NumberTexts(1));
+    QCOMPARE(editor.entries(), numberTexts(1));
     QCOMPARE(list->currentIndex(), 0);
     QCOMPARE(clicks.count(), 0);
 }
@@ -544,23 +544,23 @@ void EditorWindowTest::editText()
 {
     QFETCH(int, index);
 
-    QVERIFY(Folder->Write(BankName, BankBytes(NumberedBank(3))));
-    Editor editor(*Folder, Messenger);
-    editor.Choose(1);
-    QTest::keyClicks(editor.Box(index), QStringLiteral(" edited"));
+    QVERIFY(m_folder->write(BankName, bankBytes(numberedBank(3))));
+    Editor editor(*m_folder, m_messenger);
+    editor.choose(1);
+    QTest::keyClicks(editor.box(index), QStringLiteral(" edited"));
 
-    editor.Choose(0);
-    QCOMPARE(editor.BoxTexts(), Texts(Numbered(1)));
-    editor.Choose(1);
-    QStringList shown = Texts(Numbered(2));
+    editor.choose(0);
+    QCOMPARE(editor.boxTexts(), texts(numbered(1)));
+    editor.choose(1);
+    QStringList shown = texts(numbered(2));
     shown[index] += QStringLiteral(" edited");
-    QCOMPARE(editor.BoxTexts(), shown);
+    QCOMPARE(editor.boxTexts(), shown);
 
-    QVERIFY(editor.Window.close());
-    Bank expected = NumberedBank(3);
-    std::string &field = index == 0 ? expected[1].QuestionText : expected[1].AnswerText[index - 1];
+    QVERIFY(editor.window.close());
+    Bank expected = numberedBank(3);
+    std::string &field = index == 0 ? expected[1].questionText : expected[1].answerText[index - 1];
     field += " edited";
-    QCOMPARE(BankFile(), BankBytes(expected));
+    QCOMPARE(bankFile(), bankBytes(expected));
 }
 
 void EditorWindowTest::markCorrectAnswer_data()
@@ -575,22 +575,22 @@ void EditorWindowTest::markCorrectAnswer()
 {
     QFETCH(int, index);
 
-    QVERIFY(Folder->Write(BankName, BankBytes(NumberedBank(3))));
-    Editor editor(*Folder, Messenger);
-    editor.Choose(2);
-    QRadioButton *const option = editor.Option(index);
+    QVERIFY(m_folder->write(BankName, bankBytes(numberedBank(3))));
+    Editor editor(*m_folder, m_messenger);
+    editor.choose(2);
+    QRadioButton *const option = editor.option(index);
     QTest::mouseClick(option, Qt::LeftButton, {}, option->rect().center());
-    QCOMPARE(editor.CheckedOption(), index);
+    QCOMPARE(editor.checkedOption(), index);
 
-    editor.Choose(0);
-    QCOMPARE(editor.CheckedOption(), int(Numbered(1).CorrectAnswer));
-    editor.Choose(2);
-    QCOMPARE(editor.CheckedOption(), index);
+    editor.choose(0);
+    QCOMPARE(editor.checkedOption(), int(numbered(1).correctAnswer));
+    editor.choose(2);
+    QCOMPARE(editor.checkedOption(), index);
 
-    QVERIFY(editor.Window.close());
-    Bank expected = NumberedBank(3);
-    expected[2].CorrectAnswer = static_cast<std::uint8_t>(index);
-    QCOMPARE(BankFile(), BankBytes(expected));
+    QVERIFY(editor.window.close());
+    Bank expected = numberedBank(3);
+    expected[2].correctAnswer = static_cast<std::uint8_t>(index);
+    QCOMPARE(bankFile(), bankBytes(expected));
 }
 
 // Showing a question writes back exactly what it shows, also where two questions share texts,
@@ -603,17 +603,17 @@ void EditorWindowTest::showingKeepsBank()
         QuestionRecord{"", {"", "", "", ""}, 1},
         QuestionRecord{"Same", {"B", "", "A", "\u00ff"}, 2},
     };
-    const QByteArray original = BankBytes(bank);
-    QVERIFY(Folder->Write(BankName, original));
+    const QByteArray original = bankBytes(bank);
+    QVERIFY(m_folder->write(BankName, original));
 
-    Editor editor(*Folder, Messenger);
+    Editor editor(*m_folder, m_messenger);
     for (const int position : {3, 1, 2, 0, 3, 2}) {
-        editor.Choose(position);
-        QCOMPARE(editor.BoxTexts(), Texts(bank[position]));
-        QCOMPARE(editor.CheckedOption(), int(bank[position].CorrectAnswer));
+        editor.choose(position);
+        QCOMPARE(editor.boxTexts(), texts(bank[position]));
+        QCOMPARE(editor.checkedOption(), int(bank[position].correctAnswer));
     }
-    QVERIFY(editor.Window.close());
-    QCOMPARE(BankFile(), original);
+    QVERIFY(editor.window.close());
+    QCOMPARE(bankFile(), original);
 }
 
 void EditorWindowTest::closingAlwaysReplacesFile_data()
@@ -622,7 +622,7 @@ void EditorWindowTest::closingAlwaysReplacesFile_data()
 
     QTest::newRow("no file, empty bank") << QByteArray();
     QTest::newRow("empty bank, file deleted meanwhile") << QByteArray::fromHex("0000");
-    QTest::newRow("two questions, file deleted meanwhile") << BankBytes(NumberedBank(2));
+    QTest::newRow("two questions, file deleted meanwhile") << bankBytes(numberedBank(2));
 }
 
 // Closing without an edit still writes the bank as the window holds it, without a question when
@@ -632,12 +632,12 @@ void EditorWindowTest::closingAlwaysReplacesFile()
     QFETCH(QByteArray, opened);
 
     if (!opened.isEmpty()) {
-        QVERIFY(Folder->Write(BankName, opened));
+        QVERIFY(m_folder->write(BankName, opened));
     }
-    Editor editor(*Folder, Messenger);
-    Folder->Remove(BankName);
-    QVERIFY(editor.Window.close());
-    QCOMPARE(BankFile(), opened.isEmpty() ? QByteArray::fromHex("0000") : opened);
+    Editor editor(*m_folder, m_messenger);
+    m_folder->remove(BankName);
+    QVERIFY(editor.window.close());
+    QCOMPARE(bankFile(), opened.isEmpty() ? QByteArray::fromHex("0000") : opened);
 }
 
 void EditorWindowTest::savedMeanwhileAsks_data()
@@ -645,8 +645,8 @@ void EditorWindowTest::savedMeanwhileAsks_data()
     QTest::addColumn<QByteArray>("opened");
     QTest::addColumn<bool>("replace");
 
-    QTest::newRow("No keeps the other's bank") << BankBytes(NumberedBank(2)) << false;
-    QTest::newRow("Yes replaces it") << BankBytes(NumberedBank(2)) << true;
+    QTest::newRow("No keeps the other's bank") << bankBytes(numberedBank(2)) << false;
+    QTest::newRow("Yes replaces it") << bankBytes(numberedBank(2)) << true;
     QTest::newRow("no bank at opening, No") << QByteArray() << false;
     QTest::newRow("no bank at opening, Yes") << QByteArray() << true;
 }
@@ -659,31 +659,31 @@ void EditorWindowTest::savedMeanwhileAsks()
     QFETCH(bool, replace);
 
     if (!opened.isEmpty()) {
-        QVERIFY(Folder->Write(BankName, opened));
+        QVERIFY(m_folder->write(BankName, opened));
     }
-    Editor first(*Folder, Messenger);
-    Editor second(*Folder, Messenger);
-    QTest::mouseClick(first.Button("AddQuestion"), Qt::LeftButton);
-    first.Box(0)->setText(QStringLiteral("first"));
-    QTest::mouseClick(second.Button("AddQuestion"), Qt::LeftButton);
-    second.Box(0)->setText(QStringLiteral("second"));
+    Editor first(*m_folder, m_messenger);
+    Editor second(*m_folder, m_messenger);
+    QTest::mouseClick(first.button("AddQuestion"), Qt::LeftButton);
+    first.box(0)->setText(QStringLiteral("first"));
+    QTest::mouseClick(second.button("AddQuestion"), Qt::LeftButton);
+    second.box(0)->setText(QStringLiteral("second"));
 
-    QVERIFY(first.Window.close());
-    QCOMPARE(Messenger.Asked, QStringList());
-    const QByteArray firstBank = BankFile();
-    Messenger.Answers = {replace};
-    QVERIFY(second.Window.close());
+    QVERIFY(first.window.close());
+    QCOMPARE(m_messenger.asked, QStringList());
+    const QByteArray firstBank = bankFile();
+    m_messenger.answers = {replace};
+    QVERIFY(second.window.close());
 
-    QCOMPARE(Messenger.Asked.size(), 1);
-    const QString question = Messenger.Asked.takeFirst();
+    QCOMPARE(m_messenger.asked.size(), 1);
+    const QString question = m_messenger.asked.takeFirst();
     QVERIFY2(question.contains(QStringLiteral("saved by another window or program"))
-                 && question.contains(Folder->Path()) && question.contains(QStringLiteral("lost")),
+                 && question.contains(m_folder->path()) && question.contains(QStringLiteral("lost")),
              qPrintable(question));
-    Bank expected = NumberedBank(opened.isEmpty() ? 0 : 2);
+    Bank expected = numberedBank(opened.isEmpty() ? 0 : 2);
     expected.push_back(QuestionRecord{replace ? "second" : "first", {}, 0});
-    QCOMPARE(BankFile(), BankBytes(expected));
+    QCOMPARE(bankFile(), bankBytes(expected));
     if (!replace) {
-        QCOMPARE(BankFile(), firstBank);
+        QCOMPARE(bankFile(), firstBank);
     }
 }
 
@@ -701,47 +701,47 @@ void EditorWindowTest::correctAnswerOutOfRange()
     QFETCH(int, marked);
     QFETCH(int, stored);
 
-    Bank bank = NumberedBank(2);
-    bank[0].CorrectAnswer = 7;
-    QVERIFY(Folder->Write(BankName, BankBytes(bank)));
+    Bank bank = numberedBank(2);
+    bank[0].correctAnswer = 7;
+    QVERIFY(m_folder->write(BankName, bankBytes(bank)));
 
-    Editor editor(*Folder, Messenger);
-    QCOMPARE(editor.BoxTexts(), Texts(bank[0]));
-    QCOMPARE(editor.CheckedOption(), -1);
-    editor.Choose(1);
-    QCOMPARE(editor.CheckedOption(), int(bank[1].CorrectAnswer));
-    editor.Choose(0);
-    QCOMPARE(editor.CheckedOption(), -1);
+    Editor editor(*m_folder, m_messenger);
+    QCOMPARE(editor.boxTexts(), texts(bank[0]));
+    QCOMPARE(editor.checkedOption(), -1);
+    editor.choose(1);
+    QCOMPARE(editor.checkedOption(), int(bank[1].correctAnswer));
+    editor.choose(0);
+    QCOMPARE(editor.checkedOption(), -1);
     if (marked >= 0) {
-        QTest::mouseClick(editor.Option(marked), Qt::LeftButton, {}, editor.Option(marked)->rect().center());
-        QCOMPARE(editor.CheckedOption(), marked);
+        QTest::mouseClick(editor.option(marked), Qt::LeftButton, {}, editor.option(marked)->rect().center());
+        QCOMPARE(editor.checkedOption(), marked);
     }
 
-    QVERIFY(editor.Window.close());
-    bank[0].CorrectAnswer = static_cast<std::uint8_t>(stored);
-    QCOMPARE(BankFile(), BankBytes(bank));
+    QVERIFY(editor.window.close());
+    bank[0].correctAnswer = static_cast<std::uint8_t>(stored);
+    QCOMPARE(bankFile(), bankBytes(bank));
 }
 
 void EditorWindowTest::addStopsAtLargestBank()
 {
-    const QByteArray largest = BankBytes(Bank(ExamData::MaxQuestionCount));
-    QVERIFY(Folder->Write(BankName, largest));
-    Editor editor(*Folder, Messenger);
-    QPushButton *const add = editor.Button("AddQuestion");
-    QCOMPARE(editor.QuestionList()->count(), ExamData::MaxQuestionCount);
-    QCOMPARE(editor.QuestionList()->itemText(ExamData::MaxQuestionCount - 1), QStringLiteral("32767"));
+    const QByteArray largest = bankBytes(Bank(ExamData::MaxQuestionCount));
+    QVERIFY(m_folder->write(BankName, largest));
+    Editor editor(*m_folder, m_messenger);
+    QPushButton *const add = editor.button("AddQuestion");
+    QCOMPARE(editor.questionList()->count(), ExamData::MaxQuestionCount);
+    QCOMPARE(editor.questionList()->itemText(ExamData::MaxQuestionCount - 1), QStringLiteral("32767"));
     QVERIFY(!add->isEnabled());
 
-    QTest::mouseClick(editor.Button("DeleteQuestion"), Qt::LeftButton);
+    QTest::mouseClick(editor.button("DeleteQuestion"), Qt::LeftButton);
     QVERIFY(add->isEnabled());
     QTest::mouseClick(add, Qt::LeftButton);
-    QCOMPARE(editor.QuestionList()->count(), ExamData::MaxQuestionCount);
+    QCOMPARE(editor.questionList()->count(), ExamData::MaxQuestionCount);
     QVERIFY(!add->isEnabled());
     QTest::mouseClick(add, Qt::LeftButton);
-    QCOMPARE(editor.QuestionList()->count(), ExamData::MaxQuestionCount);
+    QCOMPARE(editor.questionList()->count(), ExamData::MaxQuestionCount);
 
-    QVERIFY(editor.Window.close());
-    QCOMPARE(BankFile(), largest);
+    QVERIFY(editor.window.close());
+    QCOMPARE(bankFile(), largest);
 }
 
 void EditorWindowTest::saveFailureKeepsWindowOpen_data()
@@ -770,50 +770,50 @@ void EditorWindowTest::saveFailureKeepsWindowOpen()
     QFETCH(QString, reason);
     QFETCH(QString, edit);
 
-    const QByteArray original = BankBytes(NumberedBank(2));
-    QVERIFY(Folder->Write(BankName, original));
-    Editor editor(*Folder, Messenger);
-    editor.Box(0)->setText(edit);
+    const QByteArray original = bankBytes(numberedBank(2));
+    QVERIFY(m_folder->write(BankName, original));
+    Editor editor(*m_folder, m_messenger);
+    editor.box(0)->setText(edit);
     if (failingStep >= 0) {
-        ExamData::FileSteps::SetHook([failingStep, error](ExamData::FileSteps::Step step, const std::string &) {
+        ExamData::FileSteps::setHook([failingStep, error](ExamData::FileSteps::Step step, const std::string &) {
             return int(step) == failingStep ? error : 0;
         });
     }
 
-    QVERIFY(!editor.Window.close());
-    QVERIFY(editor.Window.isVisible());
-    QCOMPARE(Messenger.Asked.size(), 1);
-    const QString message = Messenger.Asked.takeFirst();
+    QVERIFY(!editor.window.close());
+    QVERIFY(editor.window.isVisible());
+    QCOMPARE(m_messenger.asked.size(), 1);
+    const QString message = m_messenger.asked.takeFirst();
     QVERIFY2(message.contains(reason) && message.contains(QStringLiteral("lost")), qPrintable(message));
-    QCOMPARE(BankFile(), original);
-    QCOMPARE(editor.Box(0)->text(), edit);
+    QCOMPARE(bankFile(), original);
+    QCOMPARE(editor.box(0)->text(), edit);
 
-    ExamData::FileSteps::SetHook({});
+    ExamData::FileSteps::setHook({});
     if (failingStep < 0) {
-        editor.Box(0)->setText(QStringLiteral("Q1 edited"));
+        editor.box(0)->setText(QStringLiteral("Q1 edited"));
     }
-    QVERIFY(editor.Window.close());
-    Bank expected = NumberedBank(2);
-    expected[0].QuestionText = "Q1 edited";
-    QCOMPARE(BankFile(), BankBytes(expected));
+    QVERIFY(editor.window.close());
+    Bank expected = numberedBank(2);
+    expected[0].questionText = "Q1 edited";
+    QCOMPARE(bankFile(), bankBytes(expected));
 }
 
 // Answering No to keeping the window open closes it without saving: the old bank stays.
 void EditorWindowTest::saveFailureLetsWindowClose()
 {
-    const QByteArray original = BankBytes(NumberedBank(2));
-    QVERIFY(Folder->Write(BankName, original));
-    Editor editor(*Folder, Messenger);
-    editor.Box(0)->setText(QStringLiteral("Q1 edited"));
-    ExamData::FileSteps::SetHook([](ExamData::FileSteps::Step step, const std::string &) {
+    const QByteArray original = bankBytes(numberedBank(2));
+    QVERIFY(m_folder->write(BankName, original));
+    Editor editor(*m_folder, m_messenger);
+    editor.box(0)->setText(QStringLiteral("Q1 edited"));
+    ExamData::FileSteps::setHook([](ExamData::FileSteps::Step step, const std::string &) {
         return step == ExamData::FileSteps::Step::Rename ? EACCES : 0;
     });
-    Messenger.Answers = {false};
+    m_messenger.answers = {false};
 
-    QVERIFY(editor.Window.close());
-    QCOMPARE(Messenger.Asked.size(), 1);
-    Messenger.Asked.clear();
-    QCOMPARE(BankFile(), original);
+    QVERIFY(editor.window.close());
+    QCOMPARE(m_messenger.asked.size(), 1);
+    m_messenger.asked.clear();
+    QCOMPARE(bankFile(), original);
 }
 
 void EditorWindowTest::unreadableBankIsLeftAlone_data()
@@ -825,7 +825,7 @@ void EditorWindowTest::unreadableBankIsLeftAlone_data()
     QTest::newRow("negative count") << QByteArray::fromHex("ffff") << false;
     QTest::newRow("count beyond the records") << QByteArray::fromHex("0200" "0000000000000000000000") << false;
     QTest::newRow("text past the end") << QByteArray::fromHex("0100" "0500" "6162") << false;
-    QTest::newRow("file cannot be opened") << BankBytes(NumberedBank(2)) << true;
+    QTest::newRow("file cannot be opened") << bankBytes(numberedBank(2)) << true;
 }
 
 // A bank that cannot be read is reported and left as it is: the window opens without questions,
@@ -835,36 +835,36 @@ void EditorWindowTest::unreadableBankIsLeftAlone()
     QFETCH(QByteArray, bytes);
     QFETCH(bool, failOpen);
 
-    QVERIFY(Folder->Write(BankName, bytes));
+    QVERIFY(m_folder->write(BankName, bytes));
     if (failOpen) {
-        ExamData::FileSteps::SetHook([](ExamData::FileSteps::Step step, const std::string &) {
+        ExamData::FileSteps::setHook([](ExamData::FileSteps::Step step, const std::string &) {
             return step == ExamData::FileSteps::Step::Open ? EACCES : 0;
         });
     }
-    Editor editor(*Folder, Messenger);
-    ExamData::FileSteps::SetHook({});
+    Editor editor(*m_folder, m_messenger);
+    ExamData::FileSteps::setHook({});
 
-    QCOMPARE(Messenger.Informed.size(), 1);
-    const QString message = Messenger.Informed.takeFirst();
+    QCOMPARE(m_messenger.informed.size(), 1);
+    const QString message = m_messenger.informed.takeFirst();
     QVERIFY2(message.contains(QStringLiteral("questions.dat")), qPrintable(message));
-    QCOMPARE(editor.Entries(), QStringList());
-    QVERIFY(!editor.EditingEnabled());
-    QVERIFY(!editor.Button("AddQuestion")->isEnabled());
+    QCOMPARE(editor.entries(), QStringList());
+    QVERIFY(!editor.editingEnabled());
+    QVERIFY(!editor.button("AddQuestion")->isEnabled());
 
-    QVERIFY(editor.Window.close());
-    QCOMPARE(BankFile(), bytes);
+    QVERIFY(editor.window.close());
+    QCOMPARE(bankFile(), bytes);
 }
 
 namespace {
 
 const QString CutOff = QStringLiteral("shows cut off in the exam");
 
-QString LongText(int length)
+QString longText(int length)
 {
     return QStringLiteral("Which of these drugs is taken once a day? ").repeated(10).left(length);
 }
 
-QString Unkept(const char *characters)
+QString unkept(const char *characters)
 {
     return QStringLiteral("These characters will not be kept: %1").arg(QString::fromUtf8(characters));
 }
@@ -879,14 +879,14 @@ void EditorWindowTest::marks_data()
 
     QTest::newRow("plain question") << 0 << "Which dose is right?" << QString();
     QTest::newRow("code page letters") << 1 << QString::fromUtf8("Zoë, Œuvre, 5 €") << QString();
-    QTest::newRow("letters of another code page") << 1 << QString::fromUtf8("Łódź") << Unkept("“Ł”, “ź”");
-    QTest::newRow("symbols") << 2 << QString::fromUtf8("≥ 5 mg → stop") << Unkept("“≥”, “→”");
-    QTest::newRow("tab and escape") << 3 << QStringLiteral("5\tmg\x1b") << Unkept("U+0009, U+001B");
-    QTest::newRow("question fits") << 0 << LongText(60) << QString();
-    QTest::newRow("question too long") << 0 << LongText(300) << CutOff;
-    QTest::newRow("first answer fits") << 1 << LongText(60) << QString();
-    QTest::newRow("last answer runs under Go") << 4 << LongText(60) << CutOff;
-    QTest::newRow("both") << 4 << LongText(300) + QString::fromUtf8("→") << Unkept("“→”") + "\n" + CutOff;
+    QTest::newRow("letters of another code page") << 1 << QString::fromUtf8("Łódź") << unkept("“Ł”, “ź”");
+    QTest::newRow("symbols") << 2 << QString::fromUtf8("≥ 5 mg → stop") << unkept("“≥”, “→”");
+    QTest::newRow("tab and escape") << 3 << QStringLiteral("5\tmg\x1b") << unkept("U+0009, U+001B");
+    QTest::newRow("question fits") << 0 << longText(60) << QString();
+    QTest::newRow("question too long") << 0 << longText(300) << CutOff;
+    QTest::newRow("first answer fits") << 1 << longText(60) << QString();
+    QTest::newRow("last answer runs under Go") << 4 << longText(60) << CutOff;
+    QTest::newRow("both") << 4 << longText(300) + QString::fromUtf8("→") << unkept("“→”") + "\n" + CutOff;
 }
 
 // The marks follow the text as it is typed: they come with the problem and go with it.
@@ -896,9 +896,9 @@ void EditorWindowTest::marks()
     QFETCH(QString, text);
     QFETCH(QString, problems);
 
-    QVERIFY(Folder->Write(BankName, BankBytes(NumberedBank(1))));
-    Editor editor(*Folder, Messenger);
-    QLineEdit *const edit = editor.Box(box);
+    QVERIFY(m_folder->write(BankName, bankBytes(numberedBank(1))));
+    Editor editor(*m_folder, m_messenger);
+    QLineEdit *const edit = editor.box(box);
     const auto markShown = [edit] {
         const QAction *const mark = edit->findChild<QAction *>(QStringLiteral("Mark"));
         return mark != nullptr && mark->isVisible();
@@ -910,37 +910,37 @@ void EditorWindowTest::marks()
     edit->setText(QStringLiteral("A1"));
     QCOMPARE(edit->toolTip(), QString());
     QVERIFY(!markShown());
-    QVERIFY(editor.Window.close());
+    QVERIFY(editor.window.close());
 }
 
 // Closing asks before characters become "?"; No keeps the window open and the file as it was,
 // Yes saves the texts as the file keeps them.
 void EditorWindowTest::closingAsksBeforeSubstitutes()
 {
-    const QByteArray original = BankBytes(NumberedBank(3));
-    QVERIFY(Folder->Write(BankName, original));
-    Editor editor(*Folder, Messenger);
-    editor.Choose(1);
-    editor.Box(2)->setText(QString::fromUtf8("Łukasz\tDvořák"));
-    editor.Choose(2);
-    editor.Box(0)->setText(QString::fromUtf8("Q3 →"));
+    const QByteArray original = bankBytes(numberedBank(3));
+    QVERIFY(m_folder->write(BankName, original));
+    Editor editor(*m_folder, m_messenger);
+    editor.choose(1);
+    editor.box(2)->setText(QString::fromUtf8("Łukasz\tDvořák"));
+    editor.choose(2);
+    editor.box(0)->setText(QString::fromUtf8("Q3 →"));
 
-    Messenger.Answers = {false, true};
-    QVERIFY(!editor.Window.close());
-    QVERIFY(editor.Window.isVisible());
-    QCOMPARE(BankFile(), original);
-    QVERIFY(editor.Window.close());
+    m_messenger.answers = {false, true};
+    QVERIFY(!editor.window.close());
+    QVERIFY(editor.window.isVisible());
+    QCOMPARE(bankFile(), original);
+    QVERIFY(editor.window.close());
 
-    QCOMPARE(Messenger.Asked.size(), 2);
-    const QString question = Messenger.Asked.takeFirst();
+    QCOMPARE(m_messenger.asked.size(), 2);
+    const QString question = m_messenger.asked.takeFirst();
     QCOMPARE(question, QString::fromUtf8("Questions 2, 3 hold characters that the question bank cannot keep: "
                                          "“Ł”, U+0009, “ř”, “→”.\n\nSaved now, they become \"?\", and "
                                          "control characters are left out. Save the questions so?"));
-    Messenger.Asked.clear();
-    Bank expected = NumberedBank(3);
-    expected[1].AnswerText[1] = "?ukaszDvo?ák";
-    expected[2].QuestionText = "Q3 ?";
-    QCOMPARE(BankFile(), BankBytes(expected));
+    m_messenger.asked.clear();
+    Bank expected = numberedBank(3);
+    expected[1].answerText[1] = "?ukaszDvo?ák";
+    expected[2].questionText = "Q3 ?";
+    QCOMPARE(bankFile(), bankBytes(expected));
 }
 
 // Bytes the exam would show as something the bank cannot keep (a control character, a byte the
@@ -948,37 +948,37 @@ void EditorWindowTest::closingAsksBeforeSubstitutes()
 // question before saving; an edited question beside it is saved as edited.
 void EditorWindowTest::closingKeepsBytesOfUntouchedQuestions()
 {
-    Bank bank = NumberedBank(3);
-    bank[0].QuestionText = "Q1\x01";
-    bank[0].AnswerText[2] = "A\u0081";
-    QVERIFY(Folder->Write(BankName, BankBytes(bank)));
-    Editor editor(*Folder, Messenger);
-    editor.Choose(0);
-    editor.Choose(2);
-    editor.Box(0)->setText(QStringLiteral("Q3 edited"));
+    Bank bank = numberedBank(3);
+    bank[0].questionText = "Q1\x01";
+    bank[0].answerText[2] = "A\u0081";
+    QVERIFY(m_folder->write(BankName, bankBytes(bank)));
+    Editor editor(*m_folder, m_messenger);
+    editor.choose(0);
+    editor.choose(2);
+    editor.box(0)->setText(QStringLiteral("Q3 edited"));
 
-    QVERIFY(editor.Window.close());
-    QVERIFY(Messenger.Asked.isEmpty());
-    bank[2].QuestionText = "Q3 edited";
-    QCOMPARE(BankFile(), BankBytes(bank));
+    QVERIFY(editor.window.close());
+    QVERIFY(m_messenger.asked.isEmpty());
+    bank[2].questionText = "Q3 edited";
+    QCOMPARE(bankFile(), bankBytes(bank));
 }
 
 void EditorWindowTest::enterPressesFocusedButton()
 {
-    QVERIFY(Folder->Write(BankName, BankBytes(NumberedBank(2))));
-    Editor editor(*Folder, Messenger);
-    QVERIFY(QTest::qWaitForWindowActive(&editor.Window));
+    QVERIFY(m_folder->write(BankName, bankBytes(numberedBank(2))));
+    Editor editor(*m_folder, m_messenger);
+    QVERIFY(QTest::qWaitForWindowActive(&editor.window));
 
-    QPushButton *const add = editor.Button("AddQuestion");
+    QPushButton *const add = editor.button("AddQuestion");
     add->setFocus();
     QTest::keyClick(add, Qt::Key_Return);
-    QCOMPARE(editor.Entries(), NumberTexts(3));
-    QPushButton *const remove = editor.Button("DeleteQuestion");
+    QCOMPARE(editor.entries(), numberTexts(3));
+    QPushButton *const remove = editor.button("DeleteQuestion");
     remove->setFocus();
     QTest::keyClick(remove, Qt::Key_Enter, Qt::KeypadModifier);
     QTest::keyClick(remove, Qt::Key_Return);
-    QCOMPARE(editor.Entries(), NumberTexts(1));
-    QVERIFY(editor.Window.close());
+    QCOMPARE(editor.entries(), numberTexts(1));
+    QVERIFY(editor.window.close());
 }
 
 QTEST_MAIN(EditorWindowTest)

@@ -24,30 +24,30 @@ const QuestionRecord First{"First?", {"a", "b", "c", "d"}, 1};
 // with message boxes and file choices the test drives.
 class QuizsmithMenu {
 public:
-    QuizsmithMenu() { new QuestionsMenu(Window, Folder.Path(), Messages, Files); }
+    QuizsmithMenu() { new QuestionsMenu(window, folder.path(), messages, files); }
 
-    QAction *Action(const QString &name) const { return NamedAction(Window, name); }
+    QAction *action(const QString &name) const { return namedAction(window, name); }
 
     // The numbers the question list offers.
-    QStringList Numbers() const
+    QStringList numbers() const
     {
-        const auto *const list = Window.findChild<QComboBox *>(QStringLiteral("QuestionList"));
+        const auto *const list = window.findChild<QComboBox *>(QStringLiteral("QuestionList"));
         QStringList numbers;
         for (int row = 0; row < list->count(); ++row)
             numbers << list->itemText(row);
         return numbers;
     }
 
-    TestFolder Folder;
-    FakeMessages Messages;
-    FakeFiles Files;
-    EditorWindow Window{Filled(Folder), Messages};
+    TestFolder folder;
+    FakeMessages messages;
+    FakeFiles files;
+    EditorWindow window{filled(folder), messages};
 
 private:
-    static QString Filled(const TestFolder &folder)
+    static QString filled(const TestFolder &folder)
     {
-        ExamData::QuestionBankFile::SaveQuestionBank(folder.NativePath(), {First});
-        return folder.Path();
+        ExamData::QuestionBankFile::saveQuestionBank(folder.nativePath(), {First});
+        return folder.path();
     }
 };
 
@@ -84,8 +84,8 @@ void QuestionsMenuTest::contextMenu()
     QFETCH(QString, text);
     QFETCH(QKeySequence, shortcut);
 
-    QCOMPARE(quizsmith.Window.contextMenuPolicy(), Qt::ActionsContextMenu);
-    QAction *const action = quizsmith.Action(name);
+    QCOMPARE(quizsmith.window.contextMenuPolicy(), Qt::ActionsContextMenu);
+    QAction *const action = quizsmith.action(name);
     QVERIFY(action != nullptr);
     QCOMPARE(action->text(), text);
     QCOMPARE(action->shortcut(), shortcut);
@@ -97,37 +97,37 @@ void QuestionsMenuTest::contextMenu()
 void QuestionsMenuTest::importFromTheTextBox()
 {
     QuizsmithMenu quizsmith;
-    QVERIFY(quizsmith.Folder.Write(QStringLiteral("new.txt"),
+    QVERIFY(quizsmith.folder.write(QStringLiteral("new.txt"),
                                    "Q: Second?\n- x\n+ y\n- z\n- w\n\nQ: Third?\n+ 1\n- 2\n- 3\n- 4\n"));
-    quizsmith.Files.Chosen = quizsmith.Folder.FilePath(QStringLiteral("new.txt"));
-    quizsmith.Files.FilterToChoose = TextFilter;
-    quizsmith.Window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&quizsmith.Window));
-    auto *const question = quizsmith.Window.findChild<QLineEdit *>(QStringLiteral("Answer0"));
+    quizsmith.files.chosen = quizsmith.folder.filePath(QStringLiteral("new.txt"));
+    quizsmith.files.filterToChoose = TextFilter;
+    quizsmith.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&quizsmith.window));
+    auto *const question = quizsmith.window.findChild<QLineEdit *>(QStringLiteral("Answer0"));
     question->setFocus();
     QTest::keyClick(question, Qt::Key_I, Qt::ControlModifier);
 
-    QCOMPARE(quizsmith.Files.Asked, QStringList{QStringLiteral("Import questions")});
-    QVERIFY(quizsmith.Messages.Informed.isEmpty());
-    QCOMPARE(quizsmith.Numbers(), (QStringList{"1", "2", "3"}));
+    QCOMPARE(quizsmith.files.asked, QStringList{QStringLiteral("Import questions")});
+    QVERIFY(quizsmith.messages.informed.isEmpty());
+    QCOMPARE(quizsmith.numbers(), (QStringList{"1", "2", "3"}));
     QCOMPARE(question->text(), QStringLiteral("Second?"));
-    QCOMPARE(quizsmith.Window.Bank().Count(), 3);
-    QCOMPARE(quizsmith.Window.Bank().At(1).CorrectAnswer, 1);
-    QVERIFY(quizsmith.Window.Bank().At(0) == First);
+    QCOMPARE(quizsmith.window.bank().count(), 3);
+    QCOMPARE(quizsmith.window.bank().at(1).correctAnswer, 1);
+    QVERIFY(quizsmith.window.bank().at(0) == First);
 }
 
 void QuestionsMenuTest::importRefused()
 {
     QuizsmithMenu quizsmith;
-    QVERIFY(quizsmith.Folder.Write(QStringLiteral("new.txt"), "Q: Second?\n- x\n- y\n- z\n- w\n"));
-    quizsmith.Files.Chosen = quizsmith.Folder.FilePath(QStringLiteral("new.txt"));
-    quizsmith.Files.FilterToChoose = TextFilter;
-    quizsmith.Action(QStringLiteral("ImportQuestions"))->trigger();
-    QCOMPARE(quizsmith.Messages.Informed.size(), 1);
-    QVERIFY(quizsmith.Messages.Informed[0].startsWith(QStringLiteral("Nothing was imported")));
-    QVERIFY(quizsmith.Messages.Informed[0].contains(
-        quizsmith.Files.Chosen + QStringLiteral(":1: the question has no answer marked \"+\" as correct")));
-    QCOMPARE(quizsmith.Window.Bank().Count(), 1);
+    QVERIFY(quizsmith.folder.write(QStringLiteral("new.txt"), "Q: Second?\n- x\n- y\n- z\n- w\n"));
+    quizsmith.files.chosen = quizsmith.folder.filePath(QStringLiteral("new.txt"));
+    quizsmith.files.filterToChoose = TextFilter;
+    quizsmith.action(QStringLiteral("ImportQuestions"))->trigger();
+    QCOMPARE(quizsmith.messages.informed.size(), 1);
+    QVERIFY(quizsmith.messages.informed[0].startsWith(QStringLiteral("Nothing was imported")));
+    QVERIFY(quizsmith.messages.informed[0].contains(
+        quizsmith.files.chosen + QStringLiteral(":1: the question has no answer marked \"+\" as correct")));
+    QCOMPARE(quizsmith.window.bank().count(), 1);
 }
 
 void QuestionsMenuTest::unsupportedAsked_data()
@@ -145,26 +145,26 @@ void QuestionsMenuTest::unsupportedAsked()
     QFETCH(bool, answer);
     QFETCH(int, questions);
 
-    QVERIFY(quizsmith.Folder.Write(QStringLiteral("new.txt"), "Sky is blue {T}\n\nOk {=a ~b ~c ~d}\n"));
-    quizsmith.Files.Chosen = quizsmith.Folder.FilePath(QStringLiteral("new.txt"));
-    quizsmith.Files.FilterToChoose = GiftFilter;
-    quizsmith.Messages.Answer = answer;
-    quizsmith.Action(QStringLiteral("ImportQuestions"))->trigger();
-    QCOMPARE(quizsmith.Messages.Asked.size(), 1);
-    QVERIFY(quizsmith.Messages.Asked[0].contains(QStringLiteral(":1: a true-false question")));
-    QCOMPARE(quizsmith.Window.Bank().Count(), questions);
+    QVERIFY(quizsmith.folder.write(QStringLiteral("new.txt"), "Sky is blue {T}\n\nOk {=a ~b ~c ~d}\n"));
+    quizsmith.files.chosen = quizsmith.folder.filePath(QStringLiteral("new.txt"));
+    quizsmith.files.filterToChoose = GiftFilter;
+    quizsmith.messages.answer = answer;
+    quizsmith.action(QStringLiteral("ImportQuestions"))->trigger();
+    QCOMPARE(quizsmith.messages.asked.size(), 1);
+    QVERIFY(quizsmith.messages.asked[0].contains(QStringLiteral(":1: a true-false question")));
+    QCOMPARE(quizsmith.window.bank().count(), questions);
 }
 
 // The export holds the edits made so far, in the form of the chosen file type.
 void QuestionsMenuTest::exportBank()
 {
     QuizsmithMenu quizsmith;
-    quizsmith.Window.findChild<QLineEdit *>(QStringLiteral("Answer1"))->setText(QStringLiteral("edited"));
-    quizsmith.Files.Chosen = quizsmith.Folder.FilePath(QStringLiteral("bank.gift"));
-    quizsmith.Files.FilterToChoose = GiftFilter;
-    quizsmith.Action(QStringLiteral("ExportQuestions"))->trigger();
-    QCOMPARE(quizsmith.Folder.Read(QStringLiteral("bank.gift")), QByteArray("First? {\n~edited\n=b\n~c\n~d\n}\n"));
-    QVERIFY(quizsmith.Messages.Informed.isEmpty());
+    quizsmith.window.findChild<QLineEdit *>(QStringLiteral("Answer1"))->setText(QStringLiteral("edited"));
+    quizsmith.files.chosen = quizsmith.folder.filePath(QStringLiteral("bank.gift"));
+    quizsmith.files.filterToChoose = GiftFilter;
+    quizsmith.action(QStringLiteral("ExportQuestions"))->trigger();
+    QCOMPARE(quizsmith.folder.read(QStringLiteral("bank.gift")), QByteArray("First? {\n~edited\n=b\n~c\n~d\n}\n"));
+    QVERIFY(quizsmith.messages.informed.isEmpty());
 }
 
 QTEST_MAIN(QuestionsMenuTest)

@@ -20,14 +20,14 @@ const QByteArray StoredGift = "Caf\xc3\xa9ine, or coffee? {\n=Stimulant\n~Opioid
                               "\n"
                               "Last {\n~a\n~b\n~c\n=d\n}\n";
 
-QByteArray BankBytes(const SuiteFolder &folder)
+QByteArray bankBytes(const SuiteFolder &folder)
 {
-    return folder.Read(QString::fromLatin1(ExamData::QuestionBankFile::FileName));
+    return folder.read(QString::fromLatin1(ExamData::QuestionBankFile::FileName));
 }
 
-void Store(const SuiteFolder &folder, const std::vector<QuestionRecord> &bank)
+void store(const SuiteFolder &folder, const std::vector<QuestionRecord> &bank)
 {
-    ExamData::QuestionBankFile::SaveQuestionBank(folder.NativePath(), bank);
+    ExamData::QuestionBankFile::saveQuestionBank(folder.nativePath(), bank);
 }
 
 } // namespace
@@ -68,12 +68,12 @@ void QuizsmithCommandLineTest::exportBank()
     QFETCH(QByteArray, expected);
 
     SuiteFolder folder(QStringLiteral(QUIZSMITH));
-    Store(folder, Stored);
-    const QByteArray before = BankBytes(folder);
-    const auto run = folder.Start(arguments);
-    QCOMPARE(run.Status, 0);
-    QCOMPARE(file.isEmpty() ? run.Output : folder.Read(file), expected);
-    QCOMPARE(BankBytes(folder), before);
+    store(folder, Stored);
+    const QByteArray before = bankBytes(folder);
+    const auto run = folder.start(arguments);
+    QCOMPARE(run.status, 0);
+    QCOMPARE(file.isEmpty() ? run.output : folder.read(file), expected);
+    QCOMPARE(bankBytes(folder), before);
 }
 
 void QuizsmithCommandLineTest::importAppends_data()
@@ -94,11 +94,11 @@ void QuizsmithCommandLineTest::importAppends()
     QFETCH(QByteArray, text);
 
     SuiteFolder folder(QStringLiteral(QUIZSMITH));
-    Store(folder, {Stored[1]});
-    QVERIFY(folder.Write(file, text));
-    const auto run = folder.Start({QStringLiteral("--import"), file});
-    QCOMPARE(run.Status, 0);
-    const auto bank = ExamData::QuestionBankFile::LoadQuestionBank(folder.NativePath()).Questions();
+    store(folder, {Stored[1]});
+    QVERIFY(folder.write(file, text));
+    const auto run = folder.start({QStringLiteral("--import"), file});
+    QCOMPARE(run.status, 0);
+    const auto bank = ExamData::QuestionBankFile::loadQuestionBank(folder.nativePath()).questions();
     QVERIFY(bank == (std::vector<QuestionRecord>{Stored[1], Stored[0], Stored[1]}));
 }
 
@@ -106,12 +106,12 @@ void QuizsmithCommandLineTest::importAppends()
 void QuizsmithCommandLineTest::exportThenImport()
 {
     SuiteFolder from(QStringLiteral(QUIZSMITH));
-    Store(from, Stored);
-    QCOMPARE(from.Start({QStringLiteral("--export"), QStringLiteral("bank.txt")}).Status, 0);
+    store(from, Stored);
+    QCOMPARE(from.start({QStringLiteral("--export"), QStringLiteral("bank.txt")}).status, 0);
     SuiteFolder to(QStringLiteral(QUIZSMITH));
-    QVERIFY(to.Write(QStringLiteral("bank.txt"), from.Read(QStringLiteral("bank.txt"))));
-    QCOMPARE(to.Start({QStringLiteral("--import"), QStringLiteral("bank.txt")}).Status, 0);
-    QCOMPARE(BankBytes(to), BankBytes(from));
+    QVERIFY(to.write(QStringLiteral("bank.txt"), from.read(QStringLiteral("bank.txt"))));
+    QCOMPARE(to.start({QStringLiteral("--import"), QStringLiteral("bank.txt")}).status, 0);
+    QCOMPARE(bankBytes(to), bankBytes(from));
 }
 
 void QuizsmithCommandLineTest::importRefused_data()
@@ -142,29 +142,29 @@ void QuizsmithCommandLineTest::importRefused()
     QFETCH(QStringList, problems);
 
     SuiteFolder folder(QStringLiteral(QUIZSMITH));
-    Store(folder, Stored);
-    const QByteArray before = BankBytes(folder);
+    store(folder, Stored);
+    const QByteArray before = bankBytes(folder);
     if (!file.isEmpty())
-        QVERIFY(folder.Write(file, text));
-    const auto run = folder.Start({QStringLiteral("--import"), file.isEmpty() ? QStringLiteral("new.txt") : file});
-    QCOMPARE(run.Status, 1);
-    QStringList lines = QString::fromUtf8(run.Errors).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QVERIFY(folder.write(file, text));
+    const auto run = folder.start({QStringLiteral("--import"), file.isEmpty() ? QStringLiteral("new.txt") : file});
+    QCOMPARE(run.status, 1);
+    QStringList lines = QString::fromUtf8(run.errors).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     lines.removeIf([](const QString &line) { return line.startsWith(QLatin1String("QStandardPaths:")); });
     QCOMPARE(lines, problems);
-    QCOMPARE(BankBytes(folder), before);
+    QCOMPARE(bankBytes(folder), before);
 }
 
 void QuizsmithCommandLineTest::skipUnsupported()
 {
     SuiteFolder folder(QStringLiteral(QUIZSMITH));
-    QVERIFY(folder.Write(QStringLiteral("new.gift"), "Ok {=a ~b ~c ~d}\n\nSky is blue {T}\n\nToo {~a =b ~c ~d}\n"));
-    const auto run = folder.Start({QStringLiteral("--import"), QStringLiteral("new.gift"), QStringLiteral("--skip-unsupported")});
-    QCOMPARE(run.Status, 0);
-    QVERIFY(run.Errors.contains("new.gift:3: a true-false question"));
-    const auto bank = ExamData::QuestionBankFile::LoadQuestionBank(folder.NativePath()).Questions();
+    QVERIFY(folder.write(QStringLiteral("new.gift"), "Ok {=a ~b ~c ~d}\n\nSky is blue {T}\n\nToo {~a =b ~c ~d}\n"));
+    const auto run = folder.start({QStringLiteral("--import"), QStringLiteral("new.gift"), QStringLiteral("--skip-unsupported")});
+    QCOMPARE(run.status, 0);
+    QVERIFY(run.errors.contains("new.gift:3: a true-false question"));
+    const auto bank = ExamData::QuestionBankFile::loadQuestionBank(folder.nativePath()).questions();
     QCOMPARE(bank.size(), 2u);
-    QCOMPARE(bank[1].QuestionText, std::string("Too"));
-    QCOMPARE(bank[1].CorrectAnswer, 1);
+    QCOMPARE(bank[1].questionText, std::string("Too"));
+    QCOMPARE(bank[1].correctAnswer, 1);
 }
 
 void QuizsmithCommandLineTest::usage_data()
@@ -194,13 +194,13 @@ void QuizsmithCommandLineTest::usage()
     QFETCH(QString, reason);
 
     SuiteFolder folder(QStringLiteral(QUIZSMITH));
-    const auto run = folder.Start(arguments);
-    QCOMPARE(run.Status, status);
-    QVERIFY(QString::fromUtf8(run.Output).contains(output));
+    const auto run = folder.start(arguments);
+    QCOMPARE(run.status, status);
+    QVERIFY(QString::fromUtf8(run.output).contains(output));
     if (!reason.isEmpty())
-        QCOMPARE(LastErrorLine(run.Errors), reason);
-    QVERIFY(!QFile::exists(folder.FilePath(QStringLiteral("x"))));
-    QVERIFY(!QFile::exists(folder.FilePath(QStringLiteral("questions.dat"))));
+        QCOMPARE(lastErrorLine(run.errors), reason);
+    QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("x"))));
+    QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("questions.dat"))));
 }
 
 QTEST_GUILESS_MAIN(QuizsmithCommandLineTest)

@@ -8,16 +8,16 @@
 
 namespace {
 
-void Fill(const SuiteFolder &folder, bool withBank)
+void fill(const SuiteFolder &folder, bool withBank)
 {
-    for (const ExamData::TestRecord &record : ThreeResults())
-        ExamData::ResultsFile::AppendTestRecord(folder.NativePath(), record);
+    for (const ExamData::TestRecord &record : threeResults())
+        ExamData::ResultsFile::appendTestRecord(folder.nativePath(), record);
     if (withBank)
-        ExamData::QuestionBankFile::SaveQuestionBank(folder.NativePath(), ThreeQuestions());
+        ExamData::QuestionBankFile::saveQuestionBank(folder.nativePath(), threeQuestions());
 }
 
 // The text of a PDF, as a reader extracts it.
-QString PdfText(const QString &pdf)
+QString pdfText(const QString &pdf)
 {
     QProcess process;
     process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
@@ -50,31 +50,31 @@ private slots:
 void ResultorCommandLineTest::csvFile()
 {
     SuiteFolder folder(QStringLiteral(RESULTOR));
-    Fill(folder, true);
-    const auto run = folder.Start({QStringLiteral("--export-csv"), folder.FilePath(QStringLiteral("out.csv"))});
-    QCOMPARE(run.Status, 0);
-    QVERIFY(run.Output.isEmpty());
-    QCOMPARE(folder.Read(QStringLiteral("out.csv")), Utf8Bom() + ThreeResultsCsv());
-    QCOMPARE(QDir(folder.Path()).entryList({QStringLiteral("out.csv*")}, QDir::Files | QDir::Hidden).size(), 1);
+    fill(folder, true);
+    const auto run = folder.start({QStringLiteral("--export-csv"), folder.filePath(QStringLiteral("out.csv"))});
+    QCOMPARE(run.status, 0);
+    QVERIFY(run.output.isEmpty());
+    QCOMPARE(folder.read(QStringLiteral("out.csv")), utf8Bom() + threeResultsCsv());
+    QCOMPARE(QDir(folder.path()).entryList({QStringLiteral("out.csv*")}, QDir::Files | QDir::Hidden).size(), 1);
 }
 
 void ResultorCommandLineTest::csvStandardOutput()
 {
     SuiteFolder folder(QStringLiteral(RESULTOR));
-    Fill(folder, true);
-    const auto run = folder.Start({QStringLiteral("--export-csv"), QStringLiteral("-")});
-    QCOMPARE(run.Status, 0);
-    QCOMPARE(run.Output, ThreeResultsCsv());
+    fill(folder, true);
+    const auto run = folder.start({QStringLiteral("--export-csv"), QStringLiteral("-")});
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.output, threeResultsCsv());
 }
 
 // Without a bank no score is known: the last two fields stay empty.
 void ResultorCommandLineTest::csvWithoutBank()
 {
     SuiteFolder folder(QStringLiteral(RESULTOR));
-    Fill(folder, false);
-    const auto run = folder.Start({QStringLiteral("--export-csv"), QStringLiteral("-")});
-    QCOMPARE(run.Status, 0);
-    const QList<QByteArray> lines = run.Output.split('\n');
+    fill(folder, false);
+    const auto run = folder.start({QStringLiteral("--export-csv"), QStringLiteral("-")});
+    QCOMPARE(run.status, 0);
+    const QList<QByteArray> lines = run.output.split('\n');
     QCOMPARE(lines.size(), 5);
     QCOMPARE(lines[2], QByteArray("654321,Bo,Kay,3/5/2024,60,0:01:00,0,,,\r"));
     QVERIFY(lines[1].endsWith("\"1, 3\",,\r"));
@@ -83,19 +83,19 @@ void ResultorCommandLineTest::csvWithoutBank()
 void ResultorCommandLineTest::csvWithoutResults()
 {
     SuiteFolder folder(QStringLiteral(RESULTOR));
-    const auto run = folder.Start({QStringLiteral("--export-csv"), QStringLiteral("-")});
-    QCOMPARE(run.Status, 0);
-    QCOMPARE(run.Output, ThreeResultsCsv().left(ThreeResultsCsv().indexOf('\n') + 1));
+    const auto run = folder.start({QStringLiteral("--export-csv"), QStringLiteral("-")});
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.output, threeResultsCsv().left(threeResultsCsv().indexOf('\n') + 1));
 }
 
 void ResultorCommandLineTest::report()
 {
     SuiteFolder folder(QStringLiteral(RESULTOR));
-    Fill(folder, true);
-    const QString pdf = folder.FilePath(QStringLiteral("report.pdf"));
-    const auto run = folder.Start({QStringLiteral("--report"), pdf});
-    QCOMPARE(run.Status, 0);
-    const QString text = PdfText(pdf);
+    fill(folder, true);
+    const QString pdf = folder.filePath(QStringLiteral("report.pdf"));
+    const auto run = folder.start({QStringLiteral("--report"), pdf});
+    QCOMPARE(run.status, 0);
+    const QString text = pdfText(pdf);
     for (const char *expected :
          {"Results recorded: 3", "Passed (more than 70 % answered correctly): 1 of 3", "Q1", "2 wrong (66.7 %)",
           "Which organ clears creatinine?", "Caf\u00e9ine is which kind of drug?", "O'Brien, Jr., Zo\u00eb", "3/6/2024",
@@ -107,9 +107,9 @@ void ResultorCommandLineTest::report()
 void ResultorCommandLineTest::reportOfNoFiles()
 {
     SuiteFolder folder(QStringLiteral(RESULTOR));
-    const QString pdf = folder.FilePath(QStringLiteral("report.pdf"));
-    QCOMPARE(folder.Start({QStringLiteral("--report"), pdf}).Status, 0);
-    const QString text = PdfText(pdf);
+    const QString pdf = folder.filePath(QStringLiteral("report.pdf"));
+    QCOMPARE(folder.start({QStringLiteral("--report"), pdf}).status, 0);
+    const QString text = pdfText(pdf);
     for (const char *expected : {"Results recorded: 0", "There is no question bank, so there is nothing to draw.",
                                  "There is no question bank, so no question can be named.", "Page 1 of 1"})
         QVERIFY2(text.contains(QString::fromUtf8(expected)), expected);
@@ -135,14 +135,14 @@ void ResultorCommandLineTest::dataFilesNotOverwritten()
     QFETCH(QString, reason);
 
     SuiteFolder folder(QStringLiteral(RESULTOR));
-    Fill(folder, true);
-    const QByteArray results = folder.Read(QStringLiteral("teststaken.dat"));
-    const QByteArray bank = folder.Read(QStringLiteral("questions.dat"));
-    const auto run = folder.Start(arguments);
-    QCOMPARE(run.Status, 1);
-    QCOMPARE(LastErrorLine(run.Errors), reason);
-    QCOMPARE(folder.Read(QStringLiteral("teststaken.dat")), results);
-    QCOMPARE(folder.Read(QStringLiteral("questions.dat")), bank);
+    fill(folder, true);
+    const QByteArray results = folder.read(QStringLiteral("teststaken.dat"));
+    const QByteArray bank = folder.read(QStringLiteral("questions.dat"));
+    const auto run = folder.start(arguments);
+    QCOMPARE(run.status, 1);
+    QCOMPARE(lastErrorLine(run.errors), reason);
+    QCOMPARE(folder.read(QStringLiteral("teststaken.dat")), results);
+    QCOMPARE(folder.read(QStringLiteral("questions.dat")), bank);
 }
 
 void ResultorCommandLineTest::dataFolderSetting_data()
@@ -160,34 +160,34 @@ void ResultorCommandLineTest::dataFolderSetting()
 
     SuiteFolder folder(QStringLiteral(RESULTOR));
     TestFolder elsewhere;
-    ExamData::ResultsFile::AppendTestRecord(elsewhere.NativePath(), ThreeResults()[1]);
-    QVERIFY(folder.Write(QStringLiteral("data-folder"), QFile::encodeName(elsewhere.Path()) + '\n'));
+    ExamData::ResultsFile::appendTestRecord(elsewhere.nativePath(), threeResults()[1]);
+    QVERIFY(folder.write(QStringLiteral("data-folder"), QFile::encodeName(elsewhere.path()) + '\n'));
     if (othersMayWrite)
-        QVERIFY(QFile::setPermissions(folder.FilePath(QStringLiteral("data-folder")),
-                                      QFile::permissions(folder.FilePath(QStringLiteral("data-folder")))
+        QVERIFY(QFile::setPermissions(folder.filePath(QStringLiteral("data-folder")),
+                                      QFile::permissions(folder.filePath(QStringLiteral("data-folder")))
                                           | QFileDevice::WriteOther));
-    const auto run = folder.Start({QStringLiteral("--export-csv"), QStringLiteral("-")});
-    QCOMPARE(run.Status, 0);
-    const QByteArray header = ThreeResultsCsv().left(ThreeResultsCsv().indexOf('\n') + 1);
+    const auto run = folder.start({QStringLiteral("--export-csv"), QStringLiteral("-")});
+    QCOMPARE(run.status, 0);
+    const QByteArray header = threeResultsCsv().left(threeResultsCsv().indexOf('\n') + 1);
     if (othersMayWrite) {
-        QCOMPARE(run.Output, header);
-        QVERIFY2(LastErrorLine(run.Errors).startsWith(QStringLiteral("Resultor: the setting ")), run.Errors.constData());
+        QCOMPARE(run.output, header);
+        QVERIFY2(lastErrorLine(run.errors).startsWith(QStringLiteral("Resultor: the setting ")), run.errors.constData());
     } else {
-        QVERIFY2(!run.Errors.contains("Resultor:"), run.Errors.constData());
-        QCOMPARE(run.Output, header + "654321,Bo,Kay,3/5/2024,60,0:01:00,0,,,\r\n");
+        QVERIFY2(!run.errors.contains("Resultor:"), run.errors.constData());
+        QCOMPARE(run.output, header + "654321,Bo,Kay,3/5/2024,60,0:01:00,0,,,\r\n");
     }
 }
 
 void ResultorCommandLineTest::helpAndVersion()
 {
     SuiteFolder folder(QStringLiteral(RESULTOR));
-    const auto help = folder.Start({QStringLiteral("--help")});
-    QCOMPARE(help.Status, 0);
-    QVERIFY(help.Output.contains("--export-csv <file>"));
-    QVERIFY(help.Output.contains("--report <file>"));
-    const auto version = folder.Start({QStringLiteral("--version")});
-    QCOMPARE(version.Status, 0);
-    QVERIFY(version.Output.contains("1.0.0"));
+    const auto help = folder.start({QStringLiteral("--help")});
+    QCOMPARE(help.status, 0);
+    QVERIFY(help.output.contains("--export-csv <file>"));
+    QVERIFY(help.output.contains("--report <file>"));
+    const auto version = folder.start({QStringLiteral("--version")});
+    QCOMPARE(version.status, 0);
+    QVERIFY(version.output.contains("1.0.0"));
 }
 
 void ResultorCommandLineTest::failures_data()
@@ -217,12 +217,12 @@ void ResultorCommandLineTest::failures()
 
     SuiteFolder folder(QStringLiteral(RESULTOR));
     if (!results.isEmpty())
-        QVERIFY(folder.Write(QStringLiteral("teststaken.dat"), results));
-    const auto run = folder.Start(arguments);
-    QCOMPARE(run.Status, 1);
-    QVERIFY2(LastErrorLine(run.Errors).startsWith(reason), run.Errors.constData());
-    QVERIFY(!QFile::exists(folder.FilePath(QStringLiteral("out.csv"))));
-    QVERIFY(!QFile::exists(folder.FilePath(QStringLiteral("out.pdf"))));
+        QVERIFY(folder.write(QStringLiteral("teststaken.dat"), results));
+    const auto run = folder.start(arguments);
+    QCOMPARE(run.status, 1);
+    QVERIFY2(lastErrorLine(run.errors).startsWith(reason), run.errors.constData());
+    QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("out.csv"))));
+    QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("out.pdf"))));
 }
 
 QTEST_GUILESS_MAIN(ResultorCommandLineTest)

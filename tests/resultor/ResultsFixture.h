@@ -9,7 +9,7 @@
 
 // Three results over a bank of three questions: accents, a comma and quotes in names, a name
 // that a spreadsheet would take for a formula, and times that are not whole seconds.
-inline std::vector<ExamData::TestRecord> ThreeResults()
+inline std::vector<ExamData::TestRecord> threeResults()
 {
     return {
         {123, "Zo\u00eb", "O'Brien, Jr.", "3/4/2024", 754321, {0, 2}},
@@ -18,7 +18,7 @@ inline std::vector<ExamData::TestRecord> ThreeResults()
     };
 }
 
-inline std::vector<ExamData::QuestionRecord> ThreeQuestions()
+inline std::vector<ExamData::QuestionRecord> threeQuestions()
 {
     return {
         {"Which organ clears creatinine?", {"Kidney", "Liver", "Lung", "Spleen"}, 0},
@@ -27,7 +27,7 @@ inline std::vector<ExamData::QuestionRecord> ThreeQuestions()
     };
 }
 
-inline QByteArray ThreeResultsCsv()
+inline QByteArray threeResultsCsv()
 {
     return "Employee number,First name,Last name,Finish date,Total time (seconds),Total time (h:mm:ss),"
            "Wrong answers,Wrong questions,Percentage,Passed\r\n"
@@ -36,7 +36,7 @@ inline QByteArray ThreeResultsCsv()
            "000042,'=SUM(A1),\"\"\"Quote\"\"\",3/6/2024,3725,1:02:05,3,\"1, 2, 3\",0,no\r\n";
 }
 
-inline QByteArray Utf8Bom()
+inline QByteArray utf8Bom()
 {
     return "\xef\xbb\xbf";
 }

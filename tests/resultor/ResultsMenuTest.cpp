@@ -17,22 +17,22 @@ namespace {
 // message boxes and file choices the test drives.
 class ResultorMenu {
 public:
-    ResultorMenu() { new ResultsMenu(Window, Folder.Path(), Messages, Files); }
+    ResultorMenu() { new ResultsMenu(window, folder.path(), messages, files); }
 
-    QAction *Action(const QString &name) const { return NamedAction(Window, name); }
+    QAction *action(const QString &name) const { return namedAction(window, name); }
 
-    TestFolder Folder;
-    FakeMessages Messages;
-    FakeFiles Files;
-    ResultsWindow Window{Filled(Folder), Messages};
+    TestFolder folder;
+    FakeMessages messages;
+    FakeFiles files;
+    ResultsWindow window{filled(folder), messages};
 
 private:
-    static QString Filled(const TestFolder &folder)
+    static QString filled(const TestFolder &folder)
     {
-        for (const ExamData::TestRecord &record : ThreeResults())
-            ExamData::ResultsFile::AppendTestRecord(folder.NativePath(), record);
-        ExamData::QuestionBankFile::SaveQuestionBank(folder.NativePath(), ThreeQuestions());
-        return folder.Path();
+        for (const ExamData::TestRecord &record : threeResults())
+            ExamData::ResultsFile::appendTestRecord(folder.nativePath(), record);
+        ExamData::QuestionBankFile::saveQuestionBank(folder.nativePath(), threeQuestions());
+        return folder.path();
     }
 };
 
@@ -68,8 +68,8 @@ void ResultsMenuTest::contextMenu()
     QFETCH(QString, text);
     QFETCH(QKeySequence, shortcut);
 
-    QCOMPARE(resultor.Window.contextMenuPolicy(), Qt::ActionsContextMenu);
-    QAction *const action = resultor.Action(name);
+    QCOMPARE(resultor.window.contextMenuPolicy(), Qt::ActionsContextMenu);
+    QAction *const action = resultor.action(name);
     QVERIFY(action != nullptr);
     QCOMPARE(action->text(), text);
     QCOMPARE(action->shortcut(), shortcut);
@@ -80,41 +80,41 @@ void ResultsMenuTest::contextMenu()
 void ResultsMenuTest::exportResults()
 {
     ResultorMenu resultor;
-    resultor.Files.Chosen = resultor.Folder.FilePath(QStringLiteral("results.csv"));
-    resultor.Window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&resultor.Window));
-    QTest::keyClick(&resultor.Window, Qt::Key_E, Qt::ControlModifier);
-    QCOMPARE(resultor.Files.Asked, QStringList{QStringLiteral("Export results")});
-    QCOMPARE(resultor.Folder.Read(QStringLiteral("results.csv")), Utf8Bom() + ThreeResultsCsv());
-    QVERIFY(resultor.Messages.Informed.isEmpty());
+    resultor.files.chosen = resultor.folder.filePath(QStringLiteral("results.csv"));
+    resultor.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&resultor.window));
+    QTest::keyClick(&resultor.window, Qt::Key_E, Qt::ControlModifier);
+    QCOMPARE(resultor.files.asked, QStringList{QStringLiteral("Export results")});
+    QCOMPARE(resultor.folder.read(QStringLiteral("results.csv")), utf8Bom() + threeResultsCsv());
+    QVERIFY(resultor.messages.informed.isEmpty());
 }
 
 void ResultsMenuTest::cancelled()
 {
     ResultorMenu resultor;
-    resultor.Action(QStringLiteral("ExportResults"))->trigger();
-    resultor.Action(QStringLiteral("Report"))->trigger();
-    QCOMPARE(resultor.Files.Asked.size(), 2);
-    QVERIFY(resultor.Messages.Informed.isEmpty());
+    resultor.action(QStringLiteral("ExportResults"))->trigger();
+    resultor.action(QStringLiteral("Report"))->trigger();
+    QCOMPARE(resultor.files.asked.size(), 2);
+    QVERIFY(resultor.messages.informed.isEmpty());
 }
 
 // A file that cannot be written is reported; an earlier file of that name is kept.
 void ResultsMenuTest::unwritable()
 {
     ResultorMenu resultor;
-    resultor.Files.Chosen = resultor.Folder.FilePath(QStringLiteral("missing/results.csv"));
-    resultor.Action(QStringLiteral("ExportResults"))->trigger();
-    QCOMPARE(resultor.Messages.Informed.size(), 1);
-    QVERIFY(resultor.Messages.Informed[0].startsWith(resultor.Files.Chosen + QStringLiteral(" cannot be written: ")));
+    resultor.files.chosen = resultor.folder.filePath(QStringLiteral("missing/results.csv"));
+    resultor.action(QStringLiteral("ExportResults"))->trigger();
+    QCOMPARE(resultor.messages.informed.size(), 1);
+    QVERIFY(resultor.messages.informed[0].startsWith(resultor.files.chosen + QStringLiteral(" cannot be written: ")));
 }
 
 void ResultsMenuTest::report()
 {
     ResultorMenu resultor;
-    resultor.Files.Chosen = resultor.Folder.FilePath(QStringLiteral("report.pdf"));
-    resultor.Action(QStringLiteral("Report"))->trigger();
-    QVERIFY(resultor.Messages.Informed.isEmpty());
-    QVERIFY(resultor.Folder.Read(QStringLiteral("report.pdf")).startsWith("%PDF-"));
+    resultor.files.chosen = resultor.folder.filePath(QStringLiteral("report.pdf"));
+    resultor.action(QStringLiteral("Report"))->trigger();
+    QVERIFY(resultor.messages.informed.isEmpty());
+    QVERIFY(resultor.folder.read(QStringLiteral("report.pdf")).startsWith("%PDF-"));
 }
 
 QTEST_MAIN(ResultsMenuTest)

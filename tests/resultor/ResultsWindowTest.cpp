@@ -30,7 +30,7 @@ const QString Confirmation = QStringLiteral("Are you sure you want to delete thi
 const QStringList StartCaptions{"Employee Number", "Employee Name",         "Finish Date",
                                 "Total Time",      "Number Questions Wrong", "Questions Wrong :"};
 
-TestRecord Record(std::int32_t number, std::vector<std::int16_t> wrong = {}, std::int32_t totalTime = 125400,
+TestRecord record(std::int32_t number, std::vector<std::int16_t> wrong = {}, std::int32_t totalTime = 125400,
                   std::string first = "Ann", std::string last = "Lee")
 {
     return TestRecord{number, std::move(first), std::move(last), "3/4/2024", totalTime, std::move(wrong)};
@@ -38,31 +38,31 @@ TestRecord Record(std::int32_t number, std::vector<std::int16_t> wrong = {}, std
 
 // Three records whose times are not whole seconds, so that a removal only succeeds when the
 // window names the record with its stored milliseconds.
-const Records Three{Record(111111, {0}, 125400), Record(222222, {0, 2}, 59999, "Bo", "Kay"),
-                    Record(333333, {1}, 600001, "Cy", "Moe")};
+const Records Three{record(111111, {0}, 125400), record(222222, {0, 2}, 59999, "Bo", "Kay"),
+                    record(333333, {1}, 600001, "Cy", "Moe")};
 
-QStringList Numbers(const Records &records)
+QStringList numbers(const Records &records)
 {
     QStringList numbers;
     for (const TestRecord &record : records)
-        numbers.append(QString::number(record.EmployeeNumber));
+        numbers.append(QString::number(record.employeeNumber));
     return numbers;
 }
 
 // A data folder for one test, which also stores and loads results records.
 class ResultsFolder : public TestFolder {
 public:
-    void Append(const Records &records) const
+    void append(const Records &records) const
     {
         for (const TestRecord &record : records)
-            ExamData::ResultsFile::AppendTestRecord(NativePath(), record);
+            ExamData::ResultsFile::appendTestRecord(nativePath(), record);
     }
-    std::optional<Records> Load() const
+    std::optional<Records> load() const
     {
-        const auto records = ExamData::ResultsFile::LoadTestRecords(NativePath());
+        const auto records = ExamData::ResultsFile::loadTestRecords(nativePath());
         if (!records)
             return std::nullopt;
-        return records->Records();
+        return records->records();
     }
 };
 
@@ -70,7 +70,7 @@ const QString Bank = QStringLiteral("questions.dat");
 const QString Results = QStringLiteral("teststaken.dat");
 const QString Temporary = QStringLiteral("teststaken.dat2");
 
-QByteArray Count(std::int16_t count)
+QByteArray count(std::int16_t count)
 {
     const auto value = static_cast<std::uint16_t>(count);
     return QByteArray{} + char(value & 0xFF) + char(value >> 8);
@@ -80,73 +80,73 @@ QByteArray Count(std::int16_t count)
 class View {
 public:
     explicit View(QWidget &window)
-        : Box(window.findChild<QComboBox *>("EmployeeBox"))
-        , List(window.findChild<QListView *>("WrongList"))
+        : box(window.findChild<QComboBox *>("EmployeeBox"))
+        , list(window.findChild<QListView *>("WrongList"))
         , Delete(window.findChild<QPushButton *>("DeleteRecord"))
     {
         for (int index = 0; index < 6; ++index)
-            Stats.append(window.findChild<QLabel *>(QStringLiteral("EmployeeStatsLabel%1").arg(index)));
+            stats.append(window.findChild<QLabel *>(QStringLiteral("EmployeeStatsLabel%1").arg(index)));
     }
 
-    bool Complete() const { return Box && List && Delete && !Stats.contains(nullptr); }
+    bool complete() const { return box && list && Delete && !stats.contains(nullptr); }
 
-    QStringList Entries() const
+    QStringList entries() const
     {
         QStringList entries;
-        for (int index = 0; index < Box->count(); ++index)
-            entries.append(Box->itemText(index));
+        for (int index = 0; index < box->count(); ++index)
+            entries.append(box->itemText(index));
         return entries;
     }
-    QStringList WrongLines() const
+    QStringList wrongLines() const
     {
         QStringList lines;
-        const QAbstractItemModel *const model = List->model();
+        const QAbstractItemModel *const model = list->model();
         for (int row = 0; row < model->rowCount(); ++row)
             lines.append(model->index(row, 0).data().toString());
         return lines;
     }
-    QStringList Captions() const
+    QStringList captions() const
     {
         QStringList captions;
-        for (const QLabel *label : Stats)
+        for (const QLabel *label : stats)
             captions.append(label->text());
         return captions;
     }
 
-    QComboBox *const Box;
-    QListView *const List;
+    QComboBox *const box;
+    QListView *const list;
     QPushButton *const Delete;
-    QList<QLabel *> Stats;
+    QList<QLabel *> stats;
 };
 
 // One test's Resultor: the data folder, which the test fills first, then the window opened over
 // it with its controls found, and the messages it shows.
 class Resultor {
 public:
-    const View &Open()
+    const View &open()
     {
-        window.emplace(Folder.Path(), Messages);
-        controls.emplace(*window);
-        if (!controls->Complete())
+        m_window.emplace(folder.path(), messages);
+        m_controls.emplace(*m_window);
+        if (!m_controls->complete())
             qFatal("the results window lacks one of its controls");
-        return *controls;
+        return *m_controls;
     }
 
-    ResultsWindow &Window() { return *window; }
+    ResultsWindow &window() { return *m_window; }
 
     // Stores a bank of three questions and the three records.
-    void StoreThree()
+    void storeThree()
     {
-        QVERIFY(Folder.Write(Bank, Count(3)));
-        Folder.Append(Three);
+        QVERIFY(folder.write(Bank, count(3)));
+        folder.append(Three);
     }
 
-    ResultsFolder Folder;
-    FakeMessages Messages;
+    ResultsFolder folder;
+    FakeMessages messages;
 
 private:
-    std::optional<ResultsWindow> window;
-    std::optional<View> controls;
+    std::optional<ResultsWindow> m_window;
+    std::optional<View> m_controls;
 };
 
 } // namespace
@@ -184,14 +184,14 @@ private slots:
 
 void ResultsWindowTest::cleanup()
 {
-    ExamData::FileSteps::SetHook({});
+    ExamData::FileSteps::setHook({});
 }
 
 void ResultsWindowTest::opensEmpty_data()
 {
     QTest::addColumn<QByteArray>("bank");
     QTest::newRow("neither file") << QByteArray();
-    QTest::newRow("bank without results") << Count(3);
+    QTest::newRow("bank without results") << count(3);
 }
 
 void ResultsWindowTest::opensEmpty()
@@ -199,49 +199,49 @@ void ResultsWindowTest::opensEmpty()
     QFETCH(QByteArray, bank);
     Resultor resultor;
     if (!bank.isNull())
-        QVERIFY(resultor.Folder.Write(Bank, bank));
-    const View &view = resultor.Open();
+        QVERIFY(resultor.folder.write(Bank, bank));
+    const View &view = resultor.open();
 
-    QVERIFY(view.Entries().isEmpty());
-    QVERIFY(view.WrongLines().isEmpty());
-    QCOMPARE(view.Box->currentIndex(), -1);
-    QCOMPARE(view.Captions(), StartCaptions);
-    QVERIFY(resultor.Messages.Informed.isEmpty());
+    QVERIFY(view.entries().isEmpty());
+    QVERIFY(view.wrongLines().isEmpty());
+    QCOMPARE(view.box->currentIndex(), -1);
+    QCOMPARE(view.captions(), StartCaptions);
+    QVERIFY(resultor.messages.informed.isEmpty());
 
     view.Delete->click();
-    QCOMPARE(resultor.Messages.Asked, QStringList{Confirmation});
-    QVERIFY(view.Entries().isEmpty());
-    QCOMPARE(view.Captions(), StartCaptions);
-    QVERIFY(!resultor.Folder.Exists(Results));
-    QVERIFY(!resultor.Folder.Exists(Temporary));
+    QCOMPARE(resultor.messages.asked, QStringList{Confirmation});
+    QVERIFY(view.entries().isEmpty());
+    QCOMPARE(view.captions(), StartCaptions);
+    QVERIFY(!resultor.folder.exists(Results));
+    QVERIFY(!resultor.folder.exists(Temporary));
 }
 
 void ResultsWindowTest::layout()
 {
     Resultor resultor;
-    resultor.Folder.Append({Record(7, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21,
+    resultor.folder.append({record(7, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21,
                               22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40},
                           125400, "Maximiliana", "Featherstonehaugh")});
-    const View &view = resultor.Open();
+    const View &view = resultor.open();
 
-    QCOMPARE(resultor.Window().windowTitle(), QStringLiteral("Resultor"));
-    QCOMPARE(resultor.Window().size(), QSize(5655 / 15, 2865 / 15));
-    QVERIFY(!view.Box->isEditable());
-    QCOMPARE(view.Box->accessibleName(), QStringLiteral("Employee Number"));
-    QCOMPARE(view.List->accessibleName(), QStringLiteral("Questions Wrong"));
+    QCOMPARE(resultor.window().windowTitle(), QStringLiteral("Resultor"));
+    QCOMPARE(resultor.window().size(), QSize(5655 / 15, 2865 / 15));
+    QVERIFY(!view.box->isEditable());
+    QCOMPARE(view.box->accessibleName(), QStringLiteral("Employee Number"));
+    QCOMPARE(view.list->accessibleName(), QStringLiteral("Questions Wrong"));
 
     // Captions that outgrow the start size widen their label in place; the wrong questions wrap
     // within their fixed label.
-    const QLabel *name = view.Stats[1];
+    const QLabel *name = view.stats[1];
     QCOMPARE(name->pos(), QPoint(0, 720 / 15));
     QCOMPARE(name->size(), name->sizeHint());
     QVERIFY(name->width() > 1155 / 15);
-    QCOMPARE(view.Stats[5]->geometry(), QRect(0, 2160 / 15, 4440 / 15, 555 / 15));
-    QVERIFY(view.Stats[5]->wordWrap());
+    QCOMPARE(view.stats[5]->geometry(), QRect(0, 2160 / 15, 4440 / 15, 555 / 15));
+    QVERIFY(view.stats[5]->wordWrap());
 
-    resultor.Window().show();
-    QVERIFY(QTest::qWaitForWindowActive(&resultor.Window()));
-    const QList<QWidget *> tabOrder{view.Delete, view.List, view.Box, view.Delete};
+    resultor.window().show();
+    QVERIFY(QTest::qWaitForWindowActive(&resultor.window()));
+    const QList<QWidget *> tabOrder{view.Delete, view.list, view.box, view.Delete};
     for (QWidget *expected : tabOrder) {
         QCOMPARE(QApplication::focusWidget(), expected);
         QTest::keyClick(expected, Qt::Key_Tab);
@@ -254,13 +254,13 @@ void ResultsWindowTest::tally_data()
     QTest::addColumn<Records>("records");
     QTest::addColumn<QStringList>("lines");
 
-    QTest::newRow("three records") << Count(3) << Records{Record(111111, {0}), Record(222222, {0, 2}), Record(12345)}
+    QTest::newRow("three records") << count(3) << Records{record(111111, {0}), record(222222, {0, 2}), record(12345)}
                                    << QStringList{"Q1 - 2", "Q2 - 0", "Q3 - 1"};
     QTest::newRow("positions the bank does not have")
-        << Count(2) << Records{Record(1, {-1, 1, 2, 32767})} << QStringList{"Q1 - 0", "Q2 - 1"};
-    QTest::newRow("no bank") << QByteArray() << Records{Record(1, {0}), Record(2, {1})} << QStringList{};
-    QTest::newRow("empty bank") << Count(0) << Records{Record(1, {0})} << QStringList{};
-    QTest::newRow("results without a record") << Count(2) << Records{} << QStringList{"Q1 - 0", "Q2 - 0"};
+        << count(2) << Records{record(1, {-1, 1, 2, 32767})} << QStringList{"Q1 - 0", "Q2 - 1"};
+    QTest::newRow("no bank") << QByteArray() << Records{record(1, {0}), record(2, {1})} << QStringList{};
+    QTest::newRow("empty bank") << count(0) << Records{record(1, {0})} << QStringList{};
+    QTest::newRow("results without a record") << count(2) << Records{} << QStringList{"Q1 - 0", "Q2 - 0"};
 }
 
 void ResultsWindowTest::tally()
@@ -270,22 +270,22 @@ void ResultsWindowTest::tally()
     QFETCH(QStringList, lines);
     Resultor resultor;
     if (!bank.isNull())
-        QVERIFY(resultor.Folder.Write(Bank, bank));
+        QVERIFY(resultor.folder.write(Bank, bank));
     if (records.empty())
-        QVERIFY(resultor.Folder.Write(Results, Count(0)));
-    resultor.Folder.Append(records);
+        QVERIFY(resultor.folder.write(Results, count(0)));
+    resultor.folder.append(records);
 
-    const View &view = resultor.Open();
+    const View &view = resultor.open();
 
-    QCOMPARE(view.WrongLines(), lines);
-    QCOMPARE(view.Entries(), Numbers(records));
-    QVERIFY(resultor.Messages.Informed.isEmpty());
+    QCOMPARE(view.wrongLines(), lines);
+    QCOMPARE(view.entries(), numbers(records));
+    QVERIFY(resultor.messages.informed.isEmpty());
     if (records.empty()) {
-        QCOMPARE(view.Box->currentIndex(), -1);
-        QCOMPARE(view.Captions(), StartCaptions);
+        QCOMPARE(view.box->currentIndex(), -1);
+        QCOMPARE(view.captions(), StartCaptions);
     } else {
-        QCOMPARE(view.Box->currentIndex(), 0);
-        QCOMPARE(view.Captions()[0], "Employee Number : " + Numbers(records)[0]);
+        QCOMPARE(view.box->currentIndex(), 0);
+        QCOMPARE(view.captions()[0], "Employee Number : " + numbers(records)[0]);
     }
 }
 
@@ -295,19 +295,19 @@ void ResultsWindowTest::detailCaptions_data()
     QTest::addColumn<int>("label");
     QTest::addColumn<QString>("caption");
 
-    QTest::newRow("number without leading zero") << Record(12345) << 0 << "Employee Number : 12345";
-    QTest::newRow("last name first") << Record(1, {}, 0, "Ann", "Lee") << 1 << "Employee Name : Lee, Ann";
-    QTest::newRow("name beyond ASCII") << Record(1, {}, 0, "Zoë", "Müller") << 1 << "Employee Name : Müller, Zoë";
-    QTest::newRow("finish date as stored") << Record(1) << 2 << "Finish Time : 3/4/2024";
-    QTest::newRow("125400 ms") << Record(1, {}, 125400) << 3 << "Total Time : 2:05";
-    QTest::newRow("59999 ms truncated") << Record(1, {}, 59999) << 3 << "Total Time : 0:59";
-    QTest::newRow("an hour") << Record(1, {}, 3600000) << 3 << "Total Time : 60:00";
-    QTest::newRow("ten minutes") << Record(1, {}, 600000) << 3 << "Total Time : 10:00";
-    QTest::newRow("no wrong answers, count") << Record(1) << 4 << "Number Questions Wrong : 0";
-    QTest::newRow("no wrong answers, list") << Record(1) << 5 << "Questions Wrong : ";
-    QTest::newRow("three wrong, count") << Record(1, {0, 4, 6}) << 4 << "Number Questions Wrong : 3";
-    QTest::newRow("three wrong, list") << Record(1, {0, 4, 6}) << 5 << "Questions Wrong : 1, 5, 7";
-    QTest::newRow("one wrong, list") << Record(1, {11}) << 5 << "Questions Wrong : 12";
+    QTest::newRow("number without leading zero") << record(12345) << 0 << "Employee Number : 12345";
+    QTest::newRow("last name first") << record(1, {}, 0, "Ann", "Lee") << 1 << "Employee Name : Lee, Ann";
+    QTest::newRow("name beyond ASCII") << record(1, {}, 0, "Zoë", "Müller") << 1 << "Employee Name : Müller, Zoë";
+    QTest::newRow("finish date as stored") << record(1) << 2 << "Finish Time : 3/4/2024";
+    QTest::newRow("125400 ms") << record(1, {}, 125400) << 3 << "Total Time : 2:05";
+    QTest::newRow("59999 ms truncated") << record(1, {}, 59999) << 3 << "Total Time : 0:59";
+    QTest::newRow("an hour") << record(1, {}, 3600000) << 3 << "Total Time : 60:00";
+    QTest::newRow("ten minutes") << record(1, {}, 600000) << 3 << "Total Time : 10:00";
+    QTest::newRow("no wrong answers, count") << record(1) << 4 << "Number Questions Wrong : 0";
+    QTest::newRow("no wrong answers, list") << record(1) << 5 << "Questions Wrong : ";
+    QTest::newRow("three wrong, count") << record(1, {0, 4, 6}) << 4 << "Number Questions Wrong : 3";
+    QTest::newRow("three wrong, list") << record(1, {0, 4, 6}) << 5 << "Questions Wrong : 1, 5, 7";
+    QTest::newRow("one wrong, list") << record(1, {11}) << 5 << "Questions Wrong : 12";
 }
 
 void ResultsWindowTest::detailCaptions()
@@ -316,38 +316,38 @@ void ResultsWindowTest::detailCaptions()
     QFETCH(int, label);
     QFETCH(QString, caption);
     Resultor resultor;
-    resultor.Folder.Append({record});
+    resultor.folder.append({record});
 
-    const View &view = resultor.Open();
-    QCOMPARE(view.Captions()[label], caption);
+    const View &view = resultor.open();
+    QCOMPARE(view.captions()[label], caption);
 }
 
 void ResultsWindowTest::selectingAnotherEntryReplacesAllCaptions()
 {
     Resultor resultor;
-    resultor.Folder.Append({Record(123456, {0, 4, 6}, 125400, "Ann", "Lee"), Record(654321, {}, 59999, "Bo", "Kay")});
-    const View &view = resultor.Open();
-    resultor.Window().show();
+    resultor.folder.append({record(123456, {0, 4, 6}, 125400, "Ann", "Lee"), record(654321, {}, 59999, "Bo", "Kay")});
+    const View &view = resultor.open();
+    resultor.window().show();
 
     const QStringList first{"Employee Number : 123456", "Employee Name : Lee, Ann", "Finish Time : 3/4/2024",
                             "Total Time : 2:05",        "Number Questions Wrong : 3", "Questions Wrong : 1, 5, 7"};
     const QStringList second{"Employee Number : 654321", "Employee Name : Kay, Bo",    "Finish Time : 3/4/2024",
                              "Total Time : 0:59",        "Number Questions Wrong : 0", "Questions Wrong : "};
-    QCOMPARE(view.Captions(), first);
+    QCOMPARE(view.captions(), first);
 
-    QTest::keyClick(view.Box, Qt::Key_Down);
-    QCOMPARE(view.Box->currentIndex(), 1);
-    QCOMPARE(view.Captions(), second);
+    QTest::keyClick(view.box, Qt::Key_Down);
+    QCOMPARE(view.box->currentIndex(), 1);
+    QCOMPARE(view.captions(), second);
 
-    QTest::keyClick(view.Box, Qt::Key_Up);
-    QCOMPARE(view.Captions(), first);
-    QCOMPARE(view.Entries(), (QStringList{"123456", "654321"}));
+    QTest::keyClick(view.box, Qt::Key_Up);
+    QCOMPARE(view.captions(), first);
+    QCOMPARE(view.entries(), (QStringList{"123456", "654321"}));
 }
 
 void ResultsWindowTest::damagedQuestionCount_data()
 {
     QTest::addColumn<QByteArray>("bank");
-    QTest::newRow("negative count") << Count(-1);
+    QTest::newRow("negative count") << count(-1);
     QTest::newRow("one byte") << QByteArray(1, '\x03');
 }
 
@@ -355,72 +355,72 @@ void ResultsWindowTest::damagedQuestionCount()
 {
     QFETCH(QByteArray, bank);
     Resultor resultor;
-    QVERIFY(resultor.Folder.Write(Bank, bank));
-    resultor.Folder.Append({Record(1, {0}), Record(2, {1})});
+    QVERIFY(resultor.folder.write(Bank, bank));
+    resultor.folder.append({record(1, {0}), record(2, {1})});
 
-    const View &view = resultor.Open();
+    const View &view = resultor.open();
 
-    QVERIFY(view.WrongLines().isEmpty());
-    QCOMPARE(view.Entries(), (QStringList{"1", "2"}));
-    QCOMPARE(view.Box->currentIndex(), 0);
-    QCOMPARE(resultor.Messages.Informed.size(), 1);
-    QVERIFY2(resultor.Messages.Informed[0].contains(Bank), qPrintable(resultor.Messages.Informed[0]));
-    QCOMPARE(resultor.Folder.Read(Bank), bank);
+    QVERIFY(view.wrongLines().isEmpty());
+    QCOMPARE(view.entries(), (QStringList{"1", "2"}));
+    QCOMPARE(view.box->currentIndex(), 0);
+    QCOMPARE(resultor.messages.informed.size(), 1);
+    QVERIFY2(resultor.messages.informed[0].contains(Bank), qPrintable(resultor.messages.informed[0]));
+    QCOMPARE(resultor.folder.read(Bank), bank);
 }
 
 void ResultsWindowTest::damagedResultsFile_data()
 {
     QTest::addColumn<QByteArray>("results");
-    QTest::newRow("negative count") << Count(-2);
-    QTest::newRow("fewer records than the count") << Count(2) + QByteArray::fromHex("01000000 416e6e00 4c656500 6400 00000000 0000");
-    QTest::newRow("text without its end") << Count(1) + QByteArray::fromHex("01000000 416e6e");
+    QTest::newRow("negative count") << count(-2);
+    QTest::newRow("fewer records than the count") << count(2) + QByteArray::fromHex("01000000 416e6e00 4c656500 6400 00000000 0000");
+    QTest::newRow("text without its end") << count(1) + QByteArray::fromHex("01000000 416e6e");
 }
 
 void ResultsWindowTest::damagedResultsFile()
 {
     QFETCH(QByteArray, results);
     Resultor resultor;
-    QVERIFY(resultor.Folder.Write(Bank, Count(2)));
-    QVERIFY(resultor.Folder.Write(Results, results));
+    QVERIFY(resultor.folder.write(Bank, count(2)));
+    QVERIFY(resultor.folder.write(Results, results));
 
-    const View &view = resultor.Open();
+    const View &view = resultor.open();
 
-    QCOMPARE(resultor.Messages.Informed.size(), 1);
-    QVERIFY2(resultor.Messages.Informed[0].contains(Results), qPrintable(resultor.Messages.Informed[0]));
-    QVERIFY(view.Entries().isEmpty());
-    QVERIFY(view.WrongLines().isEmpty());
-    QCOMPARE(view.Captions(), StartCaptions);
+    QCOMPARE(resultor.messages.informed.size(), 1);
+    QVERIFY2(resultor.messages.informed[0].contains(Results), qPrintable(resultor.messages.informed[0]));
+    QVERIFY(view.entries().isEmpty());
+    QVERIFY(view.wrongLines().isEmpty());
+    QCOMPARE(view.captions(), StartCaptions);
 
     // A deletion never touches the damaged file: it reads it again and says so again.
     view.Delete->click();
-    QCOMPARE(resultor.Messages.Asked.size(), 1);
-    QCOMPARE(resultor.Messages.Informed.size(), 2);
-    QVERIFY(view.Entries().isEmpty());
-    QCOMPARE(resultor.Folder.Read(Results), results);
-    QVERIFY(!resultor.Folder.Exists(Temporary));
+    QCOMPARE(resultor.messages.asked.size(), 1);
+    QCOMPARE(resultor.messages.informed.size(), 2);
+    QVERIFY(view.entries().isEmpty());
+    QCOMPARE(resultor.folder.read(Results), results);
+    QVERIFY(!resultor.folder.exists(Temporary));
 }
 
 void ResultsWindowTest::answerNoChangesNothing()
 {
     Resultor resultor;
-    resultor.StoreThree();
-    const QByteArray bytes = resultor.Folder.Read(Results);
+    resultor.storeThree();
+    const QByteArray bytes = resultor.folder.read(Results);
 
-    const View &view = resultor.Open();
-    view.Box->setCurrentIndex(1);
-    const QStringList captions = view.Captions();
-    const QStringList lines = view.WrongLines();
+    const View &view = resultor.open();
+    view.box->setCurrentIndex(1);
+    const QStringList captions = view.captions();
+    const QStringList lines = view.wrongLines();
 
-    resultor.Messages.Answer = false;
+    resultor.messages.answer = false;
     view.Delete->click();
 
-    QCOMPARE(resultor.Messages.Asked, QStringList{Confirmation});
-    QCOMPARE(view.Entries(), Numbers(Three));
-    QCOMPARE(view.Box->currentIndex(), 1);
-    QCOMPARE(view.Captions(), captions);
-    QCOMPARE(view.WrongLines(), lines);
-    QCOMPARE(resultor.Folder.Read(Results), bytes);
-    QVERIFY(!resultor.Folder.Exists(Temporary));
+    QCOMPARE(resultor.messages.asked, QStringList{Confirmation});
+    QCOMPARE(view.entries(), numbers(Three));
+    QCOMPARE(view.box->currentIndex(), 1);
+    QCOMPARE(view.captions(), captions);
+    QCOMPARE(view.wrongLines(), lines);
+    QCOMPARE(resultor.folder.read(Results), bytes);
+    QVERIFY(!resultor.folder.exists(Temporary));
 }
 
 void ResultsWindowTest::deleteRecord_data()
@@ -430,9 +430,9 @@ void ResultsWindowTest::deleteRecord_data()
     QTest::addColumn<Records>("remaining");
     QTest::addColumn<QStringList>("lines");
 
-    QTest::newRow("first") << Count(3) << 0 << Records{Three[1], Three[2]} << QStringList{"Q1 - 1", "Q2 - 1", "Q3 - 1"};
-    QTest::newRow("middle") << Count(3) << 1 << Records{Three[0], Three[2]} << QStringList{"Q1 - 1", "Q2 - 1", "Q3 - 0"};
-    QTest::newRow("last selects the first") << Count(3) << 2 << Records{Three[0], Three[1]}
+    QTest::newRow("first") << count(3) << 0 << Records{Three[1], Three[2]} << QStringList{"Q1 - 1", "Q2 - 1", "Q3 - 1"};
+    QTest::newRow("middle") << count(3) << 1 << Records{Three[0], Three[2]} << QStringList{"Q1 - 1", "Q2 - 1", "Q3 - 0"};
+    QTest::newRow("last selects the first") << count(3) << 2 << Records{Three[0], Three[1]}
                                             << QStringList{"Q1 - 2", "Q2 - 0", "Q3 - 1"};
     QTest::newRow("no question bank") << QByteArray() << 0 << Records{Three[1], Three[2]} << QStringList{};
 }
@@ -445,165 +445,165 @@ void ResultsWindowTest::deleteRecord()
     QFETCH(QStringList, lines);
     Resultor resultor;
     if (!bank.isNull())
-        QVERIFY(resultor.Folder.Write(Bank, bank));
-    resultor.Folder.Append(Three);
+        QVERIFY(resultor.folder.write(Bank, bank));
+    resultor.folder.append(Three);
 
-    const View &view = resultor.Open();
-    view.Box->setCurrentIndex(selected);
+    const View &view = resultor.open();
+    view.box->setCurrentIndex(selected);
     view.Delete->click();
 
-    QVERIFY2(resultor.Messages.Informed.isEmpty(), qPrintable(resultor.Messages.Informed.join('\n')));
-    QCOMPARE(view.Entries(), Numbers(remaining));
-    QCOMPARE(view.WrongLines(), lines);
-    QCOMPARE(view.Box->currentIndex(), 0);
-    QCOMPARE(view.Captions()[0], "Employee Number : " + Numbers(remaining)[0]);
-    QVERIFY(resultor.Folder.Load() == remaining);
-    QVERIFY(!resultor.Folder.Exists(Temporary));
+    QVERIFY2(resultor.messages.informed.isEmpty(), qPrintable(resultor.messages.informed.join('\n')));
+    QCOMPARE(view.entries(), numbers(remaining));
+    QCOMPARE(view.wrongLines(), lines);
+    QCOMPARE(view.box->currentIndex(), 0);
+    QCOMPARE(view.captions()[0], "Employee Number : " + numbers(remaining)[0]);
+    QVERIFY(resultor.folder.load() == remaining);
+    QVERIFY(!resultor.folder.exists(Temporary));
 }
 
 void ResultsWindowTest::deleteOnlyRecord()
 {
     Resultor resultor;
-    QVERIFY(resultor.Folder.Write(Bank, Count(1)));
-    resultor.Folder.Append({Record(123456, {0})});
+    QVERIFY(resultor.folder.write(Bank, count(1)));
+    resultor.folder.append({record(123456, {0})});
 
-    const View &view = resultor.Open();
-    const QStringList details = view.Captions();
+    const View &view = resultor.open();
+    const QStringList details = view.captions();
     QCOMPARE(details[0], QStringLiteral("Employee Number : 123456"));
 
     view.Delete->click();
-    QVERIFY(!resultor.Folder.Exists(Results));
-    QVERIFY(!resultor.Folder.Exists(Temporary));
-    QVERIFY(view.Entries().isEmpty());
-    QVERIFY(view.WrongLines().isEmpty());
-    QCOMPARE(view.Box->currentIndex(), -1);
-    QCOMPARE(view.Captions(), details);
+    QVERIFY(!resultor.folder.exists(Results));
+    QVERIFY(!resultor.folder.exists(Temporary));
+    QVERIFY(view.entries().isEmpty());
+    QVERIFY(view.wrongLines().isEmpty());
+    QCOMPARE(view.box->currentIndex(), -1);
+    QCOMPARE(view.captions(), details);
 
     // Another click still asks, and then finds nothing to do.
     view.Delete->click();
-    QCOMPARE(resultor.Messages.Asked.size(), 2);
-    QVERIFY(resultor.Messages.Informed.isEmpty());
-    QVERIFY(view.Entries().isEmpty());
-    QCOMPARE(view.Captions(), details);
-    QVERIFY(!resultor.Folder.Exists(Results));
+    QCOMPARE(resultor.messages.asked.size(), 2);
+    QVERIFY(resultor.messages.informed.isEmpty());
+    QVERIFY(view.entries().isEmpty());
+    QCOMPARE(view.captions(), details);
+    QVERIFY(!resultor.folder.exists(Results));
 }
 
 void ResultsWindowTest::recordAppendedAfterOpeningAppearsLast()
 {
     Resultor resultor;
-    QVERIFY(resultor.Folder.Write(Bank, Count(3)));
-    resultor.Folder.Append({Three[0], Three[1]});
+    QVERIFY(resultor.folder.write(Bank, count(3)));
+    resultor.folder.append({Three[0], Three[1]});
 
-    const View &view = resultor.Open();
-    resultor.Folder.Append({Three[2]});
-    QCOMPARE(view.Entries(), Numbers({Three[0], Three[1]}));
+    const View &view = resultor.open();
+    resultor.folder.append({Three[2]});
+    QCOMPARE(view.entries(), numbers({Three[0], Three[1]}));
 
     view.Delete->click();
-    QCOMPARE(view.Entries(), Numbers({Three[1], Three[2]}));
-    QCOMPARE(view.WrongLines(), (QStringList{"Q1 - 1", "Q2 - 1", "Q3 - 1"}));
-    QVERIFY(resultor.Folder.Load() == (Records{Three[1], Three[2]}));
+    QCOMPARE(view.entries(), numbers({Three[1], Three[2]}));
+    QCOMPARE(view.wrongLines(), (QStringList{"Q1 - 1", "Q2 - 1", "Q3 - 1"}));
+    QVERIFY(resultor.folder.load() == (Records{Three[1], Three[2]}));
 }
 
 void ResultsWindowTest::deleteWithNoEntryReadsFileAnew()
 {
     Resultor resultor;
-    QVERIFY(resultor.Folder.Write(Bank, Count(3)));
-    const View &view = resultor.Open();
+    QVERIFY(resultor.folder.write(Bank, count(3)));
+    const View &view = resultor.open();
 
-    resultor.Folder.Append(Three);
-    const QByteArray bytes = resultor.Folder.Read(Results);
+    resultor.folder.append(Three);
+    const QByteArray bytes = resultor.folder.read(Results);
     view.Delete->click();
 
-    QCOMPARE(resultor.Messages.Asked, QStringList{Confirmation});
-    QCOMPARE(resultor.Folder.Read(Results), bytes);
-    QCOMPARE(view.Entries(), Numbers(Three));
-    QCOMPARE(view.WrongLines(), (QStringList{"Q1 - 2", "Q2 - 1", "Q3 - 1"}));
-    QCOMPARE(view.Box->currentIndex(), 0);
-    QCOMPARE(view.Captions()[0], QStringLiteral("Employee Number : 111111"));
+    QCOMPARE(resultor.messages.asked, QStringList{Confirmation});
+    QCOMPARE(resultor.folder.read(Results), bytes);
+    QCOMPARE(view.entries(), numbers(Three));
+    QCOMPARE(view.wrongLines(), (QStringList{"Q1 - 2", "Q2 - 1", "Q3 - 1"}));
+    QCOMPARE(view.box->currentIndex(), 0);
+    QCOMPARE(view.captions()[0], QStringLiteral("Employee Number : 111111"));
 }
 
 void ResultsWindowTest::fileGoneBeforeDeletion()
 {
     Resultor resultor;
-    resultor.StoreThree();
-    const View &view = resultor.Open();
-    const QStringList details = view.Captions();
+    resultor.storeThree();
+    const View &view = resultor.open();
+    const QStringList details = view.captions();
 
-    QVERIFY(resultor.Folder.Remove(Results));
+    QVERIFY(resultor.folder.remove(Results));
     view.Delete->click();
 
-    QVERIFY(resultor.Messages.Informed.isEmpty());
-    QVERIFY(view.Entries().isEmpty());
-    QVERIFY(view.WrongLines().isEmpty());
-    QCOMPARE(view.Captions(), details);
-    QVERIFY(!resultor.Folder.Exists(Results));
+    QVERIFY(resultor.messages.informed.isEmpty());
+    QVERIFY(view.entries().isEmpty());
+    QVERIFY(view.wrongLines().isEmpty());
+    QCOMPARE(view.captions(), details);
+    QVERIFY(!resultor.folder.exists(Results));
 
     // What is recorded later shows up on the next click and is not removed by it.
-    resultor.Folder.Append({Three[2]});
+    resultor.folder.append({Three[2]});
     view.Delete->click();
-    QCOMPARE(view.Entries(), Numbers({Three[2]}));
-    QVERIFY(resultor.Folder.Load() == Records{Three[2]});
+    QCOMPARE(view.entries(), numbers({Three[2]}));
+    QVERIFY(resultor.folder.load() == Records{Three[2]});
 }
 
 void ResultsWindowTest::recordChangedByAnotherProgram()
 {
     Resultor resultor;
-    resultor.StoreThree();
-    const View &view = resultor.Open();
-    view.Box->setCurrentIndex(1);
+    resultor.storeThree();
+    const View &view = resultor.open();
+    view.box->setCurrentIndex(1);
 
     // Meanwhile another program removes the first record, so the one shown moves up.
-    ExamData::ResultsFile::RemoveTestRecord(resultor.Folder.NativePath(), 0, Three[0]);
-    const QByteArray bytes = resultor.Folder.Read(Results);
+    ExamData::ResultsFile::removeTestRecord(resultor.folder.nativePath(), 0, Three[0]);
+    const QByteArray bytes = resultor.folder.read(Results);
     view.Delete->click();
 
-    QCOMPARE(resultor.Messages.Informed.size(), 1);
-    QVERIFY2(resultor.Messages.Informed[0].contains(QStringLiteral("another program")),
-             qPrintable(resultor.Messages.Informed[0]));
-    QCOMPARE(resultor.Folder.Read(Results), bytes);
-    QCOMPARE(view.Entries(), Numbers({Three[1], Three[2]}));
-    QCOMPARE(view.WrongLines(), (QStringList{"Q1 - 1", "Q2 - 1", "Q3 - 1"}));
-    QCOMPARE(view.Box->currentIndex(), 0);
-    QCOMPARE(view.Captions()[0], QStringLiteral("Employee Number : 222222"));
+    QCOMPARE(resultor.messages.informed.size(), 1);
+    QVERIFY2(resultor.messages.informed[0].contains(QStringLiteral("another program")),
+             qPrintable(resultor.messages.informed[0]));
+    QCOMPARE(resultor.folder.read(Results), bytes);
+    QCOMPARE(view.entries(), numbers({Three[1], Three[2]}));
+    QCOMPARE(view.wrongLines(), (QStringList{"Q1 - 1", "Q2 - 1", "Q3 - 1"}));
+    QCOMPARE(view.box->currentIndex(), 0);
+    QCOMPARE(view.captions()[0], QStringLiteral("Employee Number : 222222"));
 }
 
 void ResultsWindowTest::fileSystemErrorDuringRemoval()
 {
     Resultor resultor;
-    resultor.StoreThree();
-    const QByteArray bytes = resultor.Folder.Read(Results);
-    const View &view = resultor.Open();
-    view.Box->setCurrentIndex(2);
+    resultor.storeThree();
+    const QByteArray bytes = resultor.folder.read(Results);
+    const View &view = resultor.open();
+    view.box->setCurrentIndex(2);
 
     using ExamData::FileSteps::Step;
-    ExamData::FileSteps::SetHook([](Step step, const std::string &) { return step == Step::Rename ? EIO : 0; });
+    ExamData::FileSteps::setHook([](Step step, const std::string &) { return step == Step::Rename ? EIO : 0; });
     view.Delete->click();
-    ExamData::FileSteps::SetHook({});
+    ExamData::FileSteps::setHook({});
 
-    QCOMPARE(resultor.Messages.Informed.size(), 1);
+    QCOMPARE(resultor.messages.informed.size(), 1);
     const QString reason = QString::fromLocal8Bit(std::strerror(EIO));
-    QVERIFY2(resultor.Messages.Informed[0].contains(reason), qPrintable(resultor.Messages.Informed[0]));
-    QCOMPARE(resultor.Folder.Read(Results), bytes);
-    QCOMPARE(view.Entries(), Numbers(Three));
-    QCOMPARE(view.Box->currentIndex(), 0);
-    QCOMPARE(view.WrongLines(), (QStringList{"Q1 - 2", "Q2 - 1", "Q3 - 1"}));
+    QVERIFY2(resultor.messages.informed[0].contains(reason), qPrintable(resultor.messages.informed[0]));
+    QCOMPARE(resultor.folder.read(Results), bytes);
+    QCOMPARE(view.entries(), numbers(Three));
+    QCOMPARE(view.box->currentIndex(), 0);
+    QCOMPARE(view.wrongLines(), (QStringList{"Q1 - 2", "Q2 - 1", "Q3 - 1"}));
 }
 
 // Enter on the focused button does what Space does: it asks to delete the selected record.
 void ResultsWindowTest::enterPressesDeleteRecord()
 {
     Resultor resultor;
-    resultor.StoreThree();
+    resultor.storeThree();
 
-    resultor.Messages.Answer = false;
-    const View &view = resultor.Open();
-    resultor.Window().show();
-    QVERIFY(QTest::qWaitForWindowActive(&resultor.Window()));
+    resultor.messages.answer = false;
+    const View &view = resultor.open();
+    resultor.window().show();
+    QVERIFY(QTest::qWaitForWindowActive(&resultor.window()));
     view.Delete->setFocus();
     QTest::keyClick(view.Delete, Qt::Key_Return);
     QTest::keyClick(view.Delete, Qt::Key_Enter, Qt::KeypadModifier);
-    QCOMPARE(resultor.Messages.Asked, QStringList({Confirmation, Confirmation}));
-    QCOMPARE(view.Entries(), Numbers(Three));
+    QCOMPARE(resultor.messages.asked, QStringList({Confirmation, Confirmation}));
+    QCOMPARE(view.entries(), numbers(Three));
 }
 
 QTEST_MAIN(ResultsWindowTest)

@@ -31,20 +31,20 @@ constexpr auto Patience = std::chrono::seconds(60);
 
 // What a remover reports through its pipe.
 struct Report {
-    std::int32_t Removed = -1; // employee number of a removed record, or -1 for the totals below
-    std::int32_t Moved = 0;    // removals refused because another process had changed the file
-    std::int32_t Loads = 0;
+    std::int32_t removed = -1; // employee number of a removed record, or -1 for the totals below
+    std::int32_t moved = 0;    // removals refused because another process had changed the file
+    std::int32_t loads = 0;
 };
 
-int AppendedNumber(int appender, int index)
+int appendedNumber(int appender, int index)
 {
     return appender * 100000 + index;
 }
 
 // The record count stored in the file, read without the library; 0 when there is none.
-int StoredCount(const std::string &folder)
+int storedCount(const std::string &folder)
 {
-    const std::optional<QByteArray> bytes = ReadBytes(folder, ResultsFile::FileName);
+    const std::optional<QByteArray> bytes = readBytes(folder, ResultsFile::FileName);
     if (!bytes || bytes->size() < 2)
         return 0;
     return static_cast<std::uint8_t>(bytes->at(0)) | static_cast<std::uint8_t>(bytes->at(1)) << 8;
@@ -52,17 +52,17 @@ int StoredCount(const std::string &folder)
 
 // With a backlog, an appender waits while the file holds more records than that, so that the
 // removers keep up and every operation works on a file of a few hundred records.
-[[noreturn]] void RunAppender(const std::string &folder, int appender, int count, int backlog)
+[[noreturn]] void runAppender(const std::string &folder, int appender, int count, int backlog)
 {
     const auto start = std::chrono::steady_clock::now();
     try {
         for (int index = 0; index < count; ++index) {
-            while (backlog > 0 && StoredCount(folder) > backlog) {
+            while (backlog > 0 && storedCount(folder) > backlog) {
                 if (std::chrono::steady_clock::now() - start > Patience)
                     _exit(2);
                 std::this_thread::yield();
             }
-            ResultsFile::AppendTestRecord(folder, SampleRecord(AppendedNumber(appender, index)));
+            ResultsFile::appendTestRecord(folder, sampleRecord(appendedNumber(appender, index)));
         }
     } catch (const std::exception &error) {
         std::fprintf(stderr, "appender %d: %s\n", appender, error.what());
@@ -71,22 +71,22 @@ int StoredCount(const std::string &folder)
     _exit(0);
 }
 
-void Send(int pipe, const Report &report)
+void send(int pipe, const Report &report)
 {
     if (write(pipe, &report, sizeof report) != static_cast<ssize_t>(sizeof report))
         _exit(3);
 }
 
-[[noreturn]] void RunRemover(const std::string &folder, int remover, int count, int pipe)
+[[noreturn]] void runRemover(const std::string &folder, int remover, int count, int pipe)
 {
     std::mt19937 random(static_cast<unsigned>(remover));
     Report totals;
     auto lastProgress = std::chrono::steady_clock::now();
     try {
         for (int removed = 0; removed < count;) {
-            const auto loaded = ResultsFile::LoadTestRecords(folder);
-            const auto records = loaded ? std::optional(loaded->Records()) : std::nullopt;
-            ++totals.Loads;
+            const auto loaded = ResultsFile::loadTestRecords(folder);
+            const auto records = loaded ? std::optional(loaded->records()) : std::nullopt;
+            ++totals.loads;
             if (!records || records->empty()) {
                 if (std::chrono::steady_clock::now() - lastProgress > Patience)
                     _exit(2);
@@ -95,20 +95,20 @@ void Send(int pipe, const Report &report)
             }
             const auto position = static_cast<int>(random() % records->size());
             const auto &record = (*records)[static_cast<std::size_t>(position)];
-            const auto result = ResultsFile::RemoveTestRecord(folder, position, record);
-            if (result.Outcome == ResultsFile::RemoveOutcome::Removed) {
-                Send(pipe, Report{record.EmployeeNumber, 0, 0});
+            const auto result = ResultsFile::removeTestRecord(folder, position, record);
+            if (result.outcome == ResultsFile::RemoveOutcome::Removed) {
+                send(pipe, Report{record.employeeNumber, 0, 0});
                 ++removed;
                 lastProgress = std::chrono::steady_clock::now();
             } else {
-                ++totals.Moved;
+                ++totals.moved;
             }
         }
     } catch (const std::exception &error) {
         std::fprintf(stderr, "remover %d: %s\n", remover, error.what());
         _exit(1);
     }
-    Send(pipe, totals);
+    send(pipe, totals);
     _exit(0);
 }
 
@@ -120,22 +120,22 @@ public:
               std::optional<FileSteps::Step> holdAt)
     {
         int ready[2];
-        if (pipe(ready) != 0 || pipe(release_) != 0)
+        if (pipe(ready) != 0 || pipe(m_release) != 0)
             qFatal("no pipe");
-        child_ = fork();
-        if (child_ == 0) {
+        m_child = fork();
+        if (m_child == 0) {
             bool held = false;
-            FileSteps::SetHook([&](FileSteps::Step step, const std::string &) {
+            FileSteps::setHook([&](FileSteps::Step step, const std::string &) {
                 char signal = 'x';
                 if (!held && holdAt == step) {
                     held = true;
-                    if (write(ready[1], &signal, 1) != 1 || read(release_[0], &signal, 1) != 1)
+                    if (write(ready[1], &signal, 1) != 1 || read(m_release[0], &signal, 1) != 1)
                         _exit(3);
                 }
                 return 0;
             });
             try {
-                QuestionBankFile::SaveQuestionBank(folder, bank);
+                QuestionBankFile::saveQuestionBank(folder, bank);
             } catch (const std::exception &error) {
                 std::fprintf(stderr, "save: %s\n", error.what());
                 _exit(1);
@@ -152,20 +152,20 @@ public:
     ChildSave &operator=(const ChildSave &) = delete;
 
     // Lets the save go on; true when it reported success.
-    bool Finish()
+    bool finish()
     {
         const char signal = 'x';
-        [[maybe_unused]] const ssize_t ignored = write(release_[1], &signal, 1); // unheld: read by no one
+        [[maybe_unused]] const ssize_t ignored = write(m_release[1], &signal, 1); // unheld: read by no one
         int status = 0;
-        waitpid(child_, &status, 0);
-        close(release_[0]);
-        close(release_[1]);
+        waitpid(m_child, &status, 0);
+        close(m_release[0]);
+        close(m_release[1]);
         return WIFEXITED(status) && WEXITSTATUS(status) == 0;
     }
 
 private:
-    pid_t child_ = -1;
-    int release_[2] = {-1, -1};
+    pid_t m_child = -1;
+    int m_release[2] = {-1, -1};
 };
 
 } // namespace
@@ -201,11 +201,11 @@ void ConcurrencyStressTest::appendAndRemove()
     QFETCH(int, removalsEach);
     QFETCH(int, backlog);
     TestFolder dir;
-    const std::string folder = dir.NativePath();
+    const std::string folder = dir.nativePath();
     // These processes contend for the lock far more than the programs ever do: they wait for it
     // as long as for anything else here.
     LockWait patientWait;
-    patientWait.Limit = Patience;
+    patientWait.limit = Patience;
     const ScopedLockWait wait(patientWait);
     int reports[2];
     QCOMPARE(pipe(reports), 0);
@@ -216,13 +216,13 @@ void ConcurrencyStressTest::appendAndRemove()
     for (int appender = 1; appender <= appenders; ++appender) {
         const pid_t child = fork();
         if (child == 0)
-            RunAppender(folder, appender, appendsEach, backlog);
+            runAppender(folder, appender, appendsEach, backlog);
         children.push_back(child);
     }
     for (int remover = 1; remover <= removers; ++remover) {
         const pid_t child = fork();
         if (child == 0)
-            RunRemover(folder, remover, removalsEach, reports[1]);
+            runRemover(folder, remover, removalsEach, reports[1]);
         children.push_back(child);
     }
     close(reports[1]);
@@ -230,13 +230,13 @@ void ConcurrencyStressTest::appendAndRemove()
     QSet<std::int32_t> removed;
     Report totals;
     for (Report report; read(reports[0], &report, sizeof report) == static_cast<ssize_t>(sizeof report);) {
-        if (report.Removed < 0) {
-            totals.Moved += report.Moved;
-            totals.Loads += report.Loads;
+        if (report.removed < 0) {
+            totals.moved += report.moved;
+            totals.loads += report.loads;
             continue;
         }
-        QVERIFY2(!removed.contains(report.Removed), "no record is removed twice");
-        removed.insert(report.Removed);
+        QVERIFY2(!removed.contains(report.removed), "no record is removed twice");
+        removed.insert(report.removed);
     }
     close(reports[0]);
     for (const pid_t child : children) {
@@ -246,26 +246,26 @@ void ConcurrencyStressTest::appendAndRemove()
     }
     const qint64 elapsed = clock.elapsed();
 
-    const auto loaded = ResultsFile::LoadTestRecords(folder);
+    const auto loaded = ResultsFile::loadTestRecords(folder);
     QVERIFY(loaded);
-    const auto records = std::optional(loaded->Records());
+    const auto records = std::optional(loaded->records());
     QSet<std::int32_t> present;
     for (const TestRecord &record : *records) {
-        QVERIFY2(!present.contains(record.EmployeeNumber), "no record is there twice");
-        present.insert(record.EmployeeNumber);
-        QVERIFY2(record == SampleRecord(record.EmployeeNumber), "every record is byte-intact");
+        QVERIFY2(!present.contains(record.employeeNumber), "no record is there twice");
+        present.insert(record.employeeNumber);
+        QVERIFY2(record == sampleRecord(record.employeeNumber), "every record is byte-intact");
     }
     for (int appender = 1; appender <= appenders; ++appender) {
         for (int index = 0; index < appendsEach; ++index) {
-            const int number = AppendedNumber(appender, index);
+            const int number = appendedNumber(appender, index);
             QVERIFY2(present.contains(number) != removed.contains(number), "appended records stay until removed");
         }
     }
     QCOMPARE(records->size(), static_cast<std::size_t>(appenders * appendsEach - removed.size()));
-    QVERIFY(!ReadBytes(folder, ResultsFile::TemporaryFileName));
+    QVERIFY(!readBytes(folder, ResultsFile::TemporaryFileName));
 
     qInfo("%d processes: %d appends and %d removals (%d refused as moved, %d loads) in %lld ms, %zu records left",
-          appenders + removers, appenders * appendsEach, removers * removalsEach, totals.Moved, totals.Loads,
+          appenders + removers, appenders * appendsEach, removers * removalsEach, totals.moved, totals.loads,
           static_cast<long long>(elapsed), records->size());
 }
 
@@ -286,10 +286,10 @@ void ConcurrencyStressTest::twoSavesAtOnce()
     QFETCH(int, firstHeldAt);
     QFETCH(int, secondHeldAt);
     TestFolder dir;
-    const std::string folder = dir.NativePath();
-    QuestionBankFile::SaveQuestionBank(folder, SampleBank(3, 1));
-    const std::vector<QuestionRecord> firstBank = SampleBank(40, 2);
-    const std::vector<QuestionRecord> secondBank = SampleBank(30, 3);
+    const std::string folder = dir.nativePath();
+    QuestionBankFile::saveQuestionBank(folder, sampleBank(3, 1));
+    const std::vector<QuestionRecord> firstBank = sampleBank(40, 2);
+    const std::vector<QuestionRecord> secondBank = sampleBank(30, 3);
     const auto step = [](int value) {
         return value < 0 ? std::nullopt : std::optional(static_cast<FileSteps::Step>(value));
     };
@@ -300,12 +300,12 @@ void ConcurrencyStressTest::twoSavesAtOnce()
     const bool secondHeld = secondHeldAt >= 0;
     ChildSave &earlier = secondHeld ? first : second;
     ChildSave &later = secondHeld ? second : first;
-    const bool earlierSucceeded = earlier.Finish();
-    const bool laterSucceeded = later.Finish();
+    const bool earlierSucceeded = earlier.finish();
+    const bool laterSucceeded = later.finish();
 
     QVERIFY2(earlierSucceeded && laterSucceeded, "both saves report success");
-    QCOMPARE(DescribeBank(folder), Describe(secondHeld ? secondBank : firstBank));
-    QCOMPARE(QDir(dir.Path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+    QCOMPARE(describeBank(folder), describe(secondHeld ? secondBank : firstBank));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
              QStringList{QuestionBankFile::FileName});
 }
 

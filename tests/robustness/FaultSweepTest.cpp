@@ -23,102 +23,102 @@ using FileSteps::Step;
 namespace {
 
 struct Scenario {
-    const char *Name;
-    Robustness::Operation Writes;
-    std::function<void(const std::string &folder)> Prepare; // lays down the old data
-    std::function<void(const std::string &folder)> Run;     // the operation under test
+    const char *name;
+    Robustness::Operation writes;
+    std::function<void(const std::string &folder)> prepare; // lays down the old data
+    std::function<void(const std::string &folder)> run;     // the operation under test
 };
 
 // What one uninterrupted run of a scenario did.
 struct Course {
-    std::vector<std::pair<Step, std::string>> Steps;
+    std::vector<std::pair<Step, std::string>> steps;
     // Per step: whether the data file already held the new bytes before the step ran.
-    std::vector<bool> Committed;
-    QString OldData;
-    QString NewData;
-    std::optional<QByteArray> OldBytes;
-    std::optional<QByteArray> NewBytes;
-    Snapshot OldFolder;
+    std::vector<bool> committed;
+    QString oldData;
+    QString newData;
+    std::optional<QByteArray> oldBytes;
+    std::optional<QByteArray> newBytes;
+    Snapshot oldFolder;
 };
 
 constexpr int CrashExitCode = 86;
 constexpr int CrashFault = 0;
 
-const std::vector<QuestionRecord> OldBank = SampleBank(3, 1);
-const std::vector<QuestionRecord> NewBank = SampleBank(2, 2);
-const std::vector<QuestionRecord> FollowUpBank = SampleBank(4, 3);
+const std::vector<QuestionRecord> OldBank = sampleBank(3, 1);
+const std::vector<QuestionRecord> NewBank = sampleBank(2, 2);
+const std::vector<QuestionRecord> FollowUpBank = sampleBank(4, 3);
 
-void AppendSamples(const std::string &folder, int count)
+void appendSamples(const std::string &folder, int count)
 {
     for (int i = 1; i <= count; ++i)
-        ResultsFile::AppendTestRecord(folder, SampleRecord(i));
+        ResultsFile::appendTestRecord(folder, sampleRecord(i));
 }
 
-const std::vector<Scenario> &Scenarios()
+const std::vector<Scenario> &scenarios()
 {
-    static const std::vector<Scenario> scenarios{
-        {"save over a bank", Operation::Save, [](const std::string &f) { QuestionBankFile::SaveQuestionBank(f, OldBank); },
-         [](const std::string &f) { QuestionBankFile::SaveQuestionBank(f, NewBank); }},
+    static const std::vector<Scenario> Scenarios{
+        {"save over a bank", Operation::Save, [](const std::string &f) { QuestionBankFile::saveQuestionBank(f, OldBank); },
+         [](const std::string &f) { QuestionBankFile::saveQuestionBank(f, NewBank); }},
         {"save a first bank", Operation::Save, [](const std::string &) {},
-         [](const std::string &f) { QuestionBankFile::SaveQuestionBank(f, NewBank); }},
-        {"append", Operation::Append, [](const std::string &f) { AppendSamples(f, 2); },
-         [](const std::string &f) { ResultsFile::AppendTestRecord(f, SampleRecord(40)); }},
+         [](const std::string &f) { QuestionBankFile::saveQuestionBank(f, NewBank); }},
+        {"append", Operation::Append, [](const std::string &f) { appendSamples(f, 2); },
+         [](const std::string &f) { ResultsFile::appendTestRecord(f, sampleRecord(40)); }},
         {"append a first record", Operation::Append, [](const std::string &) {},
-         [](const std::string &f) { ResultsFile::AppendTestRecord(f, SampleRecord(40)); }},
-        {"remove a middle record", Operation::Remove, [](const std::string &f) { AppendSamples(f, 3); },
-         [](const std::string &f) { ResultsFile::RemoveTestRecord(f, 1, SampleRecord(2)); }},
-        {"remove the only record", Operation::Remove, [](const std::string &f) { AppendSamples(f, 1); },
-         [](const std::string &f) { ResultsFile::RemoveTestRecord(f, 0, SampleRecord(1)); }},
+         [](const std::string &f) { ResultsFile::appendTestRecord(f, sampleRecord(40)); }},
+        {"remove a middle record", Operation::Remove, [](const std::string &f) { appendSamples(f, 3); },
+         [](const std::string &f) { ResultsFile::removeTestRecord(f, 1, sampleRecord(2)); }},
+        {"remove the only record", Operation::Remove, [](const std::string &f) { appendSamples(f, 1); },
+         [](const std::string &f) { ResultsFile::removeTestRecord(f, 0, sampleRecord(1)); }},
         {"remove over a leftover temporary file", Operation::Remove,
          [](const std::string &f) {
-             AppendSamples(f, 2);
-             WriteBytes(f, ResultsFile::TemporaryFileName, QByteArray(300, '\x7f'));
+             appendSamples(f, 2);
+             writeBytes(f, ResultsFile::TemporaryFileName, QByteArray(300, '\x7f'));
          },
-         [](const std::string &f) { ResultsFile::RemoveTestRecord(f, 0, SampleRecord(1)); }},
+         [](const std::string &f) { ResultsFile::removeTestRecord(f, 0, sampleRecord(1)); }},
     };
-    return scenarios;
+    return Scenarios;
 }
 
-QString DescribeData(Operation operation, const std::string &folder)
+QString describeData(Operation operation, const std::string &folder)
 {
-    return operation == Operation::Save ? DescribeBank(folder) : DescribeResults(folder);
+    return operation == Operation::Save ? describeBank(folder) : describeResults(folder);
 }
 
-bool IsWrite(Step step)
+bool isWrite(Step step)
 {
     return step == Step::Write || step == Step::Flush || step == Step::Close;
 }
 
 // The operation after a fault: it works, and the data is what it makes of what it found.
-void CheckFollowUp(Operation operation, const std::string &folder)
+void checkFollowUp(Operation operation, const std::string &folder)
 {
     switch (operation) {
     case Operation::Save:
-        QuestionBankFile::SaveQuestionBank(folder, FollowUpBank);
-        QCOMPARE(DescribeBank(folder), Describe(FollowUpBank));
+        QuestionBankFile::saveQuestionBank(folder, FollowUpBank);
+        QCOMPARE(describeBank(folder), describe(FollowUpBank));
         break;
     case Operation::Append: {
-        const auto loaded = ResultsFile::LoadTestRecords(folder);
-        auto records = loaded ? loaded->Records() : std::vector<TestRecord>{};
-        ResultsFile::AppendTestRecord(folder, SampleRecord(77));
-        records.push_back(SampleRecord(77));
-        QCOMPARE(DescribeResults(folder), Describe(std::optional(records)));
+        const auto loaded = ResultsFile::loadTestRecords(folder);
+        auto records = loaded ? loaded->records() : std::vector<TestRecord>{};
+        ResultsFile::appendTestRecord(folder, sampleRecord(77));
+        records.push_back(sampleRecord(77));
+        QCOMPARE(describeResults(folder), describe(std::optional(records)));
         break;
     }
     case Operation::Remove: {
-        const auto loaded = ResultsFile::LoadTestRecords(folder);
-        auto records = loaded ? std::optional(loaded->Records()) : std::nullopt;
+        const auto loaded = ResultsFile::loadTestRecords(folder);
+        auto records = loaded ? std::optional(loaded->records()) : std::nullopt;
         if (!records) {
-            QCOMPARE(int(ResultsFile::RemoveTestRecord(folder, 0, SampleRecord(1)).Outcome),
+            QCOMPARE(int(ResultsFile::removeTestRecord(folder, 0, sampleRecord(1)).outcome),
                      int(ResultsFile::RemoveOutcome::FileAbsent));
             break;
         }
         QVERIFY2(!records->empty(), "the old or the new records are there to remove");
-        const auto result = ResultsFile::RemoveTestRecord(folder, 0, records->front());
-        QCOMPARE(int(result.Outcome), int(ResultsFile::RemoveOutcome::Removed));
+        const auto result = ResultsFile::removeTestRecord(folder, 0, records->front());
+        QCOMPARE(int(result.outcome), int(ResultsFile::RemoveOutcome::Removed));
         records->erase(records->begin());
-        QCOMPARE(DescribeResults(folder), Describe(records->empty() ? std::nullopt : records));
-        QVERIFY(!ReadBytes(folder, ResultsFile::TemporaryFileName));
+        QCOMPARE(describeResults(folder), describe(records->empty() ? std::nullopt : records));
+        QVERIFY(!readBytes(folder, ResultsFile::TemporaryFileName));
         break;
     }
     }
@@ -126,24 +126,24 @@ void CheckFollowUp(Operation operation, const std::string &folder)
 
 // Whether the data is the old one. A first append that did not finish may leave a file without
 // records in place of none: nothing was stored before, so nothing is lost.
-bool IsOldData(const Course &course, Operation operation, const QString &data)
+bool isOldData(const Course &course, Operation operation, const QString &data)
 {
-    const bool firstAppend = operation == Operation::Append && !course.OldBytes;
-    return data == course.OldData || (firstAppend && data == Describe(std::optional(std::vector<TestRecord>{})));
+    const bool firstAppend = operation == Operation::Append && !course.oldBytes;
+    return data == course.oldData || (firstAppend && data == describe(std::optional(std::vector<TestRecord>{})));
 }
 
 // The folder after a failed operation: the old data files, byte for byte, and no new file. A
 // temporary file left by an earlier operation may be gone.
-void CheckOldFolder(const Course &course, Operation operation, const std::string &folder)
+void checkOldFolder(const Course &course, Operation operation, const std::string &folder)
 {
-    Snapshot now = TakeSnapshot(folder);
-    Snapshot old = course.OldFolder;
+    Snapshot now = takeSnapshot(folder);
+    Snapshot old = course.oldFolder;
     for (const std::string &temporary :
-         {std::string(ResultsFile::TemporaryFileName), QuestionBankFile::TemporaryFileName(getpid())}) {
+         {std::string(ResultsFile::TemporaryFileName), QuestionBankFile::temporaryFileName(getpid())}) {
         if (!now.contains(QString::fromStdString(temporary)))
             old.remove(QString::fromStdString(temporary));
     }
-    const QString dataFile = QLatin1String(DataFileName(operation));
+    const QString dataFile = QLatin1String(dataFileName(operation));
     // Bytes behind the last record of an append are not part of the file's data.
     if (operation == Operation::Append && now.contains(dataFile)) {
         QVERIFY2(now.value(dataFile).startsWith(old.value(dataFile)), "the old records are byte-identical");
@@ -167,68 +167,68 @@ private slots:
     void cleanupTestCase();
 
 private:
-    void StepRows(bool crash);
-    Course Learn(const Scenario &scenario);
+    void stepRows(bool crash);
+    Course learn(const Scenario &scenario);
 
-    std::vector<Course> Courses;
-    int FailuresTried = 0;
-    int CrashesTried = 0;
+    std::vector<Course> m_courses;
+    int m_failuresTried = 0;
+    int m_crashesTried = 0;
 };
 
-Course FaultSweepTest::Learn(const Scenario &scenario)
+Course FaultSweepTest::learn(const Scenario &scenario)
 {
     TestFolder dir;
-    const std::string folder = dir.NativePath();
-    const char *dataFile = DataFileName(scenario.Writes);
-    scenario.Prepare(folder);
+    const std::string folder = dir.nativePath();
+    const char *dataFile = dataFileName(scenario.writes);
+    scenario.prepare(folder);
 
     Course course;
-    course.OldData = DescribeData(scenario.Writes, folder);
-    course.OldBytes = ReadBytes(folder, dataFile);
-    course.OldFolder = TakeSnapshot(folder);
+    course.oldData = describeData(scenario.writes, folder);
+    course.oldBytes = readBytes(folder, dataFile);
+    course.oldFolder = takeSnapshot(folder);
     std::vector<std::optional<QByteArray>> before;
     {
         ScopedHook hook([&](Step step, const std::string &path) {
             const std::string name = path.substr(path.rfind('/') + 1);
-            course.Steps.emplace_back(step, path == folder                                        ? "folder"
-                                            : name == QuestionBankFile::TemporaryFileName(getpid()) ? "temporary bank"
+            course.steps.emplace_back(step, path == folder                                        ? "folder"
+                                            : name == QuestionBankFile::temporaryFileName(getpid()) ? "temporary bank"
                                                                                                     : name);
-            before.push_back(ReadBytes(folder, dataFile));
+            before.push_back(readBytes(folder, dataFile));
             return 0;
         });
-        scenario.Run(folder);
+        scenario.run(folder);
     }
-    course.NewData = DescribeData(scenario.Writes, folder);
-    course.NewBytes = ReadBytes(folder, dataFile);
+    course.newData = describeData(scenario.writes, folder);
+    course.newBytes = readBytes(folder, dataFile);
     for (const auto &bytes : before)
-        course.Committed.push_back(bytes == course.NewBytes);
+        course.committed.push_back(bytes == course.newBytes);
     return course;
 }
 
 void FaultSweepTest::initTestCase()
 {
-    for (const Scenario &scenario : Scenarios()) {
-        Courses.push_back(Learn(scenario));
-        QVERIFY2(!Courses.back().Steps.empty(), scenario.Name);
-        QVERIFY2(Courses.back().OldData != Courses.back().NewData, scenario.Name);
+    for (const Scenario &scenario : scenarios()) {
+        m_courses.push_back(learn(scenario));
+        QVERIFY2(!m_courses.back().steps.empty(), scenario.name);
+        QVERIFY2(m_courses.back().oldData != m_courses.back().newData, scenario.name);
     }
 }
 
-void FaultSweepTest::StepRows(bool crash)
+void FaultSweepTest::stepRows(bool crash)
 {
     QTest::addColumn<int>("scenario");
     QTest::addColumn<int>("step");
     QTest::addColumn<int>("fault");
-    for (std::size_t s = 0; s < Scenarios().size(); ++s) {
-        const auto &steps = Courses[s].Steps;
+    for (std::size_t s = 0; s < scenarios().size(); ++s) {
+        const auto &steps = m_courses[s].steps;
         for (std::size_t k = 0; k < steps.size(); ++k) {
             const auto &[step, file] = steps[k];
             std::vector<int> faults{crash ? CrashFault : EIO};
-            if (!crash && IsWrite(step))
+            if (!crash && isWrite(step))
                 faults.push_back(ENOSPC);
             for (const int fault : faults) {
-                const QByteArray name = QByteArray(Scenarios()[s].Name) + " / step " + QByteArray::number(int(k) + 1)
-                                        + ' ' + StepName(step) + ' ' + QByteArray::fromStdString(file) + " / "
+                const QByteArray name = QByteArray(scenarios()[s].name) + " / step " + QByteArray::number(int(k) + 1)
+                                        + ' ' + stepName(step) + ' ' + QByteArray::fromStdString(file) + " / "
                                         + (fault == CrashFault ? "crash" : strerrorname_np(fault));
                 QTest::newRow(name.constData()) << int(s) << int(k) << fault;
             }
@@ -238,7 +238,7 @@ void FaultSweepTest::StepRows(bool crash)
 
 void FaultSweepTest::failingStep_data()
 {
-    StepRows(false);
+    stepRows(false);
 }
 
 void FaultSweepTest::failingStep()
@@ -246,67 +246,67 @@ void FaultSweepTest::failingStep()
     QFETCH(int, scenario);
     QFETCH(int, step);
     QFETCH(int, fault);
-    const Scenario &current = Scenarios()[static_cast<std::size_t>(scenario)];
-    const Course &course = Courses[static_cast<std::size_t>(scenario)];
+    const Scenario &current = scenarios()[static_cast<std::size_t>(scenario)];
+    const Course &course = m_courses[static_cast<std::size_t>(scenario)];
     TestFolder dir;
-    const std::string folder = dir.NativePath();
-    current.Prepare(folder);
-    ++FailuresTried;
+    const std::string folder = dir.nativePath();
+    current.prepare(folder);
+    ++m_failuresTried;
 
     int calls = 0;
     std::optional<FileSystemError> failure;
     try {
         ScopedHook hook([&](Step, const std::string &) { return calls++ == step ? fault : 0; });
-        current.Run(folder);
+        current.run(folder);
     } catch (const FileSystemError &error) {
         failure = error;
     }
     QVERIFY2(failure, "the failed step reaches the caller as a FileSystemError");
-    QCOMPARE(failure->Error(), fault);
-    QVERIFY2(std::strstr(failure->what(), failure->Path().c_str()), failure->what());
+    QCOMPARE(failure->error(), fault);
+    QVERIFY2(std::strstr(failure->what(), failure->path().c_str()), failure->what());
 
-    const bool committed = course.Committed[static_cast<std::size_t>(step)];
-    const std::optional<QByteArray> bytes = ReadBytes(folder, DataFileName(current.Writes));
+    const bool committed = course.committed[static_cast<std::size_t>(step)];
+    const std::optional<QByteArray> bytes = readBytes(folder, dataFileName(current.writes));
     if (committed) {
-        QCOMPARE(DescribeData(current.Writes, folder), course.NewData);
-        QCOMPARE(bytes, course.NewBytes);
+        QCOMPARE(describeData(current.writes, folder), course.newData);
+        QCOMPARE(bytes, course.newBytes);
     } else {
-        const QString data = DescribeData(current.Writes, folder);
-        QVERIFY2(IsOldData(course, current.Writes, data), qPrintable(data));
-        CheckOldFolder(course, current.Writes, folder);
+        const QString data = describeData(current.writes, folder);
+        QVERIFY2(isOldData(course, current.writes, data), qPrintable(data));
+        checkOldFolder(course, current.writes, folder);
         if (QTest::currentTestFailed())
             return;
     }
-    CheckFollowUp(current.Writes, folder);
+    checkFollowUp(current.writes, folder);
 }
 
 void FaultSweepTest::crashAtStep_data()
 {
-    StepRows(true);
+    stepRows(true);
 }
 
 void FaultSweepTest::crashAtStep()
 {
     QFETCH(int, scenario);
     QFETCH(int, step);
-    const Scenario &current = Scenarios()[static_cast<std::size_t>(scenario)];
-    const Course &course = Courses[static_cast<std::size_t>(scenario)];
+    const Scenario &current = scenarios()[static_cast<std::size_t>(scenario)];
+    const Course &course = m_courses[static_cast<std::size_t>(scenario)];
     TestFolder dir;
-    const std::string folder = dir.NativePath();
-    current.Prepare(folder);
-    ++CrashesTried;
+    const std::string folder = dir.nativePath();
+    current.prepare(folder);
+    ++m_crashesTried;
 
     const pid_t child = fork();
     QVERIFY(child >= 0);
     if (child == 0) {
         int calls = 0;
-        FileSteps::SetHook([&](Step, const std::string &) {
+        FileSteps::setHook([&](Step, const std::string &) {
             if (calls++ == step)
                 _exit(CrashExitCode);
             return 0;
         });
         try {
-            current.Run(folder);
+            current.run(folder);
         } catch (...) {
         }
         _exit(0);
@@ -315,27 +315,27 @@ void FaultSweepTest::crashAtStep()
     QCOMPARE(waitpid(child, &status, 0), child);
     QVERIFY2(WIFEXITED(status) && WEXITSTATUS(status) == CrashExitCode, "the child stopped at the step");
 
-    const QString data = DescribeData(current.Writes, folder);
-    const std::optional<QByteArray> bytes = ReadBytes(folder, DataFileName(current.Writes));
-    if (data == course.NewData) {
-        QCOMPARE(bytes, course.NewBytes);
+    const QString data = describeData(current.writes, folder);
+    const std::optional<QByteArray> bytes = readBytes(folder, dataFileName(current.writes));
+    if (data == course.newData) {
+        QCOMPARE(bytes, course.newBytes);
     } else {
-        QVERIFY2(IsOldData(course, current.Writes, data), qPrintable(data));
-        if (current.Writes != Operation::Append)
-            QCOMPARE(bytes, course.OldBytes);
-        else if (course.OldBytes)
-            QVERIFY2(bytes && bytes->startsWith(*course.OldBytes), "the old records are byte-identical");
+        QVERIFY2(isOldData(course, current.writes, data), qPrintable(data));
+        if (current.writes != Operation::Append)
+            QCOMPARE(bytes, course.oldBytes);
+        else if (course.oldBytes)
+            QVERIFY2(bytes && bytes->startsWith(*course.oldBytes), "the old records are byte-identical");
     }
-    CheckFollowUp(current.Writes, folder);
+    checkFollowUp(current.writes, folder);
 }
 
 void FaultSweepTest::cleanupTestCase()
 {
     std::size_t steps = 0;
-    for (const Course &course : Courses)
-        steps += course.Steps.size();
-    qInfo("fault sweep: %zu steps of %zu scenarios; %d failures injected, %d crashes", steps, Courses.size(),
-          FailuresTried, CrashesTried);
+    for (const Course &course : m_courses)
+        steps += course.steps.size();
+    qInfo("fault sweep: %zu steps of %zu scenarios; %d failures injected, %d crashes", steps, m_courses.size(),
+          m_failuresTried, m_crashesTried);
 }
 
 QTEST_GUILESS_MAIN(FaultSweepTest)

@@ -29,27 +29,27 @@ using FileSteps::Step;
 
 namespace {
 
-void Prepare(Operation operation, const std::string &folder)
+void prepare(Operation operation, const std::string &folder)
 {
     if (operation == Operation::Save) {
-        QuestionBankFile::SaveQuestionBank(folder, SampleBank(3, 1));
+        QuestionBankFile::saveQuestionBank(folder, sampleBank(3, 1));
         return;
     }
     for (int number = 1; number <= 3; ++number)
-        ResultsFile::AppendTestRecord(folder, SampleRecord(number));
+        ResultsFile::appendTestRecord(folder, sampleRecord(number));
 }
 
-void Run(Operation operation, const std::string &folder)
+void run(Operation operation, const std::string &folder)
 {
     switch (operation) {
     case Operation::Save:
-        QuestionBankFile::SaveQuestionBank(folder, SampleBank(40, 2));
+        QuestionBankFile::saveQuestionBank(folder, sampleBank(40, 2));
         break;
     case Operation::Append:
-        ResultsFile::AppendTestRecord(folder, SampleRecord(40));
+        ResultsFile::appendTestRecord(folder, sampleRecord(40));
         break;
     case Operation::Remove:
-        ResultsFile::RemoveTestRecord(folder, 0, SampleRecord(1));
+        ResultsFile::removeTestRecord(folder, 0, sampleRecord(1));
         break;
     }
 }
@@ -58,7 +58,7 @@ void Run(Operation operation, const std::string &folder)
 enum class Refusal { ReadOnlyFolder, ReadOnlyFileSystem, NoPermission, FullDiskAtWrites, SmallFullFileSystem };
 
 // A hook that fails every step which changes the folder, as a read-only file system would.
-FileSteps::Hook FailChanges(int error)
+FileSteps::Hook failChanges(int error)
 {
     return [error](Step step, const std::string &path) {
         const bool changes = step == Step::Write || step == Step::Rename || step == Step::Unlink
@@ -67,7 +67,7 @@ FileSteps::Hook FailChanges(int error)
     };
 }
 
-FileSteps::Hook FailWrites(int error)
+FileSteps::Hook failWrites(int error)
 {
     return [error](Step step, const std::string &) { return step == Step::Write ? error : 0; };
 }
@@ -76,22 +76,22 @@ FileSteps::Hook FailWrites(int error)
 class SmallFileSystem {
 public:
     explicit SmallFileSystem(const std::string &folder)
-        : Folder(folder)
-        , Mounted(mount("exam-test", folder.c_str(), "tmpfs", 0, "size=64k") == 0)
+        : folder(folder)
+        , mounted(mount("exam-test", folder.c_str(), "tmpfs", 0, "size=64k") == 0)
     {
     }
     ~SmallFileSystem()
     {
-        if (Mounted)
-            umount2(Folder.c_str(), MNT_DETACH);
+        if (mounted)
+            umount2(folder.c_str(), MNT_DETACH);
     }
     SmallFileSystem(const SmallFileSystem &) = delete;
     SmallFileSystem &operator=(const SmallFileSystem &) = delete;
 
     // Takes every free block with a filler file.
-    void Fill() const
+    void fill() const
     {
-        const std::string filler = Folder + "/filler";
+        const std::string filler = folder + "/filler";
         FILE *file = std::fopen(filler.c_str(), "wb");
         QVERIFY(file);
         const std::string block(4096, 'f');
@@ -100,35 +100,35 @@ public:
         std::fclose(file);
     }
 
-    const std::string Folder;
-    const bool Mounted;
+    const std::string folder;
+    const bool mounted;
 };
 
 // The operations that open a data file.
 enum class Access { Append, LoadResults, Remove, LoadBank, ReadCount };
 
-void Open(Access access, const std::string &folder)
+void open(Access access, const std::string &folder)
 {
     switch (access) {
     case Access::Append:
-        ResultsFile::AppendTestRecord(folder, SampleRecord(40));
+        ResultsFile::appendTestRecord(folder, sampleRecord(40));
         break;
     case Access::LoadResults:
-        ResultsFile::LoadTestRecords(folder);
+        ResultsFile::loadTestRecords(folder);
         break;
     case Access::Remove:
-        ResultsFile::RemoveTestRecord(folder, 0, SampleRecord(1));
+        ResultsFile::removeTestRecord(folder, 0, sampleRecord(1));
         break;
     case Access::LoadBank:
-        QuestionBankFile::LoadQuestionBank(folder);
+        QuestionBankFile::loadQuestionBank(folder);
         break;
     case Access::ReadCount:
-        QuestionBankFile::ReadQuestionCount(folder);
+        QuestionBankFile::readQuestionCount(folder);
         break;
     }
 }
 
-const char *FileNameOf(Access access)
+const char *fileNameOf(Access access)
 {
     return access == Access::LoadBank || access == Access::ReadCount ? QuestionBankFile::FileName
                                                                      : ResultsFile::FileName;
@@ -139,7 +139,7 @@ enum class Planted { LinkToForeignFile, LinkToMissingFile, Pipe, Folder, Socket,
 
 // Plants the entry; false when this process may not (a device needs the superuser). A socket
 // stays bound while `socketHandle` is open.
-bool Plant(Planted planted, const std::string &path, const std::string &outside, int &socketHandle)
+bool plant(Planted planted, const std::string &path, const std::string &outside, int &socketHandle)
 {
     switch (planted) {
     case Planted::LinkToForeignFile:
@@ -165,7 +165,7 @@ bool Plant(Planted planted, const std::string &path, const std::string &outside,
     return false;
 }
 
-NotRegularFileError::Kind KindOf(Planted planted)
+NotRegularFileError::Kind kindOf(Planted planted)
 {
     using Kind = NotRegularFileError::Kind;
     switch (planted) {
@@ -179,7 +179,7 @@ NotRegularFileError::Kind KindOf(Planted planted)
     return Kind::Other;
 }
 
-QStringList Entries(const std::string &folder)
+QStringList entries(const std::string &folder)
 {
     return QDir(QString::fromStdString(folder)).entryList(QDir::Files | QDir::System | QDir::Hidden, QDir::Name);
 }
@@ -238,54 +238,54 @@ void HostileFolderTest::entryAtDataFileName()
     const auto entry = static_cast<Planted>(planted);
     TestFolder dir;
     TestFolder outside;
-    const std::string folder = dir.NativePath();
-    WriteBytes(outside.NativePath(), "victim", QByteArray("\0\0someone else's file\n", 22));
-    const std::string path = folder + "/" + FileNameOf(current);
+    const std::string folder = dir.nativePath();
+    writeBytes(outside.nativePath(), "victim", QByteArray("\0\0someone else's file\n", 22));
+    const std::string path = folder + "/" + fileNameOf(current);
     int socketHandle = -1;
-    if (!Plant(entry, path, outside.NativePath(), socketHandle))
+    if (!plant(entry, path, outside.nativePath(), socketHandle))
         QSKIP("this process may not create that entry");
-    const Snapshot before = TakeSnapshot(folder);
-    const Snapshot outsideBefore = TakeSnapshot(outside.NativePath());
+    const Snapshot before = takeSnapshot(folder);
+    const Snapshot outsideBefore = takeSnapshot(outside.nativePath());
 
     std::optional<NotRegularFileError> refusal;
     try {
-        Open(current, folder);
+        open(current, folder);
     } catch (const NotRegularFileError &error) {
         refusal = error;
     }
     if (socketHandle >= 0)
         close(socketHandle);
     QVERIFY2(refusal, "the entry is refused");
-    QCOMPARE(int(refusal->Found()), int(KindOf(entry)));
-    QCOMPARE(refusal->Path(), path);
+    QCOMPARE(int(refusal->found()), int(kindOf(entry)));
+    QCOMPARE(refusal->path(), path);
     QVERIFY2(std::strstr(refusal->what(), path.c_str()), refusal->what());
-    QCOMPARE(TakeSnapshot(folder), before);
-    QCOMPARE(TakeSnapshot(outside.NativePath()), outsideBefore);
+    QCOMPARE(takeSnapshot(folder), before);
+    QCOMPARE(takeSnapshot(outside.nativePath()), outsideBefore);
 }
 
 void HostileFolderTest::saveRemovesOnlyLeftoversOfDeadSaves()
 {
     TestFolder dir;
-    const std::string folder = dir.NativePath();
+    const std::string folder = dir.nativePath();
     const pid_t gone = fork();
     if (gone == 0)
         _exit(0);
     QCOMPARE(waitpid(gone, nullptr, 0), gone);
     const std::string prefix = QuestionBankFile::TemporaryFilePrefix;
-    const QStringList kept{QString::fromStdString(QuestionBankFile::TemporaryFileName(getppid())),
+    const QStringList kept{QString::fromStdString(QuestionBankFile::temporaryFileName(getppid())),
                            QString::fromStdString(prefix + ".another-host." + std::to_string(gone)),
                            QString::fromStdString(prefix + ".notes")};
     for (const QString &name : kept)
-        WriteBytes(folder, name.toUtf8().constData(), "a save that may still run");
-    WriteBytes(folder, QuestionBankFile::TemporaryFileName(gone).c_str(), "a save that died");
+        writeBytes(folder, name.toUtf8().constData(), "a save that may still run");
+    writeBytes(folder, QuestionBankFile::temporaryFileName(gone).c_str(), "a save that died");
 
-    QuestionBankFile::SaveQuestionBank(folder, SampleBank(2, 1));
+    QuestionBankFile::saveQuestionBank(folder, sampleBank(2, 1));
 
     QStringList expected = kept;
     expected << QuestionBankFile::FileName;
     expected.sort();
-    QCOMPARE(Entries(folder), expected);
-    QCOMPARE(DescribeBank(folder), Describe(SampleBank(2, 1)));
+    QCOMPARE(entries(folder), expected);
+    QCOMPARE(describeBank(folder), describe(sampleBank(2, 1)));
 }
 
 void HostileFolderTest::lockHeldByAnotherProgram_data()
@@ -302,35 +302,35 @@ void HostileFolderTest::lockHeldByAnotherProgram()
     QFETCH(int, operation);
     const auto current = static_cast<Operation>(operation);
     TestFolder dir;
-    const std::string folder = dir.NativePath();
-    Prepare(current, folder);
-    const Snapshot old = TakeSnapshot(folder);
+    const std::string folder = dir.nativePath();
+    prepare(current, folder);
+    const Snapshot old = takeSnapshot(folder);
     int waits = 0;
     LockWait wait;
-    wait.Limit = std::chrono::milliseconds(200);
-    wait.WhileWaiting = [&waits] { ++waits; };
+    wait.limit = std::chrono::milliseconds(200);
+    wait.whileWaiting = [&waits] { ++waits; };
     const ScopedLockWait scoped(wait);
     SharedLockHolder holder(folder + "/" + ResultsFile::FileName);
-    QVERIFY(holder.Holding);
+    QVERIFY(holder.holding);
 
     std::optional<FileInUseError> refusal;
     try {
-        Run(current, folder);
+        run(current, folder);
     } catch (const FileInUseError &error) {
         refusal = error;
     }
     QVERIFY2(refusal, "the operation gives up waiting");
-    QCOMPARE(refusal->Path(), folder + "/" + ResultsFile::FileName);
+    QCOMPARE(refusal->path(), folder + "/" + ResultsFile::FileName);
     QVERIFY2(std::strstr(refusal->what(), "is in use by another program"), refusal->what());
     QVERIFY(waits > 0);
-    QCOMPARE(TakeSnapshot(folder), old);
+    QCOMPARE(takeSnapshot(folder), old);
 
-    holder.Release();
-    Run(current, folder);
-    QCOMPARE(DescribeResults(folder), Describe(std::optional(current == Operation::Append
-                                                                 ? std::vector{SampleRecord(1), SampleRecord(2),
-                                                                               SampleRecord(3), SampleRecord(40)}
-                                                                 : std::vector{SampleRecord(2), SampleRecord(3)})));
+    holder.release();
+    run(current, folder);
+    QCOMPARE(describeResults(folder), describe(std::optional(current == Operation::Append
+                                                                 ? std::vector{sampleRecord(1), sampleRecord(2),
+                                                                               sampleRecord(3), sampleRecord(40)}
+                                                                 : std::vector{sampleRecord(2), sampleRecord(3)})));
 }
 
 void HostileFolderTest::linkAtTemporaryName_data()
@@ -339,7 +339,7 @@ void HostileFolderTest::linkAtTemporaryName_data()
     QTest::addColumn<QString>("temporaryName");
     QTest::newRow("teststaken.dat2 during a removal") << int(Operation::Remove) << QString(ResultsFile::TemporaryFileName);
     QTest::newRow("questions.dat.new during a save") << int(Operation::Save)
-                                                  << QString::fromStdString(QuestionBankFile::TemporaryFileName(getpid()));
+                                                  << QString::fromStdString(QuestionBankFile::temporaryFileName(getpid()));
 }
 
 void HostileFolderTest::linkAtTemporaryName()
@@ -349,22 +349,22 @@ void HostileFolderTest::linkAtTemporaryName()
     const auto current = static_cast<Operation>(operation);
     TestFolder dir;
     TestFolder outside;
-    const std::string folder = dir.NativePath();
+    const std::string folder = dir.nativePath();
     const QByteArray victim = "not the suite's file\n";
-    WriteBytes(outside.NativePath(), "victim", victim);
-    Prepare(current, folder);
+    writeBytes(outside.nativePath(), "victim", victim);
+    prepare(current, folder);
     const std::string link = folder + "/" + temporaryName.toStdString();
-    QCOMPARE(symlink((outside.Path() + "/victim").toLocal8Bit().constData(), link.c_str()), 0);
+    QCOMPARE(symlink((outside.path() + "/victim").toLocal8Bit().constData(), link.c_str()), 0);
 
-    Run(current, folder);
+    run(current, folder);
 
-    QCOMPARE(ReadBytes(outside.NativePath(), "victim"), std::optional(victim));
+    QCOMPARE(readBytes(outside.nativePath(), "victim"), std::optional(victim));
     struct stat entry {};
     QVERIFY2(lstat(link.c_str(), &entry) != 0, "the temporary name is gone afterwards");
     if (current == Operation::Save) {
-        QCOMPARE(DescribeBank(folder), Describe(SampleBank(40, 2)));
+        QCOMPARE(describeBank(folder), describe(sampleBank(40, 2)));
     } else {
-        QCOMPARE(DescribeResults(folder), Describe(std::optional(std::vector{SampleRecord(2), SampleRecord(3)})));
+        QCOMPARE(describeResults(folder), describe(std::optional(std::vector{sampleRecord(2), sampleRecord(3)})));
     }
 }
 
@@ -396,42 +396,42 @@ void HostileFolderTest::refusedWrites()
     const auto current = static_cast<Operation>(operation);
     const auto how = static_cast<Refusal>(refusal);
     TestFolder dir;
-    const std::string folder = dir.NativePath();
+    const std::string folder = dir.nativePath();
     const SmallFileSystem small(how == Refusal::SmallFullFileSystem ? folder : std::string());
-    if (how == Refusal::SmallFullFileSystem && !small.Mounted)
+    if (how == Refusal::SmallFullFileSystem && !small.mounted)
         QSKIP("this process may not mount a file system");
     if (how == Refusal::ReadOnlyFolder && geteuid() == 0)
         QSKIP("permissions do not stop the superuser; the hook rows stand in for them");
 
-    Prepare(current, folder);
-    const Snapshot old = TakeSnapshot(folder);
-    const QString oldData = current == Operation::Save ? DescribeBank(folder) : DescribeResults(folder);
+    prepare(current, folder);
+    const Snapshot old = takeSnapshot(folder);
+    const QString oldData = current == Operation::Save ? describeBank(folder) : describeResults(folder);
     if (how == Refusal::SmallFullFileSystem)
-        small.Fill();
+        small.fill();
     if (how == Refusal::ReadOnlyFolder)
         QCOMPARE(chmod(folder.c_str(), 0555), 0);
 
     std::optional<FileSystemError> failure;
     {
-        const ScopedHook hook(how == Refusal::ReadOnlyFileSystem || how == Refusal::NoPermission ? FailChanges(error)
-                              : how == Refusal::FullDiskAtWrites                                  ? FailWrites(error)
+        const ScopedHook hook(how == Refusal::ReadOnlyFileSystem || how == Refusal::NoPermission ? failChanges(error)
+                              : how == Refusal::FullDiskAtWrites                                  ? failWrites(error)
                                                                                                   : FileSteps::Hook());
         try {
-            Run(current, folder);
+            run(current, folder);
         } catch (const FileSystemError &caught) {
             failure = caught;
         }
     }
     chmod(folder.c_str(), 0700);
     QVERIFY2(failure, "the refusal reaches the caller as a FileSystemError");
-    QCOMPARE(failure->Error(), error);
-    QVERIFY2(failure->Path().rfind(folder + "/", 0) == 0, failure->what());
-    QVERIFY2(std::strstr(failure->what(), failure->Path().c_str()), failure->what());
+    QCOMPARE(failure->error(), error);
+    QVERIFY2(failure->path().rfind(folder + "/", 0) == 0, failure->what());
+    QVERIFY2(std::strstr(failure->what(), failure->path().c_str()), failure->what());
 
     std::remove((folder + "/filler").c_str());
-    Snapshot now = TakeSnapshot(folder);
+    Snapshot now = takeSnapshot(folder);
     QCOMPARE(now, old);
-    QCOMPARE(current == Operation::Save ? DescribeBank(folder) : DescribeResults(folder), oldData);
+    QCOMPARE(current == Operation::Save ? describeBank(folder) : describeResults(folder), oldData);
 }
 
 QTEST_GUILESS_MAIN(HostileFolderTest)

@@ -41,17 +41,17 @@ public:
         : FakeMessages(answer)
     {
     }
-    bool Ask(const QString &text) override
+    bool ask(const QString &text) override
     {
-        if (BeforeAnswer)
-            BeforeAnswer();
-        return FakeMessages::Ask(text);
+        if (beforeAnswer)
+            beforeAnswer();
+        return FakeMessages::ask(text);
     }
-    std::function<void()> BeforeAnswer;
+    std::function<void()> beforeAnswer;
 };
 
 // A bank of one question whose first answer, the one preselected, is right.
-std::vector<QuestionRecord> OneQuestion()
+std::vector<QuestionRecord> oneQuestion()
 {
     return {QuestionRecord{"Which?", {"this", "that", "other", "none"}, 0}};
 }
@@ -60,36 +60,36 @@ std::vector<QuestionRecord> OneQuestion()
 class Exam {
 public:
     Exam(const QString &folder, Messages &messages)
-        : Window(folder, Clock, messages)
+        : window(folder, clock, messages)
     {
-        Window.show();
+        window.show();
     }
 
-    void SignIn()
+    void signIn()
     {
-        QTest::keyClicks(Find<QLineEdit>("EmployeeNum"), QStringLiteral("123456"));
-        QTest::keyClicks(Find<QLineEdit>("First"), QStringLiteral("Ann"));
-        QTest::keyClicks(Find<QLineEdit>("Last"), QStringLiteral("Lee"));
-        Find<QPushButton>("Go")->click();
+        QTest::keyClicks(find<QLineEdit>("EmployeeNum"), QStringLiteral("123456"));
+        QTest::keyClicks(find<QLineEdit>("First"), QStringLiteral("Ann"));
+        QTest::keyClicks(find<QLineEdit>("Last"), QStringLiteral("Lee"));
+        find<QPushButton>("Go")->click();
     }
-    void Accept() { Find<QPushButton>("Go")->click(); }
-    QString State() { return Find<QPushButton>("Go")->text(); }
+    void accept() { find<QPushButton>("Go")->click(); }
+    QString state() { return find<QPushButton>("Go")->text(); }
 
     template <typename Control>
-    Control *Find(const char *name)
+    Control *find(const char *name)
     {
-        auto *const control = Window.findChild<Control *>(QString::fromLatin1(name));
+        auto *const control = window.findChild<Control *>(QString::fromLatin1(name));
         if (!control)
             qFatal("the exam window has no control %s", name);
         return control;
     }
 
-    FakeClock Clock;
-    ExamWindow Window;
+    FakeClock clock;
+    ExamWindow window;
 };
 
 // A hook under which the first file-system step on the file runs out of memory.
-FileSteps::Hook OutOfMemoryAt(const std::string &path)
+FileSteps::Hook outOfMemoryAt(const std::string &path)
 {
     return [path](FileSteps::Step, const std::string &stepPath) -> int {
         if (stepPath.rfind(path, 0) == 0)
@@ -126,22 +126,22 @@ void HostileWindowsTest::hazard_data()
     const QString bank = QuestionBankFile::FileName;
     const QString results = ResultsFile::FileName;
     struct Kind {
-        const char *Name;
-        Hazard What;
-        QString Reason;
+        const char *name;
+        Hazard what;
+        QString reason;
     };
     for (const Kind &kind : {Kind{"named pipe", Hazard::Pipe, QStringLiteral("is a named pipe")},
                              Kind{"out of memory", Hazard::OutOfMemory,
                                   QStringLiteral("There is not enough memory to work on")}}) {
         const auto row = [&kind](const char *where, Moment moment, const QString &fileName) {
-            QTest::addRow("%s, %s", where, kind.Name) << int(moment) << fileName << int(kind.What) << kind.Reason;
+            QTest::addRow("%s, %s", where, kind.name) << int(moment) << fileName << int(kind.what) << kind.reason;
         };
         row("Questionnaire signing in", Moment::ExamSignIn, bank);
         row("Questionnaire recording the result", Moment::ExamSummary, results);
         row("Resultor opening on the results", Moment::ResultorOpens, results);
         row("Resultor opening on the bank", Moment::ResultorOpens, bank);
         row("Quizsmith opening", Moment::QuizsmithOpens, bank);
-        if (kind.What == Hazard::OutOfMemory)
+        if (kind.what == Hazard::OutOfMemory)
             row("Quizsmith saving", Moment::QuizsmithCloses, bank);
     }
 }
@@ -156,17 +156,17 @@ void HostileWindowsTest::hazard()
     QFETCH(QString, reason);
     const auto when = static_cast<Moment>(moment);
     TestFolder dir;
-    const std::string folder = dir.NativePath();
+    const std::string folder = dir.nativePath();
     const std::string path = folder + "/" + fileName.toStdString();
     if (when == Moment::ExamSummary || when == Moment::QuizsmithCloses)
-        QuestionBankFile::SaveQuestionBank(folder, OneQuestion());
+        QuestionBankFile::saveQuestionBank(folder, oneQuestion());
     const auto plant = [&] {
         if (static_cast<Hazard>(hazard) == Hazard::Pipe) {
             QVERIFY(unlink(path.c_str()) == 0 || errno == ENOENT);
             QCOMPARE(mkfifo(path.c_str(), 0600), 0);
         }
     };
-    const FileSteps::Hook hook = static_cast<Hazard>(hazard) == Hazard::OutOfMemory ? OutOfMemoryAt(path)
+    const FileSteps::Hook hook = static_cast<Hazard>(hazard) == Hazard::OutOfMemory ? outOfMemoryAt(path)
                                                                                      : FileSteps::Hook();
     // Asked whether to keep its edits after a failed save, the editor is told yes.
     FakeMessages messages(when == Moment::QuizsmithCloses);
@@ -175,25 +175,25 @@ void HostileWindowsTest::hazard()
     case Moment::ExamSignIn: {
         plant();
         const ScopedHook scoped(hook);
-        Exam exam(dir.Path(), messages);
-        exam.SignIn();
-        QCOMPARE(exam.State(), QStringLiteral("Go"));
+        Exam exam(dir.path(), messages);
+        exam.signIn();
+        QCOMPARE(exam.state(), QStringLiteral("Go"));
         break;
     }
     case Moment::ExamSummary: {
-        Exam exam(dir.Path(), messages);
-        exam.SignIn();
+        Exam exam(dir.path(), messages);
+        exam.signIn();
         plant();
         const ScopedHook scoped(hook);
-        exam.Accept();
-        QCOMPARE(exam.State(), QStringLiteral("Exit"));
-        QCOMPARE(messages.Asked.size(), 1);
+        exam.accept();
+        QCOMPARE(exam.state(), QStringLiteral("Exit"));
+        QCOMPARE(messages.asked.size(), 1);
         break;
     }
     case Moment::ResultorOpens: {
         plant();
         const ScopedHook scoped(hook);
-        ResultsWindow window(dir.Path(), messages);
+        ResultsWindow window(dir.path(), messages);
         QCOMPARE(window.findChild<QComboBox *>(QStringLiteral("EmployeeBox"))->count(), 0);
         break;
     }
@@ -204,7 +204,7 @@ void HostileWindowsTest::hazard()
         std::optional<ScopedHook> scoped;
         if (when == Moment::QuizsmithOpens)
             scoped.emplace(hook);
-        EditorWindow window(dir.Path(), messages);
+        EditorWindow window(dir.path(), messages);
         window.show();
         if (when == Moment::QuizsmithCloses) {
             scoped.emplace(hook);
@@ -215,7 +215,7 @@ void HostileWindowsTest::hazard()
         break;
     }
     }
-    const QStringList shown = messages.Informed + messages.Asked;
+    const QStringList shown = messages.informed + messages.asked;
     QCOMPARE(shown.size(), 1);
     QVERIFY2(shown.front().contains(reason) && shown.front().contains(QString::fromStdString(path)),
              qPrintable(shown.front()));
@@ -226,52 +226,52 @@ void HostileWindowsTest::hazard()
 void HostileWindowsTest::examRetriesWhileResultsAreLocked()
 {
     TestFolder dir;
-    const std::string folder = dir.NativePath();
-    QuestionBankFile::SaveQuestionBank(folder, OneQuestion());
-    ResultsFile::AppendTestRecord(folder, SampleRecord(1));
+    const std::string folder = dir.nativePath();
+    QuestionBankFile::saveQuestionBank(folder, oneQuestion());
+    ResultsFile::appendTestRecord(folder, sampleRecord(1));
     LockWait wait;
-    wait.Limit = std::chrono::milliseconds(100);
+    wait.limit = std::chrono::milliseconds(100);
     const ScopedLockWait scoped(wait);
     SharedLockHolder holder(folder + "/" + ResultsFile::FileName);
-    QVERIFY(holder.Holding);
+    QVERIFY(holder.holding);
     ScriptedMessages messages(true);
-    messages.BeforeAnswer = [&holder] { holder.Release(); };
+    messages.beforeAnswer = [&holder] { holder.release(); };
 
-    Exam exam(dir.Path(), messages);
-    exam.SignIn();
-    exam.Accept();
+    Exam exam(dir.path(), messages);
+    exam.signIn();
+    exam.accept();
 
-    QCOMPARE(messages.Asked.size(), 1);
-    QVERIFY2(messages.Asked.front().contains(QStringLiteral("is in use by another program")),
-             qPrintable(messages.Asked.front()));
-    const auto records = ResultsFile::LoadTestRecords(folder);
+    QCOMPARE(messages.asked.size(), 1);
+    QVERIFY2(messages.asked.front().contains(QStringLiteral("is in use by another program")),
+             qPrintable(messages.asked.front()));
+    const auto records = ResultsFile::loadTestRecords(folder);
     QVERIFY(records);
-    QCOMPARE(records->Count(), 2);
-    QCOMPARE(records->EmployeeNumber(1), 123456);
+    QCOMPARE(records->count(), 2);
+    QCOMPARE(records->employeeNumber(1), 123456);
 }
 
 // The deletion gives up on the lock with the reason; the file and the lists keep every record.
 void HostileWindowsTest::deletionWhileResultsAreLocked()
 {
     TestFolder dir;
-    const std::string folder = dir.NativePath();
+    const std::string folder = dir.nativePath();
     for (int number = 1; number <= 2; ++number)
-        ResultsFile::AppendTestRecord(folder, SampleRecord(number));
-    const Snapshot old = TakeSnapshot(folder);
+        ResultsFile::appendTestRecord(folder, sampleRecord(number));
+    const Snapshot old = takeSnapshot(folder);
     LockWait wait;
-    wait.Limit = std::chrono::milliseconds(100);
+    wait.limit = std::chrono::milliseconds(100);
     const ScopedLockWait scoped(wait);
     FakeMessages messages(true);
-    ResultsWindow window(dir.Path(), messages);
+    ResultsWindow window(dir.path(), messages);
     SharedLockHolder holder(folder + "/" + ResultsFile::FileName);
-    QVERIFY(holder.Holding);
+    QVERIFY(holder.holding);
 
     window.findChild<QPushButton *>(QStringLiteral("DeleteRecord"))->click();
 
-    QCOMPARE(messages.Informed.size(), 1);
-    QVERIFY2(messages.Informed.front().contains(QStringLiteral("is in use by another program")),
-             qPrintable(messages.Informed.front()));
-    QCOMPARE(TakeSnapshot(folder), old);
+    QCOMPARE(messages.informed.size(), 1);
+    QVERIFY2(messages.informed.front().contains(QStringLiteral("is in use by another program")),
+             qPrintable(messages.informed.front()));
+    QCOMPARE(takeSnapshot(folder), old);
     QCOMPARE(window.findChild<QComboBox *>(QStringLiteral("EmployeeBox"))->count(), 2);
 }
 

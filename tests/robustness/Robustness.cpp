@@ -23,12 +23,12 @@ namespace Robustness {
 
 namespace {
 
-QString FilePath(const std::string &folder, const char *fileName)
+QString filePath(const std::string &folder, const char *fileName)
 {
     return QString::fromStdString(folder) + QLatin1Char('/') + QLatin1String(fileName);
 }
 
-QString Joined(const std::vector<std::int16_t> &positions)
+QString joined(const std::vector<std::int16_t> &positions)
 {
     QStringList texts;
     for (const std::int16_t position : positions)
@@ -38,25 +38,25 @@ QString Joined(const std::vector<std::int16_t> &positions)
 
 } // namespace
 
-const char *DataFileName(Operation operation)
+const char *dataFileName(Operation operation)
 {
     return operation == Operation::Save ? ExamData::QuestionBankFile::FileName : ExamData::ResultsFile::FileName;
 }
 
-TestRecord SampleRecord(int number)
+TestRecord sampleRecord(int number)
 {
     TestRecord record;
-    record.EmployeeNumber = number;
-    record.FirstName = "Jürgen" + std::string(static_cast<std::size_t>(number % 5), 'a');
-    record.LastName = "Çelik-" + std::to_string(number);
-    record.FinishDate = std::to_string(1 + number % 28) + "/" + std::to_string(1 + number % 12) + "/2024";
-    record.TotalTime = 60000 + number * 7;
+    record.employeeNumber = number;
+    record.firstName = "Jürgen" + std::string(static_cast<std::size_t>(number % 5), 'a');
+    record.lastName = "Çelik-" + std::to_string(number);
+    record.finishDate = std::to_string(1 + number % 28) + "/" + std::to_string(1 + number % 12) + "/2024";
+    record.totalTime = 60000 + number * 7;
     for (int i = 0; i < number % 6; ++i)
-        record.WrongQuestions.push_back(static_cast<std::int16_t>(i * 3 + number % 3));
+        record.wrongQuestions.push_back(static_cast<std::int16_t>(i * 3 + number % 3));
     return record;
 }
 
-std::vector<QuestionRecord> SampleBank(int count, int variant)
+std::vector<QuestionRecord> sampleBank(int count, int variant)
 {
     std::vector<QuestionRecord> bank;
     for (int i = 0; i < count; ++i) {
@@ -66,22 +66,22 @@ std::vector<QuestionRecord> SampleBank(int count, int variant)
     return bank;
 }
 
-std::optional<QByteArray> ReadBytes(const std::string &folder, const char *fileName)
+std::optional<QByteArray> readBytes(const std::string &folder, const char *fileName)
 {
-    QFile file(FilePath(folder, fileName));
+    QFile file(filePath(folder, fileName));
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
     return file.readAll();
 }
 
-void WriteBytes(const std::string &folder, const char *fileName, const QByteArray &bytes)
+void writeBytes(const std::string &folder, const char *fileName, const QByteArray &bytes)
 {
-    QFile file(FilePath(folder, fileName));
+    QFile file(filePath(folder, fileName));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
         qFatal("cannot write %s", qPrintable(file.fileName()));
 }
 
-Snapshot TakeSnapshot(const std::string &folder)
+Snapshot takeSnapshot(const std::string &folder)
 {
     Snapshot snapshot;
     const QDir dir(QString::fromStdString(folder));
@@ -102,49 +102,49 @@ Snapshot TakeSnapshot(const std::string &folder)
     return snapshot;
 }
 
-QString Describe(const std::vector<QuestionRecord> &bank)
+QString describe(const std::vector<QuestionRecord> &bank)
 {
     QStringList texts;
     for (const QuestionRecord &question : bank) {
-        QStringList fields{QString::fromStdString(question.QuestionText)};
-        for (const std::string &answer : question.AnswerText)
+        QStringList fields{QString::fromStdString(question.questionText)};
+        for (const std::string &answer : question.answerText)
             fields << QString::fromStdString(answer);
-        fields << QString::number(question.CorrectAnswer);
+        fields << QString::number(question.correctAnswer);
         texts << fields.join(QLatin1Char('|'));
     }
     return QStringLiteral("bank [%1]").arg(texts.join(QStringLiteral("; ")));
 }
 
-QString Describe(const std::optional<std::vector<TestRecord>> &records)
+QString describe(const std::optional<std::vector<TestRecord>> &records)
 {
     if (!records)
         return QStringLiteral("absent");
     QStringList texts;
     for (const TestRecord &record : *records) {
         texts << QStringLiteral("%1|%2|%3|%4|%5|%6")
-                     .arg(record.EmployeeNumber)
-                     .arg(QString::fromStdString(record.FirstName), QString::fromStdString(record.LastName),
-                          QString::fromStdString(record.FinishDate))
-                     .arg(record.TotalTime)
-                     .arg(Joined(record.WrongQuestions));
+                     .arg(record.employeeNumber)
+                     .arg(QString::fromStdString(record.firstName), QString::fromStdString(record.lastName),
+                          QString::fromStdString(record.finishDate))
+                     .arg(record.totalTime)
+                     .arg(joined(record.wrongQuestions));
     }
     return QStringLiteral("records [%1]").arg(texts.join(QStringLiteral("; ")));
 }
 
-QString DescribeBank(const std::string &folder)
+QString describeBank(const std::string &folder)
 {
     try {
-        return Describe(QuestionBankFile::LoadQuestionBank(folder).Questions());
+        return describe(QuestionBankFile::loadQuestionBank(folder).questions());
     } catch (const DataFileError &error) {
         return QStringLiteral("error: ") + QString::fromUtf8(error.what());
     }
 }
 
-QString DescribeResults(const std::string &folder)
+QString describeResults(const std::string &folder)
 {
     try {
-        const auto records = ResultsFile::LoadTestRecords(folder);
-        return Describe(records ? std::optional(records->Records()) : std::nullopt);
+        const auto records = ResultsFile::loadTestRecords(folder);
+        return describe(records ? std::optional(records->records()) : std::nullopt);
     } catch (const DataFileError &error) {
         return QStringLiteral("error: ") + QString::fromUtf8(error.what());
     }
@@ -152,15 +152,15 @@ QString DescribeResults(const std::string &folder)
 
 ScopedHook::ScopedHook(FileSteps::Hook hook)
 {
-    FileSteps::SetHook(std::move(hook));
+    FileSteps::setHook(std::move(hook));
 }
 
 ScopedHook::~ScopedHook()
 {
-    FileSteps::SetHook({});
+    FileSteps::setHook({});
 }
 
-const char *StepName(FileSteps::Step step)
+const char *stepName(FileSteps::Step step)
 {
     switch (step) {
     case FileSteps::Step::Open: return "Open";
@@ -178,47 +178,47 @@ const char *StepName(FileSteps::Step step)
 SharedLockHolder::SharedLockHolder(const std::string &path)
 {
     int ready[2];
-    if (pipe(ready) != 0 || pipe(ReleasePipe) != 0)
+    if (pipe(ready) != 0 || pipe(m_releasePipe) != 0)
         qFatal("no pipe");
-    Child = fork();
-    if (Child == 0) {
+    m_child = fork();
+    if (m_child == 0) {
         const int file = open(path.c_str(), O_RDONLY);
         char signal = 'x';
         if (file < 0 || flock(file, LOCK_SH) != 0 || write(ready[1], &signal, 1) != 1)
             _exit(1);
-        _exit(read(ReleasePipe[0], &signal, 1) == 1 ? 0 : 1);
+        _exit(read(m_releasePipe[0], &signal, 1) == 1 ? 0 : 1);
     }
     close(ready[1]);
     char signal = 0;
-    Holding = read(ready[0], &signal, 1) == 1;
+    holding = read(ready[0], &signal, 1) == 1;
     close(ready[0]);
 }
 
 SharedLockHolder::~SharedLockHolder()
 {
-    Release();
+    release();
 }
 
-void SharedLockHolder::Release()
+void SharedLockHolder::release()
 {
-    if (Child <= 0)
+    if (m_child <= 0)
         return;
     const char signal = 'x';
-    if (write(ReleasePipe[1], &signal, 1) != 1)
+    if (write(m_releasePipe[1], &signal, 1) != 1)
         qFatal("cannot release the lock holder");
-    waitpid(std::exchange(Child, -1), nullptr, 0);
-    close(ReleasePipe[0]);
-    close(ReleasePipe[1]);
+    waitpid(std::exchange(m_child, -1), nullptr, 0);
+    close(m_releasePipe[0]);
+    close(m_releasePipe[1]);
 }
 
 ScopedLockWait::ScopedLockWait(LockWait wait)
 {
-    SetLockWait(std::move(wait));
+    setLockWait(std::move(wait));
 }
 
 ScopedLockWait::~ScopedLockWait()
 {
-    SetLockWait({});
+    setLockWait({});
 }
 
 } // namespace Robustness

@@ -22,26 +22,26 @@ namespace Robustness {
 enum class Operation { Save, Append, Remove };
 
 // The data file that the operation writes.
-const char *DataFileName(Operation operation);
+const char *dataFileName(Operation operation);
 
 // A record that differs from every other number's in each field and in its length, with text
 // bytes above 127.
-ExamData::TestRecord SampleRecord(int number);
-std::vector<ExamData::QuestionRecord> SampleBank(int count, int variant);
+ExamData::TestRecord sampleRecord(int number);
+std::vector<ExamData::QuestionRecord> sampleBank(int count, int variant);
 
-std::optional<QByteArray> ReadBytes(const std::string &folder, const char *fileName);
-void WriteBytes(const std::string &folder, const char *fileName, const QByteArray &bytes);
+std::optional<QByteArray> readBytes(const std::string &folder, const char *fileName);
+void writeBytes(const std::string &folder, const char *fileName, const QByteArray &bytes);
 
 // Every entry of the folder with its bytes (a symbolic link as "-> target", anything else that
 // is not a regular file by its mode, unopened).
 using Snapshot = QMap<QString, QByteArray>;
-Snapshot TakeSnapshot(const std::string &folder);
+Snapshot takeSnapshot(const std::string &folder);
 
 // The folder's data as a reader of this library sees it, as text for comparisons.
-QString DescribeBank(const std::string &folder);
-QString DescribeResults(const std::string &folder);
-QString Describe(const std::vector<ExamData::QuestionRecord> &bank);
-QString Describe(const std::optional<std::vector<ExamData::TestRecord>> &records);
+QString describeBank(const std::string &folder);
+QString describeResults(const std::string &folder);
+QString describe(const std::vector<ExamData::QuestionRecord> &bank);
+QString describe(const std::optional<std::vector<ExamData::TestRecord>> &records);
 
 // Installs a hook for its lifetime.
 class ScopedHook {
@@ -52,7 +52,7 @@ public:
     ScopedHook &operator=(const ScopedHook &) = delete;
 };
 
-const char *StepName(ExamData::FileSteps::Step step);
+const char *stepName(ExamData::FileSteps::Step step);
 
 // A program that may only read the file and holds a shared lock on it, in a child process, until
 // Release.
@@ -63,13 +63,13 @@ public:
     SharedLockHolder(const SharedLockHolder &) = delete;
     SharedLockHolder &operator=(const SharedLockHolder &) = delete;
 
-    void Release();
+    void release();
 
-    bool Holding = false;
+    bool holding = false;
 
 private:
-    pid_t Child = -1;
-    int ReleasePipe[2] = {-1, -1};
+    pid_t m_child = -1;
+    int m_releasePipe[2] = {-1, -1};
 };
 
 // Sets the lock wait for its lifetime, then the default again.
