@@ -59,7 +59,8 @@ private:
     // The text after a line's marker and the blank that follows it.
     std::string fieldText(std::string_view line, std::size_t markerLength, int lineNumber)
     {
-        const std::string text(line.size() > markerLength ? line.substr(markerLength + 1) : std::string_view());
+        const std::string text(line.size() > markerLength ? line.substr(markerLength + 1)
+                                                          : std::string_view());
         checkStorable(text, lineNumber, m_result.problems);
         return text;
     }
@@ -95,7 +96,10 @@ private:
         m_question.reset();
     }
 
-    void error(int line, std::string text) { m_result.problems.push_back({line, ProblemKind::Error, std::move(text)}); }
+    void error(int line, std::string text)
+    {
+        m_result.problems.push_back({line, ProblemKind::Error, std::move(text)});
+    }
 
     ReadResult m_result;
     std::optional<PendingQuestion> m_question;

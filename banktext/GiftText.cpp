@@ -158,8 +158,8 @@ private:
         std::size_t answers = 0;
         int right = 0;
         for (std::size_t at = 0; at < body.size();) {
-            const std::size_t next = std::min(std::min(findUnescaped(body, "=", at + 1), findUnescaped(body, "~", at + 1)),
-                                              body.size());
+            const std::size_t next = std::min(
+                std::min(findUnescaped(body, "=", at + 1), findUnescaped(body, "~", at + 1)), body.size());
             const std::string_view answer = trimmed(body.substr(at + 1, next - at - 1));
             if (answer.starts_with('%'))
                 return problem(ProblemKind::Unsupported, "answers with weights");
@@ -173,8 +173,8 @@ private:
             at = next;
         }
         if (answers != record.answerText.size() || right != 1)
-            return problem(ProblemKind::Unsupported, "a question with " + std::to_string(answers) + " answers and "
-                                                         + std::to_string(right)
+            return problem(ProblemKind::Unsupported, "a question with " + std::to_string(answers)
+                                                         + " answers and " + std::to_string(right)
                                                          + " right; the bank holds 4 answers with 1 right");
         const std::size_t problems = m_result.problems.size();
         BankText::checkStorable(record.questionText, m_line, m_result.problems);
@@ -184,7 +184,10 @@ private:
             m_result.questions.push_back(std::move(record));
     }
 
-    void problem(ProblemKind kind, std::string text) { m_result.problems.push_back({m_line, kind, std::move(text)}); }
+    void problem(ProblemKind kind, std::string text)
+    {
+        m_result.problems.push_back({m_line, kind, std::move(text)});
+    }
 
     const int m_line;
     BankText::ReadResult &m_result;

@@ -21,10 +21,12 @@ void checkStorable(std::string_view text, int line, std::vector<Problem> &proble
 {
     const std::string stored = ExamData::CodePage::fromUtf8(text);
     if (ExamData::CodePage::toUtf8(stored) != text)
-        problems.push_back({line, ProblemKind::Error, "the text holds a character that Windows-1252 cannot store"});
+        problems.push_back(
+            {line, ProblemKind::Error, "the text holds a character that Windows-1252 cannot store"});
     else if (stored.size() > ExamData::MaxQuestionTextLength)
         problems.push_back({line, ProblemKind::Error,
-                            "the text has " + std::to_string(stored.size()) + " characters; the file holds at most "
+                            "the text has " + std::to_string(stored.size())
+                                + " characters; the file holds at most "
                                 + std::to_string(ExamData::MaxQuestionTextLength)});
 }
 

@@ -48,7 +48,7 @@ struct DataFiles {
     std::string fullResults;  // teststaken.dat with every record
     std::string shortResults; // the same without the last record: one append fills it
     std::vector<ExamData::QuestionRecord> bank;
-    std::string bankBytes;    // questions.dat of that bank
+    std::string bankBytes; // questions.dat of that bank
 };
 
 const DataFiles &files();

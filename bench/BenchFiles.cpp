@@ -5,8 +5,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
-#include <stdexcept>
 #include <spawn.h>
+#include <stdexcept>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,7 +24,9 @@ namespace {
 // An open descriptor, closed when it goes.
 class Descriptor {
 public:
-    Descriptor(const std::string &path, int flags) : m_path(path), m_fd(::open(path.c_str(), flags | O_CLOEXEC, 0644))
+    Descriptor(const std::string &path, int flags)
+        : m_path(path)
+        , m_fd(::open(path.c_str(), flags | O_CLOEXEC, 0644))
     {
         if (m_fd < 0)
             fail("cannot open", path);
@@ -99,7 +101,8 @@ std::string TempFolder::file(const char *name) const
     return m_path + '/' + name;
 }
 
-FolderWith::FolderWith(const char *name, const std::string &bytes) : path(folder.file(name))
+FolderWith::FolderWith(const char *name, const std::string &bytes)
+    : path(folder.file(name))
 {
     overwriteFile(path, bytes);
 }

@@ -35,8 +35,8 @@ void appendRows(const char *file, const std::vector<Row> &rows)
 {
     std::ofstream out(file, std::ios::app);
     for (const Row &row : rows) {
-        out << row.measure << '\t' << row.value << '\t' << row.floor << '\t' << row.ratio << '\t' << row.target
-            << '\t' << row.verdict << '\n';
+        out << row.measure << '\t' << row.value << '\t' << row.floor << '\t' << row.ratio << '\t'
+            << row.target << '\t' << row.verdict << '\n';
     }
 }
 
@@ -58,7 +58,9 @@ std::string megabytesText(double bytes)
 
 Row ratioRow(const std::string &measure, double value, double floor, double targetRatio, Unit unit)
 {
-    const auto text = [unit](double amount) { return unit == Unit::Bytes ? megabytesText(amount) : timeText(amount); };
+    const auto text = [unit](double amount) {
+        return unit == Unit::Bytes ? megabytesText(amount) : timeText(amount);
+    };
     const double ratio = floor > 0 ? value / floor : 0;
     return {measure,
             text(value),
@@ -70,7 +72,11 @@ Row ratioRow(const std::string &measure, double value, double floor, double targ
 
 Row limitRow(const std::string &measure, double seconds, double limitSeconds)
 {
-    return {measure, timeText(seconds), "-", "-", "< " + timeText(limitSeconds),
+    return {measure,
+            timeText(seconds),
+            "-",
+            "-",
+            "< " + timeText(limitSeconds),
             seconds < limitSeconds ? "met" : "MISSED"};
 }
 
@@ -81,10 +87,11 @@ Row missingRow(const std::string &measure, const std::string &why)
 
 void printTable(const std::vector<Row> &rows)
 {
-    std::printf("\n%-62s %12s %12s %9s %10s  %s\n", "measure", "value", "floor", "ratio", "target", "verdict");
+    std::printf("\n%-62s %12s %12s %9s %10s  %s\n", "measure", "value", "floor", "ratio", "target",
+                "verdict");
     for (const Row &row : rows) {
-        std::printf("%-62s %12s %12s %9s %10s  %s\n", row.measure.c_str(), row.value.c_str(), row.floor.c_str(),
-                    row.ratio.c_str(), row.target.c_str(), row.verdict.c_str());
+        std::printf("%-62s %12s %12s %9s %10s  %s\n", row.measure.c_str(), row.value.c_str(),
+                    row.floor.c_str(), row.ratio.c_str(), row.target.c_str(), row.verdict.c_str());
     }
     std::fflush(stdout);
 }

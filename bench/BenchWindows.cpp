@@ -16,7 +16,11 @@ constexpr qint64 PaintTimeoutMs = 10000;
 // Notes the first paint of any widget of one window while it is alive.
 class PaintWatch : public QObject {
 public:
-    explicit PaintWatch(QWidget &window) : m_window(window) { QCoreApplication::instance()->installEventFilter(this); }
+    explicit PaintWatch(QWidget &window)
+        : m_window(window)
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
     ~PaintWatch() override { QCoreApplication::instance()->removeEventFilter(this); }
     PaintWatch(const PaintWatch &) = delete;
     PaintWatch &operator=(const PaintWatch &) = delete;

@@ -93,7 +93,8 @@ void removeTestRecord(benchmark::State &state)
     const int middle = static_cast<int>(files().records.size() / 2);
     const TestRecord &expected = files().records[static_cast<std::size_t>(middle)];
     for (auto _ : state) {
-        ResultsFile::RemoveResult removal = ResultsFile::removeTestRecord(results.folder.path(), middle, expected);
+        ResultsFile::RemoveResult removal =
+            ResultsFile::removeTestRecord(results.folder.path(), middle, expected);
         state.PauseTiming();
         if (removal.outcome != ResultsFile::RemoveOutcome::Removed)
             state.SkipWithError("the middle record was not removed");
@@ -248,22 +249,21 @@ int main(int argc, char **argv)
 
     const std::string records = std::to_string(currentScale().results) + " records";
     const std::string questions = std::to_string(currentScale().questions) + " questions";
-    return runAndReport(argc, argv,
-                        {
-                            {"LoadTestRecords, " + records + " / walk of the records", "LoadTestRecords",
-                             "WalkResultsFile", 1.5},
-                            {"LoadTestRecords, fresh process / one reading the bytes", "FreshLoadTestRecords",
-                             "FreshReadResultsFile", 2},
-                            {"AppendTestRecord to " + records + " less one / write+fsync", "AppendTestRecord",
-                             "AppendRecordBytes", 3},
-                            {"RemoveTestRecord of the middle one / copy+fsync", "RemoveTestRecord", "CopyResultsFile",
-                             1.5},
-                            {"LoadQuestionBank, " + questions + " / read bytes", "LoadQuestionBank", "ReadBankFile", 3},
-                            {"LoadQuestionBank, fresh process / one reading the bytes", "FreshLoadQuestionBank",
-                             "FreshReadBankFile", 1.5},
-                            {"SaveQuestionBank, " + questions + " / write+fsync", "SaveQuestionBank", "WriteBankFile",
-                             3},
-                            {"SaveQuestionBank, one question edited / write+fsync", "SaveEditedQuestionBank",
-                             "WriteBankFile", 1.5},
-                        });
+    return runAndReport(
+        argc, argv,
+        {
+            {"LoadTestRecords, " + records + " / walk of the records", "LoadTestRecords", "WalkResultsFile",
+             1.5},
+            {"LoadTestRecords, fresh process / one reading the bytes", "FreshLoadTestRecords",
+             "FreshReadResultsFile", 2},
+            {"AppendTestRecord to " + records + " less one / write+fsync", "AppendTestRecord",
+             "AppendRecordBytes", 3},
+            {"RemoveTestRecord of the middle one / copy+fsync", "RemoveTestRecord", "CopyResultsFile", 1.5},
+            {"LoadQuestionBank, " + questions + " / read bytes", "LoadQuestionBank", "ReadBankFile", 3},
+            {"LoadQuestionBank, fresh process / one reading the bytes", "FreshLoadQuestionBank",
+             "FreshReadBankFile", 1.5},
+            {"SaveQuestionBank, " + questions + " / write+fsync", "SaveQuestionBank", "WriteBankFile", 3},
+            {"SaveQuestionBank, one question edited / write+fsync", "SaveEditedQuestionBank", "WriteBankFile",
+             1.5},
+        });
 }

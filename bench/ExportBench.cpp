@@ -39,7 +39,8 @@ void exportCsv(benchmark::State &state)
 {
     const FullFolder folder;
     for (auto _ : state) {
-        const QByteArray csv = resultsCsv(readResults(folder.path(), QuestionTexts::Skip), ByteOrderMark::With);
+        const QByteArray csv =
+            resultsCsv(readResults(folder.path(), QuestionTexts::Skip), ByteOrderMark::With);
         benchmark::DoNotOptimize(csv.constData());
     }
 }
@@ -58,7 +59,8 @@ void exportQuestions(benchmark::State &state, TextForm form)
 {
     const FullFolder folder;
     for (auto _ : state) {
-        const QByteArray text = writeQuestions(QuestionBankFile::loadQuestionBank(folder.folder.path()).questions(), form);
+        const QByteArray text =
+            writeQuestions(QuestionBankFile::loadQuestionBank(folder.folder.path()).questions(), form);
         benchmark::DoNotOptimize(text.constData());
     }
 }

@@ -67,7 +67,7 @@ void runQuestionnaire(const QString &folder, Messages &messages)
     go.click();
     const auto examRuns = [&window] {
         return window.currentScreen() == ExamWindow::Screen::Question
-            || window.currentScreen() == ExamWindow::Screen::CorrectAnswerShown;
+               || window.currentScreen() == ExamWindow::Screen::CorrectAnswerShown;
     };
     while (examRuns())
         go.click();
@@ -113,10 +113,11 @@ double peakBytes(const char *self, const std::string &program, const std::string
     std::string programArgument = program;
     std::string folderArgument = folder;
     std::string peakFile = scratch.file("peak");
-    char *arguments[] = {const_cast<char *>(self), child.data(), programArgument.data(), folderArgument.data(),
-                         peakFile.data(), nullptr};
+    char *arguments[] = {const_cast<char *>(self), child.data(),    programArgument.data(),
+                         folderArgument.data(),    peakFile.data(), nullptr};
     pid_t pid = 0;
-    if (const int error = ::posix_spawn(&pid, "/proc/self/exe", nullptr, nullptr, arguments, environ); error != 0)
+    if (const int error = ::posix_spawn(&pid, "/proc/self/exe", nullptr, nullptr, arguments, environ);
+        error != 0)
         throw std::runtime_error(std::string("cannot start the child: ") + std::strerror(error));
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0) {
@@ -133,16 +134,20 @@ double peakBytes(const char *self, const std::string &program, const std::string
 
 struct Case {
     std::string program;
-    bool bank;          // questions.dat present
-    bool results;       // teststaken.dat present
-    bool shortResults;  // one record short of full, so that the exam's result fits
-    bool readsResults;  // the program reads teststaken.dat whole
-    bool readsBank;     // the program reads questions.dat whole
+    bool bank;         // questions.dat present
+    bool results;      // teststaken.dat present
+    bool shortResults; // one record short of full, so that the exam's result fits
+    bool readsResults; // the program reads teststaken.dat whole
+    bool readsBank;    // the program reads questions.dat whole
 };
 
 // The data folder of one run, written anew for each run (an exam run adds its result).
 struct Folder {
-    Folder(const Case &measured, bool full) : measured(measured), full(full) {}
+    Folder(const Case &measured, bool full)
+        : measured(measured)
+        , full(full)
+    {
+    }
 
     // The bytes of the data files that the program reads whole.
     double prepare() const
@@ -161,7 +166,10 @@ struct Folder {
         return filesRead;
     }
 
-    const std::string &results() const { return measured.shortResults ? files().shortResults : files().fullResults; }
+    const std::string &results() const
+    {
+        return measured.shortResults ? files().shortResults : files().fullResults;
+    }
 
     // An exam on the full files has to have recorded its result.
     void check() const
@@ -199,8 +207,8 @@ Row measure(const char *self, const Case &measured)
     const Folder full(measured, true);
     const double withNone = smallestPeak(self, none);
     const double withFull = smallestPeak(self, full);
-    return ratioRow("peak memory " + measured.program + ", full files - none / files read", withFull - withNone,
-                    full.prepare(), TargetRatio, Unit::Bytes);
+    return ratioRow("peak memory " + measured.program + ", full files - none / files read",
+                    withFull - withNone, full.prepare(), TargetRatio, Unit::Bytes);
 }
 
 } // namespace

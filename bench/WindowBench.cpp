@@ -103,8 +103,7 @@ void quizsmithOpen(benchmark::State &state, bool full)
     }
 }
 
-template <typename Control>
-Control &find(QWidget &window, const QString &name)
+template <typename Control> Control &find(QWidget &window, const QString &name)
 {
     auto *const control = window.findChild<Control *>(name);
     if (control == nullptr)
@@ -115,7 +114,8 @@ Control &find(QWidget &window, const QString &name)
 // An exam under way on the full bank, signed in and showing question 1.
 class Exam {
 public:
-    Exam(const QString &folder, QuietMessages &messages) : m_window(folder, m_clock, messages)
+    Exam(const QString &folder, QuietMessages &messages)
+        : m_window(folder, m_clock, messages)
     {
         showUntilPainted(m_window);
         find<QLineEdit>(m_window, QStringLiteral("EmployeeNum")).setText(QStringLiteral("123456"));
@@ -206,14 +206,13 @@ int main(int argc, char **argv)
 
     const std::string questions = std::to_string(currentScale().questions) + " questions";
     const std::string full = std::to_string(currentScale().results) + " records, " + questions;
-    return runAndReport(argc, argv,
-                        {
-                            {"Resultor shown, " + full + " / no files", "ResultorOpenFull", "ResultorOpenEmpty", 4},
-                            {"Quizsmith shown and closed, " + questions + " / no bank", "QuizsmithOpenCloseFull",
-                             "QuizsmithOpenCloseEmpty", 1.5},
-                            {"Quizsmith shown, " + questions + " / no bank", "QuizsmithOpenFull", "QuizsmithOpenEmpty",
-                             3},
-                            {"Questionnaire Accept to next question, " + questions, "QuestionnaireAccept", "",
-                             FrameSeconds},
-                        });
+    return runAndReport(
+        argc, argv,
+        {
+            {"Resultor shown, " + full + " / no files", "ResultorOpenFull", "ResultorOpenEmpty", 4},
+            {"Quizsmith shown and closed, " + questions + " / no bank", "QuizsmithOpenCloseFull",
+             "QuizsmithOpenCloseEmpty", 1.5},
+            {"Quizsmith shown, " + questions + " / no bank", "QuizsmithOpenFull", "QuizsmithOpenEmpty", 3},
+            {"Questionnaire Accept to next question, " + questions, "QuestionnaireAccept", "", FrameSeconds},
+        });
 }

@@ -44,7 +44,8 @@ void parseArguments(QCommandLineParser &parser)
 
 void printReason(const QString &reason)
 {
-    const QByteArray line = (QCoreApplication::applicationName() + QStringLiteral(": ") + reason).toLocal8Bit();
+    const QByteArray line =
+        (QCoreApplication::applicationName() + QStringLiteral(": ") + reason).toLocal8Bit();
     std::fprintf(stderr, "%s\n", line.constData());
 }
 
@@ -53,9 +54,10 @@ QString commandLineDataFolder()
     const QString programFolder = QCoreApplication::applicationDirPath();
     const DataFolder::Choice choice = DataFolder::resolve(programFolder);
     if (!choice.problem.isEmpty())
-        printReason(QStringLiteral("the setting %1/%2 is not used, because %3; the data files beside the programs "
-                                   "are used")
-                        .arg(programFolder, QLatin1String(DataFolder::SettingFileName), choice.problem));
+        printReason(
+            QStringLiteral("the setting %1/%2 is not used, because %3; the data files beside the programs "
+                           "are used")
+                .arg(programFolder, QLatin1String(DataFolder::SettingFileName), choice.problem));
     return choice.folder;
 }
 

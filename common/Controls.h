@@ -10,16 +10,14 @@
 
 // Every control of the three windows is made here: a child of its window, under the name by
 // which the tests and the accessibility tools find it.
-template <typename Control>
-Control *newControl(QWidget *parent, const QString &name)
+template <typename Control> Control *newControl(QWidget *parent, const QString &name)
 {
     auto *const control = new Control(parent);
     control->setObjectName(name);
     return control;
 }
 
-template <typename Control>
-Control *newControl(QWidget *parent, const QString &name, const QString &caption)
+template <typename Control> Control *newControl(QWidget *parent, const QString &name, const QString &caption)
 {
     Control *const control = newControl<Control>(parent, name);
     control->setText(caption);
@@ -37,7 +35,8 @@ std::array<Control *, Count> newControls(QWidget *parent, const QString &name)
 }
 
 // A command of the window, in its context menu and on its shortcut.
-inline QAction *newAction(QWidget &window, const QString &name, const QString &text, const QKeySequence &shortcut)
+inline QAction *newAction(QWidget &window, const QString &name, const QString &text,
+                          const QKeySequence &shortcut)
 {
     auto *const action = new QAction(text, &window);
     action->setObjectName(name);

@@ -29,7 +29,10 @@ QString native(const std::string &path)
 
 class Descriptor {
 public:
-    explicit Descriptor(int descriptor) : value(descriptor) {}
+    explicit Descriptor(int descriptor)
+        : value(descriptor)
+    {
+    }
     Descriptor(const Descriptor &) = delete;
     Descriptor &operator=(const Descriptor &) = delete;
     ~Descriptor()
@@ -180,7 +183,8 @@ std::string unsafeFolderReason(const std::string &folder)
         return reason;
     if (std::string reason = entriesReason(folder); !reason.empty())
         return reason;
-    for (std::filesystem::path above = std::filesystem::path(folder).parent_path();; above = above.parent_path()) {
+    for (std::filesystem::path above = std::filesystem::path(folder).parent_path();;
+         above = above.parent_path()) {
         if (::lstat(above.c_str(), &status) != 0)
             return above.string() + ": " + std::strerror(errno);
         if (std::string reason = describe(above.string(), status, true); !reason.empty())

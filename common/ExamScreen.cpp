@@ -55,7 +55,8 @@ bool questionFits(const QString &text)
 {
     const QRect unbounded(0, 0, QuestionPlace.width(), std::numeric_limits<int>::max() / 2);
     const QRect needed =
-        QFontMetrics(labelFont()).boundingRect(unbounded, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, text);
+        QFontMetrics(labelFont())
+            .boundingRect(unbounded, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, text);
     return needed.height() <= QuestionPlace.height() && needed.width() <= QuestionPlace.width();
 }
 

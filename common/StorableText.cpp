@@ -40,19 +40,20 @@ QString unkeptCharacters(const QString &text)
 
 bool isKept(std::string_view utf8)
 {
-    const bool printableAscii = std::all_of(utf8.begin(), utf8.end(), [](char byte) {
-        return byte >= 0x20 && byte < 0x7F;
-    });
-    return printableAscii || unkeptCharacters(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()))).isEmpty();
+    const bool printableAscii =
+        std::all_of(utf8.begin(), utf8.end(), [](char byte) { return byte >= 0x20 && byte < 0x7F; });
+    return printableAscii
+           || unkeptCharacters(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()))).isEmpty();
 }
 
 QString characterList(const QString &characters)
 {
     QStringList items;
     for (const char32_t character : characters.toUcs4()) {
-        items << (isControl(character)
-                      ? QStringLiteral("U+%1").arg(static_cast<uint>(character), 4, 16, QLatin1Char('0')).toUpper()
-                      : QStringLiteral("\u201C%1\u201D").arg(asText(character)));
+        items << (isControl(character) ? QStringLiteral("U+%1")
+                                             .arg(static_cast<uint>(character), 4, 16, QLatin1Char('0'))
+                                             .toUpper()
+                                       : QStringLiteral("\u201C%1\u201D").arg(asText(character)));
     }
     return items.join(QStringLiteral(", "));
 }

@@ -15,7 +15,9 @@ QString minutesSecondsText(std::int32_t seconds)
 QString hoursMinutesSecondsText(std::int32_t seconds)
 {
     const std::int64_t size = seconds < 0 ? -std::int64_t{seconds} : seconds;
-    const auto twoDigits = [](std::int64_t value) { return QString::number(value).rightJustified(2, QLatin1Char('0')); };
+    const auto twoDigits = [](std::int64_t value) {
+        return QString::number(value).rightJustified(2, QLatin1Char('0'));
+    };
     return QLatin1String(seconds < 0 ? "-" : "") + QString::number(size / 3600) + QLatin1Char(':')
-        + twoDigits(size / 60 % 60) + QLatin1Char(':') + twoDigits(size % 60);
+           + twoDigits(size / 60 % 60) + QLatin1Char(':') + twoDigits(size % 60);
 }

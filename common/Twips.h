@@ -9,13 +9,19 @@ namespace Twips {
 
 inline constexpr int PerPixel = 15;
 
-constexpr int toPixels(int twips) { return twips / PerPixel; }
+constexpr int toPixels(int twips)
+{
+    return twips / PerPixel;
+}
 
 constexpr QRect rect(int left, int top, int width, int height)
 {
     return QRect(toPixels(left), toPixels(top), toPixels(width), toPixels(height));
 }
 
-constexpr QSize size(int width, int height) { return QSize(toPixels(width), toPixels(height)); }
+constexpr QSize size(int width, int height)
+{
+    return QSize(toPixels(width), toPixels(height));
+}
 
 } // namespace Twips

@@ -7,7 +7,8 @@
 
 #include <algorithm>
 
-UniformListView::UniformListView(QWidget *parent) : QListView(parent)
+UniformListView::UniformListView(QWidget *parent)
+    : QListView(parent)
 {
     setUniformItemSizes(true);
     setVerticalScrollMode(ScrollPerPixel);

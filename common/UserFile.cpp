@@ -99,7 +99,7 @@ bool isSuiteFile(const QString &folder, const QString &name, const QString &data
                 return true;
     }
     return canonicalFolder == realFolder(QCoreApplication::applicationDirPath())
-        && name == QLatin1String(DataFolder::SettingFileName);
+           && name == QLatin1String(DataFolder::SettingFileName);
 }
 
 // What stands at `path` now, checked before writing: the bits of the file to be replaced, or
@@ -110,17 +110,19 @@ std::optional<mode_t> checkTarget(const QString &path, const QString &dataFolder
     if (info.fileName().isEmpty())
         throw UserFileError(QStringLiteral("%1 cannot be written: it names a folder").arg(native(path)));
     if (isSuiteFile(info.absolutePath(), info.fileName(), dataFolder))
-        throw UserFileError(QStringLiteral("%1 is not written: it is one of the exam suite's own files")
-                                .arg(native(path)));
+        throw UserFileError(
+            QStringLiteral("%1 is not written: it is one of the exam suite's own files").arg(native(path)));
     struct stat status {};
     if (::lstat(QFile::encodeName(path).constData(), &status) != 0) {
         if (errno == ENOENT)
             return std::nullopt;
-        throw UserFileError(QStringLiteral("%1 cannot be written: %2").arg(native(path), systemReason(errno)));
+        throw UserFileError(
+            QStringLiteral("%1 cannot be written: %2").arg(native(path), systemReason(errno)));
     }
     if (S_ISLNK(status.st_mode))
-        throw UserFileError(QStringLiteral("%1 is not written: it is a symbolic link; name the file it points to")
-                                .arg(native(path)));
+        throw UserFileError(
+            QStringLiteral("%1 is not written: it is a symbolic link; name the file it points to")
+                .arg(native(path)));
     if (!S_ISREG(status.st_mode))
         throw UserFileError(QStringLiteral("%1 is not written: it is not a regular file").arg(native(path)));
     return status.st_mode & 07777;
@@ -146,8 +148,8 @@ int createTemporary(const QString &path, QByteArray &temporaryName)
 
 void flushFolder(const QString &path)
 {
-    const Descriptor folder(
-        ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const Descriptor folder(::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
+                                   O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (folder.get() >= 0)
         ::fsync(folder.get());
 }
@@ -156,7 +158,8 @@ void replaceUserFile(const QString &path, const QByteArray &bytes, const QString
 {
     const std::optional<mode_t> mode = checkTarget(path, dataFolder);
     const auto fail = [&path](int error) {
-        return UserFileError(QStringLiteral("%1 cannot be written: %2").arg(native(path), systemReason(error)));
+        return UserFileError(
+            QStringLiteral("%1 cannot be written: %2").arg(native(path), systemReason(error)));
     };
     QByteArray temporaryName;
     Descriptor file(createTemporary(path, temporaryName));
@@ -164,8 +167,8 @@ void replaceUserFile(const QString &path, const QByteArray &bytes, const QString
         throw fail(errno);
     // A replaced file keeps its bits; a new one has what the umask leaves of 0666.
     const bool written = (!mode || ::fchmod(file.get(), *mode) == 0) && writeAll(file.get(), bytes)
-        && ::fsync(file.get()) == 0 && file.close()
-        && ::rename(temporaryName.constData(), QFile::encodeName(path).constData()) == 0;
+                         && ::fsync(file.get()) == 0 && file.close()
+                         && ::rename(temporaryName.constData(), QFile::encodeName(path).constData()) == 0;
     if (!written) {
         const int error = errno;
         ::unlink(temporaryName.constData());

@@ -49,7 +49,8 @@ constexpr Utf8Sequence sequenceOf(char32_t character)
     if (character < 0x80)
         return {{static_cast<char>(character)}, 1};
     if (character < 0x800)
-        return {{static_cast<char>(0xC0 | (character >> 6)), static_cast<char>(0x80 | (character & 0x3F))}, 2};
+        return {{static_cast<char>(0xC0 | (character >> 6)), static_cast<char>(0x80 | (character & 0x3F))},
+                2};
     return {{static_cast<char>(0xE0 | (character >> 12)), static_cast<char>(0x80 | ((character >> 6) & 0x3F)),
              static_cast<char>(0x80 | (character & 0x3F))},
             3};
@@ -152,7 +153,8 @@ Decoded decodeAt(std::string_view utf8, std::size_t at)
             return {0, index, false};
         character = (character << 6) | (static_cast<unsigned char>(utf8[at + index]) & 0x3F);
     }
-    const bool valid = character >= lowest && character <= 0x10FFFF && (character < 0xD800 || character > 0xDFFF);
+    const bool valid =
+        character >= lowest && character <= 0x10FFFF && (character < 0xD800 || character > 0xDFFF);
     return {character, length, valid};
 }
 

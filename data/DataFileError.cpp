@@ -9,19 +9,20 @@
 namespace ExamData {
 
 DataFileError::DataFileError(std::string path, const std::string &message)
-    : std::runtime_error(message), m_path(std::move(path))
+    : std::runtime_error(message)
+    , m_path(std::move(path))
 {
 }
 
 FileSystemError::FileSystemError(std::string path, const std::string &operation, int error)
-    : DataFileError(path, "Cannot " + operation + " " + path + ": " + std::strerror(error)),
-      m_error(error)
+    : DataFileError(path, "Cannot " + operation + " " + path + ": " + std::strerror(error))
+    , m_error(error)
 {
 }
 
 DamagedFileError::DamagedFileError(std::string path, std::uint64_t offset, const std::string &problem)
-    : DataFileError(path, path + " is damaged at byte " + std::to_string(offset) + ": " + problem),
-      m_offset(offset)
+    : DataFileError(path, path + " is damaged at byte " + std::to_string(offset) + ": " + problem)
+    , m_offset(offset)
 {
 }
 
@@ -31,12 +32,18 @@ std::string kindText(NotRegularFileError::Kind kind)
 {
     using Kind = NotRegularFileError::Kind;
     switch (kind) {
-    case Kind::SymbolicLink: return "a symbolic link";
-    case Kind::Pipe: return "a named pipe";
-    case Kind::Device: return "a device";
-    case Kind::Socket: return "a socket";
-    case Kind::Folder: return "a folder";
-    case Kind::Other: break;
+    case Kind::SymbolicLink:
+        return "a symbolic link";
+    case Kind::Pipe:
+        return "a named pipe";
+    case Kind::Device:
+        return "a device";
+    case Kind::Socket:
+        return "a socket";
+    case Kind::Folder:
+        return "a folder";
+    case Kind::Other:
+        break;
     }
     return "not a regular file";
 }
@@ -45,13 +52,15 @@ std::string notRegularFileText(const std::string &path, NotRegularFileError::Kin
 {
     if (kind == NotRegularFileError::Kind::SymbolicLink)
         return path + " is a symbolic link; the exam suite does not follow links in its data folder";
-    return path + " is " + kindText(kind) + ", not a data file; the exam suite reads and writes only regular files";
+    return path + " is " + kindText(kind)
+           + ", not a data file; the exam suite reads and writes only regular files";
 }
 
 } // namespace
 
 NotRegularFileError::NotRegularFileError(std::string path, Kind kind)
-    : DataFileError(path, notRegularFileText(path, kind)), m_kind(kind)
+    : DataFileError(path, notRegularFileText(path, kind))
+    , m_kind(kind)
 {
 }
 

@@ -20,10 +20,8 @@ FileStamp stampOf(const std::string &folder, const char *name)
     struct stat status {};
     if (::stat(Detail::joinPath(folder, name).c_str(), &status) != 0)
         return {};
-    return FileStamp{true,
-                     static_cast<std::uint64_t>(status.st_dev),
-                     static_cast<std::uint64_t>(status.st_ino),
-                     static_cast<std::int64_t>(status.st_size),
+    return FileStamp{true, static_cast<std::uint64_t>(status.st_dev),
+                     static_cast<std::uint64_t>(status.st_ino), static_cast<std::int64_t>(status.st_size),
                      nanoseconds(status.st_mtim)};
 }
 

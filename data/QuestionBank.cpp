@@ -16,7 +16,10 @@ const std::string NoPath;
 
 } // namespace
 
-QuestionBank::QuestionBank(std::vector<QuestionRecord> questions) : m_added(std::move(questions)) {}
+QuestionBank::QuestionBank(std::vector<QuestionRecord> questions)
+    : m_added(std::move(questions))
+{
+}
 
 QuestionBank::QuestionBank(std::initializer_list<QuestionRecord> questions)
     : QuestionBank(std::vector<QuestionRecord>(questions))
@@ -87,7 +90,8 @@ std::vector<std::string_view> EncodedQuestionBank::pieces() const
     std::vector<std::string_view> pieces;
     pieces.reserve(m_runs.size());
     for (const Piece &run : m_runs)
-        pieces.push_back(std::string_view(run.fromFile ? *m_fileBytes : m_encoded).substr(run.begin, run.end - run.begin));
+        pieces.push_back(
+            std::string_view(run.fromFile ? *m_fileBytes : m_encoded).substr(run.begin, run.end - run.begin));
     return pieces;
 }
 
@@ -140,7 +144,7 @@ EncodedQuestionBank QuestionBank::encodeInPieces(const std::string &path) const
         const int runEnd = edited == m_edited.end() ? m_fromFile : edited->first;
         if (position < runEnd) {
             encoded.m_runs.push_back({true, m_starts[static_cast<std::size_t>(position)],
-                                    m_starts[static_cast<std::size_t>(runEnd)]});
+                                      m_starts[static_cast<std::size_t>(runEnd)]});
             position = runEnd;
             continue;
         }

@@ -27,7 +27,8 @@ QuestionBank loadQuestionBank(const std::string &folder)
     const std::uint64_t size = file->size();
     if (size > Detail::MaxQuestionBankFileSize) {
         throw DamagedFileError(path, Detail::MaxQuestionBankFileSize,
-                               "the file is " + std::to_string(size) + " bytes long, more than the largest bank ("
+                               "the file is " + std::to_string(size)
+                                   + " bytes long, more than the largest bank ("
                                    + std::to_string(Detail::MaxQuestionBankFileSize) + " bytes) can take");
     }
     std::string bytes = file->readStart(static_cast<std::size_t>(size));

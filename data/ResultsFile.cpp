@@ -36,8 +36,8 @@ bool lockUnlessGone(File &file)
 std::optional<File> openLocked(const std::string &path, int flags)
 {
     for (;;) {
-        std::optional<File> file =
-            (flags & O_CREAT) != 0 ? std::optional<File>(File::open(path, flags)) : File::openIfPresent(path, flags);
+        std::optional<File> file = (flags & O_CREAT) != 0 ? std::optional<File>(File::open(path, flags))
+                                                          : File::openIfPresent(path, flags);
         if (!file)
             return std::nullopt;
         if (lockUnlessGone(*file) && file->isAtPath())
@@ -49,7 +49,9 @@ std::optional<File> openLocked(const std::string &path, int flags)
 // Reads the open file in blocks, as a walk over its records needs them.
 Detail::ReadBytes readingFrom(File &file)
 {
-    return [&file](std::uint64_t offset, char *into, std::size_t count) { return file.readAt(offset, into, count); };
+    return [&file](std::uint64_t offset, char *into, std::size_t count) {
+        return file.readAt(offset, into, count);
+    };
 }
 
 // Pages of a shared folder's file that this machine read while another machine was appending
@@ -69,8 +71,7 @@ std::uint64_t End(const TestRecordList &records)
     return records.encodedSize();
 }
 
-template <typename Walk>
-auto walkAsStored(File &file, std::uint64_t size, Walk walk)
+template <typename Walk> auto walkAsStored(File &file, std::uint64_t size, Walk walk)
 {
     auto found = walk();
     if (size > 0 && End(found) < size) {

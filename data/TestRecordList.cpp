@@ -81,7 +81,7 @@ void TestRecordList::remove(int position)
     const std::size_t wrongSize = wrongEnd(position) - removed.wrong;
     m_texts.erase(removed.texts, textSize);
     m_wrong.erase(m_wrong.begin() + static_cast<std::ptrdiff_t>(removed.wrong),
-                 m_wrong.begin() + static_cast<std::ptrdiff_t>(removed.wrong + wrongSize));
+                  m_wrong.begin() + static_cast<std::ptrdiff_t>(removed.wrong + wrongSize));
     m_entries.erase(m_entries.begin() + position);
     for (auto entry = m_entries.begin() + position; entry != m_entries.end(); ++entry) {
         entry->texts -= textSize;

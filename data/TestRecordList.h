@@ -37,7 +37,10 @@ public:
     // The file's bytes for these records, every stored record byte for byte as it was read.
     std::string encode() const;
     // How many bytes encode() gives.
-    std::size_t encodedSize() const { return 2 + m_texts.size() + 2 * m_wrong.size() + 10 * m_entries.size(); }
+    std::size_t encodedSize() const
+    {
+        return 2 + m_texts.size() + 2 * m_wrong.size() + 10 * m_entries.size();
+    }
 
     // Every record, decoded.
     std::vector<TestRecord> records() const;

@@ -30,7 +30,8 @@ void expectUnchanged(const std::string &folder, std::string_view bytes)
 
 // The file after removing the record at `position`: the count one lower, the other records'
 // bytes as they were.
-std::string withoutRecord(std::string_view bytes, const std::vector<TestRecord> &records, std::size_t position)
+std::string withoutRecord(std::string_view bytes, const std::vector<TestRecord> &records,
+                          std::size_t position)
 {
     const auto count = static_cast<std::uint16_t>(records.size() - 1);
     std::string expected{static_cast<char>(count & 0xFF), static_cast<char>(count >> 8)};
@@ -66,15 +67,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     // Positions outside the file and a record that is not the one at the position remove nothing.
     const int count = static_cast<int>(records.size());
-    const std::size_t position = records.empty() ? 0 : std::accumulate(bytes.begin(), bytes.end(), 0u) % records.size();
+    const std::size_t position =
+        records.empty() ? 0 : std::accumulate(bytes.begin(), bytes.end(), 0u) % records.size();
     TestRecord other = records.empty() ? TestRecord{} : records[position];
     other.employeeNumber ^= 1;
-    for (const auto &[at, expected] : {std::pair{-1, other}, std::pair{count, other}, std::pair{static_cast<int>(position), other}}) {
+    for (const auto &[at, expected] :
+         {std::pair{-1, other}, std::pair{count, other}, std::pair{static_cast<int>(position), other}}) {
         try {
             const auto result = ResultsFile::removeTestRecord(folder, at, expected);
             if (result.outcome == ResultsFile::RemoveOutcome::Removed)
                 FuzzFolder::fail("a record was removed that the caller did not see");
-            if (result.outcome == ResultsFile::RemoveOutcome::RecordMoved && result.records.records() != records)
+            if (result.outcome == ResultsFile::RemoveOutcome::RecordMoved
+                && result.records.records() != records)
                 FuzzFolder::fail("a refused removal returned other records");
         } catch (const DataFileError &) {
         } catch (const std::logic_error &) {
@@ -97,7 +101,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (kept.empty()) {
         if (FuzzFolder::exists(folder, ResultsFile::FileName))
             FuzzFolder::fail("removing the only record left the file");
-    } else if (!FuzzFolder::readFile(folder, ResultsFile::FileName, now) || now != withoutRecord(bytes, records, position)) {
+    } else if (!FuzzFolder::readFile(folder, ResultsFile::FileName, now)
+               || now != withoutRecord(bytes, records, position)) {
         FuzzFolder::fail("the kept records are not byte-identical");
     }
     return 0;

@@ -51,9 +51,8 @@ const char *const LabelCaptions[6] = {
 };
 
 const QRect LabelPlaces[6] = {
-    ExamScreen::QuestionPlace,         Twips::rect(120, 600, 6975, 735),
-    Twips::rect(120, 1320, 6975, 375), Twips::rect(240, 2160, 1815, 375),
-    Twips::rect(0, 2520, 2055, 375),   Twips::rect(0, 2880, 4455, 375),
+    ExamScreen::QuestionPlace,         Twips::rect(120, 600, 6975, 735), Twips::rect(120, 1320, 6975, 375),
+    Twips::rect(240, 2160, 1815, 375), Twips::rect(0, 2520, 2055, 375),  Twips::rect(0, 2880, 4455, 375),
 };
 
 // Labels 0 to 2 hold sentences and wrap; the captions from Label3 on are one line each, and a
@@ -83,7 +82,8 @@ QLineEdit *newTextBox(QWidget *parent, const char *name, int maxLength, const ch
 
 QPushButton *newCommandButton(QWidget *parent, const char *name, const char *caption, QRgb colour)
 {
-    auto *const button = newControl<FlatButton>(parent, QString::fromLatin1(name), QString::fromLatin1(caption));
+    auto *const button =
+        newControl<FlatButton>(parent, QString::fromLatin1(name), QString::fromLatin1(caption));
     button->setFont(classicFont(24));
     setBackground(button, colour);
     return button;
@@ -163,10 +163,9 @@ QString goCaption(ExamWindow::Screen screen)
 
 } // namespace
 
-ExamWindow::ExamWindow(const QString &dataFolder, const ExamClock &clock, Messages &messages,
-                       QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                          | Qt::MSWindowsFixedSizeDialogHint)
+ExamWindow::ExamWindow(const QString &dataFolder, const ExamClock &clock, Messages &messages, QWidget *parent)
+    : QWidget(parent,
+              Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint)
     , m_dataFolder(QFile::encodeName(dataFolder).toStdString())
     , m_clock(clock)
     , m_userMessages(messages)
@@ -202,7 +201,8 @@ void ExamWindow::placeControls()
 {
     setFixedSize(Twips::size(7170, 3180));
     move(Twips::toPixels(1665), Twips::toPixels(1545));
-    const std::array<QLabel *, 6> labels{m_headline, m_scoreLine, m_verdictLine, m_employeeNumCaption, m_firstCaption, m_progressLine};
+    const std::array<QLabel *, 6> labels{m_headline,           m_scoreLine,    m_verdictLine,
+                                         m_employeeNumCaption, m_firstCaption, m_progressLine};
     for (std::size_t index = 0; index < labels.size(); ++index)
         labels[index]->setGeometry(LabelPlaces[index]);
     m_employeeNum->setGeometry(Twips::rect(2040, 2160, 2055, 285));
@@ -218,9 +218,15 @@ void ExamWindow::placeControls()
 
 void ExamWindow::arrangeTabOrder()
 {
-    const std::array<QWidget *, 9> order{m_employeeNum,      m_first,           m_last,
-                                         m_go,               m_stopEnd,         m_answerButtons[0],
-                                         m_answerButtons[1], m_answerButtons[2], m_answerButtons[3]};
+    const std::array<QWidget *, 9> order{m_employeeNum,
+                                         m_first,
+                                         m_last,
+                                         m_go,
+                                         m_stopEnd,
+                                         m_answerButtons[0],
+                                         m_answerButtons[1],
+                                         m_answerButtons[2],
+                                         m_answerButtons[3]};
     for (std::size_t index = 1; index < order.size(); ++index)
         setTabOrder(order[index - 1], order[index]);
 }
@@ -348,9 +354,9 @@ bool ExamWindow::resultCanBeRecorded()
         return true;
     } catch (const ExamData::DataFileError &error) {
         m_userMessages.inform(QStringLiteral("The exam cannot start, because your result could not be "
-                                           "saved: %1. The results are kept in the folder %2; the "
-                                           "administrator can give you access to it.")
-                                .arg(errorReason(error), folderText(m_dataFolder)));
+                                             "saved: %1. The results are kept in the folder %2; the "
+                                             "administrator can give you access to it.")
+                                  .arg(errorReason(error), folderText(m_dataFolder)));
         return false;
     }
 }
@@ -385,8 +391,8 @@ bool ExamWindow::loadQuestions()
     for (int position = 0; position < bank.count(); ++position) {
         if (bank.correctAnswerAt(position) >= ExamData::AnswerCount) {
             m_userMessages.inform(QStringLiteral("Question %1 of the question bank has no valid correct "
-                                               "answer, so the exam cannot start.")
-                                    .arg(position + 1));
+                                                 "answer, so the exam cannot start.")
+                                      .arg(position + 1));
             return false;
         }
     }
@@ -459,12 +465,12 @@ void ExamWindow::showSummary()
     const int correctCount = questionCount - static_cast<int>(m_wrongPositions.size());
     const double percent = scorePercent(questionCount, static_cast<int>(m_wrongPositions.size()));
     m_scoreLine->setText(QStringLiteral("Of the %1 questions you have answered, %2% were answered "
-                                      "correctly.")
-                           .arg(questionCount)
-                           .arg(percentText(percent, QLocale::system())));
+                                        "correctly.")
+                             .arg(questionCount)
+                             .arg(percentText(percent, QLocale::system())));
     m_scoreLine->show();
     m_verdictLine->setText(isPassed(percent) ? QStringLiteral("You have passed this test.")
-                                        : QStringLiteral("You have not passed this test."));
+                                             : QStringLiteral("You have not passed this test."));
     QFont verdictFont = m_verdictLine->font();
     verdictFont.setBold(true);
     m_verdictLine->setFont(verdictFont);
@@ -498,13 +504,14 @@ void ExamWindow::recordResult()
 
 void ExamWindow::bankNotRead(const ExamData::DataFileError &error)
 {
-    m_userMessages.inform(
-        QStringLiteral("The question bank could not be read, so the exam cannot start: %1.").arg(errorReason(error)));
+    m_userMessages.inform(QStringLiteral("The question bank could not be read, so the exam cannot start: %1.")
+                              .arg(errorReason(error)));
 }
 
 bool ExamWindow::offerAnotherTry(const ExamData::DataFileError &error)
 {
-    return m_userMessages.ask(QStringLiteral("Your result could not be saved: %1. Try again?").arg(errorReason(error)));
+    return m_userMessages.ask(
+        QStringLiteral("Your result could not be saved: %1. Try again?").arg(errorReason(error)));
 }
 
 ExamData::TestRecord ExamWindow::result() const
@@ -539,7 +546,8 @@ void ExamWindow::closeEvent(QCloseEvent *event)
 
 bool ExamWindow::pressComesTooSoon() const
 {
-    return m_screenChangedAt && m_clock.pressTime() - *m_screenChangedAt < QApplication::doubleClickInterval();
+    return m_screenChangedAt
+           && m_clock.pressTime() - *m_screenChangedAt < QApplication::doubleClickInterval();
 }
 
 // A press on Go that comes too soon never makes the button go down, so it never clicks.

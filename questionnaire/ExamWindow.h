@@ -25,7 +25,7 @@ class QTimer;
 namespace ExamData {
 class DataFileError;
 struct TestRecord;
-}
+} // namespace ExamData
 
 // The exam program's one window: in turn the sign-in screen, the question screen (with, after a
 // wrong answer, the correct one shown) and the summary.

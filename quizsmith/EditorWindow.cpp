@@ -54,16 +54,16 @@ ComputedListModel *newNumbers(QComboBox *list)
 QString loadFailedText(const ExamData::DataFileError &error)
 {
     return errorText(error)
-        + QStringLiteral("\n\nThe file is left as it is, so that its questions can still be recovered. "
-                         "The editor starts without questions and saves nothing when it closes.");
+           + QStringLiteral("\n\nThe file is left as it is, so that its questions can still be recovered. "
+                            "The editor starts without questions and saves nothing when it closes.");
 }
 
 QString saveFailedText(const ExamData::DataFileError &error)
 {
     return errorText(error)
-        + QStringLiteral("\n\nKeep the window open with every edit, to close it again once the problem "
-                         "is solved? If you answer No, the window closes without saving, and the "
-                         "changes made in it are lost.");
+           + QStringLiteral("\n\nKeep the window open with every edit, to close it again once the problem "
+                            "is solved? If you answer No, the window closes without saving, and the "
+                            "changes made in it are lost.");
 }
 
 QString changedOnDiskText(const std::string &folder)
@@ -92,9 +92,10 @@ EditorWindow::EditorWindow(const QString &dataFolder, Messages &messages, QWidge
     , m_captions(newControls<QLabel, 6>(this, QStringLiteral("QuestionLabel")))
     , m_questionList(newList(this))
     , m_questionNumbers(newNumbers(m_questionList))
-    , m_addButton(newControl<QPushButton>(this, QStringLiteral("AddQuestion"), QStringLiteral("Add Question")))
-    , m_deleteButton(
-          newControl<QPushButton>(this, QStringLiteral("DeleteQuestion"), QStringLiteral("Delete Last Ques.")))
+    , m_addButton(
+          newControl<QPushButton>(this, QStringLiteral("AddQuestion"), QStringLiteral("Add Question")))
+    , m_deleteButton(newControl<QPushButton>(this, QStringLiteral("DeleteQuestion"),
+                                             QStringLiteral("Delete Last Ques.")))
     , m_questionBox(newControl<QLineEdit>(this, QStringLiteral("Answer0")))
     , m_answerBoxes(newAnswerBoxes(this))
     , m_correctAnswerButtons(newControls<QRadioButton, 4>(this, QStringLiteral("CorrectAnswerLabel")))
@@ -125,8 +126,8 @@ std::array<QLineEdit *, 5> EditorWindow::textBoxes() const
 void EditorWindow::placeControls()
 {
     const std::array<QString, 6> captions{QStringLiteral("Question #:"), QStringLiteral("Question"),
-        QStringLiteral("Answer 1:"), QStringLiteral("Answer 2:"), QStringLiteral("Answer 3:"),
-        QStringLiteral("Answer 4:")};
+                                          QStringLiteral("Answer 1:"),   QStringLiteral("Answer 2:"),
+                                          QStringLiteral("Answer 3:"),   QStringLiteral("Answer 4:")};
     for (std::size_t index = 0; index < m_captions.size(); ++index) {
         m_captions[index]->setText(captions[index]);
         m_captions[index]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -208,7 +209,8 @@ void EditorWindow::load()
         m_messenger.inform(loadFailedText(error));
     } catch (const std::bad_alloc &) {
         m_bankLoaded = false;
-        m_messenger.inform(loadFailedText(ExamData::OutOfMemoryError(m_dataFolder, ExamData::QuestionBankFile::FileName)));
+        m_messenger.inform(
+            loadFailedText(ExamData::OutOfMemoryError(m_dataFolder, ExamData::QuestionBankFile::FileName)));
     }
     appendEntries(m_questions.count());
     if (!m_questions.empty()) {
@@ -280,7 +282,8 @@ void EditorWindow::appendEmptyQuestion()
 bool EditorWindow::canAppend(std::size_t count) const
 {
     return m_bankLoaded
-        && static_cast<std::size_t>(m_questions.count()) + count <= static_cast<std::size_t>(ExamData::MaxQuestionCount);
+           && static_cast<std::size_t>(m_questions.count()) + count
+                  <= static_cast<std::size_t>(ExamData::MaxQuestionCount);
 }
 
 void EditorWindow::appendQuestions(const std::vector<ExamData::QuestionRecord> &questions)

@@ -1,7 +1,7 @@
 #include "QuestionsMenu.h"
 
-#include "EditorWindow.h"
 #include "Controls.h"
+#include "EditorWindow.h"
 #include "FileChooser.h"
 #include "Messages.h"
 #include "QuestionTransfer.h"
@@ -33,7 +33,8 @@ QString listed(const QStringList &lines)
 
 } // namespace
 
-QuestionsMenu::QuestionsMenu(EditorWindow &window, const QString &dataFolder, Messages &messages, FileChooser &files)
+QuestionsMenu::QuestionsMenu(EditorWindow &window, const QString &dataFolder, Messages &messages,
+                             FileChooser &files)
     : QObject(&window)
     , m_window(window)
     , m_dataFolder(dataFolder)
@@ -52,8 +53,8 @@ QuestionsMenu::QuestionsMenu(EditorWindow &window, const QString &dataFolder, Me
 void QuestionsMenu::importQuestionsClick()
 {
     QString filter;
-    const QString path = m_files.fileToRead(QStringLiteral("Import questions"), TextFilter + QStringLiteral(";;") + GiftFilter,
-                                          filter);
+    const QString path = m_files.fileToRead(QStringLiteral("Import questions"),
+                                            TextFilter + QStringLiteral(";;") + GiftFilter, filter);
     if (path.isEmpty())
         return;
     BankText::ReadResult read;
@@ -66,21 +67,23 @@ void QuestionsMenu::importQuestionsClick()
     const QString name = QDir::toNativeSeparators(path);
     if (read.hasErrors()) {
         m_messenger.inform(QStringLiteral("Nothing was imported, because %1 has these problems:\n\n%2")
-                             .arg(name, listed(problemLines(path, read, BankText::ProblemKind::Error))));
+                               .arg(name, listed(problemLines(path, read, BankText::ProblemKind::Error))));
         return;
     }
     const QStringList unsupported = problemLines(path, read, BankText::ProblemKind::Unsupported);
     if (!unsupported.isEmpty()
-        && !m_messenger.ask(QStringLiteral("%1 holds questions of a kind the bank cannot hold:\n\n%2\n\nImport the other "
-                                         "%3 questions without them?")
-                              .arg(name, listed(unsupported))
-                              .arg(read.questions.size())))
+        && !m_messenger.ask(
+            QStringLiteral("%1 holds questions of a kind the bank cannot hold:\n\n%2\n\nImport the other "
+                           "%3 questions without them?")
+                .arg(name, listed(unsupported))
+                .arg(read.questions.size())))
         return;
     if (!m_window.canAppend(read.questions.size())) {
-        m_messenger.inform(QStringLiteral("Nothing was imported: the bank cannot take %1 more questions. It holds at "
-                                        "most %2, and one that could not be read on opening takes none.")
-                             .arg(read.questions.size())
-                             .arg(ExamData::MaxQuestionCount));
+        m_messenger.inform(
+            QStringLiteral("Nothing was imported: the bank cannot take %1 more questions. It holds at "
+                           "most %2, and one that could not be read on opening takes none.")
+                .arg(read.questions.size())
+                .arg(ExamData::MaxQuestionCount));
         return;
     }
     m_window.appendQuestions(read.questions);
@@ -90,11 +93,12 @@ void QuestionsMenu::exportQuestionsClick()
 {
     QString filter;
     const QString path = m_files.fileToWrite(QStringLiteral("Export questions"),
-                                           TextFilter + QStringLiteral(";;") + GiftFilter, filter);
+                                             TextFilter + QStringLiteral(";;") + GiftFilter, filter);
     if (path.isEmpty())
         return;
     try {
-        writeOutputFile(path, writeQuestions(m_window.bank().questions(), formOfFilter(filter)), m_dataFolder);
+        writeOutputFile(path, writeQuestions(m_window.bank().questions(), formOfFilter(filter)),
+                        m_dataFolder);
     } catch (const UserFileError &error) {
         m_messenger.inform(errorText(error));
     }

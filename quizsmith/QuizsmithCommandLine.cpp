@@ -52,16 +52,18 @@ void importQuestions(const std::string &folder, const Options &options)
                                    .arg(errors.size())
                                    .arg(name));
     if (!unsupported.isEmpty() && !options.skipUnsupported)
-        throw CommandLineError(QStringLiteral("nothing imported: %1 holds %2 questions of a kind the bank cannot "
-                                              "hold (--skip-unsupported leaves them out)")
-                                   .arg(name)
-                                   .arg(unsupported.size()));
+        throw CommandLineError(
+            QStringLiteral("nothing imported: %1 holds %2 questions of a kind the bank cannot "
+                           "hold (--skip-unsupported leaves them out)")
+                .arg(name)
+                .arg(unsupported.size()));
     ExamData::QuestionBank bank = ExamData::QuestionBankFile::loadQuestionBank(folder);
     if (static_cast<std::size_t>(bank.count()) + read.questions.size()
         > static_cast<std::size_t>(ExamData::MaxQuestionCount))
-        throw CommandLineError(QStringLiteral("nothing imported: the bank of %1 questions cannot take %2 more")
-                                   .arg(bank.count())
-                                   .arg(read.questions.size()));
+        throw CommandLineError(
+            QStringLiteral("nothing imported: the bank of %1 questions cannot take %2 more")
+                .arg(bank.count())
+                .arg(read.questions.size()));
     for (const ExamData::QuestionRecord &question : read.questions)
         bank.append(question);
     ExamData::QuestionBankFile::saveQuestionBank(folder, bank);
@@ -78,28 +80,32 @@ void exportQuestions(const QString &dataFolder, const std::string &folder, const
 int runQuizsmithCommandLine(const QString &dataFolder)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Imports and exports the questions of the bank, without opening a "
-                                                    "window."));
-    const QCommandLineOption import(QStringLiteral("import"),
-                                    QStringLiteral("Appends the questions of <file> to the bank and saves it."),
-                                    QStringLiteral("file"));
-    const QCommandLineOption exportTo(QStringLiteral("export"),
-                                      QStringLiteral("Writes the bank to <file> (\"-\" for standard output)."),
-                                      QStringLiteral("file"));
-    const QCommandLineOption format(QStringLiteral("format"),
-                                    QStringLiteral("The form of the file: text or gift (default: gift for a name "
-                                                   "ending in .gift, text otherwise)."),
-                                    QStringLiteral("form"));
-    const QCommandLineOption skip(QStringLiteral("skip-unsupported"),
-                                  QStringLiteral("Imports a GIFT file without its questions of other kinds than "
-                                                 "multiple choice with four answers and one right."));
+    parser.setApplicationDescription(
+        QStringLiteral("Imports and exports the questions of the bank, without opening a "
+                       "window."));
+    const QCommandLineOption import(
+        QStringLiteral("import"), QStringLiteral("Appends the questions of <file> to the bank and saves it."),
+        QStringLiteral("file"));
+    const QCommandLineOption exportTo(
+        QStringLiteral("export"), QStringLiteral("Writes the bank to <file> (\"-\" for standard output)."),
+        QStringLiteral("file"));
+    const QCommandLineOption format(
+        QStringLiteral("format"),
+        QStringLiteral("The form of the file: text or gift (default: gift for a name "
+                       "ending in .gift, text otherwise)."),
+        QStringLiteral("form"));
+    const QCommandLineOption skip(
+        QStringLiteral("skip-unsupported"),
+        QStringLiteral("Imports a GIFT file without its questions of other kinds than "
+                       "multiple choice with four answers and one right."));
     parser.addOptions({import, exportTo, format, skip});
     parseArguments(parser);
     if (!parser.isSet(import) && !parser.isSet(exportTo)) {
         printReason(QStringLiteral("nothing to do: give --import or --export (see --help)"));
         return 1;
     }
-    const Options options{parser.value(import), parser.value(exportTo), parser.value(format), parser.isSet(skip)};
+    const Options options{parser.value(import), parser.value(exportTo), parser.value(format),
+                          parser.isSet(skip)};
     const std::string folder = QFile::encodeName(dataFolder).toStdString();
     return runCommand([&] {
         if (parser.isSet(import))

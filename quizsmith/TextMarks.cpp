@@ -31,8 +31,7 @@ QAction &markOf(QLineEdit &box)
 }
 
 // `Record` is a QuestionRecord, const or not.
-template <typename Record, typename Visit>
-void forEachText(Record &question, Visit visit)
+template <typename Record, typename Visit> void forEachText(Record &question, Visit visit)
 {
     visit(question.questionText);
     for (auto &answer : question.answerText)
@@ -46,7 +45,8 @@ QString problems(int box, const QString &text)
     QStringList problems;
     const QString unkept = StorableText::unkeptCharacters(text);
     if (!unkept.isEmpty())
-        problems << QStringLiteral("These characters will not be kept: %1").arg(StorableText::characterList(unkept));
+        problems << QStringLiteral("These characters will not be kept: %1")
+                        .arg(StorableText::characterList(unkept));
     if (!fitsInExam(box, text))
         problems << QStringLiteral("shows cut off in the exam");
     return problems.join(QLatin1Char('\n'));

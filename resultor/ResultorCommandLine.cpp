@@ -31,11 +31,14 @@ void writeReport(const QString &dataFolder, const QString &path)
 int runResultorCommandLine(const QString &dataFolder)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Exports the recorded exam results, without opening a window."));
-    const QCommandLineOption csv(QStringLiteral("export-csv"),
-                                 QStringLiteral("Writes the results as CSV to <file> (\"-\" for standard output)."),
-                                 QStringLiteral("file"));
-    const QCommandLineOption report(QStringLiteral("report"), QStringLiteral("Writes the report as PDF to <file>."),
+    parser.setApplicationDescription(
+        QStringLiteral("Exports the recorded exam results, without opening a window."));
+    const QCommandLineOption csv(
+        QStringLiteral("export-csv"),
+        QStringLiteral("Writes the results as CSV to <file> (\"-\" for standard output)."),
+        QStringLiteral("file"));
+    const QCommandLineOption report(QStringLiteral("report"),
+                                    QStringLiteral("Writes the report as PDF to <file>."),
                                     QStringLiteral("file"));
     parser.addOption(csv);
     parser.addOption(report);

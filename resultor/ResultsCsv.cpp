@@ -10,16 +10,22 @@
 namespace {
 
 const QStringList Header{
-    QStringLiteral("Employee number"), QStringLiteral("First name"), QStringLiteral("Last name"),
-    QStringLiteral("Finish date"), QStringLiteral("Total time (seconds)"), QStringLiteral("Total time (h:mm:ss)"),
-    QStringLiteral("Wrong answers"), QStringLiteral("Wrong questions"), QStringLiteral("Percentage"),
+    QStringLiteral("Employee number"),
+    QStringLiteral("First name"),
+    QStringLiteral("Last name"),
+    QStringLiteral("Finish date"),
+    QStringLiteral("Total time (seconds)"),
+    QStringLiteral("Total time (h:mm:ss)"),
+    QStringLiteral("Wrong answers"),
+    QStringLiteral("Wrong questions"),
+    QStringLiteral("Percentage"),
     QStringLiteral("Passed"),
 };
 
 QString csvField(const QString &text)
 {
-    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) && !text.contains(QLatin1Char('\n'))
-        && !text.contains(QLatin1Char('\r')))
+    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"'))
+        && !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')))
         return text;
     QString quoted = text;
     quoted.replace(QLatin1String("\""), QLatin1String("\"\""));

@@ -1,7 +1,7 @@
 #include "ResultsMenu.h"
 
-#include "DataFileError.h"
 #include "Controls.h"
+#include "DataFileError.h"
 #include "FileChooser.h"
 #include "Messages.h"
 #include "ResultsCsv.h"
@@ -41,25 +41,29 @@ ResultsMenu::ResultsMenu(QWidget &window, const QString &dataFolder, Messages &m
     connect(newAction(window, QStringLiteral("ExportResults"), QStringLiteral("Export results\u2026"),
                       QKeySequence(Qt::CTRL | Qt::Key_E)),
             &QAction::triggered, this, &ResultsMenu::exportResultsClick);
-    connect(newAction(window, QStringLiteral("Report"), QStringLiteral("Report\u2026"), QKeySequence(Qt::CTRL | Qt::Key_P)),
+    connect(newAction(window, QStringLiteral("Report"), QStringLiteral("Report\u2026"),
+                      QKeySequence(Qt::CTRL | Qt::Key_P)),
             &QAction::triggered, this, &ResultsMenu::reportClick);
 }
 
 void ResultsMenu::exportResultsClick()
 {
     QString filter;
-    const QString path = m_files.fileToWrite(QStringLiteral("Export results"), QStringLiteral("CSV files (*.csv)"), filter);
+    const QString path =
+        m_files.fileToWrite(QStringLiteral("Export results"), QStringLiteral("CSV files (*.csv)"), filter);
     if (path.isEmpty())
         return;
     Export(m_userMessages, [&] {
-        writeOutputFile(path, resultsCsv(readResults(m_dataFolder, QuestionTexts::Skip), ByteOrderMark::With), m_dataFolder);
+        writeOutputFile(path, resultsCsv(readResults(m_dataFolder, QuestionTexts::Skip), ByteOrderMark::With),
+                        m_dataFolder);
     });
 }
 
 void ResultsMenu::reportClick()
 {
     QString filter;
-    const QString path = m_files.fileToWrite(QStringLiteral("Report"), QStringLiteral("PDF files (*.pdf)"), filter);
+    const QString path =
+        m_files.fileToWrite(QStringLiteral("Report"), QStringLiteral("PDF files (*.pdf)"), filter);
     if (path.isEmpty())
         return;
     Export(m_userMessages, [&] {

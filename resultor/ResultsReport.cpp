@@ -67,10 +67,12 @@ std::vector<int> mostMissed(const std::vector<int> &tally)
 {
     std::vector<int> positions(tally.size());
     std::iota(positions.begin(), positions.end(), 0);
-    const auto end = std::stable_partition(positions.begin(), positions.end(), [&](int p) { return tally[p] > 0; });
+    const auto end =
+        std::stable_partition(positions.begin(), positions.end(), [&](int p) { return tally[p] > 0; });
     positions.erase(end, positions.end());
     const std::size_t shown = std::min<std::size_t>(positions.size(), MostMissedCount);
-    std::partial_sort(positions.begin(), positions.begin() + static_cast<std::ptrdiff_t>(shown), positions.end(),
+    std::partial_sort(positions.begin(), positions.begin() + static_cast<std::ptrdiff_t>(shown),
+                      positions.end(),
                       [&](int a, int b) { return tally[a] != tally[b] ? tally[a] > tally[b] : a < b; });
     positions.resize(shown);
     return positions;
@@ -133,10 +135,13 @@ private:
         QStringList lines{QStringLiteral("Results recorded: %1").arg(recorded),
                           QStringLiteral("Questions in the bank: %1").arg(m_results.questionCount)};
         if (scored == recorded)
-            lines << QStringLiteral("Passed (more than 70 % answered correctly): %1 of %2").arg(passed).arg(recorded);
+            lines << QStringLiteral("Passed (more than 70 % answered correctly): %1 of %2")
+                         .arg(passed)
+                         .arg(recorded);
         else
-            lines << QStringLiteral("Passed (more than 70 % answered correctly): %1 of the %2 results that the bank "
-                                    "as it is now can score; %3 cannot be scored")
+            lines << QStringLiteral(
+                         "Passed (more than 70 % answered correctly): %1 of the %2 results that the bank "
+                         "as it is now can score; %3 cannot be scored")
                          .arg(passed)
                          .arg(scored)
                          .arg(recorded - scored);
@@ -148,8 +153,10 @@ private:
         m_painter.setFont(reportFont(9));
         const std::vector<int> positions = mostMissed(m_tally);
         if (positions.empty()) {
-            drawLine(y, 5, m_tally.empty() ? QStringLiteral("There is no question bank, so no question can be named.")
-                                         : QStringLiteral("No question has been answered wrongly."));
+            drawLine(y, 5,
+                     m_tally.empty()
+                         ? QStringLiteral("There is no question bank, so no question can be named.")
+                         : QStringLiteral("No question has been answered wrongly."));
             return;
         }
         const double recorded = static_cast<double>(m_results.records.size());
@@ -158,13 +165,14 @@ private:
         for (const int position : positions) {
             const int wrong = m_tally[static_cast<std::size_t>(position)];
             m_painter.drawText(mmRect(Left, y, 16, 10), Qt::AlignLeft | Qt::AlignTop,
-                             QStringLiteral("Q%1").arg(position + 1));
+                               QStringLiteral("Q%1").arg(position + 1));
             m_painter.drawText(mmRect(Left + 16, y, 30, 10), Qt::AlignLeft | Qt::AlignTop,
-                             QStringLiteral("%1 wrong (%2 %)")
-                                 .arg(wrong)
-                                 .arg(m_locale.toString(wrong / recorded * 100.0, 'f', 1)));
+                               QStringLiteral("%1 wrong (%2 %)")
+                                   .arg(wrong)
+                                   .arg(m_locale.toString(wrong / recorded * 100.0, 'f', 1)));
             // Two lines of the question at most; a long text ends in an ellipsis.
-            const QString question = text(m_results.questions[static_cast<std::size_t>(position)].questionText).left(1000);
+            const QString question =
+                text(m_results.questions[static_cast<std::size_t>(position)].questionText).left(1000);
             const QString shown = metrics.elidedText(question.simplified(), Qt::ElideRight, textWidth * 1.9);
             m_painter.save();
             const QRectF box = mmRect(Left + 46, y, Right - Left - 46, 9.4);
@@ -223,7 +231,7 @@ private:
             const Column &column = Columns[index];
             const QRectF cell = mmRect(x, y, column.width - 2, RowHeight);
             m_painter.drawText(cell, column.alignment | Qt::AlignVCenter,
-                             metrics.elidedText(texts[index], Qt::ElideRight, cell.width()));
+                               metrics.elidedText(texts[index], Qt::ElideRight, cell.width()));
             x += column.width;
         }
         y += RowHeight;
@@ -239,7 +247,7 @@ private:
     {
         m_painter.setFont(reportFont(8));
         m_painter.drawText(mmRect(Left, Bottom + 4, Right - Left, 6), Qt::AlignCenter,
-                         QStringLiteral("Page %1 of %2").arg(page).arg(m_pageCount));
+                           QStringLiteral("Page %1 of %2").arg(page).arg(m_pageCount));
     }
 
     QPdfWriter &m_writer;

@@ -33,8 +33,9 @@ QString employeeNumberText(std::int32_t number)
 std::optional<double> recordPercent(const ResultsSnapshot &results, const ExamData::TestRecord &record)
 {
     const int count = results.questionCount;
-    const bool fits = std::all_of(record.wrongQuestions.begin(), record.wrongQuestions.end(),
-                                  [count](std::int16_t position) { return position >= 0 && position < count; });
+    const bool fits =
+        std::all_of(record.wrongQuestions.begin(), record.wrongQuestions.end(),
+                    [count](std::int16_t position) { return position >= 0 && position < count; });
     if (count <= 0 || !fits || record.wrongCount() > count)
         return std::nullopt;
     return scorePercent(count, record.wrongCount());

@@ -43,7 +43,10 @@ constexpr std::array<StatsLabelLayout, 6> StatsLabelLayouts{{
 // The last label keeps its size and wraps; the others fit themselves to their captions.
 constexpr int WrappingStatsLabel = 5;
 
-QString text(const std::string &utf8) { return QString::fromStdString(utf8); }
+QString text(const std::string &utf8)
+{
+    return QString::fromStdString(utf8);
+}
 
 } // namespace
 
@@ -51,10 +54,12 @@ ResultsWindow::ResultsWindow(const QString &dataFolder, Messages &messages, QWid
     : QWidget(parent)
     , m_dataFolder(QFile::encodeName(dataFolder).toStdString())
     , m_userMessages(messages)
-    , m_deleteRecord(newControl<QPushButton>(this, QStringLiteral("DeleteRecord"), QStringLiteral("Delete Record")))
+    , m_deleteRecord(
+          newControl<QPushButton>(this, QStringLiteral("DeleteRecord"), QStringLiteral("Delete Record")))
     , m_wrongList(newControl<UniformListView>(this, QStringLiteral("WrongList")))
     , m_employeeBox(newControl<QComboBox>(this, QStringLiteral("EmployeeBox")))
-    , m_employeeEntries(new ComputedListModel([this](int row) { return employeeEntryText(row); }, m_employeeBox))
+    , m_employeeEntries(
+          new ComputedListModel([this](int row) { return employeeEntryText(row); }, m_employeeBox))
     , m_wrongLines(new WrongTallyModel(m_wrongList))
     , m_wrongListCaption(newControl<QLabel>(this, QStringLiteral("Label"), QStringLiteral("Questions Wrong")))
     , m_detailLines(newControls<QLabel, 6>(this, QStringLiteral("EmployeeStatsLabel")))
@@ -186,8 +191,8 @@ void ResultsWindow::removeRecord(int position)
             break;
         case RemoveOutcome::RecordMoved:
             m_userMessages.inform(QStringLiteral("This record was not deleted, because another program has "
-                                               "changed the results meanwhile. The lists now show the "
-                                               "results as they are."));
+                                                 "changed the results meanwhile. The lists now show the "
+                                                 "results as they are."));
             showRecords(std::move(result.records));
             break;
         }

@@ -5,8 +5,8 @@
 #include <QWidget>
 
 #include <array>
-#include <exception>
 #include <cstdint>
+#include <exception>
 #include <string>
 #include <vector>
 

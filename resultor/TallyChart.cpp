@@ -42,7 +42,8 @@ void drawTallyChart(QPainter &painter, const QRectF &area, const std::vector<int
     painter.setFont(font);
     const QFontMetricsF metrics(font, painter.device());
     if (tally.empty()) {
-        painter.drawText(area, Qt::AlignCenter, QStringLiteral("There is no question bank, so there is nothing to draw."));
+        painter.drawText(area, Qt::AlignCenter,
+                         QStringLiteral("There is no question bank, so there is nothing to draw."));
         painter.restore();
         return;
     }
@@ -60,13 +61,15 @@ void drawTallyChart(QPainter &painter, const QRectF &area, const std::vector<int
         const double y = plot.bottom() - plot.height() * count / top;
         painter.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
         painter.setPen(Qt::black);
-        painter.drawText(QRectF(area.left(), y - metrics.height() / 2, scaleWidth - millimetre, metrics.height()),
-                         Qt::AlignRight | Qt::AlignVCenter, QString::number(count));
+        painter.drawText(
+            QRectF(area.left(), y - metrics.height() / 2, scaleWidth - millimetre, metrics.height()),
+            Qt::AlignRight | Qt::AlignVCenter, QString::number(count));
         painter.setPen(QPen(QColor(200, 200, 200), millimetre * 0.15));
     }
 
     // The bars: one per question, or one per column where questions share one.
-    const std::size_t columns = std::min(tally.size(), static_cast<std::size_t>(plot.width() / (millimetre * 0.3)));
+    const std::size_t columns =
+        std::min(tally.size(), static_cast<std::size_t>(plot.width() / (millimetre * 0.3)));
     const std::vector<int> heights = columnHeights(tally, columns);
     const double columnWidth = plot.width() / static_cast<double>(columns);
     const double gap = columns == tally.size() && columnWidth > millimetre ? columnWidth * 0.2 : 0;

@@ -18,7 +18,7 @@ QVariant WrongTallyModel::data(const QModelIndex &index, int role) const
         return {};
     const int position = index.row();
     const QString line = QLatin1Char('Q') + QString::number(position + 1) + QLatin1String(" - ")
-        + QString::number(m_tally[static_cast<std::size_t>(position)]);
+                         + QString::number(m_tally[static_cast<std::size_t>(position)]);
     return line;
 }
 

@@ -78,7 +78,11 @@ public:
     // the messages, when `bytes` is a block of a larger file.
     ByteReader(std::string_view bytes, std::size_t start, const std::string &path, const char *item,
                std::uint64_t base = 0)
-        : m_bytes(bytes), m_path(path), m_item(item), m_offset(start), m_base(base)
+        : m_bytes(bytes)
+        , m_path(path)
+        , m_item(item)
+        , m_offset(start)
+        , m_base(base)
     {
     }
 
@@ -148,7 +152,8 @@ inline std::int16_t decodeCount(std::string_view bytes, const std::string &path,
         throw DamagedFileError(path, 0, std::string("the file is too short to hold the ") + name);
     const std::int16_t count = loadInt16(bytes.data());
     if (count < 0)
-        throw DamagedFileError(path, 0, std::string("the ") + name + " is negative (" + std::to_string(count) + ")");
+        throw DamagedFileError(path, 0,
+                               std::string("the ") + name + " is negative (" + std::to_string(count) + ")");
     return count;
 }
 

@@ -25,8 +25,7 @@ using FileSteps::Step;
 namespace {
 
 // Runs one file-system call behind the hook; the result is the call's, or -1 with errno set.
-template <typename Call>
-auto run(Step step, const std::string &path, Call call) -> decltype(call())
+template <typename Call> auto run(Step step, const std::string &path, Call call) -> decltype(call())
 {
     if (const int refused = FileSteps::ask(step, path); refused != 0) {
         errno = refused;
@@ -100,7 +99,8 @@ std::optional<Status> freshStatus(int descriptor)
 {
     struct statx fresh {};
     if (::statx(descriptor, "", AT_EMPTY_PATH | AT_STATX_FORCE_SYNC, STATX_INO | STATX_NLINK | STATX_SIZE,
-                &fresh) == 0)
+                &fresh)
+        == 0)
         return Status{makedev(fresh.stx_dev_major, fresh.stx_dev_minor), fresh.stx_ino, fresh.stx_nlink,
                       fresh.stx_size};
     struct stat known {};
@@ -141,10 +141,15 @@ NotRegularFileError::Kind kindOf(mode_t mode)
 
 } // namespace
 
-File::File(int descriptor, std::string path) : m_descriptor(descriptor), m_path(std::move(path)) {}
+File::File(int descriptor, std::string path)
+    : m_descriptor(descriptor)
+    , m_path(std::move(path))
+{
+}
 
 File::File(File &&other) noexcept
-    : m_descriptor(std::exchange(other.m_descriptor, -1)), m_path(std::move(other.m_path))
+    : m_descriptor(std::exchange(other.m_descriptor, -1))
+    , m_path(std::move(other.m_path))
 {
 }
 
@@ -354,7 +359,7 @@ std::vector<std::string> namesStartingWith(const std::string &folder, const std:
 {
     std::vector<std::string> names;
     const std::unique_ptr<DIR, int (*)(DIR *)> directory(::opendir(folder.empty() ? "." : folder.c_str()),
-                                                          &::closedir);
+                                                         &::closedir);
     if (!directory)
         return names;
     while (const dirent *entry = ::readdir(directory.get())) {

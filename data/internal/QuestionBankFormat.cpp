@@ -48,7 +48,8 @@ std::vector<std::uint64_t> indexQuestionBank(std::string_view bytes, const std::
     const std::int16_t count = decodeCount(bytes, path, "question count");
     ByteReader reader(bytes, CountSize, path, "question");
     std::vector<std::uint64_t> starts;
-    starts.reserve(std::min<std::size_t>(static_cast<std::size_t>(count), reader.left() / EmptyRecordSize) + 1);
+    starts.reserve(std::min<std::size_t>(static_cast<std::size_t>(count), reader.left() / EmptyRecordSize)
+                   + 1);
     for (std::int16_t index = 0; index < count; ++index) {
         if (reader.left() == 0) {
             reader.fail(bytes.size(), "the file ends after " + std::to_string(index) + " of the "
@@ -76,7 +77,8 @@ QuestionRecord decodeQuestion(std::string_view record, std::size_t index, const 
     return question;
 }
 
-void appendQuestion(std::string &bytes, const QuestionRecord &question, std::size_t index, const std::string &path)
+void appendQuestion(std::string &bytes, const QuestionRecord &question, std::size_t index,
+                    const std::string &path)
 {
     encodeText(bytes, question.questionText, index, path);
     for (const std::string &answer : question.answerText)

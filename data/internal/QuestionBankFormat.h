@@ -25,7 +25,8 @@ QuestionRecord decodeQuestion(std::string_view record, std::size_t index, const 
 
 // Appends the question's bytes. Throws QuestionBankTooLargeError when one of its texts does not
 // fit the format; `index` is its position, for the message.
-void appendQuestion(std::string &bytes, const QuestionRecord &question, std::size_t index, const std::string &path);
+void appendQuestion(std::string &bytes, const QuestionRecord &question, std::size_t index,
+                    const std::string &path);
 
 // Throws QuestionBankTooLargeError when a bank of `count` questions does not fit the format.
 void checkQuestionCount(std::size_t count, const std::string &path);

@@ -18,8 +18,8 @@ namespace ExamData::Detail {
 
 namespace {
 
-void writeNewFile(const std::string &path, std::span<const std::string_view> pieces, const std::string &target,
-                  const std::string &folder)
+void writeNewFile(const std::string &path, std::span<const std::string_view> pieces,
+                  const std::string &target, const std::string &folder)
 {
     removeIfPresent(path);
     File file = File::open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW);
@@ -53,7 +53,9 @@ std::string hostName()
     std::string host(name, std::min(std::char_traits<char>::length(name), maxLength));
     std::replace_if(
         host.begin(), host.end(),
-        [](char c) { return std::isalnum(static_cast<unsigned char>(c)) == 0 && c != '-' && c != '_' && c != '.'; },
+        [](char c) {
+            return std::isalnum(static_cast<unsigned char>(c)) == 0 && c != '-' && c != '_' && c != '.';
+        },
         '_');
     return host;
 }

@@ -6,11 +6,11 @@
 
 namespace ExamData::Detail {
 
-// Makes `target` hold exactly `pieces`, one after the other, all or nothing: the bytes go to `temporary` in the same
-// folder (a leftover one is removed first, never followed if it is a link), are flushed to disk
-// and renamed over `target`, and the folder is flushed. On a failure before the rename the
-// temporary file is removed again and `target` is as it was. The caller makes sure that no other
-// replacement uses `temporary` meanwhile.
+// Makes `target` hold exactly `pieces`, one after the other, all or nothing: the bytes go to `temporary` in
+// the same folder (a leftover one is removed first, never followed if it is a link), are flushed to disk and
+// renamed over `target`, and the folder is flushed. On a failure before the rename the temporary file is
+// removed again and `target` is as it was. The caller makes sure that no other replacement uses `temporary`
+// meanwhile.
 void replaceFile(const std::string &folder, const std::string &target, const std::string &temporary,
                  std::span<const std::string_view> pieces);
 inline void replaceFile(const std::string &folder, const std::string &target, const std::string &temporary,

@@ -38,8 +38,8 @@ RecordFields parseRecord(ByteReader &reader)
     const std::size_t at = reader.offset();
     const std::int16_t wrongCount = reader.int16();
     if (wrongCount < 0) {
-        reader.fail(at, reader.item() + " has a negative number of wrong answers (" + std::to_string(wrongCount)
-                            + ")");
+        reader.fail(at, reader.item() + " has a negative number of wrong answers ("
+                            + std::to_string(wrongCount) + ")");
     }
     if (static_cast<std::size_t>(wrongCount) * 2 > reader.left())
         reader.failShort(at, "the wrong answers of " + reader.item() + " run past the end of the file");
@@ -51,7 +51,11 @@ RecordFields parseRecord(ByteReader &reader)
 // record being parsed on are kept, so the block holds at most one record more than a block.
 class Blocks {
 public:
-    explicit Blocks(const ReadBytes &read) : m_read(read) { readMore(); }
+    explicit Blocks(const ReadBytes &read)
+        : m_read(read)
+    {
+        readMore();
+    }
 
     std::string_view bytes() const { return m_bytes; }
     std::uint64_t start() const { return m_start; }
@@ -90,8 +94,8 @@ private:
 };
 
 // The one walk over the records: `begin(count)` learns the count, `visit(fields)` sees each record
-// in file order (its fields are valid during the call only), then the layout is returned. A record that runs past the block is
-// parsed again once more of the file is read.
+// in file order (its fields are valid during the call only), then the layout is returned. A record that runs
+// past the block is parsed again once more of the file is read.
 template <typename Begin, typename Visit>
 ResultsLayout parseResults(const ReadBytes &read, const std::string &path, Begin begin, Visit visit)
 {
@@ -142,15 +146,19 @@ ReadBytes readFrom(std::string_view bytes)
 
 ResultsLayout scanResults(const ReadBytes &read, const std::string &path)
 {
-    return parseResults(read, path, [](std::int16_t) {}, [](const RecordFields &) {});
+    return parseResults(
+        read, path, [](std::int16_t) {}, [](const RecordFields &) {});
 }
 
 TestRecordList loadResults(const ReadBytes &read, const std::string &path)
 {
     TestRecordList records;
-    parseResults(read, path, [&](std::int16_t count) { records.reserve(count); }, [&](const RecordFields &fields) {
-        records.appendStored(fields.employeeNumber, fields.texts, fields.totalTime, fields.wrongQuestions);
-    });
+    parseResults(
+        read, path, [&](std::int16_t count) { records.reserve(count); },
+        [&](const RecordFields &fields) {
+            records.appendStored(fields.employeeNumber, fields.texts, fields.totalTime,
+                                 fields.wrongQuestions);
+        });
     return records;
 }
 
@@ -162,8 +170,8 @@ std::string encodeTestRecord(const TestRecord &record, const std::string &path)
                                       + " wrong answers does not fit the file");
     }
     std::string bytes;
-    bytes.reserve(EmptyRecordSize + record.firstName.size() + record.lastName.size() + record.finishDate.size()
-                  + 2 * record.wrongQuestions.size());
+    bytes.reserve(EmptyRecordSize + record.firstName.size() + record.lastName.size()
+                  + record.finishDate.size() + 2 * record.wrongQuestions.size());
     appendInt32(bytes, record.employeeNumber);
     encodeText(bytes, record.firstName);
     encodeText(bytes, record.lastName);

@@ -122,7 +122,8 @@ void TextFormsTest::everyTextProblem()
                              "\n"
                              "Q: three answers\n+ a\n- b\n- c\n"
                              "Q: none right\n- a\n- b\n- c\n- d\n"
-                             "Q: \xC5\x81\xC3\xB3" "d\xC5\xBA\n+ a\n- b\n- c\n- d\n"
+                             "Q: \xC5\x81\xC3\xB3"
+                             "d\xC5\xBA\n+ a\n- b\n- c\n- d\n"
                              "* what\n";
     const BankText::ReadResult read = BankText::parseBankText(text);
     QCOMPARE(described(read), (QStringList{
@@ -147,7 +148,8 @@ void TextFormsTest::gift_data()
         << Bank{question("Which organ?", {"Liver", "Kidney", "Lung", "Skin"}, 1),
                 question("Second", {"a", "b", "c", "d"}, 3)};
     QTest::newRow("escapes") << "1 \\= 1\\: true\\? {=\\{x\\} ~a\\~b ~\\#3 ~back\\\\slash\\nnext}"
-                             << Bank{question("1 = 1: true\\?", {"{x}", "a~b", "#3", "back\\slash\nnext"}, 0)};
+                             << Bank{
+                                    question("1 = 1: true\\?", {"{x}", "a~b", "#3", "back\\slash\nnext"}, 0)};
 }
 
 void TextFormsTest::gift()
@@ -168,12 +170,16 @@ void TextFormsTest::giftProblems_data()
 
     const int unsupported = int(ProblemKind::Unsupported);
     const int error = int(ProblemKind::Error);
-    QTest::newRow("true-false") << "Sky is blue. {T}" << unsupported << "a true-false question or one of another kind";
-    QTest::newRow("short answer") << "Two plus two? {=four =4}" << unsupported
-                                  << "a question with 2 answers and 2 right; the bank holds 4 answers with 1 right";
-    QTest::newRow("three answers") << "Pick {=a ~b ~c}" << unsupported
-                                   << "a question with 3 answers and 1 right; the bank holds 4 answers with 1 right";
-    QTest::newRow("matching") << "Match {=a -> 1 =b -> 2 =c -> 3 =d -> 4}" << unsupported << "a matching question";
+    QTest::newRow("true-false") << "Sky is blue. {T}" << unsupported
+                                << "a true-false question or one of another kind";
+    QTest::newRow("short answer")
+        << "Two plus two? {=four =4}" << unsupported
+        << "a question with 2 answers and 2 right; the bank holds 4 answers with 1 right";
+    QTest::newRow("three answers")
+        << "Pick {=a ~b ~c}" << unsupported
+        << "a question with 3 answers and 1 right; the bank holds 4 answers with 1 right";
+    QTest::newRow("matching") << "Match {=a -> 1 =b -> 2 =c -> 3 =d -> 4}" << unsupported
+                              << "a matching question";
     QTest::newRow("numerical") << "Pi? {#3.14:0.01}" << unsupported << "a numerical question";
     QTest::newRow("essay") << "Tell us. {}" << unsupported << "an essay question";
     QTest::newRow("description") << "Just words." << unsupported << "a description without answers";
@@ -181,10 +187,13 @@ void TextFormsTest::giftProblems_data()
                                   << "text after the answers (a missing-word question)";
     QTest::newRow("feedback") << "Pick {=a#yes ~b ~c ~d}" << unsupported << "answers with feedback";
     QTest::newRow("weights") << "Pick {=a ~%50%b ~c ~d}" << unsupported << "answers with weights";
-    QTest::newRow("HTML") << "[html]<b>Pick</b> {=a ~b ~c ~d}" << unsupported << "a question in HTML or Markdown";
-    QTest::newRow("brace never closed") << "Pick {=a ~b ~c ~d" << error << "the answers' \"{\" is never closed";
-    QTest::newRow("character outside Windows-1252") << "P\u0142ock? {=a ~b ~c ~d}" << error
-                                                    << "the text holds a character that Windows-1252 cannot store";
+    QTest::newRow("HTML") << "[html]<b>Pick</b> {=a ~b ~c ~d}" << unsupported
+                          << "a question in HTML or Markdown";
+    QTest::newRow("brace never closed")
+        << "Pick {=a ~b ~c ~d" << error << "the answers' \"{\" is never closed";
+    QTest::newRow("character outside Windows-1252")
+        << "P\u0142ock? {=a ~b ~c ~d}" << error
+        << "the text holds a character that Windows-1252 cannot store";
 }
 
 // A question the bank cannot hold is reported at its line; those around it are still read.

@@ -1,5 +1,5 @@
-#include "Messages.h"
 #include "ProgramIdentity.h"
+#include "Messages.h"
 
 #include <QApplication>
 #include <QFile>
@@ -25,9 +25,12 @@ void ProgramIdentityTest::matchesMenuEntry_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("entry");
 
-    QTest::newRow("Questionnaire") << "Questionnaire" << "exam-suite-questionnaire";
-    QTest::newRow("Resultor") << "Resultor" << "exam-suite-resultor";
-    QTest::newRow("Quizsmith") << "Quizsmith" << "exam-suite-quizsmith";
+    QTest::newRow("Questionnaire") << "Questionnaire"
+                                   << "exam-suite-questionnaire";
+    QTest::newRow("Resultor") << "Resultor"
+                              << "exam-suite-resultor";
+    QTest::newRow("Quizsmith") << "Quizsmith"
+                               << "exam-suite-quizsmith";
 }
 
 void ProgramIdentityTest::matchesMenuEntry()

@@ -37,8 +37,8 @@ public:
         process.start(m_program, arguments);
         if (!process.waitForFinished(60000))
             qFatal("the program did not finish");
-        return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, process.readAllStandardOutput(),
-                process.readAllStandardError()};
+        return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+                process.readAllStandardOutput(), process.readAllStandardError()};
     }
 
 private:

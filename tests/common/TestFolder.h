@@ -19,7 +19,10 @@ public:
     // The path as the data library takes it: in the file system's own encoding.
     std::string nativePath() const { return QFile::encodeName(m_dir.path()).toStdString(); }
     QString filePath(const QString &name) const { return m_dir.filePath(name); }
-    std::string nativeFilePath(const QString &name) const { return QFile::encodeName(filePath(name)).toStdString(); }
+    std::string nativeFilePath(const QString &name) const
+    {
+        return QFile::encodeName(filePath(name)).toStdString();
+    }
 
     // Replaces the file's bytes; false when they could not all be written.
     bool write(const QString &name, const QByteArray &bytes) const
@@ -39,8 +42,8 @@ public:
     // The names in the folder, sorted, hidden ones included.
     QStringList entries() const
     {
-        return QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                          QDir::Name);
+        return QDir(m_dir.path())
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     }
 
 private:

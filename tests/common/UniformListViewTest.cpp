@@ -1,5 +1,5 @@
-#include "ComputedListModel.h"
 #include "UniformListView.h"
+#include "ComputedListModel.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,5 +1,5 @@
-#include "TestFolder.h"
 #include "UserFile.h"
+#include "TestFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -73,10 +73,14 @@ void UserFileTest::refused_data()
     QTest::newRow("the results file") << "data/teststaken.dat" << own;
     QTest::newRow("a removal's temporary file") << "data/teststaken.dat2" << own;
     QTest::newRow("a data file through a linked folder") << "linked data/questions.dat" << own;
-    QTest::newRow("a link to a data file") << "results.csv" << "it is a symbolic link";
-    QTest::newRow("a pipe") << "pipe" << "it is not a regular file";
-    QTest::newRow("a folder") << "data" << "it is not a regular file";
-    QTest::newRow("a missing folder") << "missing/out.csv" << "cannot be written: No such file or directory";
+    QTest::newRow("a link to a data file") << "results.csv"
+                                           << "it is a symbolic link";
+    QTest::newRow("a pipe") << "pipe"
+                            << "it is not a regular file";
+    QTest::newRow("a folder") << "data"
+                              << "it is not a regular file";
+    QTest::newRow("a missing folder") << "missing/out.csv"
+                                      << "cannot be written: No such file or directory";
 }
 
 void UserFileTest::refused()
@@ -95,7 +99,8 @@ void UserFileTest::refused()
     QCOMPARE(m_folder->read(QStringLiteral("data/questions.dat")), QByteArray("bank"));
     QCOMPARE(m_folder->read(QStringLiteral("data/teststaken.dat")), QByteArray("results"));
     QCOMPARE(m_folder->entries(), before);
-    QCOMPARE(QDir(m_dataFolder).entryList(QDir::Files | QDir::Hidden), (QStringList{"questions.dat", "teststaken.dat"}));
+    QCOMPARE(QDir(m_dataFolder).entryList(QDir::Files | QDir::Hidden),
+             (QStringList{"questions.dat", "teststaken.dat"}));
 }
 
 // Reading a pipe would wait for a writer that never comes.

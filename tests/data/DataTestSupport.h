@@ -1,16 +1,16 @@
 #pragma once
 
 #include "QuestionRecord.h"
+#include "TestFolder.h"
 #include "TestRecord.h"
 #include "TestRecordList.h"
-#include "TestFolder.h"
 
 #include <QByteArray>
 #include <QTest>
 
 #include <optional>
-#include <vector>
 #include <string>
+#include <vector>
 
 // Small helpers shared by the data-file tests: byte fixtures and readable records in failure messages.
 namespace DataTest {
@@ -30,7 +30,8 @@ inline std::string allNonZeroBytes()
 }
 
 // The records of a load, decoded, to compare with the records expected.
-inline std::optional<std::vector<ExamData::TestRecord>> decoded(const std::optional<ExamData::TestRecordList> &list)
+inline std::optional<std::vector<ExamData::TestRecord>>
+decoded(const std::optional<ExamData::TestRecordList> &list)
 {
     if (!list)
         return std::nullopt;
@@ -53,8 +54,9 @@ inline char *toString(const QuestionRecord &question)
 inline char *toString(const TestRecord &record)
 {
     QByteArray text = "TestRecord(" + QByteArray::number(record.employeeNumber) + ", "
-                      + QByteArray::fromStdString(record.firstName) + " " + QByteArray::fromStdString(record.lastName)
-                      + ", " + QByteArray::fromStdString(record.finishDate) + ", "
+                      + QByteArray::fromStdString(record.firstName) + " "
+                      + QByteArray::fromStdString(record.lastName) + ", "
+                      + QByteArray::fromStdString(record.finishDate) + ", "
                       + QByteArray::number(record.totalTime) + " ms, wrong";
     for (const std::int16_t position : record.wrongQuestions)
         text += " " + QByteArray::number(position);

@@ -1,6 +1,6 @@
+#include "QuestionBankFile.h"
 #include "DataFileError.h"
 #include "DataTestSupport.h"
-#include "QuestionBankFile.h"
 #include "QuestionBankFormat.h"
 
 #include <QTest>
@@ -103,8 +103,15 @@ void QuestionBankFileTest::emptyBank()
 void QuestionBankFileTest::emptyQuestionTakesElevenBytes()
 {
     saveQuestionBank(m_folder->nativePath(), {QuestionRecord{}});
-    QCOMPARE(m_folder->read(FileName), hex("0100" "0000" "0000" "0000" "0000" "0000" "00"));
-    QCOMPARE(loadQuestionBank(m_folder->nativePath()).questions(), std::vector<QuestionRecord>{QuestionRecord{}});
+    QCOMPARE(m_folder->read(FileName), hex("0100"
+                                           "0000"
+                                           "0000"
+                                           "0000"
+                                           "0000"
+                                           "0000"
+                                           "00"));
+    QCOMPARE(loadQuestionBank(m_folder->nativePath()).questions(),
+             std::vector<QuestionRecord>{QuestionRecord{}});
 }
 
 void QuestionBankFileTest::saveOverALongerBankLeavesOnlyTheNewOne()
@@ -134,8 +141,8 @@ void QuestionBankFileTest::everyByteValueSurvivesLoadAndSave()
     QByteArray allBytes;
     for (int value = 0; value < 256; ++value)
         allBytes += static_cast<char>(value);
-    const QByteArray fixture = hex("0100") + hex("0001") + allBytes + hex("0000") + hex("0100") + "x" + hex("0000")
-                               + hex("8000") + allBytes.mid(128) + hex("03");
+    const QByteArray fixture = hex("0100") + hex("0001") + allBytes + hex("0000") + hex("0100") + "x"
+                               + hex("0000") + hex("8000") + allBytes.mid(128) + hex("03");
     QVERIFY(m_folder->write(FileName, fixture));
 
     const std::vector<QuestionRecord> bank = loadQuestionBank(m_folder->nativePath()).questions();
@@ -159,7 +166,8 @@ void QuestionBankFileTest::correctAnswerOutOfRangeLoadsAsStored()
 void QuestionBankFileTest::trailingBytesAreIgnored()
 {
     QVERIFY(m_folder->write(FileName, OneQuestionBank + hex("FFFF0700")));
-    QCOMPARE(loadQuestionBank(m_folder->nativePath()).questions(), std::vector<QuestionRecord>{abcQuestion()});
+    QCOMPARE(loadQuestionBank(m_folder->nativePath()).questions(),
+             std::vector<QuestionRecord>{abcQuestion()});
     QCOMPARE(readQuestionCount(m_folder->nativePath()), std::int16_t{1});
 }
 
@@ -172,7 +180,8 @@ void QuestionBankFileTest::absentFileIsEmptyAndStaysAbsent()
 
 void QuestionBankFileTest::readQuestionCountIgnoresDamagedRecords()
 {
-    QVERIFY(m_folder->write(FileName, hex("0500" "FFFF")));
+    QVERIFY(m_folder->write(FileName, hex("0500"
+                                          "FFFF")));
     QVERIFY_THROWS_EXCEPTION(DamagedFileError, loadQuestionBank(m_folder->nativePath()));
     QCOMPARE(readQuestionCount(m_folder->nativePath()), std::int16_t{5});
 }
@@ -235,9 +244,21 @@ void QuestionBankFileTest::damagedFile_data()
     QTest::newRow("negative count") << hex("FFFF") + OneQuestionBank.mid(2) << quint64{0};
     QTest::newRow("count without records") << hex("0100") << quint64{2};
     QTest::newRow("huge count") << hex("FF7F") + OneQuestionBank.mid(2) << quint64(OneQuestionBank.size());
-    QTest::newRow("text runs past the end") << hex("0100" "0500616263") << quint64{2};
-    QTest::newRow("negative text length") << hex("0100" "0000" "FFFF" "6161") << quint64{4};
-    QTest::newRow("no correct answer byte") << hex("0100" "0000" "0000" "0000" "0000" "0000") << quint64{12};
+    QTest::newRow("text runs past the end") << hex("0100"
+                                                   "0500616263")
+                                            << quint64{2};
+    QTest::newRow("negative text length") << hex("0100"
+                                                 "0000"
+                                                 "FFFF"
+                                                 "6161")
+                                          << quint64{4};
+    QTest::newRow("no correct answer byte") << hex("0100"
+                                                   "0000"
+                                                   "0000"
+                                                   "0000"
+                                                   "0000"
+                                                   "0000")
+                                            << quint64{12};
     QTest::newRow("second question cut") << hex("0200") + OneQuestionBank.mid(2) + hex("0100") << quint64{24};
 }
 
@@ -291,8 +312,9 @@ void QuestionBankFileTest::fileSystemFailureNamesThePath()
     } catch (const NotRegularFileError &error) {
         QCOMPARE(int(error.found()), int(NotRegularFileError::Kind::Folder));
         QCOMPARE(QByteArray(error.what()),
-                 QByteArray::fromStdString(error.path() + " is a folder, not a data file; the exam suite reads "
-                                                          "and writes only regular files"));
+                 QByteArray::fromStdString(error.path()
+                                           + " is a folder, not a data file; the exam suite reads "
+                                             "and writes only regular files"));
     }
 }
 
@@ -313,7 +335,12 @@ void QuestionBankFileTest::fileLargerThanAnyBankIsDamaged()
 // editor does to the others; here it holds the bytes the code page leaves undefined.
 void QuestionBankFileTest::savingKeepsUntouchedQuestionsByteForByte()
 {
-    const QByteArray undefined = hex("0200818D" "02008F90" "01009D" "0000" "0000" "03");
+    const QByteArray undefined = hex("0200818D"
+                                     "02008F90"
+                                     "01009D"
+                                     "0000"
+                                     "0000"
+                                     "03");
     const QByteArray abcRecord = OneQuestionBank.mid(2);
     QVERIFY(m_folder->write(FileName, hex("0300") + undefined + abcRecord + undefined + hex("FFFF")));
 
@@ -326,7 +353,12 @@ void QuestionBankFileTest::savingKeepsUntouchedQuestionsByteForByte()
     bank.removeLast();
     saveQuestionBank(m_folder->nativePath(), bank);
 
-    const QByteArray emptyQuestion = hex("0000" "0000" "0000" "0000" "0000" "00");
+    const QByteArray emptyQuestion = hex("0000"
+                                         "0000"
+                                         "0000"
+                                         "0000"
+                                         "0000"
+                                         "00");
     QCOMPARE(m_folder->read(FileName), hex("0400") + undefined + emptyQuestion + undefined + abcRecord);
     QCOMPARE(loadQuestionBank(m_folder->nativePath()), bank);
 }

@@ -1,6 +1,6 @@
+#include "ResultsFile.h"
 #include "DataFileError.h"
 #include "DataTestSupport.h"
-#include "ResultsFile.h"
 
 #include <QTest>
 
@@ -15,17 +15,35 @@ namespace {
 // The most memory the process has held so far.
 long peakMemoryKilobytes()
 {
-    rusage usage {};
+    rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
 }
 
 // Employee 123456, Ann Lee, 3/4/2024, 754321 ms, positions 0 and 4 wrong.
-const QByteArray AnnBytes = hex("40E20100" "416E6E00" "4C656500" "332F342F3230323400" "91820B00" "0200" "0000" "0400");
+const QByteArray AnnBytes = hex("40E20100"
+                                "416E6E00"
+                                "4C656500"
+                                "332F342F3230323400"
+                                "91820B00"
+                                "0200"
+                                "0000"
+                                "0400");
 // Employee 654321, Bo Kay, 3/5/2024, 60000 ms, nothing wrong: the record ends after wrongCount.
-const QByteArray BoBytes = hex("F1FB0900" "426F00" "4B617900" "332F352F3230323400" "60EA0000" "0000");
+const QByteArray BoBytes = hex("F1FB0900"
+                               "426F00"
+                               "4B617900"
+                               "332F352F3230323400"
+                               "60EA0000"
+                               "0000");
 // Employee 7 with texts of bytes above 127, the five bytes the code page leaves undefined among them.
-const QByteArray HighBytes = hex("07000000" "80818D8F909D00" "E9FF00" "9900" "05000000" "0100" "0200");
+const QByteArray HighBytes = hex("07000000"
+                                 "80818D8F909D00"
+                                 "E9FF00"
+                                 "9900"
+                                 "05000000"
+                                 "0100"
+                                 "0200");
 
 TestRecord ann()
 {
@@ -39,7 +57,8 @@ TestRecord bo()
 
 TestRecord high()
 {
-    return {7, "\xE2\x82\xAC\xC2\x81\xC2\x8D\xC2\x8F\xC2\x90\xC2\x9D", "\xC3\xA9\xC3\xBF", "\xE2\x84\xA2", 5, {2}};
+    return {7,  "\xE2\x82\xAC\xC2\x81\xC2\x8D\xC2\x8F\xC2\x90\xC2\x9D", "\xC3\xA9\xC3\xBF", "\xE2\x84\xA2", 5,
+            {2}};
 }
 
 const QByteArray ThreeRecords = hex("0300") + AnnBytes + HighBytes + BoBytes;
@@ -116,7 +135,8 @@ void ResultsFileTest::removesAnnBeforeBo()
 void ResultsFileTest::loadsTotalTimeInMilliseconds()
 {
     QVERIFY(m_folder->write(FileName, ThreeRecords));
-    const std::optional<std::vector<TestRecord>> records = DataTest::decoded(loadTestRecords(m_folder->nativePath()));
+    const std::optional<std::vector<TestRecord>> records =
+        DataTest::decoded(loadTestRecords(m_folder->nativePath()));
     QVERIFY(records.has_value());
     QCOMPARE(*records, allThree());
     QCOMPARE(records->front().totalTime, 754321);
@@ -146,7 +166,8 @@ void ResultsFileTest::countZeroIsAnEmptyList()
     QFETCH(QByteArray, bytes);
 
     QVERIFY(m_folder->write(FileName, bytes));
-    const std::optional<std::vector<TestRecord>> records = DataTest::decoded(loadTestRecords(m_folder->nativePath()));
+    const std::optional<std::vector<TestRecord>> records =
+        DataTest::decoded(loadTestRecords(m_folder->nativePath()));
     QVERIFY(records.has_value());
     QVERIFY(records->empty());
 
@@ -157,7 +178,8 @@ void ResultsFileTest::countZeroIsAnEmptyList()
 void ResultsFileTest::trailingBytesAreIgnored()
 {
     QVERIFY(m_folder->write(FileName, hex("0100") + AnnBytes + hex("FFFF") + BoBytes));
-    QCOMPARE(DataTest::decoded(loadTestRecords(m_folder->nativePath())), std::optional(std::vector<TestRecord>{ann()}));
+    QCOMPARE(DataTest::decoded(loadTestRecords(m_folder->nativePath())),
+             std::optional(std::vector<TestRecord>{ann()}));
 }
 
 void ResultsFileTest::removeKeepsTheOthersByteForByte_data()
@@ -311,10 +333,13 @@ void ResultsFileTest::tooManyWrongAnswersAreRefused()
 void ResultsFileTest::everyByteValueSurvivesLoadAndAppend()
 {
     const QByteArray all = QByteArray::fromStdString(DataTest::allNonZeroBytes());
-    const QByteArray fixture = hex("0100") + hex("01000000") + all.left(127) + '\0' + all.mid(127) + '\0' + all
-                               + '\0' + hex("00000000" "0000");
+    const QByteArray fixture = hex("0100") + hex("01000000") + all.left(127) + '\0' + all.mid(127) + '\0'
+                               + all + '\0'
+                               + hex("00000000"
+                                     "0000");
     QVERIFY(m_folder->write(FileName, fixture));
-    const std::optional<std::vector<TestRecord>> records = DataTest::decoded(loadTestRecords(m_folder->nativePath()));
+    const std::optional<std::vector<TestRecord>> records =
+        DataTest::decoded(loadTestRecords(m_folder->nativePath()));
     QVERIFY(records.has_value());
     QCOMPARE(records->size(), 1u);
 
@@ -332,15 +357,23 @@ void ResultsFileTest::damagedFile_data()
 
     QTest::newRow("one byte") << hex("01") << quint64{0} << QByteArray("too short");
     QTest::newRow("negative count") << hex("FFFF") + AnnBytes << quint64{0} << QByteArray("negative");
-    QTest::newRow("count without records") << hex("0100") << quint64{2} << QByteArray("ends after 0 of the 1");
+    QTest::newRow("count without records")
+        << hex("0100") << quint64{2} << QByteArray("ends after 0 of the 1");
     QTest::newRow("huge count") << hex("FF7F") + AnnBytes + BoBytes << quint64{59}
                                 << QByteArray("ends after 2 of the 32767");
-    QTest::newRow("employee number cut") << hex("0100" "40E2") << quint64{2} << QByteArray("ends inside record 1");
-    QTest::newRow("text without zero byte") << hex("0100" "40E20100" "416E6E") << quint64{6}
-                                            << QByteArray("no terminating zero byte");
-    QTest::newRow("negative wrong count") << hex("0200") + AnnBytes + BoBytes.left(24) + hex("FFFF") << quint64{57}
-                                          << QByteArray("negative number of wrong answers");
-    QTest::newRow("wrong answers past the end") << hex("0100") + AnnBytes.left(25) + hex("0300" "0000" "0400")
+    QTest::newRow("employee number cut") << hex("0100"
+                                                "40E2")
+                                         << quint64{2} << QByteArray("ends inside record 1");
+    QTest::newRow("text without zero byte") << hex("0100"
+                                                   "40E20100"
+                                                   "416E6E")
+                                            << quint64{6} << QByteArray("no terminating zero byte");
+    QTest::newRow("negative wrong count") << hex("0200") + AnnBytes + BoBytes.left(24) + hex("FFFF")
+                                          << quint64{57} << QByteArray("negative number of wrong answers");
+    QTest::newRow("wrong answers past the end") << hex("0100") + AnnBytes.left(25)
+                                                       + hex("0300"
+                                                             "0000"
+                                                             "0400")
                                                 << quint64{27} << QByteArray("run past the end");
 }
 
@@ -357,8 +390,8 @@ void ResultsFileTest::damagedFile()
     } catch (const DamagedFileError &error) {
         QCOMPARE(error.offset(), offset);
         const QByteArray message(error.what());
-        QVERIFY2(message.startsWith(QByteArray::fromStdString(m_folder->nativeFilePath(FileName)
-                                                              + " is damaged at byte " + std::to_string(offset))),
+        QVERIFY2(message.startsWith(QByteArray::fromStdString(
+                     m_folder->nativeFilePath(FileName) + " is damaged at byte " + std::to_string(offset))),
                  message.constData());
         QVERIFY2(message.contains(problem), message.constData());
     }
@@ -403,7 +436,8 @@ void ResultsFileTest::sparseFileCostsOnlyItsRecords()
     appendTestRecord(m_folder->nativePath(), ann());
     QCOMPARE(m_folder->read(FileName), hex("0300") + AnnBytes + BoBytes + AnnBytes);
 
-    QVERIFY2(peakMemoryKilobytes() - before < 64 * 1024, "reading the records took memory for the whole file");
+    QVERIFY2(peakMemoryKilobytes() - before < 64 * 1024,
+             "reading the records took memory for the whole file");
 }
 
 QTEST_GUILESS_MAIN(ResultsFileTest)

@@ -106,7 +106,8 @@ bool isWhole(const TestRecordList &records)
 {
     std::set<std::int32_t> seen;
     for (const TestRecord &record : records.records()) {
-        if (!seen.insert(record.employeeNumber).second || record != Robustness::sampleRecord(record.employeeNumber)) {
+        if (!seen.insert(record.employeeNumber).second
+            || record != Robustness::sampleRecord(record.employeeNumber)) {
             std::fprintf(stderr, "read: record %d is damaged or there twice\n", record.employeeNumber);
             return false;
         }

@@ -50,22 +50,32 @@ void DataFolderTest::setting_data()
     QTest::addColumn<QString>("folder");  // empty: the programs' own folder
     QTest::addColumn<QString>("problem"); // part of the reason; empty when the setting is used
 
-    QTest::newRow("no setting") << QByteArray() << 0644 << false << "" << "";
-    QTest::newRow("one line") << QByteArray("/srv/exam data\n") << 0644 << false << "/srv/exam data" << "";
-    QTest::newRow("no line end") << QByteArray("/srv/exam") << 0600 << false << "/srv/exam" << "";
-    QTest::newRow("relative path") << QByteArray("exam\n") << 0644 << false << "" << "absolute path";
-    QTest::newRow("empty") << QByteArray("") << 0644 << false << "" << "absolute path";
-    QTest::newRow("two lines") << QByteArray("/srv/a\n/srv/b\n") << 0644 << false << "" << "one line";
-    QTest::newRow("zero byte") << QByteArray("/srv/a\0b", 8) << 0644 << false << "" << "one line";
-    QTest::newRow("too long") << "/" + QByteArray(5000, 'a') << 0644 << false << "" << "too long";
+    QTest::newRow("no setting") << QByteArray() << 0644 << false << ""
+                                << "";
+    QTest::newRow("one line") << QByteArray("/srv/exam data\n") << 0644 << false << "/srv/exam data"
+                              << "";
+    QTest::newRow("no line end") << QByteArray("/srv/exam") << 0600 << false << "/srv/exam"
+                                 << "";
+    QTest::newRow("relative path") << QByteArray("exam\n") << 0644 << false << ""
+                                   << "absolute path";
+    QTest::newRow("empty") << QByteArray("") << 0644 << false << ""
+                           << "absolute path";
+    QTest::newRow("two lines") << QByteArray("/srv/a\n/srv/b\n") << 0644 << false << ""
+                               << "one line";
+    QTest::newRow("zero byte") << QByteArray("/srv/a\0b", 8) << 0644 << false << ""
+                               << "one line";
+    QTest::newRow("too long") << "/" + QByteArray(5000, 'a') << 0644 << false << ""
+                              << "too long";
     QTest::newRow("writable by the group") << QByteArray("/srv/exam\n") << 0664 << false << ""
                                            << "users other than root can change it";
     QTest::newRow("writable by all") << QByteArray("/srv/exam\n") << 0646 << false << ""
                                      << "users other than root can change it";
     QTest::newRow("another user's") << QByteArray("/srv/exam\n") << 0644 << true << ""
                                     << "users other than root can change it";
-    QTest::newRow("symbolic link") << QByteArray("<link>") << 0644 << false << "" << "symbolic link";
-    QTest::newRow("a folder") << QByteArray("<dir>") << 0755 << false << "" << "not a plain file";
+    QTest::newRow("symbolic link") << QByteArray("<link>") << 0644 << false << ""
+                                   << "symbolic link";
+    QTest::newRow("a folder") << QByteArray("<dir>") << 0755 << false << ""
+                              << "not a plain file";
 }
 
 // The setting is used only when nobody but root or the programs' owner can change it and it
@@ -113,17 +123,22 @@ void DataFolderTest::unsafeFolder_data()
     QTest::addColumn<QString>("reason"); // part of the reason; empty when safe
 
     QTest::newRow("plain") << 0755 << 0755 << "" << 0 << false << "";
-    QTest::newRow("group may change it") << 0755 << 0775 << "" << 0 << false << "programs can be changed by its group";
-    QTest::newRow("all may change it") << 0755 << 0757 << "" << 0 << false << "programs can be changed by every user";
-    QTest::newRow("sticky, open to all") << 0755 << 01777 << "" << 0 << false << "programs can be changed by every user";
-    QTest::newRow("plugin folder open to all") << 0755 << 0755 << "platforms/" << 0777 << false
-                                               << "platforms can be changed by every user";
-    QTest::newRow("qt.conf open to the group") << 0755 << 0755 << "qt.conf" << 0664 << false
-                                               << "qt.conf can be changed by its group";
+    QTest::newRow("group may change it")
+        << 0755 << 0775 << "" << 0 << false << "programs can be changed by its group";
+    QTest::newRow("all may change it")
+        << 0755 << 0757 << "" << 0 << false << "programs can be changed by every user";
+    QTest::newRow("sticky, open to all")
+        << 0755 << 01777 << "" << 0 << false << "programs can be changed by every user";
+    QTest::newRow("plugin folder open to all")
+        << 0755 << 0755 << "platforms/" << 0777 << false << "platforms can be changed by every user";
+    QTest::newRow("qt.conf open to the group")
+        << 0755 << 0755 << "qt.conf" << 0664 << false << "qt.conf can be changed by its group";
     QTest::newRow("data file open to the group") << 0755 << 0755 << "teststaken.dat" << 0666 << false << "";
-    QTest::newRow("folder above open to all") << 0777 << 0755 << "" << 0 << false << "can be changed by every user";
+    QTest::newRow("folder above open to all")
+        << 0777 << 0755 << "" << 0 << false << "can be changed by every user";
     QTest::newRow("folder above sticky") << 01777 << 0755 << "" << 0 << false << "";
-    QTest::newRow("another user's folder") << 0755 << 0755 << "" << 0 << true << "programs belongs to another user";
+    QTest::newRow("another user's folder")
+        << 0755 << 0755 << "" << 0 << true << "programs belongs to another user";
 }
 
 // What Qt reads from the programs' folder must be nobody else's to change.
@@ -141,7 +156,8 @@ void DataFolderTest::unsafeFolder()
     TestFolder base;
     const std::string baseReason = DataFolder::unsafeFolderReason(base.nativePath());
     if (!baseReason.empty())
-        QSKIP(qPrintable(QStringLiteral("the temporary folder itself is not safe: %1").arg(QString::fromStdString(baseReason))));
+        QSKIP(qPrintable(QStringLiteral("the temporary folder itself is not safe: %1")
+                             .arg(QString::fromStdString(baseReason))));
     const QString above = base.filePath(QStringLiteral("above"));
     const QString programs = above + QStringLiteral("/programs");
     QVERIFY(QDir().mkpath(programs));

@@ -64,7 +64,10 @@ struct stat statusOf(const QString &path)
 // Sets the umask for one test and puts the old one back.
 class Umask {
 public:
-    explicit Umask(mode_t mask) : m_old(::umask(mask)) {}
+    explicit Umask(mode_t mask)
+        : m_old(::umask(mask))
+    {
+    }
     Umask(const Umask &) = delete;
     Umask &operator=(const Umask &) = delete;
     ~Umask() { ::umask(m_old); }
@@ -94,8 +97,8 @@ void PermissionsTest::newFileGetsFolderBits_data()
     QTest::addColumn<int>("operation");
     QTest::addColumn<int>("folderMode");
 
-    for (const auto &[name, operation] : {std::pair{"first bank", Operation::SaveBank},
-                                          std::pair{"first result", Operation::Append}}) {
+    for (const auto &[name, operation] :
+         {std::pair{"first bank", Operation::SaveBank}, std::pair{"first result", Operation::Append}}) {
         for (const int mode : {02775, 0755, 0700, 0777, 0730}) {
             QTest::addRow("%s, folder %o", name, mode) << int(operation) << mode;
         }
@@ -126,8 +129,8 @@ void PermissionsTest::replacementKeepsPermissions_data()
     QTest::addColumn<int>("operation");
     QTest::addColumn<int>("fileMode");
 
-    for (const auto &[name, operation] : {std::pair{"bank saved", Operation::SaveBank},
-                                          std::pair{"result removed", Operation::Remove}}) {
+    for (const auto &[name, operation] :
+         {std::pair{"bank saved", Operation::SaveBank}, std::pair{"result removed", Operation::Remove}}) {
         for (const int mode : {0664, 0640, 0600, 0660}) {
             QTest::addRow("%s, file %o", name, mode) << int(operation) << mode;
         }

@@ -62,7 +62,8 @@ int main(int argc, char *argv[])
 {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     if (arguments.size() < 2) {
-        std::cerr << "usage: " << argv[0] << " append FOLDER NUMBER | remove FOLDER | save FOLDER | check FOLDER\n";
+        std::cerr << "usage: " << argv[0]
+                  << " append FOLDER NUMBER | remove FOLDER | save FOLDER | check FOLDER\n";
         return 2;
     }
     const std::string &command = arguments[0];

@@ -34,12 +34,12 @@ public:
 private:
     static void print(const QString &text)
     {
-        QTextStream(stdout) << "message: " << QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')) << Qt::endl;
+        QTextStream(stdout) << "message: " << QString(text).replace(QLatin1Char('\n'), QLatin1Char(' '))
+                            << Qt::endl;
     }
 };
 
-template <typename Control>
-Control *find(QWidget &window, const QString &name)
+template <typename Control> Control *find(QWidget &window, const QString &name)
 {
     auto *const control = window.findChild<Control *>(name);
     if (!control)
@@ -62,7 +62,8 @@ int takeExam(const QString &folder, const QString &number, Messages &messages)
         QTextStream(stdout) << "not started" << Qt::endl;
         return 3;
     }
-    const auto bank = ExamData::QuestionBankFile::loadQuestionBank(QFile::encodeName(folder).toStdString()).questions();
+    const auto bank =
+        ExamData::QuestionBankFile::loadQuestionBank(QFile::encodeName(folder).toStdString()).questions();
     for (const ExamData::QuestionRecord &question : bank) {
         find<QRadioButton>(window, QStringLiteral("Answer%1").arg(question.correctAnswer))->setChecked(true);
         go->click();

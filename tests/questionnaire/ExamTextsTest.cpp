@@ -1,5 +1,5 @@
-#include "ExamClock.h"
 #include "ExamTexts.h"
+#include "ExamClock.h"
 
 #include <QTest>
 
@@ -22,8 +22,8 @@ void ExamTextsTest::shortDate_data()
 
     QTest::newRow("en_US, year widened") << QLocale(QLocale::English, QLocale::UnitedStates) << "3/4/2024";
     QTest::newRow("de_DE, year widened") << QLocale(QLocale::German, QLocale::Germany) << "04.03.2024";
-    QTest::newRow("en_GB, four digits already") << QLocale(QLocale::English, QLocale::UnitedKingdom)
-                                                << "04/03/2024";
+    QTest::newRow("en_GB, four digits already")
+        << QLocale(QLocale::English, QLocale::UnitedKingdom) << "04/03/2024";
 }
 
 void ExamTextsTest::shortDate()
@@ -45,8 +45,8 @@ void ExamTextsTest::tickDifference_data()
     QTest::newRow("plain") << 1000 << 66400 << 65400;
     QTest::newRow("across the sign change") << largest - 100 << smallest + 99 << 200;
     QTest::newRow("across the 32-bit wrap") << -1 << 4 << 5;
-    QTest::newRow("resume: elapsed time taken off across the wrap") << 20000 << smallest + 10
-                                                                << largest - 19989;
+    QTest::newRow("resume: elapsed time taken off across the wrap")
+        << 20000 << smallest + 10 << largest - 19989;
 }
 
 void ExamTextsTest::tickDifference()

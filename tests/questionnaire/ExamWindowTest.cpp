@@ -1,5 +1,5 @@
-#include "ExamFakes.h"
 #include "ExamWindow.h"
+#include "ExamFakes.h"
 #include "FileSteps.h"
 #include "QuestionBankFile.h"
 #include "ResultsFile.h"
@@ -8,8 +8,8 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFontMetrics>
 #include <QFile>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -86,8 +86,7 @@ public:
     std::string folder() const { return directory.nativePath(); }
     QString filePath(const char *name) const { return directory.filePath(QString::fromLatin1(name)); }
 
-    template <typename Control>
-    Control *find(const QString &name)
+    template <typename Control> Control *find(const QString &name)
     {
         auto *const control = window.findChild<Control *>(name);
         if (!control)
@@ -234,7 +233,8 @@ void ExamWindowTest::signInScreen()
     QCOMPARE(exam.label(0)->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
     QCOMPARE(exam.label(1)->text(), "Please enter your 6-digit Employee Number in the space provided, "
                                     "and then select the GO button.");
-    QCOMPARE(exam.label(2)->text(), "If you do not wish to take the exam at this time, select the STOP button");
+    QCOMPARE(exam.label(2)->text(),
+             "If you do not wish to take the exam at this time, select the STOP button");
     QCOMPARE(exam.label(5)->text(), "Employee Last Name");
     QCOMPARE(exam.label(3)->font().family(), "Times New Roman");
     QCOMPARE(exam.label(3)->font().pointSize(), 12);
@@ -261,8 +261,8 @@ void ExamWindowTest::signInScreen()
     QCOMPARE(exam.box("Last")->accessibleName(), "Employee Last Name");
 
     QCOMPARE(QApplication::focusWidget(), exam.box("EmployeeNum"));
-    const std::array<QWidget *, 5> tabOrder{exam.box("First"), exam.box("Last"), exam.go(),
-                                            exam.stopEnd(), exam.box("EmployeeNum")};
+    const std::array<QWidget *, 5> tabOrder{exam.box("First"), exam.box("Last"), exam.go(), exam.stopEnd(),
+                                            exam.box("EmployeeNum")};
     for (QWidget *const next : tabOrder) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), next);
@@ -308,36 +308,62 @@ void ExamWindowTest::signIn_data()
     QTest::addColumn<QString>("message"); // empty when the sign-in succeeds
     QTest::addColumn<QString>("correct"); // the box that takes the focus after the message
 
-    QTest::newRow("five digits") << "12345" << "Ann" << "Lee" << NumberMessage << "EmployeeNum";
-    QTest::newRow("empty number") << "" << "Ann" << "Lee" << NumberMessage << "EmployeeNum";
-    QTest::newRow("letter inside") << "12a456" << "Ann" << "Lee" << NumberMessage << "EmployeeNum";
-    QTest::newRow("blank inside") << "12 456" << "Ann" << "Lee" << NumberMessage << "EmployeeNum";
-    QTest::newRow("digits of another script") << QString::fromUtf8("١٢٣٤٥٦") << "Ann" << "Lee"
-                                              << NumberMessage << "EmployeeNum";
-    QTest::newRow("wrong number and empty names") << "12a" << "" << "" << NumberMessage << "EmployeeNum";
-    QTest::newRow("empty first name") << "123456" << "" << "Lee" << NameMessage << "First";
-    QTest::newRow("empty last name") << "123456" << "Ann" << "" << NameMessage << "Last";
-    QTest::newRow("both names empty") << "123456" << "" << "" << NameMessage << "First";
+    QTest::newRow("five digits") << "12345"
+                                 << "Ann"
+                                 << "Lee" << NumberMessage << "EmployeeNum";
+    QTest::newRow("empty number") << ""
+                                  << "Ann"
+                                  << "Lee" << NumberMessage << "EmployeeNum";
+    QTest::newRow("letter inside") << "12a456"
+                                   << "Ann"
+                                   << "Lee" << NumberMessage << "EmployeeNum";
+    QTest::newRow("blank inside") << "12 456"
+                                  << "Ann"
+                                  << "Lee" << NumberMessage << "EmployeeNum";
+    QTest::newRow("digits of another script") << QString::fromUtf8("١٢٣٤٥٦") << "Ann"
+                                              << "Lee" << NumberMessage << "EmployeeNum";
+    QTest::newRow("wrong number and empty names") << "12a"
+                                                  << ""
+                                                  << "" << NumberMessage << "EmployeeNum";
+    QTest::newRow("empty first name") << "123456"
+                                      << ""
+                                      << "Lee" << NameMessage << "First";
+    QTest::newRow("empty last name") << "123456"
+                                     << "Ann"
+                                     << "" << NameMessage << "Last";
+    QTest::newRow("both names empty") << "123456"
+                                      << ""
+                                      << "" << NameMessage << "First";
     QTest::newRow("letters of another code page")
-        << "123456" << QString::fromUtf8("Łukasz") << QString::fromUtf8("Dvořák")
-        << unstorableMessage("“Ł”") << "First";
+        << "123456" << QString::fromUtf8("Łukasz") << QString::fromUtf8("Dvořák") << unstorableMessage("“Ł”")
+        << "First";
     QTest::newRow("each character once, in order")
-        << "123456" << "Ann" << QString::fromUtf8("→ř≥ř→") << unstorableMessage("“→”, “ř”, “≥”") << "Last";
+        << "123456"
+        << "Ann" << QString::fromUtf8("→ř≥ř→") << unstorableMessage("“→”, “ř”, “≥”") << "Last";
     QTest::newRow("emoji") << "123456" << QString::fromUtf8("Ann😀") << "Lee" << unstorableMessage("“😀”")
                            << "First";
-    QTest::newRow("tab") << "123456" << "Ann" << "Le\te" << unstorableMessage("U+0009") << "Last";
-    QTest::newRow("controls") << "123456" << QString::fromUtf8("A\x01\x07\x1b\x7f\u0081n")
-                              << "Lee" << unstorableMessage("U+0001, U+0007, U+001B, U+007F, U+0081")
-                              << "First";
-    QTest::newRow("all zeros") << "000000" << "Ann" << "Lee" << QString() << QString();
-    QTest::newRow("single blank first name") << "123456" << " " << "Lee" << QString() << QString();
-    QTest::newRow("seventh digit not taken") << "1234567" << "Ann" << "Lee" << QString() << QString();
-    QTest::newRow("longest names") << "654321" << "Maximilianussss" << "Oberhuber-Lange" << QString()
-                                   << QString();
-    QTest::newRow("one letter outside among letters inside") << "123456" << QString::fromUtf8("Zoë") << QString::fromUtf8("Šťa€")
-                                              << unstorableMessage("“ť”") << "Last";
-    QTest::newRow("accents the code page holds") << "123456" << QString::fromUtf8("Zoë")
-                                                 << QString::fromUtf8("Œuvre-Šmíd") << QString() << QString();
+    QTest::newRow("tab") << "123456"
+                         << "Ann"
+                         << "Le\te" << unstorableMessage("U+0009") << "Last";
+    QTest::newRow("controls") << "123456" << QString::fromUtf8("A\x01\x07\x1b\x7f\u0081n") << "Lee"
+                              << unstorableMessage("U+0001, U+0007, U+001B, U+007F, U+0081") << "First";
+    QTest::newRow("all zeros") << "000000"
+                               << "Ann"
+                               << "Lee" << QString() << QString();
+    QTest::newRow("single blank first name") << "123456"
+                                             << " "
+                                             << "Lee" << QString() << QString();
+    QTest::newRow("seventh digit not taken") << "1234567"
+                                             << "Ann"
+                                             << "Lee" << QString() << QString();
+    QTest::newRow("longest names") << "654321"
+                                   << "Maximilianussss"
+                                   << "Oberhuber-Lange" << QString() << QString();
+    QTest::newRow("one letter outside among letters inside")
+        << "123456" << QString::fromUtf8("Zoë") << QString::fromUtf8("Šťa€") << unstorableMessage("“ť”")
+        << "Last";
+    QTest::newRow("accents the code page holds")
+        << "123456" << QString::fromUtf8("Zoë") << QString::fromUtf8("Œuvre-Šmíd") << QString() << QString();
 }
 
 void ExamWindowTest::signIn()
@@ -449,7 +475,8 @@ void ExamWindowTest::examRoad_data()
     QTest::addColumn<int>("startTick");
 
     QTest::newRow("tick counter at 0") << 0;
-    QTest::newRow("counter turns negative during the exam") << std::numeric_limits<std::int32_t>::max() - 12000;
+    QTest::newRow("counter turns negative during the exam")
+        << std::numeric_limits<std::int32_t>::max() - 12000;
     QTest::newRow("counter wraps to 0 during the exam") << -12000;
 }
 
@@ -569,8 +596,14 @@ void ExamWindowTest::recordBytes()
     QCOMPARE(exam.go()->text(), "Exit");
     QFile file(exam.filePath(ExamData::ResultsFile::FileName));
     QVERIFY(file.open(QIODevice::ReadOnly));
-    const QByteArray expected = QByteArray::fromHex("0100" "7b000000" "416e6e00" "4c656500"
-                                                    "332f342f3230323400" "91820b00" "0100" "0100");
+    const QByteArray expected = QByteArray::fromHex("0100"
+                                                    "7b000000"
+                                                    "416e6e00"
+                                                    "4c656500"
+                                                    "332f342f3230323400"
+                                                    "91820b00"
+                                                    "0100"
+                                                    "0100");
     QCOMPARE(file.readAll().toHex(' '), expected.toHex(' '));
     file.close();
 
@@ -635,19 +668,28 @@ void ExamWindowTest::unusableBank_data()
     QTest::addColumn<QByteArray>("bank"); // null: no file; "dir": a folder in the file's place
     QTest::addColumn<QString>("problem");
 
-    const QByteArray question = QByteArray::fromHex("0100" "61" "0100" "62" "0100" "63" "0100" "64" "0100" "65");
+    const QByteArray question = QByteArray::fromHex("0100"
+                                                    "61"
+                                                    "0100"
+                                                    "62"
+                                                    "0100"
+                                                    "63"
+                                                    "0100"
+                                                    "64"
+                                                    "0100"
+                                                    "65");
     QTest::newRow("no file") << QByteArray() << "The question bank holds no questions";
     QTest::newRow("no questions") << QByteArray::fromHex("0000") << "The question bank holds no questions";
-    QTest::newRow("fewer records than counted") << QByteArray::fromHex("0200") + question + '\x01'
-                                                << "The question bank could not be read";
-    QTest::newRow("text past the end") << QByteArray::fromHex("01001000616263")
-                                       << "The question bank could not be read";
+    QTest::newRow("fewer records than counted")
+        << QByteArray::fromHex("0200") + question + '\x01' << "The question bank could not be read";
+    QTest::newRow("text past the end")
+        << QByteArray::fromHex("01001000616263") << "The question bank could not be read";
     QTest::newRow("negative count") << QByteArray::fromHex("ffff") << "The question bank could not be read";
     QTest::newRow("unreadable") << QByteArray("dir") << "The question bank could not be read";
-    QTest::newRow("correct answer outside the four") << QByteArray::fromHex("0200") + question + '\x03'
-                                                            + question + '\x04'
-                                                     << "Question 2 of the question bank has no valid "
-                                                        "correct answer";
+    QTest::newRow("correct answer outside the four")
+        << QByteArray::fromHex("0200") + question + '\x03' + question + '\x04'
+        << "Question 2 of the question bank has no valid "
+           "correct answer";
 }
 
 // The sign-in is refused with the reason, and works once the bank is mended.
@@ -704,11 +746,13 @@ void ExamWindowTest::resultCannotBeRecorded()
     Exam exam;
     if (resultsPresent)
         ExamData::ResultsFile::appendTestRecord(exam.folder(), TestRecord{1, "A", "B", "1/1/2024", 1000, {}});
-    const std::string refusedPath =
-        refused.isEmpty() ? exam.directory.nativePath() : exam.directory.nativeFilePath(QStringLiteral("teststaken.dat"));
-    ExamData::FileSteps::setHook([refusedPath, error](ExamData::FileSteps::Step step, const std::string &path) {
-        return step == ExamData::FileSteps::Step::Open && path == refusedPath ? error : 0;
-    });
+    const std::string refusedPath = refused.isEmpty()
+                                        ? exam.directory.nativePath()
+                                        : exam.directory.nativeFilePath(QStringLiteral("teststaken.dat"));
+    ExamData::FileSteps::setHook(
+        [refusedPath, error](ExamData::FileSteps::Step step, const std::string &path) {
+            return step == ExamData::FileSteps::Step::Open && path == refusedPath ? error : 0;
+        });
     exam.signIn(QStringLiteral("12a456"));
     exam.box("EmployeeNum")->clear();
     exam.signIn();
@@ -716,12 +760,13 @@ void ExamWindowTest::resultCannotBeRecorded()
     QCOMPARE(exam.messages.informed.size(), 2);
     QCOMPARE(exam.messages.informed.front(), NumberMessage);
     const QString message = exam.messages.informed.back();
-    QVERIFY2(message.startsWith(QStringLiteral("The exam cannot start, because your result could not be saved: "))
-                 && message.contains(QString::fromStdString(refusedPath))
-                 && message.contains(QString::fromLocal8Bit(std::strerror(error)))
-                 && message.contains(QStringLiteral("kept in the folder %1;").arg(exam.directory.path()))
-                 && message.contains(QStringLiteral("administrator can give you access")),
-             qPrintable(message));
+    QVERIFY2(
+        message.startsWith(QStringLiteral("The exam cannot start, because your result could not be saved: "))
+            && message.contains(QString::fromStdString(refusedPath))
+            && message.contains(QString::fromLocal8Bit(std::strerror(error)))
+            && message.contains(QStringLiteral("kept in the folder %1;").arg(exam.directory.path()))
+            && message.contains(QStringLiteral("administrator can give you access")),
+        qPrintable(message));
     QCOMPARE(exam.go()->text(), "Go");
     QVERIFY(exam.box("Last")->isVisible());
     QVERIFY(!exam.displayTime()->isActive());
@@ -901,7 +946,8 @@ void ExamWindowTest::flatColouredButtons()
     Exam exam;
     QVERIFY(QTest::qWaitForWindowExposed(&exam.window));
     exam.window.setFocus();
-    for (const auto &[button, colour] : {std::pair{exam.go(), qRgb(0, 255, 0)}, std::pair{exam.stopEnd(), qRgb(255, 0, 0)}}) {
+    for (const auto &[button, colour] :
+         {std::pair{exam.go(), qRgb(0, 255, 0)}, std::pair{exam.stopEnd(), qRgb(255, 0, 0)}}) {
         const QImage face = button->grab().toImage();
         const int middle = face.height() / 2;
         for (const QPoint at : {QPoint(2, middle), QPoint(face.width() - 3, middle),
@@ -931,7 +977,8 @@ void ExamWindowTest::longTexts()
 
     Exam exam;
     std::vector<QuestionRecord> bank = numberedBank(1);
-    const QString text = QStringLiteral("Which of these & other drugs is taken once a day? ").repeated(10).left(length);
+    const QString text =
+        QStringLiteral("Which of these & other drugs is taken once a day? ").repeated(10).left(length);
     bank[0].questionText = text.toStdString();
     bank[0].answerText[static_cast<std::size_t>(answer)] = text.toStdString();
     ExamData::QuestionBankFile::saveQuestionBank(exam.folder(), bank);
@@ -947,7 +994,7 @@ void ExamWindowTest::longTexts()
 
     QRadioButton *const option = exam.answer(answer);
     const int indicator = option->style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth)
-        + option->style()->pixelMetric(QStyle::PM_RadioButtonLabelSpacing);
+                          + option->style()->pixelMetric(QStyle::PM_RadioButtonLabelSpacing);
     const int room = (answer == 3 ? exam.go()->x() : exam.window.width()) - option->x() - indicator;
     const bool answerFits = option->fontMetrics().horizontalAdvance(text) <= room;
     QString shown = option->text();

@@ -1,6 +1,6 @@
 #include "EditorWindow.h"
-#include "FileSteps.h"
 #include "FakeMessages.h"
+#include "FileSteps.h"
 #include "QuestionRecord.h"
 #include "TestFolder.h"
 #include "Twips.h"
@@ -58,7 +58,8 @@ QByteArray bankBytes(const Bank &bank)
 QuestionRecord numbered(int number)
 {
     const std::string prefix = std::to_string(number);
-    return QuestionRecord{"Q" + prefix,
+    return QuestionRecord{
+        "Q" + prefix,
         {"A" + prefix + ".1", "A" + prefix + ".2", "A" + prefix + ".3", "A" + prefix + ".4"},
         static_cast<std::uint8_t>((number + 1) % 4)};
 }
@@ -104,15 +105,9 @@ public:
         }
     }
 
-    QComboBox *questionList()
-    {
-        return window.findChild<QComboBox *>(QStringLiteral("QuestionList"));
-    }
+    QComboBox *questionList() { return window.findChild<QComboBox *>(QStringLiteral("QuestionList")); }
 
-    QLineEdit *box(int index)
-    {
-        return window.findChild<QLineEdit *>(QStringLiteral("Answer%1").arg(index));
-    }
+    QLineEdit *box(int index) { return window.findChild<QLineEdit *>(QStringLiteral("Answer%1").arg(index)); }
 
     QRadioButton *option(int index)
     {
@@ -239,7 +234,6 @@ private slots:
 private:
     QByteArray bankFile() const;
 
-
     std::unique_ptr<TestFolder> m_folder;
     FakeMessages m_messenger;
 };
@@ -276,24 +270,42 @@ void EditorWindowTest::layout_data()
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QRect>("geometry");
 
-    QTest::newRow("QuestionLabel0") << "QuestionLabel0" << "Question #:" << Twips::rect(0, 0, 1095, 375);
-    QTest::newRow("QuestionList") << "QuestionList" << "" << Twips::rect(840, 0, 615, 315);
-    QTest::newRow("AddQuestion") << "AddQuestion" << "Add Question" << Twips::rect(1440, 0, 1215, 375);
-    QTest::newRow("DeleteQuestion") << "DeleteQuestion" << "Delete Last Ques." << Twips::rect(2640, 0, 1575, 375);
-    QTest::newRow("QuestionLabel1") << "QuestionLabel1" << "Question" << Twips::rect(0, 480, 855, 255);
-    QTest::newRow("Answer0") << "Answer0" << "" << Twips::rect(840, 480, 3015, 285);
-    QTest::newRow("QuestionLabel2") << "QuestionLabel2" << "Answer 1:" << Twips::rect(0, 960, 855, 255);
-    QTest::newRow("Answer1") << "Answer1" << "" << Twips::rect(840, 960, 3015, 285);
-    QTest::newRow("CorrectAnswerLabel0") << "CorrectAnswerLabel0" << "Option1" << Twips::rect(3960, 960, 255, 255);
-    QTest::newRow("QuestionLabel3") << "QuestionLabel3" << "Answer 2:" << Twips::rect(0, 1440, 855, 255);
-    QTest::newRow("Answer2") << "Answer2" << "" << Twips::rect(840, 1440, 3015, 285);
-    QTest::newRow("CorrectAnswerLabel1") << "CorrectAnswerLabel1" << "Option1" << Twips::rect(3960, 1440, 255, 255);
-    QTest::newRow("QuestionLabel4") << "QuestionLabel4" << "Answer 3:" << Twips::rect(0, 1920, 855, 255);
-    QTest::newRow("Answer3") << "Answer3" << "" << Twips::rect(840, 1920, 3015, 285);
-    QTest::newRow("CorrectAnswerLabel2") << "CorrectAnswerLabel2" << "Option1" << Twips::rect(3960, 1920, 255, 255);
-    QTest::newRow("QuestionLabel5") << "QuestionLabel5" << "Answer 4:" << Twips::rect(0, 2400, 855, 255);
-    QTest::newRow("Answer4") << "Answer4" << "" << Twips::rect(840, 2400, 3015, 285);
-    QTest::newRow("CorrectAnswerLabel3") << "CorrectAnswerLabel3" << "Option1" << Twips::rect(3960, 2400, 255, 255);
+    QTest::newRow("QuestionLabel0") << "QuestionLabel0"
+                                    << "Question #:" << Twips::rect(0, 0, 1095, 375);
+    QTest::newRow("QuestionList") << "QuestionList"
+                                  << "" << Twips::rect(840, 0, 615, 315);
+    QTest::newRow("AddQuestion") << "AddQuestion"
+                                 << "Add Question" << Twips::rect(1440, 0, 1215, 375);
+    QTest::newRow("DeleteQuestion") << "DeleteQuestion"
+                                    << "Delete Last Ques." << Twips::rect(2640, 0, 1575, 375);
+    QTest::newRow("QuestionLabel1") << "QuestionLabel1"
+                                    << "Question" << Twips::rect(0, 480, 855, 255);
+    QTest::newRow("Answer0") << "Answer0"
+                             << "" << Twips::rect(840, 480, 3015, 285);
+    QTest::newRow("QuestionLabel2") << "QuestionLabel2"
+                                    << "Answer 1:" << Twips::rect(0, 960, 855, 255);
+    QTest::newRow("Answer1") << "Answer1"
+                             << "" << Twips::rect(840, 960, 3015, 285);
+    QTest::newRow("CorrectAnswerLabel0") << "CorrectAnswerLabel0"
+                                         << "Option1" << Twips::rect(3960, 960, 255, 255);
+    QTest::newRow("QuestionLabel3") << "QuestionLabel3"
+                                    << "Answer 2:" << Twips::rect(0, 1440, 855, 255);
+    QTest::newRow("Answer2") << "Answer2"
+                             << "" << Twips::rect(840, 1440, 3015, 285);
+    QTest::newRow("CorrectAnswerLabel1") << "CorrectAnswerLabel1"
+                                         << "Option1" << Twips::rect(3960, 1440, 255, 255);
+    QTest::newRow("QuestionLabel4") << "QuestionLabel4"
+                                    << "Answer 3:" << Twips::rect(0, 1920, 855, 255);
+    QTest::newRow("Answer3") << "Answer3"
+                             << "" << Twips::rect(840, 1920, 3015, 285);
+    QTest::newRow("CorrectAnswerLabel2") << "CorrectAnswerLabel2"
+                                         << "Option1" << Twips::rect(3960, 1920, 255, 255);
+    QTest::newRow("QuestionLabel5") << "QuestionLabel5"
+                                    << "Answer 4:" << Twips::rect(0, 2400, 855, 255);
+    QTest::newRow("Answer4") << "Answer4"
+                             << "" << Twips::rect(840, 2400, 3015, 285);
+    QTest::newRow("CorrectAnswerLabel3") << "CorrectAnswerLabel3"
+                                         << "Option1" << Twips::rect(3960, 2400, 255, 255);
 }
 
 void EditorWindowTest::layout()
@@ -327,8 +339,10 @@ void EditorWindowTest::windowAtStart()
         QRadioButton *const option = editor.option(index);
         QStyleOptionButton styleOption;
         styleOption.initFrom(option);
-        const QRect caption = option->style()->subElementRect(QStyle::SE_RadioButtonContents, &styleOption, option);
-        QVERIFY2(caption.left() >= option->width(), qPrintable(QStringLiteral("caption starts at %1").arg(caption.left())));
+        const QRect caption =
+            option->style()->subElementRect(QStyle::SE_RadioButtonContents, &styleOption, option);
+        QVERIFY2(caption.left() >= option->width(),
+                 qPrintable(QStringLiteral("caption starts at %1").arg(caption.left())));
     }
 }
 
@@ -346,9 +360,9 @@ void EditorWindowTest::tabOrder()
     QVERIFY(start >= 0);
     order = order.mid(start) + order.first(start);
 
-    QCOMPARE(order,
-        QStringList({"AddQuestion", "Answer0", "Answer1", "Answer2", "Answer3", "Answer4", "CorrectAnswerLabel0",
-            "CorrectAnswerLabel1", "CorrectAnswerLabel2", "CorrectAnswerLabel3", "QuestionList", "DeleteQuestion"}));
+    QCOMPARE(order, QStringList({"AddQuestion", "Answer0", "Answer1", "Answer2", "Answer3", "Answer4",
+                                 "CorrectAnswerLabel0", "CorrectAnswerLabel1", "CorrectAnswerLabel2",
+                                 "CorrectAnswerLabel3", "QuestionList", "DeleteQuestion"}));
 }
 
 void EditorWindowTest::accessibleNames_data()
@@ -356,12 +370,18 @@ void EditorWindowTest::accessibleNames_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("accessibleName");
 
-    QTest::newRow("QuestionList") << "QuestionList" << "Question #:";
-    QTest::newRow("Answer0") << "Answer0" << "Question";
-    QTest::newRow("Answer1") << "Answer1" << "Answer 1:";
-    QTest::newRow("Answer4") << "Answer4" << "Answer 4:";
-    QTest::newRow("CorrectAnswerLabel0") << "CorrectAnswerLabel0" << "Answer 1 is correct";
-    QTest::newRow("CorrectAnswerLabel3") << "CorrectAnswerLabel3" << "Answer 4 is correct";
+    QTest::newRow("QuestionList") << "QuestionList"
+                                  << "Question #:";
+    QTest::newRow("Answer0") << "Answer0"
+                             << "Question";
+    QTest::newRow("Answer1") << "Answer1"
+                             << "Answer 1:";
+    QTest::newRow("Answer4") << "Answer4"
+                             << "Answer 4:";
+    QTest::newRow("CorrectAnswerLabel0") << "CorrectAnswerLabel0"
+                                         << "Answer 1 is correct";
+    QTest::newRow("CorrectAnswerLabel3") << "CorrectAnswerLabel3"
+                                         << "Answer 4 is correct";
 }
 
 void EditorWindowTest::accessibleNames()
@@ -393,7 +413,13 @@ void EditorWindowTest::openingWithoutFile()
     QVERIFY(editor.editingEnabled());
 
     QVERIFY(editor.window.close());
-    QCOMPARE(bankFile(), QByteArray::fromHex("0100" "0000" "0000" "0000" "0000" "0000" "00"));
+    QCOMPARE(bankFile(), QByteArray::fromHex("0100"
+                                             "0000"
+                                             "0000"
+                                             "0000"
+                                             "0000"
+                                             "0000"
+                                             "00"));
 }
 
 void EditorWindowTest::openingThreeQuestions()
@@ -502,7 +528,8 @@ void EditorWindowTest::listChangesSelectOnlyTheNewEntry()
     QVERIFY(m_folder->write(BankName, bankBytes(numberedBank(2))));
     Editor editor(*m_folder, m_messenger);
     QComboBox *const list = editor.questionList();
-    const QAbstractItemModelTester tester(list->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    const QAbstractItemModelTester tester(list->model(),
+                                          QAbstractItemModelTester::FailureReportingMode::QtTest);
     QSignalSpy clicks(list, &QComboBox::currentIndexChanged);
     editor.choose(1);
     clicks.clear();
@@ -752,13 +779,14 @@ void EditorWindowTest::saveFailureKeepsWindowOpen_data()
     QTest::addColumn<QString>("edit");
 
     using ExamData::FileSteps::Step;
-    QTest::newRow("read-only folder") << int(Step::Open) << EROFS << QString::fromLocal8Bit(std::strerror(EROFS))
-                                      << "Q1 edited";
+    QTest::newRow("read-only folder")
+        << int(Step::Open) << EROFS << QString::fromLocal8Bit(std::strerror(EROFS)) << "Q1 edited";
     QTest::newRow("disk full") << int(Step::Write) << ENOSPC << QString::fromLocal8Bit(std::strerror(ENOSPC))
                                << "Q1 edited";
-    QTest::newRow("replacing refused") << int(Step::Rename) << EACCES << QString::fromLocal8Bit(std::strerror(EACCES))
-                                       << "Q1 edited";
-    QTest::newRow("text too long for the file") << -1 << 0 << "questions.dat" << QString(40000, QLatin1Char('x'));
+    QTest::newRow("replacing refused")
+        << int(Step::Rename) << EACCES << QString::fromLocal8Bit(std::strerror(EACCES)) << "Q1 edited";
+    QTest::newRow("text too long for the file")
+        << -1 << 0 << "questions.dat" << QString(40000, QLatin1Char('x'));
 }
 
 // A bank that cannot be saved keeps the window open with every edit and the old file as it was;
@@ -775,9 +803,10 @@ void EditorWindowTest::saveFailureKeepsWindowOpen()
     Editor editor(*m_folder, m_messenger);
     editor.box(0)->setText(edit);
     if (failingStep >= 0) {
-        ExamData::FileSteps::setHook([failingStep, error](ExamData::FileSteps::Step step, const std::string &) {
-            return int(step) == failingStep ? error : 0;
-        });
+        ExamData::FileSteps::setHook(
+            [failingStep, error](ExamData::FileSteps::Step step, const std::string &) {
+                return int(step) == failingStep ? error : 0;
+            });
     }
 
     QVERIFY(!editor.window.close());
@@ -823,8 +852,13 @@ void EditorWindowTest::unreadableBankIsLeftAlone_data()
 
     QTest::newRow("one byte") << QByteArray::fromHex("01") << false;
     QTest::newRow("negative count") << QByteArray::fromHex("ffff") << false;
-    QTest::newRow("count beyond the records") << QByteArray::fromHex("0200" "0000000000000000000000") << false;
-    QTest::newRow("text past the end") << QByteArray::fromHex("0100" "0500" "6162") << false;
+    QTest::newRow("count beyond the records") << QByteArray::fromHex("0200"
+                                                                     "0000000000000000000000")
+                                              << false;
+    QTest::newRow("text past the end") << QByteArray::fromHex("0100"
+                                                              "0500"
+                                                              "6162")
+                                       << false;
     QTest::newRow("file cannot be opened") << bankBytes(numberedBank(2)) << true;
 }
 

@@ -1,9 +1,9 @@
+#include "QuestionsMenu.h"
 #include "EditorWindow.h"
 #include "FakeFiles.h"
 #include "FakeMessages.h"
 #include "NamedAction.h"
 #include "QuestionBankFile.h"
-#include "QuestionsMenu.h"
 #include "TestFolder.h"
 
 #include <QAction>
@@ -72,9 +72,10 @@ void QuestionsMenuTest::contextMenu_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QKeySequence>("shortcut");
 
-    QTest::newRow("import") << "ImportQuestions" << "Import questions\u2026" << QKeySequence(QStringLiteral("Ctrl+I"));
-    QTest::newRow("export") << "ExportQuestions" << "Export questions\u2026"
-                            << QKeySequence(QStringLiteral("Ctrl+Shift+E"));
+    QTest::newRow("import") << "ImportQuestions"
+                            << "Import questions\u2026" << QKeySequence(QStringLiteral("Ctrl+I"));
+    QTest::newRow("export") << "ExportQuestions"
+                            << "Export questions\u2026" << QKeySequence(QStringLiteral("Ctrl+Shift+E"));
 }
 
 void QuestionsMenuTest::contextMenu()
@@ -163,7 +164,8 @@ void QuestionsMenuTest::exportBank()
     quizsmith.files.chosen = quizsmith.folder.filePath(QStringLiteral("bank.gift"));
     quizsmith.files.filterToChoose = GiftFilter;
     quizsmith.action(QStringLiteral("ExportQuestions"))->trigger();
-    QCOMPARE(quizsmith.folder.read(QStringLiteral("bank.gift")), QByteArray("First? {\n~edited\n=b\n~c\n~d\n}\n"));
+    QCOMPARE(quizsmith.folder.read(QStringLiteral("bank.gift")),
+             QByteArray("First? {\n~edited\n=b\n~c\n~d\n}\n"));
     QVERIFY(quizsmith.messages.informed.isEmpty());
 }
 

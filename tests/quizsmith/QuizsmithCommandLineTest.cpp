@@ -56,8 +56,8 @@ void QuizsmithCommandLineTest::exportBank_data()
 
     QTest::newRow("text form to a file") << QStringList{"--export", "bank.txt"} << "bank.txt" << StoredText;
     QTest::newRow("GIFT by the name") << QStringList{"--export", "bank.gift"} << "bank.gift" << StoredGift;
-    QTest::newRow("GIFT by the option") << QStringList{"--export", "bank.txt", "--format", "gift"} << "bank.txt"
-                                        << StoredGift;
+    QTest::newRow("GIFT by the option")
+        << QStringList{"--export", "bank.txt", "--format", "gift"} << "bank.txt" << StoredGift;
     QTest::newRow("standard output") << QStringList{"--export", "-"} << "" << StoredText;
 }
 
@@ -83,8 +83,8 @@ void QuizsmithCommandLineTest::importAppends_data()
 
     QTest::newRow("text form") << "new.txt" << StoredText;
     QTest::newRow("GIFT") << "new.gift" << StoredGift;
-    QTest::newRow("text form with a byte-order mark and CR LF") << "new.txt"
-                                                              << QByteArray("\xef\xbb\xbf" + StoredText).replace("\n", "\r\n");
+    QTest::newRow("text form with a byte-order mark and CR LF")
+        << "new.txt" << QByteArray("\xef\xbb\xbf" + StoredText).replace("\n", "\r\n");
 }
 
 // The questions go after those of the bank, which is saved.
@@ -121,17 +121,20 @@ void QuizsmithCommandLineTest::importRefused_data()
     QTest::addColumn<QStringList>("problems");
 
     QTest::newRow("every problem with its line")
-        << "new.txt" << QByteArray("Q: ok\n+ a\n- b\n- c\n- d\nQ: short\n+ a\nQ: \xc5\x81\n+ a\n- b\n- c\n- d\n")
+        << "new.txt"
+        << QByteArray("Q: ok\n+ a\n- b\n- c\n- d\nQ: short\n+ a\nQ: \xc5\x81\n+ a\n- b\n- c\n- d\n")
         << QStringList{"new.txt:6: the question has 1 answers instead of 4",
                        "new.txt:8: the text holds a character that Windows-1252 cannot store",
                        "Quizsmith: nothing imported because of the problems above (2 in new.txt)"};
     QTest::newRow("unsupported GIFT question")
         << "new.gift" << QByteArray("Ok {=a ~b ~c ~d}\n\nSky is blue {T}\n")
-        << QStringList{"new.gift:3: a true-false question or one of another kind",
-                       "Quizsmith: nothing imported: new.gift holds 1 questions of a kind the bank cannot hold "
-                       "(--skip-unsupported leaves them out)"};
+        << QStringList{
+               "new.gift:3: a true-false question or one of another kind",
+               "Quizsmith: nothing imported: new.gift holds 1 questions of a kind the bank cannot hold "
+               "(--skip-unsupported leaves them out)"};
     QTest::newRow("file missing") << "" << QByteArray()
-                                  << QStringList{"Quizsmith: new.txt cannot be read: No such file or directory"};
+                                  << QStringList{
+                                         "Quizsmith: new.txt cannot be read: No such file or directory"};
 }
 
 // A refused import names every problem and leaves the bank as it was.
@@ -146,7 +149,8 @@ void QuizsmithCommandLineTest::importRefused()
     const QByteArray before = bankBytes(folder);
     if (!file.isEmpty())
         QVERIFY(folder.write(file, text));
-    const auto run = folder.start({QStringLiteral("--import"), file.isEmpty() ? QStringLiteral("new.txt") : file});
+    const auto run =
+        folder.start({QStringLiteral("--import"), file.isEmpty() ? QStringLiteral("new.txt") : file});
     QCOMPARE(run.status, 1);
     QStringList lines = QString::fromUtf8(run.errors).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     lines.removeIf([](const QString &line) { return line.startsWith(QLatin1String("QStandardPaths:")); });
@@ -157,8 +161,10 @@ void QuizsmithCommandLineTest::importRefused()
 void QuizsmithCommandLineTest::skipUnsupported()
 {
     SuiteFolder folder(QStringLiteral(QUIZSMITH));
-    QVERIFY(folder.write(QStringLiteral("new.gift"), "Ok {=a ~b ~c ~d}\n\nSky is blue {T}\n\nToo {~a =b ~c ~d}\n"));
-    const auto run = folder.start({QStringLiteral("--import"), QStringLiteral("new.gift"), QStringLiteral("--skip-unsupported")});
+    QVERIFY(folder.write(QStringLiteral("new.gift"),
+                         "Ok {=a ~b ~c ~d}\n\nSky is blue {T}\n\nToo {~a =b ~c ~d}\n"));
+    const auto run = folder.start(
+        {QStringLiteral("--import"), QStringLiteral("new.gift"), QStringLiteral("--skip-unsupported")});
     QCOMPARE(run.status, 0);
     QVERIFY(run.errors.contains("new.gift:3: a true-false question"));
     const auto bank = ExamData::QuestionBankFile::loadQuestionBank(folder.nativePath()).questions();
@@ -174,13 +180,16 @@ void QuizsmithCommandLineTest::usage_data()
     QTest::addColumn<QString>("output");
     QTest::addColumn<QString>("reason");
 
-    QTest::newRow("help") << QStringList{"--help"} << 0 << "--skip-unsupported" << "";
-    QTest::newRow("version") << QStringList{"--version"} << 0 << "1.0.0" << "";
+    QTest::newRow("help") << QStringList{"--help"} << 0 << "--skip-unsupported"
+                          << "";
+    QTest::newRow("version") << QStringList{"--version"} << 0 << "1.0.0"
+                             << "";
     QTest::newRow("nothing to do") << QStringList{"--format", "gift"} << 1 << ""
                                    << "Quizsmith: nothing to do: give --import or --export (see --help)";
     QTest::newRow("unknown form") << QStringList{"--export", "x", "--format", "csv"} << 1 << ""
                                   << "Quizsmith: unknown format 'csv' (text or gift)";
-    QTest::newRow("unknown option") << QStringList{"--save"} << 1 << "" << "Quizsmith: Unknown option 'save'.";
+    QTest::newRow("unknown option") << QStringList{"--save"} << 1 << ""
+                                    << "Quizsmith: Unknown option 'save'.";
     QTest::newRow("export over the bank")
         << QStringList{"--export", "questions.dat"} << 1 << ""
         << "Quizsmith: questions.dat is not written: it is one of the exam suite's own files";

@@ -51,11 +51,13 @@ void ResultorCommandLineTest::csvFile()
 {
     SuiteFolder folder(QStringLiteral(RESULTOR));
     fill(folder, true);
-    const auto run = folder.start({QStringLiteral("--export-csv"), folder.filePath(QStringLiteral("out.csv"))});
+    const auto run =
+        folder.start({QStringLiteral("--export-csv"), folder.filePath(QStringLiteral("out.csv"))});
     QCOMPARE(run.status, 0);
     QVERIFY(run.output.isEmpty());
     QCOMPARE(folder.read(QStringLiteral("out.csv")), utf8Bom() + threeResultsCsv());
-    QCOMPARE(QDir(folder.path()).entryList({QStringLiteral("out.csv*")}, QDir::Files | QDir::Hidden).size(), 1);
+    QCOMPARE(QDir(folder.path()).entryList({QStringLiteral("out.csv*")}, QDir::Files | QDir::Hidden).size(),
+             1);
 }
 
 void ResultorCommandLineTest::csvStandardOutput()
@@ -96,10 +98,10 @@ void ResultorCommandLineTest::report()
     const auto run = folder.start({QStringLiteral("--report"), pdf});
     QCOMPARE(run.status, 0);
     const QString text = pdfText(pdf);
-    for (const char *expected :
-         {"Results recorded: 3", "Passed (more than 70 % answered correctly): 1 of 3", "Q1", "2 wrong (66.7 %)",
-          "Which organ clears creatinine?", "Caf\u00e9ine is which kind of drug?", "O'Brien, Jr., Zo\u00eb", "3/6/2024",
-          "1:02:05", "33.3333333333333", "not passed", "Page 1 of 2", "Page 2 of 2"})
+    for (const char *expected : {"Results recorded: 3", "Passed (more than 70 % answered correctly): 1 of 3",
+                                 "Q1", "2 wrong (66.7 %)", "Which organ clears creatinine?",
+                                 "Caf\u00e9ine is which kind of drug?", "O'Brien, Jr., Zo\u00eb", "3/6/2024",
+                                 "1:02:05", "33.3333333333333", "not passed", "Page 1 of 2", "Page 2 of 2"})
         QVERIFY2(text.contains(QString::fromUtf8(expected)), expected);
 }
 
@@ -110,8 +112,9 @@ void ResultorCommandLineTest::reportOfNoFiles()
     const QString pdf = folder.filePath(QStringLiteral("report.pdf"));
     QCOMPARE(folder.start({QStringLiteral("--report"), pdf}).status, 0);
     const QString text = pdfText(pdf);
-    for (const char *expected : {"Results recorded: 0", "There is no question bank, so there is nothing to draw.",
-                                 "There is no question bank, so no question can be named.", "Page 1 of 1"})
+    for (const char *expected :
+         {"Results recorded: 0", "There is no question bank, so there is nothing to draw.",
+          "There is no question bank, so no question can be named.", "Page 1 of 1"})
         QVERIFY2(text.contains(QString::fromUtf8(expected)), expected);
 }
 
@@ -120,12 +123,14 @@ void ResultorCommandLineTest::dataFilesNotOverwritten_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("reason");
 
-    QTest::newRow("CSV over the results") << QStringList{"--export-csv", "teststaken.dat"}
-                                          << "Resultor: teststaken.dat is not written: it is one of the exam suite's "
-                                             "own files";
-    QTest::newRow("report over the bank") << QStringList{"--report", "./questions.dat"}
-                                          << "Resultor: ./questions.dat is not written: it is one of the exam "
-                                             "suite's own files";
+    QTest::newRow("CSV over the results")
+        << QStringList{"--export-csv", "teststaken.dat"}
+        << "Resultor: teststaken.dat is not written: it is one of the exam suite's "
+           "own files";
+    QTest::newRow("report over the bank")
+        << QStringList{"--report", "./questions.dat"}
+        << "Resultor: ./questions.dat is not written: it is one of the exam "
+           "suite's own files";
 }
 
 // A name that a script got wrong costs no data file.
@@ -171,7 +176,8 @@ void ResultorCommandLineTest::dataFolderSetting()
     const QByteArray header = threeResultsCsv().left(threeResultsCsv().indexOf('\n') + 1);
     if (othersMayWrite) {
         QCOMPARE(run.output, header);
-        QVERIFY2(lastErrorLine(run.errors).startsWith(QStringLiteral("Resultor: the setting ")), run.errors.constData());
+        QVERIFY2(lastErrorLine(run.errors).startsWith(QStringLiteral("Resultor: the setting ")),
+                 run.errors.constData());
     } else {
         QVERIFY2(!run.errors.contains("Resultor:"), run.errors.constData());
         QCOMPARE(run.output, header + "654321,Bo,Kay,3/5/2024,60,0:01:00,0,,,\r\n");
@@ -197,15 +203,16 @@ void ResultorCommandLineTest::failures_data()
     QTest::addColumn<QString>("reason");
 
     const QByteArray none;
-    QTest::newRow("unknown option") << QStringList{"--delete"} << none << "Resultor: Unknown option 'delete'.";
+    QTest::newRow("unknown option") << QStringList{"--delete"} << none
+                                    << "Resultor: Unknown option 'delete'.";
     QTest::newRow("stray argument") << QStringList{"out.csv"} << none
                                     << "Resultor: unexpected argument 'out.csv' (see --help)";
-    QTest::newRow("no file after the option") << QStringList{"--export-csv"} << none
-                                              << "Resultor: Missing value after '--export-csv'.";
+    QTest::newRow("no file after the option")
+        << QStringList{"--export-csv"} << none << "Resultor: Missing value after '--export-csv'.";
     QTest::newRow("folder of the file missing") << QStringList{"--export-csv", "missing/out.csv"} << none
                                                 << "Resultor: missing/out.csv cannot be written: ";
-    QTest::newRow("damaged results file") << QStringList{"--report", "out.pdf"} << QByteArray::fromHex("0200")
-                                          << "Resultor: ";
+    QTest::newRow("damaged results file")
+        << QStringList{"--report", "out.pdf"} << QByteArray::fromHex("0200") << "Resultor: ";
 }
 
 // Every failure ends in a one-line reason and a status other than 0, and writes no file.

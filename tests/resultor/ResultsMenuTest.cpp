@@ -1,10 +1,10 @@
+#include "ResultsMenu.h"
 #include "FakeFiles.h"
 #include "FakeMessages.h"
 #include "NamedAction.h"
 #include "QuestionBankFile.h"
 #include "ResultsFile.h"
 #include "ResultsFixture.h"
-#include "ResultsMenu.h"
 #include "ResultsWindow.h"
 #include "TestFolder.h"
 
@@ -56,8 +56,10 @@ void ResultsMenuTest::contextMenu_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QKeySequence>("shortcut");
 
-    QTest::newRow("export") << "ExportResults" << "Export results\u2026" << QKeySequence(QStringLiteral("Ctrl+E"));
-    QTest::newRow("report") << "Report" << "Report\u2026" << QKeySequence(QStringLiteral("Ctrl+P"));
+    QTest::newRow("export") << "ExportResults"
+                            << "Export results\u2026" << QKeySequence(QStringLiteral("Ctrl+E"));
+    QTest::newRow("report") << "Report"
+                            << "Report\u2026" << QKeySequence(QStringLiteral("Ctrl+P"));
 }
 
 // A right click shows the window's actions, each with its shortcut.
@@ -105,7 +107,8 @@ void ResultsMenuTest::unwritable()
     resultor.files.chosen = resultor.folder.filePath(QStringLiteral("missing/results.csv"));
     resultor.action(QStringLiteral("ExportResults"))->trigger();
     QCOMPARE(resultor.messages.informed.size(), 1);
-    QVERIFY(resultor.messages.informed[0].startsWith(resultor.files.chosen + QStringLiteral(" cannot be written: ")));
+    QVERIFY(resultor.messages.informed[0].startsWith(resultor.files.chosen
+                                                     + QStringLiteral(" cannot be written: ")));
 }
 
 void ResultsMenuTest::report()

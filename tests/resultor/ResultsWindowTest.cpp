@@ -1,8 +1,8 @@
-#include "FileSteps.h"
-#include "FakeMessages.h"
-#include "TestFolder.h"
-#include "ResultsFile.h"
 #include "ResultsWindow.h"
+#include "FakeMessages.h"
+#include "FileSteps.h"
+#include "ResultsFile.h"
+#include "TestFolder.h"
 #include "TestRecord.h"
 
 #include <QApplication>
@@ -27,7 +27,7 @@ namespace {
 
 const QString Confirmation = QStringLiteral("Are you sure you want to delete this record?");
 
-const QStringList StartCaptions{"Employee Number", "Employee Name",         "Finish Date",
+const QStringList StartCaptions{"Employee Number", "Employee Name",          "Finish Date",
                                 "Total Time",      "Number Questions Wrong", "Questions Wrong :"};
 
 TestRecord record(std::int32_t number, std::vector<std::int16_t> wrong = {}, std::int32_t totalTime = 125400,
@@ -219,9 +219,10 @@ void ResultsWindowTest::opensEmpty()
 void ResultsWindowTest::layout()
 {
     Resultor resultor;
-    resultor.folder.append({record(7, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21,
-                              22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40},
-                          125400, "Maximiliana", "Featherstonehaugh")});
+    resultor.folder.append(
+        {record(7, {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20,
+                    21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40},
+                125400, "Maximiliana", "Featherstonehaugh")});
     const View &view = resultor.open();
 
     QCOMPARE(resultor.window().windowTitle(), QStringLiteral("Resultor"));
@@ -254,7 +255,8 @@ void ResultsWindowTest::tally_data()
     QTest::addColumn<Records>("records");
     QTest::addColumn<QStringList>("lines");
 
-    QTest::newRow("three records") << count(3) << Records{record(111111, {0}), record(222222, {0, 2}), record(12345)}
+    QTest::newRow("three records") << count(3)
+                                   << Records{record(111111, {0}), record(222222, {0, 2}), record(12345)}
                                    << QStringList{"Q1 - 2", "Q2 - 0", "Q3 - 1"};
     QTest::newRow("positions the bank does not have")
         << count(2) << Records{record(1, {-1, 1, 2, 32767})} << QStringList{"Q1 - 0", "Q2 - 1"};
@@ -297,7 +299,8 @@ void ResultsWindowTest::detailCaptions_data()
 
     QTest::newRow("number without leading zero") << record(12345) << 0 << "Employee Number : 12345";
     QTest::newRow("last name first") << record(1, {}, 0, "Ann", "Lee") << 1 << "Employee Name : Lee, Ann";
-    QTest::newRow("name beyond ASCII") << record(1, {}, 0, "Zoë", "Müller") << 1 << "Employee Name : Müller, Zoë";
+    QTest::newRow("name beyond ASCII")
+        << record(1, {}, 0, "Zoë", "Müller") << 1 << "Employee Name : Müller, Zoë";
     QTest::newRow("finish date as stored") << record(1) << 2 << "Finish Time : 3/4/2024";
     QTest::newRow("125400 ms") << record(1, {}, 125400) << 3 << "Total Time : 2:05";
     QTest::newRow("59999 ms truncated") << record(1, {}, 59999) << 3 << "Total Time : 0:59";
@@ -325,14 +328,17 @@ void ResultsWindowTest::detailCaptions()
 void ResultsWindowTest::selectingAnotherEntryReplacesAllCaptions()
 {
     Resultor resultor;
-    resultor.folder.append({record(123456, {0, 4, 6}, 125400, "Ann", "Lee"), record(654321, {}, 59999, "Bo", "Kay")});
+    resultor.folder.append(
+        {record(123456, {0, 4, 6}, 125400, "Ann", "Lee"), record(654321, {}, 59999, "Bo", "Kay")});
     const View &view = resultor.open();
     resultor.window().show();
 
-    const QStringList first{"Employee Number : 123456", "Employee Name : Lee, Ann", "Finish Time : 3/4/2024",
-                            "Total Time : 2:05",        "Number Questions Wrong : 3", "Questions Wrong : 1, 5, 7"};
-    const QStringList second{"Employee Number : 654321", "Employee Name : Kay, Bo",    "Finish Time : 3/4/2024",
-                             "Total Time : 0:59",        "Number Questions Wrong : 0", "Questions Wrong : "};
+    const QStringList first{"Employee Number : 123456",   "Employee Name : Lee, Ann",
+                            "Finish Time : 3/4/2024",     "Total Time : 2:05",
+                            "Number Questions Wrong : 3", "Questions Wrong : 1, 5, 7"};
+    const QStringList second{"Employee Number : 654321",   "Employee Name : Kay, Bo",
+                             "Finish Time : 3/4/2024",     "Total Time : 0:59",
+                             "Number Questions Wrong : 0", "Questions Wrong : "};
     QCOMPARE(view.captions(), first);
 
     QTest::keyClick(view.box, Qt::Key_Down);
@@ -372,7 +378,8 @@ void ResultsWindowTest::damagedResultsFile_data()
 {
     QTest::addColumn<QByteArray>("results");
     QTest::newRow("negative count") << count(-2);
-    QTest::newRow("fewer records than the count") << count(2) + QByteArray::fromHex("01000000 416e6e00 4c656500 6400 00000000 0000");
+    QTest::newRow("fewer records than the count")
+        << count(2) + QByteArray::fromHex("01000000 416e6e00 4c656500 6400 00000000 0000");
     QTest::newRow("text without its end") << count(1) + QByteArray::fromHex("01000000 416e6e");
 }
 
@@ -430,10 +437,12 @@ void ResultsWindowTest::deleteRecord_data()
     QTest::addColumn<Records>("remaining");
     QTest::addColumn<QStringList>("lines");
 
-    QTest::newRow("first") << count(3) << 0 << Records{Three[1], Three[2]} << QStringList{"Q1 - 1", "Q2 - 1", "Q3 - 1"};
-    QTest::newRow("middle") << count(3) << 1 << Records{Three[0], Three[2]} << QStringList{"Q1 - 1", "Q2 - 1", "Q3 - 0"};
-    QTest::newRow("last selects the first") << count(3) << 2 << Records{Three[0], Three[1]}
-                                            << QStringList{"Q1 - 2", "Q2 - 0", "Q3 - 1"};
+    QTest::newRow("first") << count(3) << 0 << Records{Three[1], Three[2]}
+                           << QStringList{"Q1 - 1", "Q2 - 1", "Q3 - 1"};
+    QTest::newRow("middle") << count(3) << 1 << Records{Three[0], Three[2]}
+                            << QStringList{"Q1 - 1", "Q2 - 1", "Q3 - 0"};
+    QTest::newRow("last selects the first")
+        << count(3) << 2 << Records{Three[0], Three[1]} << QStringList{"Q1 - 2", "Q2 - 0", "Q3 - 1"};
     QTest::newRow("no question bank") << QByteArray() << 0 << Records{Three[1], Three[2]} << QStringList{};
 }
 
@@ -576,7 +585,8 @@ void ResultsWindowTest::fileSystemErrorDuringRemoval()
     view.box->setCurrentIndex(2);
 
     using ExamData::FileSteps::Step;
-    ExamData::FileSteps::setHook([](Step step, const std::string &) { return step == Step::Rename ? EIO : 0; });
+    ExamData::FileSteps::setHook(
+        [](Step step, const std::string &) { return step == Step::Rename ? EIO : 0; });
     view.Delete->click();
     ExamData::FileSteps::setHook({});
 

@@ -258,13 +258,15 @@ void ConcurrencyStressTest::appendAndRemove()
     for (int appender = 1; appender <= appenders; ++appender) {
         for (int index = 0; index < appendsEach; ++index) {
             const int number = appendedNumber(appender, index);
-            QVERIFY2(present.contains(number) != removed.contains(number), "appended records stay until removed");
+            QVERIFY2(present.contains(number) != removed.contains(number),
+                     "appended records stay until removed");
         }
     }
     QCOMPARE(records->size(), static_cast<std::size_t>(appenders * appendsEach - removed.size()));
     QVERIFY(!readBytes(folder, ResultsFile::TemporaryFileName));
 
-    qInfo("%d processes: %d appends and %d removals (%d refused as moved, %d loads) in %lld ms, %zu records left",
+    qInfo("%d processes: %d appends and %d removals (%d refused as moved, %d loads) in %lld ms, %zu records "
+          "left",
           appenders + removers, appenders * appendsEach, removers * removalsEach, totals.moved, totals.loads,
           static_cast<long long>(elapsed), records->size());
 }

@@ -57,7 +57,8 @@ void appendSamples(const std::string &folder, int count)
 const std::vector<Scenario> &scenarios()
 {
     static const std::vector<Scenario> Scenarios{
-        {"save over a bank", Operation::Save, [](const std::string &f) { QuestionBankFile::saveQuestionBank(f, OldBank); },
+        {"save over a bank", Operation::Save,
+         [](const std::string &f) { QuestionBankFile::saveQuestionBank(f, OldBank); },
          [](const std::string &f) { QuestionBankFile::saveQuestionBank(f, NewBank); }},
         {"save a first bank", Operation::Save, [](const std::string &) {},
          [](const std::string &f) { QuestionBankFile::saveQuestionBank(f, NewBank); }},
@@ -129,7 +130,8 @@ void checkFollowUp(Operation operation, const std::string &folder)
 bool isOldData(const Course &course, Operation operation, const QString &data)
 {
     const bool firstAppend = operation == Operation::Append && !course.oldBytes;
-    return data == course.oldData || (firstAppend && data == describe(std::optional(std::vector<TestRecord>{})));
+    return data == course.oldData
+           || (firstAppend && data == describe(std::optional(std::vector<TestRecord>{})));
 }
 
 // The folder after a failed operation: the old data files, byte for byte, and no new file. A
@@ -190,9 +192,10 @@ Course FaultSweepTest::learn(const Scenario &scenario)
     {
         ScopedHook hook([&](Step step, const std::string &path) {
             const std::string name = path.substr(path.rfind('/') + 1);
-            course.steps.emplace_back(step, path == folder                                        ? "folder"
-                                            : name == QuestionBankFile::temporaryFileName(getpid()) ? "temporary bank"
-                                                                                                    : name);
+            course.steps.emplace_back(step, path == folder ? "folder"
+                                            : name == QuestionBankFile::temporaryFileName(getpid())
+                                                ? "temporary bank"
+                                                : name);
             before.push_back(readBytes(folder, dataFile));
             return 0;
         });
@@ -227,8 +230,9 @@ void FaultSweepTest::stepRows(bool crash)
             if (!crash && isWrite(step))
                 faults.push_back(ENOSPC);
             for (const int fault : faults) {
-                const QByteArray name = QByteArray(scenarios()[s].name) + " / step " + QByteArray::number(int(k) + 1)
-                                        + ' ' + stepName(step) + ' ' + QByteArray::fromStdString(file) + " / "
+                const QByteArray name = QByteArray(scenarios()[s].name) + " / step "
+                                        + QByteArray::number(int(k) + 1) + ' ' + stepName(step) + ' '
+                                        + QByteArray::fromStdString(file) + " / "
                                         + (fault == CrashFault ? "crash" : strerrorname_np(fault));
                 QTest::newRow(name.constData()) << int(s) << int(k) << fault;
             }
@@ -334,8 +338,8 @@ void FaultSweepTest::cleanupTestCase()
     std::size_t steps = 0;
     for (const Course &course : m_courses)
         steps += course.steps.size();
-    qInfo("fault sweep: %zu steps of %zu scenarios; %d failures injected, %d crashes", steps, m_courses.size(),
-          m_failuresTried, m_crashesTried);
+    qInfo("fault sweep: %zu steps of %zu scenarios; %d failures injected, %d crashes", steps,
+          m_courses.size(), m_failuresTried, m_crashesTried);
 }
 
 QTEST_GUILESS_MAIN(FaultSweepTest)

@@ -55,7 +55,13 @@ void run(Operation operation, const std::string &folder)
 }
 
 // How the folder refuses to take the operation's writes.
-enum class Refusal { ReadOnlyFolder, ReadOnlyFileSystem, NoPermission, FullDiskAtWrites, SmallFullFileSystem };
+enum class Refusal {
+    ReadOnlyFolder,
+    ReadOnlyFileSystem,
+    NoPermission,
+    FullDiskAtWrites,
+    SmallFullFileSystem
+};
 
 // A hook that fails every step which changes the folder, as a read-only file system would.
 FileSteps::Hook failChanges(int error)
@@ -95,8 +101,7 @@ public:
         FILE *file = std::fopen(filler.c_str(), "wb");
         QVERIFY(file);
         const std::string block(4096, 'f');
-        while (std::fwrite(block.data(), 1, block.size(), file) == block.size() && std::fflush(file) == 0) {
-        }
+        while (std::fwrite(block.data(), 1, block.size(), file) == block.size() && std::fflush(file) == 0) {}
         std::fclose(file);
     }
 
@@ -157,7 +162,8 @@ bool plant(Planted planted, const std::string &path, const std::string &outside,
             return false;
         std::strcpy(address.sun_path, path.c_str());
         socketHandle = socket(AF_UNIX, SOCK_STREAM, 0);
-        return socketHandle >= 0 && bind(socketHandle, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
+        return socketHandle >= 0
+               && bind(socketHandle, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
     }
     case Planted::Device:
         return mknod(path.c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0; // the null device
@@ -170,18 +176,24 @@ NotRegularFileError::Kind kindOf(Planted planted)
     using Kind = NotRegularFileError::Kind;
     switch (planted) {
     case Planted::LinkToForeignFile:
-    case Planted::LinkToMissingFile: return Kind::SymbolicLink;
-    case Planted::Pipe: return Kind::Pipe;
-    case Planted::Folder: return Kind::Folder;
-    case Planted::Socket: return Kind::Socket;
-    case Planted::Device: return Kind::Device;
+    case Planted::LinkToMissingFile:
+        return Kind::SymbolicLink;
+    case Planted::Pipe:
+        return Kind::Pipe;
+    case Planted::Folder:
+        return Kind::Folder;
+    case Planted::Socket:
+        return Kind::Socket;
+    case Planted::Device:
+        return Kind::Device;
     }
     return Kind::Other;
 }
 
 QStringList entries(const std::string &folder)
 {
-    return QDir(QString::fromStdString(folder)).entryList(QDir::Files | QDir::System | QDir::Hidden, QDir::Name);
+    return QDir(QString::fromStdString(folder))
+        .entryList(QDir::Files | QDir::System | QDir::Hidden, QDir::Name);
 }
 
 } // namespace
@@ -217,12 +229,13 @@ void HostileFolderTest::entryAtDataFileName_data()
                                                         {"remove", Access::Remove},
                                                         {"load bank", Access::LoadBank},
                                                         {"read question count", Access::ReadCount}};
-    const std::pair<const char *, Planted> entries[] = {{"link to a foreign file", Planted::LinkToForeignFile},
-                                                        {"link to a missing file", Planted::LinkToMissingFile},
-                                                        {"named pipe", Planted::Pipe},
-                                                        {"folder", Planted::Folder},
-                                                        {"socket", Planted::Socket},
-                                                        {"device", Planted::Device}};
+    const std::pair<const char *, Planted> entries[] = {
+        {"link to a foreign file", Planted::LinkToForeignFile},
+        {"link to a missing file", Planted::LinkToMissingFile},
+        {"named pipe", Planted::Pipe},
+        {"folder", Planted::Folder},
+        {"socket", Planted::Socket},
+        {"device", Planted::Device}};
     for (const auto &access : accesses) {
         for (const auto &entry : entries)
             QTest::addRow("%s, %s", access.first, entry.first) << int(access.second) << int(entry.second);
@@ -327,19 +340,21 @@ void HostileFolderTest::lockHeldByAnotherProgram()
 
     holder.release();
     run(current, folder);
-    QCOMPARE(describeResults(folder), describe(std::optional(current == Operation::Append
-                                                                 ? std::vector{sampleRecord(1), sampleRecord(2),
-                                                                               sampleRecord(3), sampleRecord(40)}
-                                                                 : std::vector{sampleRecord(2), sampleRecord(3)})));
+    QCOMPARE(describeResults(folder),
+             describe(std::optional(
+                 current == Operation::Append
+                     ? std::vector{sampleRecord(1), sampleRecord(2), sampleRecord(3), sampleRecord(40)}
+                     : std::vector{sampleRecord(2), sampleRecord(3)})));
 }
 
 void HostileFolderTest::linkAtTemporaryName_data()
 {
     QTest::addColumn<int>("operation");
     QTest::addColumn<QString>("temporaryName");
-    QTest::newRow("teststaken.dat2 during a removal") << int(Operation::Remove) << QString(ResultsFile::TemporaryFileName);
-    QTest::newRow("questions.dat.new during a save") << int(Operation::Save)
-                                                  << QString::fromStdString(QuestionBankFile::temporaryFileName(getpid()));
+    QTest::newRow("teststaken.dat2 during a removal")
+        << int(Operation::Remove) << QString(ResultsFile::TemporaryFileName);
+    QTest::newRow("questions.dat.new during a save")
+        << int(Operation::Save) << QString::fromStdString(QuestionBankFile::temporaryFileName(getpid()));
 }
 
 void HostileFolderTest::linkAtTemporaryName()
@@ -364,7 +379,8 @@ void HostileFolderTest::linkAtTemporaryName()
     if (current == Operation::Save) {
         QCOMPARE(describeBank(folder), describe(sampleBank(40, 2)));
     } else {
-        QCOMPARE(describeResults(folder), describe(std::optional(std::vector{sampleRecord(2), sampleRecord(3)})));
+        QCOMPARE(describeResults(folder),
+                 describe(std::optional(std::vector{sampleRecord(2), sampleRecord(3)})));
     }
 }
 
@@ -413,9 +429,10 @@ void HostileFolderTest::refusedWrites()
 
     std::optional<FileSystemError> failure;
     {
-        const ScopedHook hook(how == Refusal::ReadOnlyFileSystem || how == Refusal::NoPermission ? failChanges(error)
-                              : how == Refusal::FullDiskAtWrites                                  ? failWrites(error)
-                                                                                                  : FileSteps::Hook());
+        const ScopedHook hook(how == Refusal::ReadOnlyFileSystem || how == Refusal::NoPermission
+                                  ? failChanges(error)
+                              : how == Refusal::FullDiskAtWrites ? failWrites(error)
+                                                                 : FileSteps::Hook());
         try {
             run(current, folder);
         } catch (const FileSystemError &caught) {

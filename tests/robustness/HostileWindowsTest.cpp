@@ -19,8 +19,8 @@
 
 #include <cerrno>
 #include <functional>
-#include <optional>
 #include <new>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -75,8 +75,7 @@ public:
     void accept() { find<QPushButton>("Go")->click(); }
     QString state() { return find<QPushButton>("Go")->text(); }
 
-    template <typename Control>
-    Control *find(const char *name)
+    template <typename Control> Control *find(const char *name)
     {
         auto *const control = window.findChild<Control *>(QString::fromLatin1(name));
         if (!control)
@@ -134,7 +133,8 @@ void HostileWindowsTest::hazard_data()
                              Kind{"out of memory", Hazard::OutOfMemory,
                                   QStringLiteral("There is not enough memory to work on")}}) {
         const auto row = [&kind](const char *where, Moment moment, const QString &fileName) {
-            QTest::addRow("%s, %s", where, kind.name) << int(moment) << fileName << int(kind.what) << kind.reason;
+            QTest::addRow("%s, %s", where, kind.name)
+                << int(moment) << fileName << int(kind.what) << kind.reason;
         };
         row("Questionnaire signing in", Moment::ExamSignIn, bank);
         row("Questionnaire recording the result", Moment::ExamSummary, results);
@@ -166,8 +166,8 @@ void HostileWindowsTest::hazard()
             QCOMPARE(mkfifo(path.c_str(), 0600), 0);
         }
     };
-    const FileSteps::Hook hook = static_cast<Hazard>(hazard) == Hazard::OutOfMemory ? outOfMemoryAt(path)
-                                                                                     : FileSteps::Hook();
+    const FileSteps::Hook hook =
+        static_cast<Hazard>(hazard) == Hazard::OutOfMemory ? outOfMemoryAt(path) : FileSteps::Hook();
     // Asked whether to keep its edits after a failed save, the editor is told yes.
     FakeMessages messages(when == Moment::QuizsmithCloses);
 

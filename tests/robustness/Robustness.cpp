@@ -40,7 +40,8 @@ QString joined(const std::vector<std::int16_t> &positions)
 
 const char *dataFileName(Operation operation)
 {
-    return operation == Operation::Save ? ExamData::QuestionBankFile::FileName : ExamData::ResultsFile::FileName;
+    return operation == Operation::Save ? ExamData::QuestionBankFile::FileName
+                                        : ExamData::ResultsFile::FileName;
 }
 
 TestRecord sampleRecord(int number)
@@ -61,7 +62,9 @@ std::vector<QuestionRecord> sampleBank(int count, int variant)
     std::vector<QuestionRecord> bank;
     for (int i = 0; i < count; ++i) {
         const std::string tag = std::to_string(variant) + "." + std::to_string(i);
-        bank.push_back({"Frage " + tag + " – wie viel kostet €?", {"ä " + tag, "b", "", "d" + tag}, static_cast<std::uint8_t>(i % 4)});
+        bank.push_back({"Frage " + tag + " – wie viel kostet €?",
+                        {"ä " + tag, "b", "", "d" + tag},
+                        static_cast<std::uint8_t>(i % 4)});
     }
     return bank;
 }
@@ -85,19 +88,23 @@ Snapshot takeSnapshot(const std::string &folder)
 {
     Snapshot snapshot;
     const QDir dir(QString::fromStdString(folder));
-    const auto entries = dir.entryInfoList(QDir::Files | QDir::Dirs | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+    const auto entries =
+        dir.entryInfoList(QDir::Files | QDir::Dirs | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
     for (const QFileInfo &entry : entries) {
         if (entry.isSymLink()) {
             snapshot.insert(entry.fileName(), "-> " + entry.symLinkTarget().toUtf8());
             continue;
         }
         struct stat status {};
-        if (lstat(QFile::encodeName(entry.filePath()).constData(), &status) != 0 || !S_ISREG(status.st_mode)) {
-            snapshot.insert(entry.fileName(), "<not a regular file, mode " + QByteArray::number(status.st_mode, 8) + ">");
+        if (lstat(QFile::encodeName(entry.filePath()).constData(), &status) != 0
+            || !S_ISREG(status.st_mode)) {
+            snapshot.insert(entry.fileName(),
+                            "<not a regular file, mode " + QByteArray::number(status.st_mode, 8) + ">");
             continue;
         }
         QFile file(entry.filePath());
-        snapshot.insert(entry.fileName(), file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>"));
+        snapshot.insert(entry.fileName(),
+                        file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>"));
     }
     return snapshot;
 }
@@ -163,14 +170,22 @@ ScopedHook::~ScopedHook()
 const char *stepName(FileSteps::Step step)
 {
     switch (step) {
-    case FileSteps::Step::Open: return "Open";
-    case FileSteps::Step::Read: return "Read";
-    case FileSteps::Step::Write: return "Write";
-    case FileSteps::Step::Flush: return "Flush";
-    case FileSteps::Step::Rename: return "Rename";
-    case FileSteps::Step::Unlink: return "Unlink";
-    case FileSteps::Step::Close: return "Close";
-    case FileSteps::Step::Lock: return "Lock";
+    case FileSteps::Step::Open:
+        return "Open";
+    case FileSteps::Step::Read:
+        return "Read";
+    case FileSteps::Step::Write:
+        return "Write";
+    case FileSteps::Step::Flush:
+        return "Flush";
+    case FileSteps::Step::Rename:
+        return "Rename";
+    case FileSteps::Step::Unlink:
+        return "Unlink";
+    case FileSteps::Step::Close:
+        return "Close";
+    case FileSteps::Step::Lock:
+        return "Lock";
     }
     return "?";
 }

@@ -10,8 +10,8 @@
 #include <QString>
 
 #include <optional>
-#include <sys/types.h>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 // Shared pieces of the robustness tests: sample records, folder snapshots and a hook that is
