@@ -218,7 +218,7 @@ void freshReadResultsFile(benchmark::State &state)
     freshProcess(state, "read-results", ResultsFile::FileName, files().fullResults);
 }
 
-void Register(const char *name, void (*function)(benchmark::State &))
+void registerCase(const char *name, void (*function)(benchmark::State &))
 {
     benchmark::RegisterBenchmark(name, function)->UseRealTime()->Unit(benchmark::kMillisecond);
 }
@@ -230,22 +230,22 @@ int main(int argc, char **argv)
     if (argc == 4 && std::string(argv[1]) == Once)
         return runOnce(argv[2], argv[3]);
     chooseScale(argc, argv);
-    Register("LoadTestRecords", loadTestRecords);
-    Register("ReadResultsFile", readResultsFile);
-    Register("WalkResultsFile", walkResultsFile);
-    Register("FreshLoadTestRecords", freshLoadTestRecords);
-    Register("FreshReadResultsFile", freshReadResultsFile);
-    Register("AppendTestRecord", appendTestRecord);
-    Register("AppendRecordBytes", appendRecordBytes);
-    Register("RemoveTestRecord", removeTestRecord);
-    Register("CopyResultsFile", copyResultsFile);
-    Register("LoadQuestionBank", loadQuestionBank);
-    Register("ReadBankFile", readBankFile);
-    Register("FreshLoadQuestionBank", freshLoadQuestionBank);
-    Register("FreshReadBankFile", freshReadBankFile);
-    Register("SaveQuestionBank", saveQuestionBank);
-    Register("SaveEditedQuestionBank", saveEditedQuestionBank);
-    Register("WriteBankFile", writeBankFile);
+    registerCase("LoadTestRecords", loadTestRecords);
+    registerCase("ReadResultsFile", readResultsFile);
+    registerCase("WalkResultsFile", walkResultsFile);
+    registerCase("FreshLoadTestRecords", freshLoadTestRecords);
+    registerCase("FreshReadResultsFile", freshReadResultsFile);
+    registerCase("AppendTestRecord", appendTestRecord);
+    registerCase("AppendRecordBytes", appendRecordBytes);
+    registerCase("RemoveTestRecord", removeTestRecord);
+    registerCase("CopyResultsFile", copyResultsFile);
+    registerCase("LoadQuestionBank", loadQuestionBank);
+    registerCase("ReadBankFile", readBankFile);
+    registerCase("FreshLoadQuestionBank", freshLoadQuestionBank);
+    registerCase("FreshReadBankFile", freshReadBankFile);
+    registerCase("SaveQuestionBank", saveQuestionBank);
+    registerCase("SaveEditedQuestionBank", saveEditedQuestionBank);
+    registerCase("WriteBankFile", writeBankFile);
 
     const std::string records = std::to_string(currentScale().results) + " records";
     const std::string questions = std::to_string(currentScale().questions) + " questions";

@@ -78,12 +78,12 @@ void importQuestions(benchmark::State &state, TextForm form)
     }
 }
 
-void Register(const char *name, void (*function)(benchmark::State &))
+void registerCase(const char *name, void (*function)(benchmark::State &))
 {
     benchmark::RegisterBenchmark(name, function)->UseRealTime()->Unit(benchmark::kMillisecond);
 }
 
-void Register(const char *name, void (*function)(benchmark::State &, TextForm), TextForm form)
+void registerCase(const char *name, void (*function)(benchmark::State &, TextForm), TextForm form)
 {
     benchmark::RegisterBenchmark(name, function, form)->UseRealTime()->Unit(benchmark::kMillisecond);
 }
@@ -96,12 +96,12 @@ int main(int argc, char **argv)
     useOffscreenByDefault();
     QGuiApplication application(argc, argv);
 
-    Register("ExportCsv", exportCsv);
-    Register("Report", report);
-    Register("ExportText", exportQuestions, TextForm::Text);
-    Register("ExportGift", exportQuestions, TextForm::Gift);
-    Register("ImportText", importQuestions, TextForm::Text);
-    Register("ImportGift", importQuestions, TextForm::Gift);
+    registerCase("ExportCsv", exportCsv);
+    registerCase("Report", report);
+    registerCase("ExportText", exportQuestions, TextForm::Text);
+    registerCase("ExportGift", exportQuestions, TextForm::Gift);
+    registerCase("ImportText", importQuestions, TextForm::Text);
+    registerCase("ImportGift", importQuestions, TextForm::Gift);
 
     const std::string records = std::to_string(currentScale().results) + " records";
     const std::string questions = std::to_string(currentScale().questions) + " questions";

@@ -180,7 +180,7 @@ void warmUp()
     showUntilPainted(exam);
 }
 
-void Register(const char *name, void (*function)(benchmark::State &, bool), bool full)
+void registerCase(const char *name, void (*function)(benchmark::State &, bool), bool full)
 {
     benchmark::RegisterBenchmark(name, function, full)->UseRealTime()->Unit(benchmark::kMillisecond);
 }
@@ -194,12 +194,12 @@ int main(int argc, char **argv)
     QApplication application(argc, argv);
     warmUp();
 
-    Register("ResultorOpenFull", resultorOpen, true);
-    Register("ResultorOpenEmpty", resultorOpen, false);
-    Register("QuizsmithOpenCloseFull", quizsmithOpenClose, true);
-    Register("QuizsmithOpenCloseEmpty", quizsmithOpenClose, false);
-    Register("QuizsmithOpenFull", quizsmithOpen, true);
-    Register("QuizsmithOpenEmpty", quizsmithOpen, false);
+    registerCase("ResultorOpenFull", resultorOpen, true);
+    registerCase("ResultorOpenEmpty", resultorOpen, false);
+    registerCase("QuizsmithOpenCloseFull", quizsmithOpenClose, true);
+    registerCase("QuizsmithOpenCloseEmpty", quizsmithOpenClose, false);
+    registerCase("QuizsmithOpenFull", quizsmithOpen, true);
+    registerCase("QuizsmithOpenEmpty", quizsmithOpen, false);
     benchmark::RegisterBenchmark("QuestionnaireAccept", questionnaireAccept)
         ->UseRealTime()
         ->Unit(benchmark::kMillisecond);

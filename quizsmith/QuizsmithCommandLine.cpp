@@ -15,8 +15,8 @@
 namespace {
 
 struct Options {
-    QString import;
-    QString Export;
+    QString importFrom;
+    QString exportTo;
     QString format;
     bool skipUnsupported = false;
 };
@@ -40,7 +40,7 @@ void printLines(const QStringList &lines)
 
 void importQuestions(const std::string &folder, const Options &options)
 {
-    const QString &path = options.import;
+    const QString &path = options.importFrom;
     const BankText::ReadResult read = readQuestions(readInputFile(path), formOf(options, path));
     const QString name = QDir::toNativeSeparators(path);
     const QStringList errors = problemLines(path, read, BankText::ProblemKind::Error);
@@ -72,7 +72,7 @@ void importQuestions(const std::string &folder, const Options &options)
 void exportQuestions(const QString &dataFolder, const std::string &folder, const Options &options)
 {
     const auto bank = ExamData::QuestionBankFile::loadQuestionBank(folder).questions();
-    writeOutputFile(options.Export, writeQuestions(bank, formOf(options, options.Export)), dataFolder);
+    writeOutputFile(options.exportTo, writeQuestions(bank, formOf(options, options.exportTo)), dataFolder);
 }
 
 } // namespace

@@ -18,7 +18,7 @@
 namespace {
 
 // Runs one export; a failure is told to the user and leaves any earlier file as it was.
-void Export(Messages &messages, const std::function<void()> &write)
+void runExport(Messages &messages, const std::function<void()> &write)
 {
     try {
         write();
@@ -53,7 +53,7 @@ void ResultsMenu::exportResultsClick()
         m_files.fileToWrite(QStringLiteral("Export results"), QStringLiteral("CSV files (*.csv)"), filter);
     if (path.isEmpty())
         return;
-    Export(m_userMessages, [&] {
+    runExport(m_userMessages, [&] {
         writeOutputFile(path, resultsCsv(readResults(m_dataFolder, QuestionTexts::Skip), ByteOrderMark::With),
                         m_dataFolder);
     });
@@ -66,7 +66,7 @@ void ResultsMenu::reportClick()
         m_files.fileToWrite(QStringLiteral("Report"), QStringLiteral("PDF files (*.pdf)"), filter);
     if (path.isEmpty())
         return;
-    Export(m_userMessages, [&] {
+    runExport(m_userMessages, [&] {
         const ResultsSnapshot results = readResults(m_dataFolder, QuestionTexts::Read);
         writeOutputFile(path, resultsReport(results, QDate::currentDate(), QLocale::system()), m_dataFolder);
     });

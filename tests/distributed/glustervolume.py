@@ -17,6 +17,7 @@ import os
 import shutil
 import signal
 import subprocess
+import sys
 import tempfile
 import time
 
@@ -64,6 +65,28 @@ def raise_stopped(number, _frame):
 def stop_on_signals():
     for number in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
         signal.signal(number, raise_stopped)
+
+
+def run_test(seconds, body, failures, success):
+    """Runs body() as one distributed test within `seconds` and gives the test's exit status:
+    SKIP_CODE where the machine cannot run a volume, 1 after a failure (of the volume, of the
+    files, or one of the kinds in `failures`), else 0 with `success` printed."""
+    reason = skip_reason()
+    if reason:
+        print(f'SKIP: {reason}')
+        return SKIP_CODE
+    stop_on_signals()
+    signal.signal(signal.SIGALRM, raise_stopped)
+    signal.alarm(seconds)
+    try:
+        body()
+    except (VolumeError, Stopped, OSError, *failures) as error:
+        print(f'FAIL: {error}', file=sys.stderr)
+        return 1
+    finally:
+        signal.alarm(0)
+    print(f'PASS: {success}')
+    return 0
 
 
 def wait_until(what, probe, seconds=WAIT_SECONDS):

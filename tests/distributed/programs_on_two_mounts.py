@@ -15,7 +15,6 @@ Runs under an X server and a D-Bus session (xvfb-run -a dbus-run-session -- ...)
 import os
 import re
 import shutil
-import signal
 import struct
 import sys
 import time
@@ -23,7 +22,6 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'e2e'))
 
 import glustervolume  # noqa: E402
-from glustervolume import SKIP_CODE, Stopped, VolumeError  # noqa: E402
 
 if glustervolume.skip_reason() is None:
     import desktop  # noqa: E402  (joins the accessibility bus when imported)
@@ -199,31 +197,18 @@ def main():
     if len(sys.argv) != 4 or sys.argv[3] not in ('shipped', 'off'):
         print(__doc__, file=sys.stderr)
         return 2
-    reason = glustervolume.skip_reason()
-    if reason:
-        print(f'SKIP: {reason}')
-        return SKIP_CODE
-    glustervolume.stop_on_signals()
-    signal.signal(signal.SIGALRM, glustervolume.raise_stopped)
-    signal.alarm(OVERALL_SECONDS)
-    failed = True
-    try:
+
+    def body():
         with glustervolume.GlusterVolume(caches=sys.argv[3] == 'shipped') as volume:
             pcs = TwoPcs(volume, sys.argv[1], sys.argv[2])
+            failed = True
             try:
                 pcs.exam_beside_deletion()
                 pcs.sign_in_beside_save()
                 failed = False
             finally:
                 pcs.stop_all(failed)
-    except (DriverError, VolumeError, Stopped, OSError) as error:
-        print(f'FAIL: {error}', file=sys.stderr)
-    finally:
-        signal.alarm(0)
-    if failed:
-        return 1
-    print('PASS: the three programs on two mounts')
-    return 0
+    return glustervolume.run_test(OVERALL_SECONDS, body, (DriverError,), 'the three programs on two mounts')
 
 
 if __name__ == '__main__':

@@ -14,7 +14,6 @@ kernel's name and attribute caches of both mounts too.
 
 import os
 import shutil
-import signal
 import subprocess
 import sys
 import tempfile
@@ -22,7 +21,6 @@ import time
 from collections import Counter
 
 import glustervolume
-from glustervolume import SKIP_CODE, Stopped, VolumeError
 
 APPENDERS = 2
 APPENDS_EACH = 400
@@ -163,23 +161,8 @@ def main():
     if len(sys.argv) != 3 or sys.argv[2] not in ('shipped', 'off'):
         print(__doc__, file=sys.stderr)
         return 2
-    reason = glustervolume.skip_reason()
-    if reason:
-        print(f'SKIP: {reason}')
-        return SKIP_CODE
-    glustervolume.stop_on_signals()
-    signal.signal(signal.SIGALRM, glustervolume.raise_stopped)
-    signal.alarm(OVERALL_SECONDS)
-    caches = sys.argv[2] == 'shipped'
-    try:
-        run(sys.argv[1], caches)
-    except (StressError, VolumeError, Stopped, OSError) as error:
-        print(f'FAIL: {error}', file=sys.stderr)
-        return 1
-    finally:
-        signal.alarm(0)
-    print(f'PASS: nothing lost, nothing duplicated, client caches {sys.argv[2]}')
-    return 0
+    return glustervolume.run_test(OVERALL_SECONDS, lambda: run(sys.argv[1], sys.argv[2] == 'shipped'), (StressError,),
+                                  f'nothing lost, nothing duplicated, client caches {sys.argv[2]}')
 
 
 if __name__ == '__main__':

@@ -82,13 +82,13 @@ public:
     explicit View(QWidget &window)
         : box(window.findChild<QComboBox *>("EmployeeBox"))
         , list(window.findChild<QListView *>("WrongList"))
-        , Delete(window.findChild<QPushButton *>("DeleteRecord"))
+        , deleteButton(window.findChild<QPushButton *>("DeleteRecord"))
     {
         for (int index = 0; index < 6; ++index)
             stats.append(window.findChild<QLabel *>(QStringLiteral("EmployeeStatsLabel%1").arg(index)));
     }
 
-    bool complete() const { return box && list && Delete && !stats.contains(nullptr); }
+    bool complete() const { return box && list && deleteButton && !stats.contains(nullptr); }
 
     QStringList entries() const
     {
@@ -115,7 +115,7 @@ public:
 
     QComboBox *const box;
     QListView *const list;
-    QPushButton *const Delete;
+    QPushButton *const deleteButton;
     QList<QLabel *> stats;
 };
 
@@ -208,7 +208,7 @@ void ResultsWindowTest::opensEmpty()
     QCOMPARE(view.captions(), StartCaptions);
     QVERIFY(resultor.messages.informed.isEmpty());
 
-    view.Delete->click();
+    view.deleteButton->click();
     QCOMPARE(resultor.messages.asked, QStringList{Confirmation});
     QVERIFY(view.entries().isEmpty());
     QCOMPARE(view.captions(), StartCaptions);
@@ -242,7 +242,7 @@ void ResultsWindowTest::layout()
 
     resultor.window().show();
     QVERIFY(QTest::qWaitForWindowActive(&resultor.window()));
-    const QList<QWidget *> tabOrder{view.Delete, view.list, view.box, view.Delete};
+    const QList<QWidget *> tabOrder{view.deleteButton, view.list, view.box, view.deleteButton};
     for (QWidget *expected : tabOrder) {
         QCOMPARE(QApplication::focusWidget(), expected);
         QTest::keyClick(expected, Qt::Key_Tab);
@@ -399,7 +399,7 @@ void ResultsWindowTest::damagedResultsFile()
     QCOMPARE(view.captions(), StartCaptions);
 
     // A deletion never touches the damaged file: it reads it again and says so again.
-    view.Delete->click();
+    view.deleteButton->click();
     QCOMPARE(resultor.messages.asked.size(), 1);
     QCOMPARE(resultor.messages.informed.size(), 2);
     QVERIFY(view.entries().isEmpty());
@@ -419,7 +419,7 @@ void ResultsWindowTest::answerNoChangesNothing()
     const QStringList lines = view.wrongLines();
 
     resultor.messages.answer = false;
-    view.Delete->click();
+    view.deleteButton->click();
 
     QCOMPARE(resultor.messages.asked, QStringList{Confirmation});
     QCOMPARE(view.entries(), numbers(Three));
@@ -459,7 +459,7 @@ void ResultsWindowTest::deleteRecord()
 
     const View &view = resultor.open();
     view.box->setCurrentIndex(selected);
-    view.Delete->click();
+    view.deleteButton->click();
 
     QVERIFY2(resultor.messages.informed.isEmpty(), qPrintable(resultor.messages.informed.join('\n')));
     QCOMPARE(view.entries(), numbers(remaining));
@@ -480,7 +480,7 @@ void ResultsWindowTest::deleteOnlyRecord()
     const QStringList details = view.captions();
     QCOMPARE(details[0], QStringLiteral("Employee Number : 123456"));
 
-    view.Delete->click();
+    view.deleteButton->click();
     QVERIFY(!resultor.folder.exists(Results));
     QVERIFY(!resultor.folder.exists(Temporary));
     QVERIFY(view.entries().isEmpty());
@@ -489,7 +489,7 @@ void ResultsWindowTest::deleteOnlyRecord()
     QCOMPARE(view.captions(), details);
 
     // Another click still asks, and then finds nothing to do.
-    view.Delete->click();
+    view.deleteButton->click();
     QCOMPARE(resultor.messages.asked.size(), 2);
     QVERIFY(resultor.messages.informed.isEmpty());
     QVERIFY(view.entries().isEmpty());
@@ -507,7 +507,7 @@ void ResultsWindowTest::recordAppendedAfterOpeningAppearsLast()
     resultor.folder.append({Three[2]});
     QCOMPARE(view.entries(), numbers({Three[0], Three[1]}));
 
-    view.Delete->click();
+    view.deleteButton->click();
     QCOMPARE(view.entries(), numbers({Three[1], Three[2]}));
     QCOMPARE(view.wrongLines(), (QStringList{"Q1 - 1", "Q2 - 1", "Q3 - 1"}));
     QVERIFY(resultor.folder.load() == (Records{Three[1], Three[2]}));
@@ -521,7 +521,7 @@ void ResultsWindowTest::deleteWithNoEntryReadsFileAnew()
 
     resultor.folder.append(Three);
     const QByteArray bytes = resultor.folder.read(Results);
-    view.Delete->click();
+    view.deleteButton->click();
 
     QCOMPARE(resultor.messages.asked, QStringList{Confirmation});
     QCOMPARE(resultor.folder.read(Results), bytes);
@@ -539,7 +539,7 @@ void ResultsWindowTest::fileGoneBeforeDeletion()
     const QStringList details = view.captions();
 
     QVERIFY(resultor.folder.remove(Results));
-    view.Delete->click();
+    view.deleteButton->click();
 
     QVERIFY(resultor.messages.informed.isEmpty());
     QVERIFY(view.entries().isEmpty());
@@ -549,7 +549,7 @@ void ResultsWindowTest::fileGoneBeforeDeletion()
 
     // What is recorded later shows up on the next click and is not removed by it.
     resultor.folder.append({Three[2]});
-    view.Delete->click();
+    view.deleteButton->click();
     QCOMPARE(view.entries(), numbers({Three[2]}));
     QVERIFY(resultor.folder.load() == Records{Three[2]});
 }
@@ -564,7 +564,7 @@ void ResultsWindowTest::recordChangedByAnotherProgram()
     // Meanwhile another program removes the first record, so the one shown moves up.
     ExamData::ResultsFile::removeTestRecord(resultor.folder.nativePath(), 0, Three[0]);
     const QByteArray bytes = resultor.folder.read(Results);
-    view.Delete->click();
+    view.deleteButton->click();
 
     QCOMPARE(resultor.messages.informed.size(), 1);
     QVERIFY2(resultor.messages.informed[0].contains(QStringLiteral("another program")),
@@ -587,7 +587,7 @@ void ResultsWindowTest::fileSystemErrorDuringRemoval()
     using ExamData::FileSteps::Step;
     ExamData::FileSteps::setHook(
         [](Step step, const std::string &) { return step == Step::Rename ? EIO : 0; });
-    view.Delete->click();
+    view.deleteButton->click();
     ExamData::FileSteps::setHook({});
 
     QCOMPARE(resultor.messages.informed.size(), 1);
@@ -609,9 +609,9 @@ void ResultsWindowTest::enterPressesDeleteRecord()
     const View &view = resultor.open();
     resultor.window().show();
     QVERIFY(QTest::qWaitForWindowActive(&resultor.window()));
-    view.Delete->setFocus();
-    QTest::keyClick(view.Delete, Qt::Key_Return);
-    QTest::keyClick(view.Delete, Qt::Key_Enter, Qt::KeypadModifier);
+    view.deleteButton->setFocus();
+    QTest::keyClick(view.deleteButton, Qt::Key_Return);
+    QTest::keyClick(view.deleteButton, Qt::Key_Enter, Qt::KeypadModifier);
     QCOMPARE(resultor.messages.asked, QStringList({Confirmation, Confirmation}));
     QCOMPARE(view.entries(), numbers(Three));
 }
