@@ -59,11 +59,7 @@ class TwoPcs:
         self.programs = [self.folders[0], installation]
         self.screens = screens
         os.makedirs(screens, exist_ok=True)
-        runtime = os.path.join(volume.root, 'runtime')
-        os.mkdir(runtime, 0o700)
-        self.environment = dict(os.environ, QT_QPA_PLATFORM='xcb',
-                                QT_LINUX_ACCESSIBILITY_ALWAYS_ON='1', XDG_RUNTIME_DIR=runtime,
-                                LC_ALL='C.UTF-8', LANG='C.UTF-8')
+        self.environment = desktop.program_environment(os.path.join(volume.root, 'runtime'))
         self.running = []
 
     def write(self, mount, name, data):

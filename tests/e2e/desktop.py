@@ -59,6 +59,14 @@ def wait_for(what, probe, seconds=WAIT_SECONDS):
         time.sleep(0.05)
 
 
+def program_environment(runtime):
+    """The environment of a program under test on this X server: the xcb platform with the
+    accessibility bridge on, a runtime folder of its own (made here) and a UTF-8 locale."""
+    os.mkdir(runtime, 0o700)
+    return dict(os.environ, QT_QPA_PLATFORM='xcb', QT_LINUX_ACCESSIBILITY_ALWAYS_ON='1',
+                XDG_RUNTIME_DIR=runtime, LC_ALL='C.UTF-8', LANG='C.UTF-8')
+
+
 def run(arguments, seconds=WAIT_SECONDS):
     try:
         completed = subprocess.run(arguments, capture_output=True, text=True, timeout=seconds)

@@ -88,11 +88,7 @@ class Road:
             shutil.copy2(os.path.join(suite, program), self.folder)
         self.screens = screens
         os.makedirs(screens, exist_ok=True)
-        runtime = os.path.join(self.folder, '.runtime')
-        os.mkdir(runtime, 0o700)
-        self.environment = dict(os.environ, QT_QPA_PLATFORM='xcb',
-                                QT_LINUX_ACCESSIBILITY_ALWAYS_ON='1', XDG_RUNTIME_DIR=runtime,
-                                LC_ALL='C.UTF-8', LANG='C.UTF-8')
+        self.environment = desktop.program_environment(os.path.join(self.folder, '.runtime'))
         self.running = []
 
     def path(self, name):

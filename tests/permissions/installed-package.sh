@@ -7,6 +7,7 @@
 # without the suite, its data folder or its group; all of them are removed again at the end.
 #   installed-package.sh BUILD_FOLDER WINDOW_TOOL
 set -euo pipefail
+source "$(dirname "$0")/throwaway-users.sh"
 
 build=$1
 window_tool=$2
@@ -18,11 +19,6 @@ group=examsuite
 skip() {
     echo "SKIP: $*"
     exit 77
-}
-
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
 }
 
 [ "$(id -u)" -eq 0 ] || skip "needs root to install the package and create throwaway users"
@@ -88,10 +84,7 @@ while read -r path; do
 done < <(dpkg -L exam-suite; echo "$programs/data-folder")
 
 groupadd --force "$group" # made by postinst; members are added below
-for user in "${members[@]}"; do
-    useradd --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin --user-group -G "$group" "$user"
-done
-useradd --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin --user-group "$outsider"
+add_users "$group" "$outsider" "${members[@]}"
 chmod 0755 "$scratch"
 install -m 0755 "$window_tool" "$scratch/window-tool"
 

@@ -7,6 +7,7 @@
 # Needs root (groupadd, useradd, setpriv); the users and the group are removed again at the end.
 #   shared-folder.sh TOOL
 set -euo pipefail
+source "$(dirname "$0")/throwaway-users.sh"
 
 tool=$1
 
@@ -44,16 +45,8 @@ cleanup() {
 trap cleanup EXIT
 remove_throwaways '^$' # only those whose run has gone
 
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
-
 groupadd "$group"
-for user in "${members[@]}"; do
-    useradd --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin --user-group -G "$group" "$user"
-done
-useradd --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin --user-group "$outsider"
+add_users "$group" "$outsider" "${members[@]}"
 
 chmod 0755 "$scratch"
 install -m 0755 "$tool" "$scratch/tool"
