@@ -77,6 +77,13 @@ QByteArray count(std::int16_t count)
 }
 
 // The window's controls, found as a screen reader or a test finds them.
+// The glance at a window that lists these records with the tally `lines`, the first one selected.
+QStringList firstSelected(const Records &records, const QStringList &lines)
+{
+    return {numbers(records).join(QLatin1Char(',')), lines.join(QLatin1Char(',')), QStringLiteral("0"),
+            QStringLiteral("Employee Number : ") + numbers(records)[0]};
+}
+
 class View {
 public:
     explicit View(QWidget &window)
@@ -111,6 +118,13 @@ public:
         for (const QLabel *label : stats)
             captions.append(label->text());
         return captions;
+    }
+    // What the window shows at a glance: its entries, its tally, the selected entry and the first
+    // detail line.
+    QStringList glance() const
+    {
+        return {entries().join(QLatin1Char(',')), wrongLines().join(QLatin1Char(',')),
+                QString::number(box->currentIndex()), captions()[0]};
     }
 
     QComboBox *const box;
@@ -462,10 +476,7 @@ void ResultsWindowTest::deleteRecord()
     view.deleteButton->click();
 
     QVERIFY2(resultor.messages.informed.isEmpty(), qPrintable(resultor.messages.informed.join('\n')));
-    QCOMPARE(view.entries(), numbers(remaining));
-    QCOMPARE(view.wrongLines(), lines);
-    QCOMPARE(view.box->currentIndex(), 0);
-    QCOMPARE(view.captions()[0], "Employee Number : " + numbers(remaining)[0]);
+    QCOMPARE(view.glance(), firstSelected(remaining, lines));
     QVERIFY(resultor.folder.load() == remaining);
     QVERIFY(!resultor.folder.exists(Temporary));
 }
@@ -525,10 +536,7 @@ void ResultsWindowTest::deleteWithNoEntryReadsFileAnew()
 
     QCOMPARE(resultor.messages.asked, QStringList{Confirmation});
     QCOMPARE(resultor.folder.read(Results), bytes);
-    QCOMPARE(view.entries(), numbers(Three));
-    QCOMPARE(view.wrongLines(), (QStringList{"Q1 - 2", "Q2 - 1", "Q3 - 1"}));
-    QCOMPARE(view.box->currentIndex(), 0);
-    QCOMPARE(view.captions()[0], QStringLiteral("Employee Number : 111111"));
+    QCOMPARE(view.glance(), firstSelected(Three, {"Q1 - 2", "Q2 - 1", "Q3 - 1"}));
 }
 
 void ResultsWindowTest::fileGoneBeforeDeletion()
@@ -570,10 +578,7 @@ void ResultsWindowTest::recordChangedByAnotherProgram()
     QVERIFY2(resultor.messages.informed[0].contains(QStringLiteral("another program")),
              qPrintable(resultor.messages.informed[0]));
     QCOMPARE(resultor.folder.read(Results), bytes);
-    QCOMPARE(view.entries(), numbers({Three[1], Three[2]}));
-    QCOMPARE(view.wrongLines(), (QStringList{"Q1 - 1", "Q2 - 1", "Q3 - 1"}));
-    QCOMPARE(view.box->currentIndex(), 0);
-    QCOMPARE(view.captions()[0], QStringLiteral("Employee Number : 222222"));
+    QCOMPARE(view.glance(), firstSelected({Three[1], Three[2]}, {"Q1 - 1", "Q2 - 1", "Q3 - 1"}));
 }
 
 void ResultsWindowTest::fileSystemErrorDuringRemoval()
@@ -594,9 +599,7 @@ void ResultsWindowTest::fileSystemErrorDuringRemoval()
     const QString reason = QString::fromLocal8Bit(std::strerror(EIO));
     QVERIFY2(resultor.messages.informed[0].contains(reason), qPrintable(resultor.messages.informed[0]));
     QCOMPARE(resultor.folder.read(Results), bytes);
-    QCOMPARE(view.entries(), numbers(Three));
-    QCOMPARE(view.box->currentIndex(), 0);
-    QCOMPARE(view.wrongLines(), (QStringList{"Q1 - 2", "Q2 - 1", "Q3 - 1"}));
+    QCOMPARE(view.glance(), firstSelected(Three, {"Q1 - 2", "Q2 - 1", "Q3 - 1"}));
 }
 
 // Enter on the focused button does what Space does: it asks to delete the selected record.
