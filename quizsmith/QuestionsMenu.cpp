@@ -44,13 +44,13 @@ QuestionsMenu::QuestionsMenu(EditorWindow &window, const QString &dataFolder, Me
     window.setContextMenuPolicy(Qt::ActionsContextMenu);
     connect(newAction(window, QStringLiteral("ImportQuestions"), QStringLiteral("Import questions\u2026"),
                       QKeySequence(Qt::CTRL | Qt::Key_I)),
-            &QAction::triggered, this, &QuestionsMenu::importQuestionsClick);
+            &QAction::triggered, this, &QuestionsMenu::importQuestions);
     connect(newAction(window, QStringLiteral("ExportQuestions"), QStringLiteral("Export questions\u2026"),
                       QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E)),
-            &QAction::triggered, this, &QuestionsMenu::exportQuestionsClick);
+            &QAction::triggered, this, &QuestionsMenu::exportQuestions);
 }
 
-void QuestionsMenu::importQuestionsClick()
+void QuestionsMenu::importQuestions()
 {
     QString filter;
     const QString path = m_files.fileToRead(QStringLiteral("Import questions"),
@@ -89,7 +89,7 @@ void QuestionsMenu::importQuestionsClick()
     m_window.appendQuestions(read.questions);
 }
 
-void QuestionsMenu::exportQuestionsClick()
+void QuestionsMenu::exportQuestions()
 {
     QString filter;
     const QString path = m_files.fileToWrite(QStringLiteral("Export questions"),

@@ -18,8 +18,8 @@ public:
     QuestionsMenu(EditorWindow &window, const QString &dataFolder, Messages &messages, FileChooser &files);
 
 private:
-    void importQuestionsClick();
-    void exportQuestionsClick();
+    void importQuestions();
+    void exportQuestions();
 
     EditorWindow &m_window;
     const QString m_dataFolder;

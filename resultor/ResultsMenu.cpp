@@ -40,13 +40,13 @@ ResultsMenu::ResultsMenu(QWidget &window, const QString &dataFolder, Messages &m
     window.setContextMenuPolicy(Qt::ActionsContextMenu);
     connect(newAction(window, QStringLiteral("ExportResults"), QStringLiteral("Export results\u2026"),
                       QKeySequence(Qt::CTRL | Qt::Key_E)),
-            &QAction::triggered, this, &ResultsMenu::exportResultsClick);
+            &QAction::triggered, this, &ResultsMenu::exportResults);
     connect(newAction(window, QStringLiteral("Report"), QStringLiteral("Report\u2026"),
                       QKeySequence(Qt::CTRL | Qt::Key_P)),
-            &QAction::triggered, this, &ResultsMenu::reportClick);
+            &QAction::triggered, this, &ResultsMenu::writeReport);
 }
 
-void ResultsMenu::exportResultsClick()
+void ResultsMenu::exportResults()
 {
     QString filter;
     const QString path =
@@ -59,7 +59,7 @@ void ResultsMenu::exportResultsClick()
     });
 }
 
-void ResultsMenu::reportClick()
+void ResultsMenu::writeReport()
 {
     QString filter;
     const QString path =

@@ -16,8 +16,8 @@ public:
     ResultsMenu(QWidget &window, const QString &dataFolder, Messages &messages, FileChooser &files);
 
 private:
-    void exportResultsClick();
-    void reportClick();
+    void exportResults();
+    void writeReport();
 
     const QString m_dataFolder;
     Messages &m_userMessages;
