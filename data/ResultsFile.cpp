@@ -54,6 +54,17 @@ Detail::ReadBytes readingFrom(File &file)
     };
 }
 
+// Where the records found by a walk end.
+std::uint64_t endOfRecords(const Detail::ResultsLayout &layout)
+{
+    return layout.end;
+}
+
+std::uint64_t endOfRecords(const TestRecordList &records)
+{
+    return records.encodedSize();
+}
+
 // Pages of a shared folder's file that this machine read while another machine was appending
 // can stay on and still hold the count from before the append: the count then stands behind a
 // record that follows it, and that record would be lost to the reader, or to the file when the
@@ -61,24 +72,19 @@ Detail::ReadBytes readingFrom(File &file)
 // append still going on (for a reader without the lock) or an interrupted one left, and walking
 // the file again without those pages tells them apart. Once a walk is done, no page it waited
 // for is still arriving, so one more walk is enough. `size` is the file's size from its server.
-std::uint64_t End(const Detail::ResultsLayout &layout)
-{
-    return layout.end;
-}
-
-std::uint64_t End(const TestRecordList &records)
-{
-    return records.encodedSize();
-}
-
 template <typename Walk> auto walkAsStored(File &file, std::uint64_t size, Walk walk)
 {
     auto found = walk();
-    if (size > 0 && End(found) < size) {
+    if (size > 0 && endOfRecords(found) < size) {
         file.forgetCachedPages();
         found = walk();
     }
     return found;
+}
+
+TestRecordList loadStored(File &file, const std::string &path)
+{
+    return walkAsStored(file, file.size(), [&] { return Detail::loadResults(readingFrom(file), path); });
 }
 
 } // namespace
@@ -121,8 +127,7 @@ std::optional<TestRecordList> loadTestRecords(const std::string &folder)
     std::optional<File> file = File::openIfPresent(path, O_RDONLY);
     if (!file)
         return std::nullopt;
-    TestRecordList records =
-        walkAsStored(*file, file->size(), [&] { return Detail::loadResults(readingFrom(*file), path); });
+    TestRecordList records = loadStored(*file, path);
     file->close();
     return records;
 }
@@ -135,8 +140,7 @@ RemoveResult removeTestRecord(const std::string &folder, int position, const Tes
     std::optional<File> file = openLocked(path, O_RDWR);
     if (!file)
         return {RemoveOutcome::FileAbsent, {}};
-    TestRecordList records =
-        walkAsStored(*file, file->size(), [&] { return Detail::loadResults(readingFrom(*file), path); });
+    TestRecordList records = loadStored(*file, path);
 
     const bool present = position >= 0 && position < records.count();
     if (!present || records.at(position) != expected) {
