@@ -268,8 +268,14 @@ void ExamWindow::showScreen(Screen screen)
 
 void ExamWindow::updateProgressLine()
 {
+    showQuestionProgress(ticksBetween(m_timingStart, m_clock.getTickCount()));
+}
+
+// The question on screen counts as neither right nor wrong yet.
+void ExamWindow::showQuestionProgress(std::int32_t elapsed)
+{
     showProgress(m_currentQuestion + 1, m_currentQuestion - static_cast<int>(m_wrongPositions.size()),
-                 ticksBetween(m_timingStart, m_clock.getTickCount()));
+                 elapsed);
 }
 
 void ExamWindow::showProgress(int questionNumber, int correctCount, std::int32_t elapsed)
@@ -427,6 +433,8 @@ void ExamWindow::accept()
     setBackground(m_answerButtons[correct], CorrectGreen);
     showScreen(Screen::CorrectAnswerShown);
     stopTiming();
+    // The progress line keeps the time at which the clock stopped.
+    showQuestionProgress(m_timeTaken);
     m_wrongPositions.push_back(m_currentQuestion);
 }
 
@@ -438,11 +446,9 @@ void ExamWindow::continueExam()
     showQuestionOrSummary();
 }
 
-// The progress line keeps the time at which the clock stopped.
 void ExamWindow::stopTiming()
 {
     m_progressTimer->stop();
-    updateProgressLine();
     m_timeTaken = ticksBetween(m_timingStart, m_clock.getTickCount());
 }
 
@@ -476,8 +482,7 @@ void ExamWindow::showSummary()
     m_verdictLine->setFont(verdictFont);
     m_verdictLine->show();
 
-    m_progressTimer->stop();
-    m_timeTaken = ticksBetween(m_timingStart, m_clock.getTickCount());
+    stopTiming();
     // The last line counts the last question as the one on screen.
     showProgress(questionCount, correctCount, m_timeTaken);
     recordResult();

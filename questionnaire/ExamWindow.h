@@ -58,6 +58,7 @@ private:
     void goOn();
     void showScreen(Screen screen);
     void updateProgressLine();
+    void showQuestionProgress(std::int32_t elapsed);
     void showProgress(int questionNumber, int correctCount, std::int32_t elapsed);
     void showQuestionOrSummary();
     void showAnswer(int index, const QString &text);
