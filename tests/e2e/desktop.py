@@ -18,6 +18,10 @@ TWIPS_PER_PIXEL = 15
 
 WAIT_SECONDS = 20.0
 
+# A program's first window waits longer: under a sanitizer on a machine busy with other tests,
+# loading Qt and joining the accessibility bus can take many times its usual second.
+START_SECONDS = 90.0
+
 
 class DriverError(Exception):
     pass
@@ -84,9 +88,24 @@ def visible_windows(title):
     return [int(line) for line in completed.stdout.split()]
 
 
-def wait_for_window(title, excluding=()):
-    return wait_for(f'a visible window titled "{title}"',
-                    lambda: next((w for w in visible_windows(title) if w not in excluding), None))
+def visible_titles():
+    """The titles of all visible windows, for a failure message."""
+    completed = subprocess.run(['xdotool', 'search', '--onlyvisible', '--name', '.',
+                                'getwindowname', '%@'],
+                               capture_output=True, text=True, timeout=WAIT_SECONDS)
+    return completed.stdout.split('\n')[:-1]
+
+
+def wait_for_window(title, excluding=(), seconds=WAIT_SECONDS, alive=lambda: True):
+    """Waits for a visible window titled title; fails early when alive() turns false."""
+    def probe():
+        if not alive():
+            raise DriverError(f'ended before showing a window titled "{title}"')
+        return next((w for w in visible_windows(title) if w not in excluding), None)
+    try:
+        return wait_for(f'a visible window titled "{title}"', probe, seconds)
+    except DriverError as error:
+        raise DriverError(f'{error}; visible windows: {visible_titles()}') from None
 
 
 def click(window, x, y):
@@ -207,7 +226,11 @@ class Program:
         self.title = title
         self.process = subprocess.Popen([os.path.join(folder, name)], cwd=folder, env=environment,
                                         stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
-        self.window = wait_for_window(title)
+        try:
+            self.window = wait_for_window(title, seconds=START_SECONDS,
+                                          alive=lambda: self.process.poll() is None)
+        except DriverError as error:
+            raise DriverError(f'{name}: {error}\n{self.stop()}') from None
         self.application = wait_for(f'{name} on the accessibility bus', self._find_application)
 
     def _find_application(self):
