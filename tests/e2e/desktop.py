@@ -18,8 +18,9 @@ TWIPS_PER_PIXEL = 15
 
 WAIT_SECONDS = 20.0
 
-# A program's first window waits longer: under a sanitizer on a machine busy with other tests,
-# loading Qt and joining the accessibility bus can take many times its usual second.
+# A program's start (its first window, then its arrival on the accessibility bus) waits longer:
+# under a sanitizer on a machine busy with other tests, loading Qt and joining the accessibility
+# bus can take many times its usual second.
 START_SECONDS = 90.0
 
 
@@ -231,7 +232,8 @@ class Program:
                                           alive=lambda: self.process.poll() is None)
         except DriverError as error:
             raise DriverError(f'{name}: {error}\n{self.stop()}') from None
-        self.application = wait_for(f'{name} on the accessibility bus', self._find_application)
+        self.application = wait_for(f'{name} on the accessibility bus', self._find_application,
+                                    START_SECONDS)
 
     def _find_application(self):
         desktop = pyatspi.Registry.getDesktop(0)
