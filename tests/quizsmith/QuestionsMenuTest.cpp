@@ -85,12 +85,7 @@ void QuestionsMenuTest::contextMenu()
     QFETCH(QString, text);
     QFETCH(QKeySequence, shortcut);
 
-    QCOMPARE(quizsmith.window.contextMenuPolicy(), Qt::ActionsContextMenu);
-    QAction *const action = quizsmith.action(name);
-    QVERIFY(action != nullptr);
-    QCOMPARE(action->text(), text);
-    QCOMPARE(action->shortcut(), shortcut);
-    QVERIFY(action->isShortcutVisibleInContextMenu());
+    verifyContextAction(quizsmith.window, name, text, shortcut);
 }
 
 // The shortcut works while a text box has the focus; the imported questions follow the bank's

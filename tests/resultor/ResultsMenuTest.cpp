@@ -70,12 +70,7 @@ void ResultsMenuTest::contextMenu()
     QFETCH(QString, text);
     QFETCH(QKeySequence, shortcut);
 
-    QCOMPARE(resultor.window.contextMenuPolicy(), Qt::ActionsContextMenu);
-    QAction *const action = resultor.action(name);
-    QVERIFY(action != nullptr);
-    QCOMPARE(action->text(), text);
-    QCOMPARE(action->shortcut(), shortcut);
-    QVERIFY(action->isShortcutVisibleInContextMenu());
+    verifyContextAction(resultor.window, name, text, shortcut);
 }
 
 // The shortcut runs the export, which writes what the files hold.
