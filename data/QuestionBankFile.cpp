@@ -6,8 +6,6 @@
 #include "QuestionBankFormat.h"
 #include "ReplaceFile.h"
 
-#include <fcntl.h>
-
 #include <utility>
 
 namespace ExamData::QuestionBankFile {
@@ -21,7 +19,7 @@ constexpr std::size_t CountSize = 2;
 QuestionBank loadQuestionBank(const std::string &folder)
 {
     const std::string path = Detail::joinPath(folder, FileName);
-    std::optional<Detail::File> file = Detail::File::openIfPresent(path, O_RDONLY);
+    std::optional<Detail::File> file = Detail::File::openIfPresent(path, Detail::OpenMode::Read);
     if (!file)
         return {};
     const std::uint64_t size = file->size();
@@ -51,7 +49,7 @@ std::string temporaryFileName(long process)
 std::int16_t readQuestionCount(const std::string &folder)
 {
     const std::string path = Detail::joinPath(folder, FileName);
-    std::optional<Detail::File> file = Detail::File::openIfPresent(path, O_RDONLY);
+    std::optional<Detail::File> file = Detail::File::openIfPresent(path, Detail::OpenMode::Read);
     if (!file)
         return 0;
     const std::string start = file->readStart(CountSize);

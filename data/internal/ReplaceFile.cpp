@@ -7,11 +7,8 @@
 #include <cctype>
 #include <cerrno>
 #include <charconv>
-#include <fcntl.h>
 #include <mutex>
 #include <optional>
-#include <signal.h>
-#include <unistd.h>
 #include <vector>
 
 namespace ExamData::Detail {
@@ -22,8 +19,8 @@ void writeNewFile(const std::string &path, std::span<const std::string_view> pie
                   const std::string &target, const std::string &folder)
 {
     removeIfPresent(path);
-    File file = File::open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW);
-    Permissions::takeOver(file.descriptor(), target, folder);
+    File file = File::open(path, OpenMode::CreateNew);
+    Permissions::takeOver(file, target, folder);
     std::uint64_t offset = 0;
     for (const std::string_view piece : pieces) {
         file.writeAt(offset, piece);
@@ -47,10 +44,10 @@ void removeQuietly(const std::string &path)
 std::string hostName()
 {
     constexpr std::size_t maxLength = 64;
-    char name[256] = {};
-    if (::gethostname(name, sizeof name - 1) != 0 || name[0] == '\0')
+    std::string host = systemHostName();
+    if (host.empty())
         return "unknown-host";
-    std::string host(name, std::min(std::char_traits<char>::length(name), maxLength));
+    host.resize(std::min(host.size(), maxLength));
     std::replace_if(
         host.begin(), host.end(),
         [](char c) {
@@ -60,18 +57,13 @@ std::string hostName()
     return host;
 }
 
-std::optional<pid_t> processId(std::string_view digits)
+std::optional<long> processId(std::string_view digits)
 {
-    pid_t process = 0;
+    long process = 0;
     const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), process);
     if (error != std::errc() || end != digits.data() + digits.size() || process <= 0)
         return std::nullopt;
     return process;
-}
-
-bool isRunning(pid_t process)
-{
-    return ::kill(process, 0) == 0 || errno != ESRCH;
 }
 
 // The temporary files in the folder of processes of this host that no longer run. This
@@ -81,8 +73,8 @@ std::vector<std::string> staleTemporaries(const std::string &folder, const std::
     const std::string ours = prefix + '.' + hostName() + '.';
     std::vector<std::string> stale = namesStartingWith(folder, ours);
     std::erase_if(stale, [&ours](const std::string &name) {
-        const std::optional<pid_t> process = processId(std::string_view(name).substr(ours.size()));
-        return !process || *process == ::getpid() || isRunning(*process);
+        const std::optional<long> process = processId(std::string_view(name).substr(ours.size()));
+        return !process || *process == currentProcessId() || isRunning(*process);
     });
     return stale;
 }
@@ -114,7 +106,8 @@ void replaceFileShared(const std::string &folder, const std::string &target, con
     const std::lock_guard<std::mutex> turn(turns);
     for (const std::string &name : staleTemporaries(folder, prefix))
         removeQuietly(joinPath(folder, name.c_str()));
-    replaceFile(folder, target, joinPath(folder, ownTemporaryName(prefix, ::getpid()).c_str()), pieces);
+    replaceFile(folder, target, joinPath(folder, ownTemporaryName(prefix, currentProcessId()).c_str()),
+                pieces);
 }
 
 } // namespace ExamData::Detail
