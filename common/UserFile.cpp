@@ -13,10 +13,15 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <optional>
+
+#ifdef Q_OS_WIN
+#include <QSaveFile>
+#else
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -24,6 +29,85 @@ QString native(const QString &path)
 {
     return QDir::toNativeSeparators(path);
 }
+
+void writeStandardOutput(const QByteArray &bytes)
+{
+    const std::size_t size = static_cast<std::size_t>(bytes.size());
+    if (std::fwrite(bytes.constData(), 1, size, stdout) != size || std::fflush(stdout) != 0)
+        throw UserFileError(QStringLiteral("standard output cannot be written"));
+}
+
+// The folder's path with every link resolved; empty when it does not exist.
+QString realFolder(const QString &folder)
+{
+    return QFileInfo(folder).canonicalFilePath();
+}
+
+bool isSuiteFile(const QString &folder, const QString &name, const QString &dataFolder)
+{
+    const QString canonicalFolder = realFolder(folder);
+    if (canonicalFolder.isEmpty())
+        return false;
+    if (canonicalFolder == realFolder(dataFolder)) {
+        for (const char *own : {ExamData::QuestionBankFile::FileName, ExamData::ResultsFile::FileName})
+            if (name.startsWith(QLatin1String(own)))
+                return true;
+    }
+    return canonicalFolder == realFolder(QCoreApplication::applicationDirPath())
+           && name == QLatin1String(DataFolder::SettingFileName);
+}
+
+// Refuses a path that names a folder or one of the suite's own files.
+void checkName(const QString &path, const QString &dataFolder)
+{
+    const QFileInfo info(path);
+    if (info.fileName().isEmpty())
+        throw UserFileError(QStringLiteral("%1 cannot be written: it names a folder").arg(native(path)));
+    if (isSuiteFile(info.absolutePath(), info.fileName(), dataFolder))
+        throw UserFileError(
+            QStringLiteral("%1 is not written: it is one of the exam suite's own files").arg(native(path)));
+}
+
+QString linkRefusal(const QString &path)
+{
+    return QStringLiteral("%1 is not written: it is a symbolic link; name the file it points to")
+        .arg(native(path));
+}
+
+#ifdef Q_OS_WIN
+
+// A link or junction is refused as on Linux; QSaveFile writes a temporary file beside the
+// target, flushes it and moves it over the target.
+void replaceUserFile(const QString &path, const QByteArray &bytes, const QString &dataFolder)
+{
+    checkName(path, dataFolder);
+    const QFileInfo info(path);
+    if (info.isSymLink() || info.isJunction())
+        throw UserFileError(linkRefusal(path));
+    if (info.exists() && !info.isFile())
+        throw UserFileError(QStringLiteral("%1 is not written: it is not a regular file").arg(native(path)));
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw UserFileError(QStringLiteral("%1 cannot be written: %2").arg(native(path), file.errorString()));
+}
+
+QByteArray readRegularFile(const QString &path)
+{
+    const auto fail = [&path](const QString &reason) {
+        return UserFileError(QStringLiteral("%1 cannot be read: %2").arg(native(path), reason));
+    };
+    if (const QFileInfo info(path); info.exists() && !info.isFile())
+        throw fail(QStringLiteral("it is not a regular file"));
+    QFile reader(path);
+    if (!reader.open(QIODevice::ReadOnly))
+        throw fail(reader.errorString());
+    const QByteArray bytes = reader.readAll();
+    if (reader.error() != QFileDevice::NoError)
+        throw fail(reader.errorString());
+    return bytes;
+}
+
+#else
 
 QString systemReason(int error)
 {
@@ -59,13 +143,6 @@ private:
     int m_descriptor;
 };
 
-void writeStandardOutput(const QByteArray &bytes)
-{
-    const std::size_t size = static_cast<std::size_t>(bytes.size());
-    if (std::fwrite(bytes.constData(), 1, size, stdout) != size || std::fflush(stdout) != 0)
-        throw UserFileError(QStringLiteral("standard output cannot be written"));
-}
-
 bool writeAll(int descriptor, const QByteArray &bytes)
 {
     const char *next = bytes.constData();
@@ -82,36 +159,11 @@ bool writeAll(int descriptor, const QByteArray &bytes)
     return true;
 }
 
-// The folder's path with every link resolved; empty when it does not exist.
-QString realFolder(const QString &folder)
-{
-    return QFileInfo(folder).canonicalFilePath();
-}
-
-bool isSuiteFile(const QString &folder, const QString &name, const QString &dataFolder)
-{
-    const QString canonicalFolder = realFolder(folder);
-    if (canonicalFolder.isEmpty())
-        return false;
-    if (canonicalFolder == realFolder(dataFolder)) {
-        for (const char *own : {ExamData::QuestionBankFile::FileName, ExamData::ResultsFile::FileName})
-            if (name.startsWith(QLatin1String(own)))
-                return true;
-    }
-    return canonicalFolder == realFolder(QCoreApplication::applicationDirPath())
-           && name == QLatin1String(DataFolder::SettingFileName);
-}
-
 // What stands at `path` now, checked before writing: the bits of the file to be replaced, or
 // nothing when there is none.
 std::optional<mode_t> checkTarget(const QString &path, const QString &dataFolder)
 {
-    const QFileInfo info(path);
-    if (info.fileName().isEmpty())
-        throw UserFileError(QStringLiteral("%1 cannot be written: it names a folder").arg(native(path)));
-    if (isSuiteFile(info.absolutePath(), info.fileName(), dataFolder))
-        throw UserFileError(
-            QStringLiteral("%1 is not written: it is one of the exam suite's own files").arg(native(path)));
+    checkName(path, dataFolder);
     struct stat status {};
     if (::lstat(QFile::encodeName(path).constData(), &status) != 0) {
         if (errno == ENOENT)
@@ -120,9 +172,7 @@ std::optional<mode_t> checkTarget(const QString &path, const QString &dataFolder
             QStringLiteral("%1 cannot be written: %2").arg(native(path), systemReason(errno)));
     }
     if (S_ISLNK(status.st_mode))
-        throw UserFileError(
-            QStringLiteral("%1 is not written: it is a symbolic link; name the file it points to")
-                .arg(native(path)));
+        throw UserFileError(linkRefusal(path));
     if (!S_ISREG(status.st_mode))
         throw UserFileError(QStringLiteral("%1 is not written: it is not a regular file").arg(native(path)));
     return status.st_mode & 07777;
@@ -177,22 +227,7 @@ void replaceUserFile(const QString &path, const QByteArray &bytes, const QString
     flushFolder(path);
 }
 
-} // namespace
-
-UserFileError::UserFileError(const QString &reason)
-    : std::runtime_error(reason.toStdString())
-{
-}
-
-void writeOutputFile(const QString &path, const QByteArray &bytes, const QString &dataFolder)
-{
-    if (path == QLatin1String("-"))
-        writeStandardOutput(bytes);
-    else
-        replaceUserFile(path, bytes, dataFolder);
-}
-
-QByteArray readInputFile(const QString &path)
+QByteArray readRegularFile(const QString &path)
 {
     const auto fail = [&path](const QString &reason) {
         return UserFileError(QStringLiteral("%1 cannot be read: %2").arg(native(path), reason));
@@ -210,4 +245,26 @@ QByteArray readInputFile(const QString &path)
     if (reader.error() != QFileDevice::NoError)
         throw fail(reader.errorString());
     return bytes;
+}
+
+#endif
+
+} // namespace
+
+UserFileError::UserFileError(const QString &reason)
+    : std::runtime_error(reason.toStdString())
+{
+}
+
+void writeOutputFile(const QString &path, const QByteArray &bytes, const QString &dataFolder)
+{
+    if (path == QLatin1String("-"))
+        writeStandardOutput(bytes);
+    else
+        replaceUserFile(path, bytes, dataFolder);
+}
+
+QByteArray readInputFile(const QString &path)
+{
+    return readRegularFile(path);
 }

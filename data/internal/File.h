@@ -108,6 +108,12 @@ struct EntryStatus {
 // The status of what the path names, a link followed; std::nullopt when it cannot be had.
 std::optional<EntryStatus> statusAt(const std::string &path);
 
+#ifdef _WIN32
+// The long form of the absolute path (\\?\C:\... or \\?\UNC\server\share\...), in UTF-16; a
+// relative path is taken from the current folder.
+std::wstring systemPath(const std::string &path);
+#endif
+
 // This host's name as the system has it, and the processes on it, for the names of the files
 // that a process keeps to itself in a shared folder.
 std::string systemHostName();
