@@ -23,7 +23,7 @@ bool lockUnlessGone(File &file)
         file.lock();
         return true;
     } catch (const FileSystemError &error) {
-        if (error.error() == ENOENT || error.error() == ESTALE)
+        if (Detail::isGoneError(error.error()))
             return false;
         throw;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cerrno>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -25,6 +26,17 @@ enum class OpenMode {
     // Write a file made anew; fails when the name is taken.
     CreateNew,
 };
+
+// Whether a failure with this errno means that the file was removed or replaced by another
+// machine since it was opened, as a file server answers.
+constexpr bool isGoneError(int error)
+{
+#ifdef ESTALE
+    return error == ENOENT || error == ESTALE;
+#else
+    return error == ENOENT;
+#endif
+}
 
 // The byte whose lock every program of the suite takes for a file it changes, on Linux and on
 // Windows alike, so that a program on either system excludes the other on one shared folder.
