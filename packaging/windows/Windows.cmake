@@ -16,6 +16,7 @@ foreach(folder IN ITEMS "${EXAM_QT_WINDOWS_BIN}" "${EXAM_MINGW_RUNTIME_DIR}" "${
     string(APPEND EXAM_WINE_DLL_PATH "${windowsFolder};")
 endforeach()
 configure_file(${CMAKE_CURRENT_LIST_DIR}/wine-run.in ${CMAKE_BINARY_DIR}/wine-run @ONLY)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/wine-test.in ${CMAKE_BINARY_DIR}/wine-test @ONLY)
 set(CMAKE_CROSSCOMPILING_EMULATOR "${CMAKE_BINARY_DIR}/wine-run")
 
 # exam_windows_program(name): what a program needs on Windows: no console window of its own but
