@@ -17,6 +17,9 @@
 
 #ifdef Q_OS_WIN
 #include <QSaveFile>
+
+#include <fcntl.h>
+#include <io.h>
 #else
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -32,6 +35,10 @@ QString native(const QString &path)
 
 void writeStandardOutput(const QByteArray &bytes)
 {
+#ifdef Q_OS_WIN
+    // The bytes are the file's: text mode would turn every "\r\n" of a CSV file into "\r\r\n".
+    _setmode(_fileno(stdout), _O_BINARY);
+#endif
     const std::size_t size = static_cast<std::size_t>(bytes.size());
     if (std::fwrite(bytes.constData(), 1, size, stdout) != size || std::fflush(stdout) != 0)
         throw UserFileError(QStringLiteral("standard output cannot be written"));
