@@ -5,6 +5,7 @@
 #include "File.h"
 #include "QuestionBankFormat.h"
 #include "ReplaceFile.h"
+#include "TemporaryFile.h"
 
 #include <fcntl.h>
 
@@ -82,7 +83,7 @@ void saveQuestionBank(const std::string &folder, const QuestionBank &bank)
 
 std::string temporaryFileName(long process)
 {
-    return Detail::ownTemporaryName(TemporaryFilePrefix, process);
+    return TemporaryFile::nameFor(TemporaryFilePrefix, process);
 }
 
 std::int16_t readQuestionCount(const std::string &folder)
