@@ -315,7 +315,7 @@ std::uint64_t File::size() const
 
 std::optional<Mapping> File::mapStart(std::size_t size) const
 {
-    if (size == 0 || isOnNetworkFileSystem(m_descriptor))
+    if (size == 0 || isOnNetworkFileSystem(m_descriptor) || FileSteps::ask(Step::Map, m_path) != 0)
         return std::nullopt;
     void *const start = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, m_descriptor, 0);
     if (start == MAP_FAILED)
