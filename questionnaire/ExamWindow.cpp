@@ -2,6 +2,7 @@
 
 #include "ClassicFont.h"
 #include "Controls.h"
+#include "DataFolder.h"
 #include "ExamClock.h"
 #include "ExamScreen.h"
 #include "FlatButton.h"
@@ -10,7 +11,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFile>
 #include <QFont>
 #include <QKeyEvent>
 #include <QLabel>
@@ -148,7 +148,7 @@ ExamWindow::ExamWindow(const QString &dataFolder, const ExamClock &clock, Messag
               Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint)
     , m_clock(clock)
     , m_messages(messages)
-    , m_session(QFile::encodeName(dataFolder).toStdString(), clock)
+    , m_session(DataFolder::nativePath(dataFolder), clock)
     , m_headline(newLabel(this, 0))
     , m_scoreLine(newLabel(this, 1))
     , m_verdictLine(newLabel(this, 2))

@@ -3,13 +3,13 @@
 #include "ClassicFont.h"
 #include "ComputedListModel.h"
 #include "Controls.h"
+#include "DataFolder.h"
 #include "Messages.h"
 #include "TextMarks.h"
 #include "Twips.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -49,7 +49,7 @@ ComputedListModel *newNumbers(QComboBox *list)
 EditorWindow::EditorWindow(const QString &dataFolder, Messages &messages, QWidget *parent)
     : QWidget(parent)
     , m_messages(messages)
-    , m_editor(QFile::encodeName(dataFolder).toStdString())
+    , m_editor(DataFolder::nativePath(dataFolder))
     , m_captions(newControls<QLabel, 6>(this, QStringLiteral("QuestionLabel")))
     , m_questionList(newList(this))
     , m_questionNumbers(newNumbers(m_questionList))

@@ -2,13 +2,13 @@
 
 #include "CommandLine.h"
 #include "DataFileError.h"
+#include "DataFolder.h"
 #include "QuestionBankFile.h"
 #include "QuestionTransfer.h"
 #include "UserFile.h"
 
 #include <QCommandLineParser>
 #include <QDir>
-#include <QFile>
 
 #include <cstdio>
 
@@ -106,7 +106,7 @@ int runQuizsmithCommandLine(const QString &dataFolder)
     }
     const Options options{parser.value(import), parser.value(exportTo), parser.value(format),
                           parser.isSet(skip)};
-    const std::string folder = QFile::encodeName(dataFolder).toStdString();
+    const std::string folder = DataFolder::nativePath(dataFolder);
     return runCommand([&] {
         if (parser.isSet(import))
             importQuestions(folder, options);

@@ -3,6 +3,7 @@
 #include "ClassicFont.h"
 #include "ComputedListModel.h"
 #include "Controls.h"
+#include "DataFolder.h"
 #include "Messages.h"
 #include "TimeText.h"
 #include "Twips.h"
@@ -11,7 +12,6 @@
 #include "WrongTallyModel.h"
 
 #include <QComboBox>
-#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -47,7 +47,7 @@ QString text(const std::string &utf8)
 ResultsWindow::ResultsWindow(const QString &dataFolder, Messages &messages, QWidget *parent)
     : QWidget(parent)
     , m_messages(messages)
-    , m_book(QFile::encodeName(dataFolder).toStdString())
+    , m_book(DataFolder::nativePath(dataFolder))
     , m_deleteRecord(
           newControl<QPushButton>(this, QStringLiteral("DeleteRecord"), QStringLiteral("Delete Record")))
     , m_wrongList(newControl<UniformListView>(this, QStringLiteral("WrongList")))
