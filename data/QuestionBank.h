@@ -53,6 +53,11 @@ public:
 
     int count() const { return m_fromFile + static_cast<int>(m_added.size()); }
     bool empty() const { return count() == 0; }
+    // Whether `added` more questions keep the bank within MaxQuestionCount.
+    bool hasRoomFor(std::size_t added) const
+    {
+        return added <= static_cast<std::size_t>(MaxQuestionCount - count());
+    }
 
     // 0 <= position < Count().
     QuestionRecord at(int position) const;

@@ -1,6 +1,6 @@
 #include "ExamSession.h"
 
-#include "DataFileCall.h"
+#include "Failures.h"
 #include "ExamClock.h"
 #include "ExamScore.h"
 #include "ExamTexts.h"

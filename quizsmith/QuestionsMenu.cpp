@@ -2,11 +2,13 @@
 
 #include "CappedList.h"
 #include "Controls.h"
+#include "DataFolder.h"
 #include "EditorWindow.h"
+#include "Failures.h"
 #include "FileChooser.h"
 #include "Messages.h"
+#include "QuestionBankFile.h"
 #include "QuestionTransfer.h"
-#include "UserFile.h"
 
 #include <QAction>
 #include <QDir>
@@ -55,25 +57,25 @@ void QuestionsMenu::importQuestions()
                                             TextFilter + QStringLiteral(";;") + GiftFilter, filter);
     if (path.isEmpty())
         return;
-    BankText::ReadResult read;
-    try {
-        read = readQuestions(readInputFile(path), formOfFilter(filter));
-    } catch (const UserFileError &error) {
-        m_messenger.inform(errorText(error));
+    QuestionImport found;
+    if (const std::optional<QString> failure =
+            failureText(DataFolder::nativePath(m_dataFolder), ExamData::QuestionBankFile::FileName,
+                        [&] { found = readImport(path, formOfFilter(filter)); })) {
+        m_messenger.inform(*failure);
         return;
     }
+    const BankText::ReadResult &read = found.read;
     const QString name = QDir::toNativeSeparators(path);
-    if (read.hasErrors()) {
+    if (!found.errors.isEmpty()) {
         m_messenger.inform(QStringLiteral("Nothing was imported, because %1 has these problems:\n\n%2")
-                               .arg(name, listed(problemLines(path, read, BankText::ProblemKind::Error))));
+                               .arg(name, listed(found.errors)));
         return;
     }
-    const QStringList unsupported = problemLines(path, read, BankText::ProblemKind::Unsupported);
-    if (!unsupported.isEmpty()
+    if (!found.unsupported.isEmpty()
         && !m_messenger.ask(
             QStringLiteral("%1 holds questions of a kind the bank cannot hold:\n\n%2\n\nImport the other "
                            "%3 questions without them?")
-                .arg(name, listed(unsupported))
+                .arg(name, listed(found.unsupported))
                 .arg(read.questions.size())))
         return;
     if (!m_window.canAppend(read.questions.size())) {
@@ -94,10 +96,9 @@ void QuestionsMenu::exportQuestions()
                                              TextFilter + QStringLiteral(";;") + GiftFilter, filter);
     if (path.isEmpty())
         return;
-    try {
-        writeOutputFile(path, writeQuestions(m_window.bank().questions(), formOfFilter(filter)),
-                        m_dataFolder);
-    } catch (const UserFileError &error) {
-        m_messenger.inform(errorText(error));
-    }
+    if (const std::optional<QString> failure =
+            failureText(DataFolder::nativePath(m_dataFolder), ExamData::QuestionBankFile::FileName, [&] {
+                ::exportQuestions(m_window.bank().questions(), path, formOfFilter(filter), m_dataFolder);
+            }))
+        m_messenger.inform(*failure);
 }
