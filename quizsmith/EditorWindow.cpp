@@ -95,9 +95,8 @@ void EditorWindow::placeControls()
         m_captions[index]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     }
     m_captions[0]->setGeometry(Twips::rect(0, 0, 1095, 375));
-    for (int index = 1; index < 6; ++index) {
+    for (int index = 1; index < 6; ++index)
         m_captions[index]->setGeometry(Twips::rect(0, 480 * index, 855, 255));
-    }
 
     m_questionList->setGeometry(Twips::rect(840, 0, 615, 315));
     m_questionList->setAccessibleName(m_captions[0]->text());
@@ -130,12 +129,10 @@ void EditorWindow::arrangeTabOrder()
         setTabOrder(previous, next);
         previous = next;
     };
-    for (QLineEdit *const box : textBoxes()) {
+    for (QLineEdit *const box : textBoxes())
         follow(box);
-    }
-    for (QRadioButton *const button : m_correctAnswerButtons) {
+    for (QRadioButton *const button : m_correctAnswerButtons)
         follow(button);
-    }
     follow(m_questionList);
     follow(m_deleteButton);
 }
@@ -146,16 +143,14 @@ void EditorWindow::connectSignals()
     connect(m_addButton, &QPushButton::clicked, this, &EditorWindow::appendEmptyQuestion);
     connect(m_deleteButton, &QPushButton::clicked, this, &EditorWindow::removeLastQuestion);
     const std::array<QLineEdit *, 5> boxes = textBoxes();
-    for (int field = 0; field < 5; ++field) {
+    for (int field = 0; field < 5; ++field)
         connect(boxes[field], &QLineEdit::textChanged, this, [this, field] { storeText(field); });
-    }
     // Checking a button, by the user or by code, toggles it on exactly once; clearing one toggles
     // it off, which chooses nothing.
     for (int index = 0; index < 4; ++index) {
         connect(m_correctAnswerButtons[index], &QRadioButton::toggled, this, [this, index](bool checked) {
-            if (checked) {
+            if (checked)
                 storeCorrectAnswer(index);
-            }
         });
     }
 }
@@ -165,18 +160,16 @@ void EditorWindow::load()
     if (const std::optional<QString> failure = m_editor.load())
         m_messages.inform(*failure);
     appendEntries(m_editor.bank().count());
-    if (!m_editor.bank().empty()) {
+    if (!m_editor.bank().empty())
         m_questionList->setCurrentIndex(0);
-    }
     updateEnabled();
 }
 
 void EditorWindow::showSelectedQuestion()
 {
     const int position = currentQuestion();
-    if (position < 0) {
+    if (position < 0)
         return;
-    }
     updateEnabled();
     // Each text set here is stored again through its box's change, so the question is read once
     // first.
@@ -194,26 +187,23 @@ void EditorWindow::storeText(int field)
     QLineEdit *const box = textBoxes()[field];
     TextMarks::show(*box, TextMarks::problems(field, box->text()));
     const int position = currentQuestion();
-    if (position < 0) {
+    if (position < 0)
         return;
-    }
     m_editor.setText(position, field, box->text().toStdString());
 }
 
 void EditorWindow::storeCorrectAnswer(int index)
 {
     const int position = currentQuestion();
-    if (position < 0) {
+    if (position < 0)
         return;
-    }
     m_editor.setCorrectAnswer(position, index);
 }
 
 void EditorWindow::appendEmptyQuestion()
 {
-    if (!m_editor.append(std::vector<ExamData::QuestionRecord>(1))) {
+    if (!m_editor.append(std::vector<ExamData::QuestionRecord>(1)))
         return;
-    }
     appendEntries(1);
     // Selecting the new entry shows it, as a selection by the user does, and enables the boxes.
     m_questionList->setCurrentIndex(m_editor.bank().count() - 1);
@@ -227,18 +217,16 @@ bool EditorWindow::canAppend(std::size_t count) const
 void EditorWindow::appendQuestions(const std::vector<ExamData::QuestionRecord> &questions)
 {
     const int first = m_editor.bank().count();
-    if (questions.empty() || !m_editor.append(questions)) {
+    if (questions.empty() || !m_editor.append(questions))
         return;
-    }
     appendEntries(m_editor.bank().count() - first);
     m_questionList->setCurrentIndex(first);
 }
 
 void EditorWindow::removeLastQuestion()
 {
-    if (m_editor.bank().empty()) {
+    if (m_editor.bank().empty())
         return;
-    }
     m_editor.removeLast();
     removeLastEntry();
     updateEnabled();
@@ -247,9 +235,8 @@ void EditorWindow::removeLastQuestion()
 int EditorWindow::currentQuestion() const
 {
     const int position = m_questionList->currentIndex();
-    if (position < 0 || position >= m_editor.bank().count()) {
+    if (position < 0 || position >= m_editor.bank().count())
         return -1;
-    }
     return position;
 }
 
@@ -286,9 +273,8 @@ void EditorWindow::clearCorrectAnswer(int index)
 // A CorrectAnswer outside 0..3 comes only from a damaged file; it leaves every button clear.
 void EditorWindow::checkCorrectAnswer(int index)
 {
-    if (index >= 0 && index < static_cast<int>(m_correctAnswerButtons.size())) {
+    if (index >= 0 && index < static_cast<int>(m_correctAnswerButtons.size()))
         m_correctAnswerButtons[index]->setChecked(true);
-    }
 }
 
 // The boxes and buttons take edits only while a question is current; disabled, they keep
@@ -296,11 +282,9 @@ void EditorWindow::checkCorrectAnswer(int index)
 void EditorWindow::updateEnabled()
 {
     const bool questionCurrent = currentQuestion() >= 0;
-    for (QLineEdit *const box : textBoxes()) {
+    for (QLineEdit *const box : textBoxes())
         box->setEnabled(questionCurrent);
-    }
-    for (QRadioButton *const button : m_correctAnswerButtons) {
+    for (QRadioButton *const button : m_correctAnswerButtons)
         button->setEnabled(questionCurrent);
-    }
     m_addButton->setEnabled(canAppend(1));
 }
