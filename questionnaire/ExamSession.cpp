@@ -1,9 +1,9 @@
 #include "ExamSession.h"
 
-#include "Failures.h"
 #include "ExamClock.h"
 #include "ExamScore.h"
 #include "ExamTexts.h"
+#include "Failures.h"
 #include "Messages.h"
 #include "QuestionBankFile.h"
 #include "ResultsFile.h"

@@ -17,6 +17,8 @@
 #include <QSignalBlocker>
 
 #include <cstddef>
+#include <limits>
+#include <utility>
 
 namespace {
 
@@ -64,7 +66,7 @@ EditorWindow::EditorWindow(const QString &dataFolder, Messages &messages, QWidge
     setWindowTitle(QStringLiteral("Quizsmith"));
     setFont(classicFont());
     setFixedSize(Twips::size(4305, 2850));
-    placeControls();
+    setupControls();
     arrangeTabOrder();
     connectSignals();
     // Enter on a button presses it, as Space does.
@@ -85,7 +87,7 @@ std::array<QLineEdit *, 5> EditorWindow::textBoxes() const
     return {m_questionBox, m_answerBoxes[0], m_answerBoxes[1], m_answerBoxes[2], m_answerBoxes[3]};
 }
 
-void EditorWindow::placeControls()
+void EditorWindow::setupControls()
 {
     const std::array<QString, 6> captions{QStringLiteral("Question #:"), QStringLiteral("Question"),
                                           QStringLiteral("Answer 1:"),   QStringLiteral("Answer 2:"),
@@ -94,20 +96,13 @@ void EditorWindow::placeControls()
         m_captions[index]->setText(captions[index]);
         m_captions[index]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     }
-    m_captions[0]->setGeometry(Twips::rect(0, 0, 1095, 375));
-    for (int index = 1; index < 6; ++index)
-        m_captions[index]->setGeometry(Twips::rect(0, 480 * index, 855, 255));
-
-    m_questionList->setGeometry(Twips::rect(840, 0, 615, 315));
+    placeControls();
     m_questionList->setAccessibleName(m_captions[0]->text());
     m_captions[0]->setBuddy(m_questionList);
-    m_addButton->setGeometry(Twips::rect(1440, 0, 1215, 375));
-    m_deleteButton->setGeometry(Twips::rect(2640, 0, 1575, 375));
 
     const std::array<QLineEdit *, 5> boxes = textBoxes();
     for (int index = 0; index < 5; ++index) {
         QLineEdit *const box = boxes[index];
-        box->setGeometry(Twips::rect(840, 480 * (index + 1), 3015, 285));
         // A text may be as long as the bank can hold; cutting it here would change the bank
         // merely by showing it.
         box->setMaxLength(std::numeric_limits<int>::max());
@@ -117,9 +112,34 @@ void EditorWindow::placeControls()
     for (int index = 0; index < 4; ++index) {
         QRadioButton *const button = m_correctAnswerButtons[index];
         button->setText(QStringLiteral("Option1"));
-        button->setGeometry(Twips::rect(3960, 480 * (index + 2), 255, 255));
         button->setAccessibleName(QStringLiteral("Answer %1 is correct").arg(index + 1));
     }
+}
+
+void EditorWindow::placeControls()
+{
+    const std::pair<QWidget *, QRect> places[] = {
+        {m_captions[0], Twips::rect(0, 0, 1095, 375)},
+        {m_questionList, Twips::rect(840, 0, 615, 315)},
+        {m_addButton, Twips::rect(1440, 0, 1215, 375)},
+        {m_deleteButton, Twips::rect(2640, 0, 1575, 375)},
+        {m_captions[1], Twips::rect(0, 480, 855, 255)},
+        {m_questionBox, Twips::rect(840, 480, 3015, 285)},
+        {m_captions[2], Twips::rect(0, 960, 855, 255)},
+        {m_answerBoxes[0], Twips::rect(840, 960, 3015, 285)},
+        {m_correctAnswerButtons[0], Twips::rect(3960, 960, 255, 255)},
+        {m_captions[3], Twips::rect(0, 1440, 855, 255)},
+        {m_answerBoxes[1], Twips::rect(840, 1440, 3015, 285)},
+        {m_correctAnswerButtons[1], Twips::rect(3960, 1440, 255, 255)},
+        {m_captions[4], Twips::rect(0, 1920, 855, 255)},
+        {m_answerBoxes[2], Twips::rect(840, 1920, 3015, 285)},
+        {m_correctAnswerButtons[2], Twips::rect(3960, 1920, 255, 255)},
+        {m_captions[5], Twips::rect(0, 2400, 855, 255)},
+        {m_answerBoxes[3], Twips::rect(840, 2400, 3015, 285)},
+        {m_correctAnswerButtons[3], Twips::rect(3960, 2400, 255, 255)},
+    };
+    for (const auto &[control, place] : places)
+        control->setGeometry(place);
 }
 
 void EditorWindow::arrangeTabOrder()
@@ -270,7 +290,7 @@ void EditorWindow::clearCorrectAnswer(int index)
     button->setAutoExclusive(true);
 }
 
-// A CorrectAnswer outside 0..3 comes only from a damaged file; it leaves every button clear.
+// A correctAnswer outside 0..3 comes only from a damaged file; it leaves every button clear.
 void EditorWindow::checkCorrectAnswer(int index)
 {
     if (index >= 0 && index < static_cast<int>(m_correctAnswerButtons.size()))

@@ -38,7 +38,7 @@ QuestionsMenu::QuestionsMenu(EditorWindow &window, const QString &dataFolder, Me
     : QObject(&window)
     , m_window(window)
     , m_dataFolder(dataFolder)
-    , m_messenger(messages)
+    , m_messages(messages)
     , m_files(files)
 {
     window.setContextMenuPolicy(Qt::ActionsContextMenu);
@@ -61,25 +61,25 @@ void QuestionsMenu::importQuestions()
     if (const std::optional<QString> failure =
             failureText(DataFolder::nativePath(m_dataFolder), ExamData::QuestionBankFile::FileName,
                         [&] { found = readImport(path, formOfFilter(filter)); })) {
-        m_messenger.inform(*failure);
+        m_messages.inform(*failure);
         return;
     }
     const BankText::ReadResult &read = found.read;
     const QString name = QDir::toNativeSeparators(path);
     if (!found.errors.isEmpty()) {
-        m_messenger.inform(QStringLiteral("Nothing was imported, because %1 has these problems:\n\n%2")
-                               .arg(name, listed(found.errors)));
+        m_messages.inform(QStringLiteral("Nothing was imported, because %1 has these problems:\n\n%2")
+                              .arg(name, listed(found.errors)));
         return;
     }
     if (!found.unsupported.isEmpty()
-        && !m_messenger.ask(
+        && !m_messages.ask(
             QStringLiteral("%1 holds questions of a kind the bank cannot hold:\n\n%2\n\nImport the other "
                            "%3 questions without them?")
                 .arg(name, listed(found.unsupported))
                 .arg(read.questions.size())))
         return;
     if (!m_window.canAppend(read.questions.size())) {
-        m_messenger.inform(
+        m_messages.inform(
             QStringLiteral("Nothing was imported: the bank cannot take %1 more questions. It holds at "
                            "most %2, and one that could not be read on opening takes none.")
                 .arg(read.questions.size())
@@ -100,5 +100,5 @@ void QuestionsMenu::exportQuestions()
             failureText(DataFolder::nativePath(m_dataFolder), ExamData::QuestionBankFile::FileName, [&] {
                 ::exportQuestions(m_window.bank().questions(), path, formOfFilter(filter), m_dataFolder);
             }))
-        m_messenger.inform(*failure);
+        m_messages.inform(*failure);
 }

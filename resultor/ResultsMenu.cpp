@@ -30,7 +30,7 @@ void runExport(const QString &dataFolder, Messages &messages, const std::functio
 ResultsMenu::ResultsMenu(QWidget &window, const QString &dataFolder, Messages &messages, FileChooser &files)
     : QObject(&window)
     , m_dataFolder(dataFolder)
-    , m_userMessages(messages)
+    , m_messages(messages)
     , m_files(files)
 {
     window.setContextMenuPolicy(Qt::ActionsContextMenu);
@@ -49,8 +49,7 @@ void ResultsMenu::exportResults()
         m_files.fileToWrite(QStringLiteral("Export results"), QStringLiteral("CSV files (*.csv)"), filter);
     if (path.isEmpty())
         return;
-    runExport(m_dataFolder, m_userMessages,
-              [&] { exportResultsCsv(m_dataFolder, path, ByteOrderMark::With); });
+    runExport(m_dataFolder, m_messages, [&] { exportResultsCsv(m_dataFolder, path, ByteOrderMark::With); });
 }
 
 void ResultsMenu::writeReport()
@@ -60,5 +59,5 @@ void ResultsMenu::writeReport()
         m_files.fileToWrite(QStringLiteral("Report"), QStringLiteral("PDF files (*.pdf)"), filter);
     if (path.isEmpty())
         return;
-    runExport(m_dataFolder, m_userMessages, [&] { writeResultsReport(m_dataFolder, path); });
+    runExport(m_dataFolder, m_messages, [&] { writeResultsReport(m_dataFolder, path); });
 }
