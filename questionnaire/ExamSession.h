@@ -54,6 +54,9 @@ public:
 
     Stage stage() const { return m_stage; }
     bool clockRuns() const { return m_stage == Stage::Question; }
+    // The program may end before an exam starts and once its result is recorded, never while the
+    // questions run.
+    bool mayEnd() const { return m_stage == Stage::SignIn || m_stage == Stage::Summary; }
 
     int questionCount() const { return m_questions.count(); }
     // The 0-based position of the question on screen.

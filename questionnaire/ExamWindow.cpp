@@ -392,7 +392,7 @@ void ExamWindow::recordResult()
 // screen and Exit on the summary, and it is refused while the questions run.
 bool ExamWindow::mayClose() const
 {
-    return currentScreen() == Screen::SignIn || currentScreen() == Screen::Summary;
+    return m_session.mayEnd();
 }
 
 void ExamWindow::closeEvent(QCloseEvent *event)
