@@ -2,11 +2,11 @@
 
 #include "CommandLine.h"
 #include "DataFolder.h"
-#include "ResultsCsv.h"
+#include "ResultsExports.h"
 #include "ResultsFile.h"
-#include "ResultsReport.h"
 
 #include <QCommandLineParser>
+#include <QDate>
 
 namespace {
 
@@ -41,6 +41,6 @@ int runResultorCommandLine(const QString &dataFolder)
         if (parser.isSet(csv))
             exportResultsCsv(dataFolder, parser.value(csv), markFor(parser.value(csv)));
         if (parser.isSet(report))
-            writeResultsReport(dataFolder, parser.value(report));
+            writeResultsReport(dataFolder, parser.value(report), QDate::currentDate());
     });
 }

@@ -2,7 +2,6 @@
 
 #include "ExamScore.h"
 #include "TimeText.h"
-#include "UserFile.h"
 #include "WrongTally.h"
 
 #include <QLocale>
@@ -80,9 +79,4 @@ QByteArray resultsCsv(const ResultsSnapshot &results, ByteOrderMark mark)
     for (const ExamData::TestRecord &record : results.records)
         text.append(row(recordFields(results, record)));
     return text.toUtf8();
-}
-
-void exportResultsCsv(const QString &dataFolder, const QString &path, ByteOrderMark mark)
-{
-    writeOutputFile(path, resultsCsv(readResults(dataFolder, QuestionTexts::Skip), mark), dataFolder);
 }

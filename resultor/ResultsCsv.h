@@ -3,7 +3,6 @@
 #include "ResultsSnapshot.h"
 
 #include <QByteArray>
-#include <QString>
 
 enum class ByteOrderMark { Without, With };
 
@@ -16,7 +15,3 @@ enum class ByteOrderMark { Without, With };
 // carriage return) is written after a "'", so that opening the file never runs what an
 // employee typed as a name.
 QByteArray resultsCsv(const ResultsSnapshot &results, ByteOrderMark mark);
-
-// Writes the results of the data folder as CSV to `path` ("-" for standard output). Throws what
-// the data files and writeOutputFile throw.
-void exportResultsCsv(const QString &dataFolder, const QString &path, ByteOrderMark mark);

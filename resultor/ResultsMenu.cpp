@@ -5,11 +5,11 @@
 #include "Failures.h"
 #include "FileChooser.h"
 #include "Messages.h"
-#include "ResultsCsv.h"
+#include "ResultsExports.h"
 #include "ResultsFile.h"
-#include "ResultsReport.h"
 
 #include <QAction>
+#include <QDate>
 #include <QWidget>
 
 #include <functional>
@@ -59,5 +59,6 @@ void ResultsMenu::writeReport()
         m_files.fileToWrite(QStringLiteral("Report"), QStringLiteral("PDF files (*.pdf)"), filter);
     if (path.isEmpty())
         return;
-    runExport(m_dataFolder, m_messages, [&] { writeResultsReport(m_dataFolder, path); });
+    runExport(m_dataFolder, m_messages,
+              [&] { writeResultsReport(m_dataFolder, path, QDate::currentDate()); });
 }

@@ -3,7 +3,6 @@
 #include "ExamScore.h"
 #include "TallyChart.h"
 #include "TimeText.h"
-#include "UserFile.h"
 #include "WrongTally.h"
 
 #include <QBuffer>
@@ -278,10 +277,4 @@ QByteArray resultsReport(const ResultsSnapshot &results, QDate today, const QLoc
         ReportWriter(writer, results, today, locale).write();
     }
     return bytes;
-}
-
-void writeResultsReport(const QString &dataFolder, const QString &path)
-{
-    const ResultsSnapshot results = readResults(dataFolder, QuestionTexts::Read);
-    writeOutputFile(path, resultsReport(results, QDate::currentDate(), QLocale::system()), dataFolder);
 }

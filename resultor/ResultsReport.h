@@ -5,14 +5,9 @@
 #include <QByteArray>
 #include <QDate>
 #include <QLocale>
-#include <QString>
 
 // The printable report of the results as a PDF of A4 pages: the date, the number of results and
 // how many passed, a bar chart of the wrong answers per question, the ten most-missed questions
 // with their texts, and a table of all results. Every page carries its number.
 // `today` and `locale` give the date and the number format; `results` needs the question texts.
 QByteArray resultsReport(const ResultsSnapshot &results, QDate today, const QLocale &locale);
-
-// Writes the report of the data folder's results, as of today, to `path`. Throws what the data
-// files and writeOutputFile throw.
-void writeResultsReport(const QString &dataFolder, const QString &path);
