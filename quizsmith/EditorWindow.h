@@ -17,6 +17,7 @@ class QCloseEvent;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QMenuBar;
 class QPushButton;
 class QRadioButton;
 
@@ -34,6 +35,8 @@ public:
     bool canAppend(std::size_t count) const;
     // Adds the questions at the end and shows the first of them.
     void appendQuestions(const std::vector<ExamData::QuestionRecord> &questions);
+    // Above the controls, for the program's menus.
+    QMenuBar *menuBar() const { return m_menuBar; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -67,6 +70,9 @@ private:
     const std::string m_dataFolder;
     Messages &m_messenger;
 
+    QMenuBar *const m_menuBar;
+    // Holds the controls, below the menu bar.
+    QWidget *const m_clientArea;
     // "Question #:", "Question", "Answer 1:" to "Answer 4:".
     const std::array<QLabel *, 6> m_captions;
     QComboBox *const m_questionList;
