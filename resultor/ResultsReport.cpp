@@ -126,7 +126,7 @@ constexpr std::array<Column, 6> StatisticsColumns{{
 
 constexpr double MissedRowHeight = 10.5;
 constexpr double HeadingHeight = 8;
-constexpr double NoteHeight = 11;
+constexpr double NoteHeight = 13;
 
 template <std::size_t Count> std::array<QString, Count> headingTexts(const std::array<Column, Count> &columns)
 {
