@@ -25,6 +25,8 @@ constexpr double PageWidth = 210, PageHeight = 297;
 constexpr double Left = 18, Right = PageWidth - 18, Top = 16, Bottom = PageHeight - 18;
 constexpr double RowHeight = 5.2;
 constexpr int MostMissedCount = 10;
+// The report lists the worst of the flagged questions; the workbook has them all.
+constexpr int FlaggedShown = 100;
 
 struct Column {
     const char *heading;
@@ -149,6 +151,7 @@ public:
         , m_flaggedCount(
               static_cast<int>(std::count_if(m_statistics.begin(), m_statistics.end(),
                                              [](const QuestionStatistics &q) { return q.flagged(); })))
+        , m_flaggedShown(std::min(m_flaggedCount, FlaggedShown))
         , m_summary(summaryLines())
         , m_rowsPerPage(static_cast<int>((Bottom - Top - 2 * RowHeight) / RowHeight))
         , m_missedOnFirstPage(static_cast<int>((Bottom - firstListTop()) / MissedRowHeight))
@@ -157,7 +160,8 @@ public:
         , m_flaggedPerPage(static_cast<int>((Bottom - Top - HeadingHeight) / RowHeight) - 1)
         , m_pageCount(pagesFor(static_cast<int>(m_mostMissed.size()), m_missedOnFirstPage, m_missedPerPage)
                       + (static_cast<int>(results.records.size()) + m_rowsPerPage - 1) / m_rowsPerPage
-                      + pagesFor(m_flaggedCount, m_flaggedOnFirstPage, m_flaggedPerPage))
+                      + pagesFor(m_flaggedShown + (m_flaggedShown < m_flaggedCount ? 1 : 0),
+                                 m_flaggedOnFirstPage, m_flaggedPerPage))
     {
     }
 
@@ -361,7 +365,7 @@ private:
         int rows = m_flaggedOnFirstPage;
         drawStatisticsHeading(y);
         // The flagged questions come first.
-        for (int index = 0; index < m_flaggedCount; ++index) {
+        for (int index = 0; index < m_flaggedShown; ++index) {
             if (rows == 0) {
                 footer();
                 m_writer.newPage();
@@ -373,6 +377,18 @@ private:
             }
             drawRow(y, StatisticsColumns, statisticsTexts(m_statistics[static_cast<std::size_t>(index)]));
             --rows;
+        }
+        if (m_flaggedShown < m_flaggedCount) {
+            if (rows == 0) {
+                footer();
+                m_writer.newPage();
+                y = Top;
+            }
+            drawLine(y, RowHeight,
+                     QStringLiteral(
+                         "\u2026 and %1 more flagged questions, all on the sheet \"Item statistics\" of "
+                         "the spreadsheet export.")
+                         .arg(m_flaggedCount - m_flaggedShown));
         }
         footer();
     }
@@ -436,6 +452,7 @@ private:
     const std::vector<int> m_mostMissed;
     const std::vector<QuestionStatistics> m_statistics;
     const int m_flaggedCount;
+    const int m_flaggedShown;
     const QStringList m_summary;
     const int m_rowsPerPage;
     const int m_missedOnFirstPage;

@@ -70,8 +70,8 @@ void FileChooserTest::saveDialog()
     });
     FileDialogs files(nullptr);
     QString chosenFilter;
-    const QString chosen =
-        files.fileToWrite(QStringLiteral("Export results"), QStringLiteral("CSV files (*.csv)"), chosenFilter);
+    const QString chosen = files.fileToWrite(QStringLiteral("Export results"),
+                                             QStringLiteral("CSV files (*.csv)"), chosenFilter);
     QCOMPARE(startedIn, QDir(documents).absolutePath());
     QCOMPARE(chosen, folder.filePath(QStringLiteral("results.csv")));
     QCOMPARE(chosenFilter, QStringLiteral("CSV files (*.csv)"));

@@ -266,25 +266,28 @@ void ResultorCommandLineTest::reportItemStatistics()
     QVERIFY(!text.contains(QStringLiteral("Q1 +2 of 4")));
 }
 
-// Every question tied with the tenth most missed is listed, on a page of its own where they do
-// not fit.
+// Every question tied with the tenth most missed is listed, on pages of their own where they do
+// not fit; of the flagged questions the worst hundred are, and the others counted.
 void ResultorCommandLineTest::reportTies()
 {
     SuiteFolder folder(QStringLiteral(RESULTOR));
-    std::vector<std::int16_t> all(30);
+    std::vector<std::int16_t> all(130);
     std::iota(all.begin(), all.end(), std::int16_t(0));
     ExamData::ResultsFile::appendTestRecord(folder.nativePath(), {1, "A", "B", "3/4/2024", 1000, all});
-    std::vector<ExamData::QuestionRecord> bank(31, {"Same", {"a", "b", "c", "d"}, 0});
+    std::vector<ExamData::QuestionRecord> bank(131, {"Same", {"a", "b", "c", "d"}, 0});
     ExamData::QuestionBankFile::saveQuestionBank(folder.nativePath(), bank);
     const QString pdf = folder.filePath(QStringLiteral("report.pdf"));
     QCOMPARE(folder.start({QStringLiteral("--report"), pdf}).status, 0);
     const QString text = pdfText(pdf);
     QVERIFY(text.contains(QStringLiteral("The ten most-missed questions, with all tied with the tenth")));
     QVERIFY(text.contains(QStringLiteral("The most-missed questions, continued")));
-    for (int question = 1; question <= 30; ++question)
+    for (int question = 1; question <= 130; ++question)
         QVERIFY2(text.contains(QRegularExpression(QStringLiteral("\\bQ%1 +1 wrong").arg(question))),
                  qPrintable(QString::number(question)));
-    QVERIFY(!text.contains(QRegularExpression(QStringLiteral("\\bQ31 +1 wrong"))));
+    QVERIFY(!text.contains(QRegularExpression(QStringLiteral("\\bQ131 +1 wrong"))));
+    QCOMPARE(text.count(QRegularExpression(QStringLiteral("\\bQ\\d+ +1 of 1 +0.00 "))), 100);
+    QVERIFY(text.contains(QStringLiteral("\u2026 and 31 more flagged questions, all on the sheet \"Item "
+                                         "statistics\" of the spreadsheet export.")));
 }
 
 void ResultorCommandLineTest::dataFilesNotOverwritten_data()
