@@ -90,3 +90,12 @@ inline void verifyKeyboardContextMenu(QWidget &window, QWidget &focused, const Q
     QTest::keyClick(&focused, Qt::Key_F10, Qt::ShiftModifier);
     QVERIFY2(offered.contains(name), qPrintable(offered.join(QLatin1Char(','))));
 }
+
+// Ctrl+Q closes the window as its close button does.
+inline void verifyQuitKey(QWidget &window)
+{
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(&window, Qt::Key_Q, Qt::ControlModifier);
+    QVERIFY(!window.isVisible());
+}

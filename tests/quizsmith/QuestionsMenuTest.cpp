@@ -95,6 +95,7 @@ void QuestionsMenuTest::menuBar()
     QuizsmithMenu quizsmith;
     verifyMenuBar(quizsmith.window, {"ImportQuestions", "ExportQuestions"}, quizsmith.messages.informed);
     verifyClientArea(quizsmith.window, QSize(4305 / 15, 2850 / 15));
+    verifyQuitKey(quizsmith.window);
 }
 
 // From a button; a text box opens its own menu of editing commands.

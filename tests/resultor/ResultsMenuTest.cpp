@@ -85,6 +85,7 @@ void ResultsMenuTest::menuBar()
     verifyMenuBar(resultor.window, {"ExportResults", "ExportSpreadsheet", "Report"},
                   resultor.messages.informed);
     verifyClientArea(resultor.window, QSize(5655 / 15, 2865 / 15));
+    verifyQuitKey(resultor.window);
 }
 
 void ResultsMenuTest::keyboardContextMenu()
