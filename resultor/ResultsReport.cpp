@@ -290,7 +290,8 @@ private:
                                .arg(wrong)
                                .arg(oneDecimalPercentText(wrong / recorded * 100.0, m_locale)));
         // Two lines of the question at most; a long text ends in an ellipsis.
-        const QString shown = metrics.elidedText(questionText(position), Qt::ElideRight, textWidth * 1.9);
+        const QString shown =
+            metrics.elidedText(shortQuestionText(position), Qt::ElideRight, textWidth * 1.9);
         m_painter.save();
         const QRectF box = mmRect(Left + 46, y, Right - Left - 46, 9.4);
         m_painter.setClipRect(box);
@@ -299,11 +300,9 @@ private:
         y += MissedRowHeight;
     }
 
-    QString questionText(int position) const
+    QString shortQuestionText(int position) const
     {
-        return text(m_results.questions[static_cast<std::size_t>(position)].questionText)
-            .left(1000)
-            .simplified();
+        return questionText(m_results, position).left(1000).simplified();
     }
 
     void writeResultPages()
@@ -410,7 +409,7 @@ private:
             question.discrimination ? m_locale.toString(*question.discrimination, 'f', 2)
                                     : QStringLiteral("\u2013"),
             flagsText(question),
-            questionText(question.position),
+            shortQuestionText(question.position),
         };
     }
 

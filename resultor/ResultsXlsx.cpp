@@ -182,8 +182,7 @@ void writeStatistics(lxw_worksheet *sheet, lxw_error &status, const ResultsSnaps
     lxw_row_t row = 1;
     for (const QuestionStatistics &question : statistics) {
         writer.number(row, 0, question.position + 1);
-        writer.text(row, 1, text(results.questions[static_cast<std::size_t>(question.position)].questionText),
-                    formats.text);
+        writer.text(row, 1, questionText(results, question.position), formats.text);
         writer.number(row, 2, question.exams);
         writer.number(row, 3, question.wrong);
         writer.number(row, 4, question.facility, formats.twoDecimals);
