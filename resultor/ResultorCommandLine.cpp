@@ -1,19 +1,19 @@
 #include "ResultorCommandLine.h"
 
 #include "CommandLine.h"
-#include "DataFileError.h"
+#include "DataFolder.h"
 #include "ResultsExports.h"
+#include "ResultsFile.h"
 
 #include <QCommandLineParser>
 #include <QDate>
 
 namespace {
 
-void exportCsv(const QString &dataFolder, const QString &path)
+// A script reading standard output wants the header's first byte to be its first letter.
+ByteOrderMark markFor(const QString &path)
 {
-    // A script reading standard output wants the header's first byte to be its first letter.
-    const ByteOrderMark mark = path == QLatin1String("-") ? ByteOrderMark::Without : ByteOrderMark::With;
-    exportResultsCsv(dataFolder, path, mark);
+    return path == QLatin1String("-") ? ByteOrderMark::Without : ByteOrderMark::With;
 }
 
 } // namespace
@@ -43,9 +43,9 @@ int runResultorCommandLine(const QString &dataFolder)
             QStringLiteral("nothing to do: give --export-csv, --export-xlsx or --report (see --help)"));
         return 1;
     }
-    return runCommand([&] {
+    return runCommand(DataFolder::nativePath(dataFolder), ExamData::ResultsFile::FileName, [&] {
         if (parser.isSet(csv))
-            exportCsv(dataFolder, parser.value(csv));
+            exportResultsCsv(dataFolder, parser.value(csv), markFor(parser.value(csv)));
         if (parser.isSet(xlsx))
             exportResultsXlsx(dataFolder, parser.value(xlsx));
         if (parser.isSet(report))

@@ -1,10 +1,12 @@
 #include "ResultsMenu.h"
 
 #include "Controls.h"
-#include "DataFileError.h"
+#include "DataFolder.h"
+#include "Failures.h"
 #include "FileChooser.h"
 #include "Messages.h"
 #include "ResultsExports.h"
+#include "ResultsFile.h"
 #include "UserFile.h"
 #include "WindowMenus.h"
 
@@ -13,11 +15,13 @@
 #include <QMenuBar>
 #include <QWidget>
 
+#include <optional>
+
 ResultsMenu::ResultsMenu(QWidget &window, QMenuBar &menuBar, const QString &dataFolder, Messages &messages,
                          FileChooser &files)
     : QObject(&window)
     , m_dataFolder(dataFolder)
-    , m_userMessages(messages)
+    , m_messages(messages)
     , m_files(files)
 {
     window.setContextMenuPolicy(Qt::ActionsContextMenu);
@@ -65,14 +69,8 @@ void ResultsMenu::writeChosenFile(const QString &caption, const QString &filter,
     const QString path = m_files.fileToWrite(caption, filter, chosenFilter);
     if (path.isEmpty())
         return;
-    try {
-        write(m_dataFolder, path);
-    } catch (const ExamData::DataFileError &error) {
-        m_userMessages.inform(errorText(error));
-        return;
-    } catch (const UserFileError &error) {
-        m_userMessages.inform(errorText(error));
-        return;
-    }
-    m_userMessages.inform(writtenText(path));
+    const std::optional<QString> failure =
+        failureText(DataFolder::nativePath(m_dataFolder), ExamData::ResultsFile::FileName,
+                    [&] { write(m_dataFolder, path); });
+    m_messages.inform(failure ? *failure : writtenText(path));
 }

@@ -29,6 +29,6 @@ private:
                          void (*write)(const QString &dataFolder, const QString &path));
 
     const QString m_dataFolder;
-    Messages &m_userMessages;
+    Messages &m_messages;
     FileChooser &m_files;
 };
