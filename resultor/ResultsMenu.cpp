@@ -1,73 +1,76 @@
 #include "ResultsMenu.h"
 
 #include "Controls.h"
-#include "DataFileError.h"
+#include "DataFolder.h"
+#include "Failures.h"
 #include "FileChooser.h"
 #include "Messages.h"
-#include "ResultsCsv.h"
-#include "ResultsReport.h"
+#include "ResultsExports.h"
+#include "ResultsFile.h"
 #include "UserFile.h"
+#include "WindowMenus.h"
 
 #include <QAction>
 #include <QDate>
-#include <QLocale>
+#include <QMenuBar>
 #include <QWidget>
 
-#include <functional>
+#include <optional>
 
-namespace {
-
-// Runs one export; a failure is told to the user and leaves any earlier file as it was.
-void runExport(Messages &messages, const std::function<void()> &write)
-{
-    try {
-        write();
-    } catch (const ExamData::DataFileError &error) {
-        messages.inform(errorText(error));
-    } catch (const UserFileError &error) {
-        messages.inform(errorText(error));
-    }
-}
-
-} // namespace
-
-ResultsMenu::ResultsMenu(QWidget &window, const QString &dataFolder, Messages &messages, FileChooser &files)
+ResultsMenu::ResultsMenu(QWidget &window, QMenuBar &menuBar, const QString &dataFolder, Messages &messages,
+                         FileChooser &files)
     : QObject(&window)
     , m_dataFolder(dataFolder)
-    , m_userMessages(messages)
+    , m_messages(messages)
     , m_files(files)
 {
     window.setContextMenuPolicy(Qt::ActionsContextMenu);
-    connect(newAction(window, QStringLiteral("ExportResults"), QStringLiteral("Export results\u2026"),
-                      QKeySequence(Qt::CTRL | Qt::Key_E)),
-            &QAction::triggered, this, &ResultsMenu::exportResults);
-    connect(newAction(window, QStringLiteral("Report"), QStringLiteral("Report\u2026"),
-                      QKeySequence(Qt::CTRL | Qt::Key_P)),
-            &QAction::triggered, this, &ResultsMenu::writeReport);
+    QAction *const csv =
+        newAction(window, QStringLiteral("ExportResults"), QStringLiteral("Export results\u2026"),
+                  QKeySequence(Qt::CTRL | Qt::Key_E));
+    QAction *const xlsx =
+        newAction(window, QStringLiteral("ExportSpreadsheet"), QStringLiteral("Export spreadsheet\u2026"),
+                  QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E));
+    QAction *const report = newAction(window, QStringLiteral("Report"), QStringLiteral("Report\u2026"),
+                                      QKeySequence(Qt::CTRL | Qt::Key_P));
+    connect(csv, &QAction::triggered, this, &ResultsMenu::exportResults);
+    connect(xlsx, &QAction::triggered, this, &ResultsMenu::exportSpreadsheet);
+    connect(report, &QAction::triggered, this, &ResultsMenu::writeReport);
+    fillMenuBar(menuBar, window, {csv, xlsx, report}, messages);
+    openContextMenuFromKeyboard(window);
 }
 
 void ResultsMenu::exportResults()
 {
-    QString filter;
-    const QString path =
-        m_files.fileToWrite(QStringLiteral("Export results"), QStringLiteral("CSV files (*.csv)"), filter);
-    if (path.isEmpty())
-        return;
-    runExport(m_userMessages, [&] {
-        writeOutputFile(path, resultsCsv(readResults(m_dataFolder, QuestionTexts::Skip), ByteOrderMark::With),
-                        m_dataFolder);
-    });
+    writeChosenFile(QStringLiteral("Export results"), QStringLiteral("CSV files (*.csv)"),
+                    [](const QString &dataFolder, const QString &path) {
+                        exportResultsCsv(dataFolder, path, ByteOrderMark::With);
+                    });
+}
+
+void ResultsMenu::exportSpreadsheet()
+{
+    writeChosenFile(QStringLiteral("Export spreadsheet"), QStringLiteral("Excel workbooks (*.xlsx)"),
+                    exportResultsXlsx);
 }
 
 void ResultsMenu::writeReport()
 {
-    QString filter;
-    const QString path =
-        m_files.fileToWrite(QStringLiteral("Report"), QStringLiteral("PDF files (*.pdf)"), filter);
+    writeChosenFile(QStringLiteral("Report"), QStringLiteral("PDF files (*.pdf)"),
+                    [](const QString &dataFolder, const QString &path) {
+                        writeResultsReport(dataFolder, path, QDate::currentDate());
+                    });
+}
+
+void ResultsMenu::writeChosenFile(const QString &caption, const QString &filter,
+                                  void (*write)(const QString &dataFolder, const QString &path))
+{
+    QString chosenFilter;
+    const QString path = m_files.fileToWrite(caption, filter, chosenFilter);
     if (path.isEmpty())
         return;
-    runExport(m_userMessages, [&] {
-        const ResultsSnapshot results = readResults(m_dataFolder, QuestionTexts::Read);
-        writeOutputFile(path, resultsReport(results, QDate::currentDate(), QLocale::system()), m_dataFolder);
-    });
+    const std::optional<QString> failure =
+        failureText(DataFolder::nativePath(m_dataFolder), ExamData::ResultsFile::FileName,
+                    [&] { write(m_dataFolder, path); });
+    m_messages.inform(failure ? *failure : writtenText(path));
 }

@@ -1,16 +1,15 @@
 #include "ResultsSnapshot.h"
 
+#include "DataFolder.h"
 #include "ExamScore.h"
 #include "QuestionBankFile.h"
 #include "ResultsFile.h"
-
-#include <QFile>
 
 #include <algorithm>
 
 ResultsSnapshot readResults(const QString &dataFolder, QuestionTexts texts)
 {
-    const std::string folder = QFile::encodeName(dataFolder).toStdString();
+    const std::string folder = DataFolder::nativePath(dataFolder);
     ResultsSnapshot results;
     if (texts == QuestionTexts::Read) {
         results.questions = ExamData::QuestionBankFile::loadQuestionBank(folder).questions();
@@ -28,6 +27,13 @@ QString employeeNumberText(std::int32_t number)
     if (number < 0 || number > 999999)
         return QString::number(number);
     return QString::number(number).rightJustified(6, QLatin1Char('0'));
+}
+
+QString questionText(const ResultsSnapshot &results, int position)
+{
+    if (position < 0 || static_cast<std::size_t>(position) >= results.questions.size())
+        return {};
+    return QString::fromStdString(results.questions[static_cast<std::size_t>(position)].questionText);
 }
 
 std::optional<double> recordPercent(const ResultsSnapshot &results, const ExamData::TestRecord &record)

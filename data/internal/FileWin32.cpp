@@ -209,7 +209,7 @@ public:
     Handle &operator=(const Handle &) = delete;
     ~Handle()
     {
-        if (value != INVALID_HANDLE_VALUE)
+        if (value != INVALID_HANDLE_VALUE && value != nullptr)
             ::CloseHandle(value);
     }
     const HANDLE value;
@@ -250,15 +250,40 @@ bool removeName(const std::wstring &path)
 
 } // namespace
 
-File::File(NativeHandle handle, std::string path)
+Mapping::Mapping(const char *start, std::size_t size)
+    : m_start(start)
+    , m_size(size)
+{
+}
+
+Mapping::Mapping(Mapping &&other) noexcept
+    : m_start(std::exchange(other.m_start, nullptr))
+    , m_size(std::exchange(other.m_size, 0))
+{
+}
+
+Mapping::~Mapping()
+{
+    if (m_start != nullptr)
+        ::UnmapViewOfFile(m_start);
+}
+
+void Mapping::shrink(std::size_t)
+{
+    // A view is unmapped whole on Windows; its pages go with it.
+}
+
+File::File(NativeHandle handle, std::string path, bool created)
     : m_handle(handle)
     , m_path(std::move(path))
+    , m_created(created)
 {
 }
 
 File::File(File &&other) noexcept
     : m_handle(std::exchange(other.m_handle, INVALID_HANDLE_VALUE))
     , m_path(std::move(other.m_path))
+    , m_created(other.m_created)
 {
 }
 
@@ -299,7 +324,10 @@ std::optional<File> File::openIfPresent(const std::string &path, OpenMode mode)
         errno = error;
         fail(path, "open");
     }
-    File file(handle, path);
+    // OPEN_ALWAYS tells whether the file was there: ERROR_ALREADY_EXISTS when it was.
+    const bool created = mode == OpenMode::CreateNew
+                         || (mode == OpenMode::ReadWriteCreate && ::GetLastError() != ERROR_ALREADY_EXISTS);
+    File file(handle, path, created);
     file.requireRegularFile();
     return file;
 }
@@ -325,6 +353,9 @@ void File::requireRegularFile()
         throw NotRegularFileError(m_path, Kind::SymbolicLink);
     if ((tag.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
         throw NotRegularFileError(m_path, Kind::Folder);
+    const std::optional<BY_HANDLE_FILE_INFORMATION> status = statusOf(m_handle);
+    if (status && status->nNumberOfLinks > 1)
+        throw NotRegularFileError(m_path, Kind::HardLink);
 }
 
 std::uint64_t File::size() const
@@ -335,6 +366,36 @@ std::uint64_t File::size() const
         fail(m_path, "read");
     }
     return static_cast<std::uint64_t>(size.QuadPart);
+}
+
+std::uint64_t File::device() const
+{
+    const std::optional<BY_HANDLE_FILE_INFORMATION> status = statusOf(m_handle);
+    if (!status) {
+        errno = errnoOf(::GetLastError());
+        fail(m_path, "read");
+    }
+    return status->dwVolumeSerialNumber;
+}
+
+std::optional<Mapping> File::mapStart(std::size_t size) const
+{
+    // Only a file on this PC's own disk is mapped: on a file server another PC may change it
+    // under the mapping. Windows refuses to shorten a file while a view of it exists, so a
+    // mapped file cannot end under its reader.
+    if (size == 0 || FileSteps::ask(Step::Map, m_path) != 0)
+        return std::nullopt;
+    const std::wstring name = systemPath(m_path);
+    if (name.starts_with(LR"(\\?\UNC\)") || name.size() < 7
+        || ::GetDriveTypeW(name.substr(4, 3).c_str()) != DRIVE_FIXED)
+        return std::nullopt;
+    const Handle section(::CreateFileMappingW(m_handle, nullptr, PAGE_READONLY, 0, 0, nullptr));
+    if (section.value == nullptr)
+        return std::nullopt;
+    const void *start = ::MapViewOfFile(section.value, FILE_MAP_READ, 0, 0, size);
+    if (start == nullptr)
+        return std::nullopt;
+    return Mapping(static_cast<const char *>(start), size);
 }
 
 void File::forgetCachedPages()

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+#include <exception>
+#include <string>
+
+// How a message shows an error of the data files: its sentence as the library words it, which
+// names the file and what went wrong.
+QString errorText(const std::exception &error);
+
+// The same sentence inside a longer one, without its full stop.
+QString errorReason(const std::exception &error);
+
+// A folder's name, as the file system stores it, for a message.
+QString folderText(const std::string &folder);
+
+// The system's reason for the error number, as it words it.
+QString systemReason(int error);
+
+// How a window talks to the user in message boxes. Windows hold a reference to this interface,
+// so that tests can read the messages and answer the questions.
+class Messages {
+public:
+    virtual ~Messages() = default;
+
+    // A modal message with an OK button.
+    virtual void inform(const QString &text) = 0;
+
+    // A modal question with Yes and No, Yes the default; true when the answer is Yes.
+    virtual bool ask(const QString &text) = 0;
+};

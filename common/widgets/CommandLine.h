@@ -1,0 +1,40 @@
+#pragma once
+
+#include "Failures.h"
+
+#include <QCoreApplication>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class QCommandLineParser;
+
+// Given any argument, a program does its work on the command line and opens no window; with
+// none it opens its window. The command line needs no display: its application runs on the
+// offscreen platform, which still has the fonts and the painting that a PDF needs.
+enum class ProgramMode { Window, CommandLine };
+
+ProgramMode modeOf(int argc);
+
+// A QApplication for the window, an offscreen QGuiApplication for the command line; both know the
+// suite's version.
+std::unique_ptr<QCoreApplication> makeApplication(ProgramMode mode, int &argc, char **argv);
+
+// Adds --help and --version and parses the program's arguments. --help and --version print to
+// standard output and end the program with status 0; an unknown option or an argument that is
+// not an option's value ends it with a one-line reason on standard error and status 1.
+void parseArguments(QCommandLineParser &parser);
+
+// Prints "<program>: <reason>" on standard error.
+void printReason(const QString &reason);
+
+// Does the command's work on data file `fileName` in `folder` and gives the program's exit
+// status: 0, or 1 when the data files, running out of memory, a file the user named or the
+// command line (a CommandLineError) stopped it, with the reason printed.
+int runCommand(const std::string &folder, const char *fileName, const std::function<void()> &work);
+
+// The data folder by the same rule as the windows'; a setting that is not used is reported on
+// standard error, and the programs' own folder is used instead.
+QString commandLineDataFolder();

@@ -1,0 +1,39 @@
+#include "MessageBoxes.h"
+
+#include <QMessageBox>
+#include <QWidget>
+
+MessageBoxes::MessageBoxes(QWidget *parent, QString title)
+    : m_parent(parent)
+    , m_title(std::move(title))
+{
+}
+
+void MessageBoxes::belongTo(QWidget &window)
+{
+    m_parent = &window;
+}
+
+void MessageBoxes::inform(const QString &text)
+{
+    QMessageBox box(QMessageBox::NoIcon, m_title, text, QMessageBox::Ok, m_parent);
+    show(box);
+}
+
+bool MessageBoxes::ask(const QString &text)
+{
+    QMessageBox box(QMessageBox::NoIcon, m_title, text, QMessageBox::Yes | QMessageBox::No, m_parent);
+    box.setDefaultButton(QMessageBox::Yes);
+    return show(box) == QMessageBox::Yes;
+}
+
+// A dialog with a parent opens centred on it; the font and icon a separate window does not take
+// from its parent by itself.
+int MessageBoxes::show(QMessageBox &box) const
+{
+    if (m_parent != nullptr) {
+        box.setFont(m_parent->font());
+        box.setWindowIcon(m_parent->window()->windowIcon());
+    }
+    return box.exec();
+}
