@@ -14,11 +14,10 @@ FileStamp stampOf(const std::string &folder, const char *name)
 
 std::optional<FolderIdentity> identityOfFolder(const std::string &folder)
 {
-    struct stat status {};
-    if (::stat(folder.empty() ? "." : folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode))
+    const std::optional<Detail::EntryStatus> status = Detail::statusAt(folder.empty() ? "." : folder);
+    if (!status || !status->isFolder)
         return std::nullopt;
-    return FolderIdentity{static_cast<std::uint64_t>(status.st_dev),
-                          static_cast<std::uint64_t>(status.st_ino)};
+    return FolderIdentity{status->device, status->fileId};
 }
 
 } // namespace ExamData

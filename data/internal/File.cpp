@@ -524,7 +524,8 @@ std::optional<EntryStatus> statusAt(const std::string &path)
     return EntryStatus{static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino),
                        static_cast<std::int64_t>(status.st_size),
                        static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1'000'000'000
-                           + status.st_mtim.tv_nsec};
+                           + status.st_mtim.tv_nsec,
+                       S_ISDIR(status.st_mode)};
 }
 
 std::string systemHostName()

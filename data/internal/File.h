@@ -147,6 +147,7 @@ struct EntryStatus {
     std::uint64_t fileId = 0;
     std::int64_t size = 0;
     std::int64_t modifiedNanoseconds = 0;
+    bool isFolder = false;
 };
 // The status of what the path names, a link followed; std::nullopt when it cannot be had.
 std::optional<EntryStatus> statusAt(const std::string &path);

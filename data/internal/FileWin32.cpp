@@ -582,7 +582,8 @@ std::optional<EntryStatus> statusAt(const std::string &path)
         return std::nullopt;
     return EntryStatus{status->dwVolumeSerialNumber, joined(status->nFileIndexHigh, status->nFileIndexLow),
                        static_cast<std::int64_t>(joined(status->nFileSizeHigh, status->nFileSizeLow)),
-                       nanosecondsOf(status->ftLastWriteTime)};
+                       nanosecondsOf(status->ftLastWriteTime),
+                       (status->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0};
 }
 
 std::string systemHostName()
