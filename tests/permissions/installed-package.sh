@@ -56,9 +56,9 @@ DEBIAN_FRONTEND=noninteractive dpkg -i "$package" >"$scratch/dpkg.log" 2>&1 \
 echo "== the installation"
 gid=$(getent group "$group" | cut -d: -f3) || fail "postinst did not create the group $group"
 [ "$gid" -lt 1000 ] || fail "$group is no system group (gid $gid)"
-[ "$(stat -c '%U:%G %a' "$data")" = "root:$group 2775" ] || fail "$data is $(stat -c '%U:%G %a' "$data")"
+[ "$(stat -c '%U:%G %a' "$data")" = "root:$group 2770" ] || fail "$data is $(stat -c '%U:%G %a' "$data")"
 cmp "$data/questions.dat" /usr/share/exam-suite/questions.dat || fail "postinst did not place the sample bank"
-[ "$(stat -c '%U:%G %a' "$data/questions.dat")" = "root:$group 664" ] \
+[ "$(stat -c '%U:%G %a' "$data/questions.dat")" = "root:$group 660" ] \
     || fail "the sample bank is $(stat -c '%U:%G %a' "$data/questions.dat")"
 [ "$(cat "$programs/data-folder")" = "$data" ] || fail "the setting names $(cat "$programs/data-folder")"
 
@@ -135,20 +135,44 @@ done
 [ "$(as "${prefix}a" timeout 5 "$programs/Resultor" >/dev/null 2>&1; echo $?)" = 124 ] \
     || fail "the installed Resultor did not start for a member"
 
+echo "== the outsider reads nothing"
+for export in "$programs/Resultor --export-csv -" "$programs/Quizsmith --export -"; do
+    # shellcheck disable=SC2086 # the program and its options
+    if said=$(as "$outsider" $export 2>&1); then
+        fail "the outsider could run $export: $said"
+    fi
+    grep -q "Permission denied" <<<"$said" || fail "$export told the outsider: $said"
+done
+as "${prefix}a" "$programs/Resultor" --export-csv - | grep -q 100003 \
+    || fail "a member could not export the results"
+
 echo "== an upgrade"
-chmod 2770 "$data"
-chmod 0660 "$data/questions.dat"
+chmod 2775 "$data" # as earlier versions made it
+chmod 0664 "$data/questions.dat"
 mv "$data/teststaken.dat" "$programs/teststaken.dat" # as an earlier version kept it
 cp "$programs/teststaken.dat" "$scratch/results.dat"
 cp "$data/questions.dat" "$scratch/bank.dat"
 DEBIAN_FRONTEND=noninteractive dpkg -i "$package" >"$scratch/dpkg.log" 2>&1 \
     || { cat "$scratch/dpkg.log" >&2; fail "dpkg -i over the installation failed"; }
-[ "$(stat -c '%a' "$data")" = 2770 ] || fail "the upgrade changed the mode of $data"
-[ "$(stat -c '%a' "$data/questions.dat")" = 660 ] || fail "the upgrade changed the mode of the bank"
+[ "$(stat -c '%a' "$data")" = 2770 ] || fail "the upgrade left $data at $(stat -c '%a' "$data")"
+[ "$(stat -c '%a' "$data/questions.dat")" = 660 ] || fail "the upgrade left the bank at $(stat -c '%a' "$data/questions.dat")"
+grep -q "$data is now mode 2770 (it was 2775)" "$scratch/dpkg.log" || fail "the upgrade did not say what it narrowed"
 cmp "$scratch/bank.dat" "$data/questions.dat" || fail "the upgrade changed the bank"
 cmp "$scratch/results.dat" "$data/teststaken.dat" || fail "the results beside the programs did not move over"
 [ ! -e "$programs/teststaken.dat" ] || fail "the results stayed beside the programs"
 [ "$(stat -c '%G' "$data/teststaken.dat")" = "$group" ] || fail "the moved results are not the group's"
+
+echo "== an upgrade over modes an administrator chose"
+chmod 2750 "$data"
+chmod 0640 "$data/questions.dat"
+chmod 0664 "$data/teststaken.dat"
+chgrp root "$data/teststaken.dat"
+DEBIAN_FRONTEND=noninteractive dpkg -i "$package" >"$scratch/dpkg.log" 2>&1 \
+    || { cat "$scratch/dpkg.log" >&2; fail "dpkg -i over the installation failed"; }
+[ "$(stat -c '%a' "$data")" = 2750 ] || fail "the upgrade changed the chosen mode of $data"
+[ "$(stat -c '%a' "$data/questions.dat")" = 640 ] || fail "the upgrade changed the chosen mode of the bank"
+[ "$(stat -c '%G %a' "$data/teststaken.dat")" = "root 664" ] || fail "the upgrade changed a file of another group"
+chmod 2770 "$data"
 
 echo "== a purge"
 said=$(dpkg --purge exam-suite 2>&1) || fail "dpkg --purge failed: $said"
