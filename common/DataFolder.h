@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Installation.h"
+
 #include <QString>
 
 #include <string>
@@ -12,7 +14,7 @@ class Messages;
 // owner of the programs' folder) can change it, and only when it names an absolute path.
 namespace DataFolder {
 
-inline constexpr const char *SettingFileName = "data-folder";
+inline constexpr const char *SettingFileName = ExamData::Installation::DataFolderSettingName;
 
 struct Choice {
     QString folder;
@@ -27,11 +29,9 @@ Choice resolve(const QString &programFolder);
 // programs' own folder is used instead.
 QString ofThisProgram(Messages &messages);
 
-// Why code that Qt loads from `folder` (plugins in its subfolders, qt.conf) could come from
-// somebody else: the folder, a subfolder, qt.conf or a folder above it belongs to another user
-// than root or this process's, or can be changed by its group or by others (a folder above may
-// be open to all when its sticky bit keeps their entries apart). Empty when none of that holds.
-std::string unsafeFolderReason(const std::string &folder);
+// Why code that Qt loads from a folder (plugins in its subfolders, qt.conf) could come from
+// somebody else.
+using ExamData::Installation::unsafeFolderReason;
 
 // To be asked before the application object exists, as Qt loads plugins from the program's own
 // folder while it starts. False, after saying why on the standard error, when that folder is
