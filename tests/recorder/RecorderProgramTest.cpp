@@ -1,0 +1,217 @@
+#include "QuestionBankFile.h"
+#include "ResultsFile.h"
+#include "TestFolder.h"
+
+#include <QDate>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTest>
+
+#include <sys/stat.h>
+
+namespace {
+
+constexpr int Wait = 10'000;
+
+bool setMode(const QString &path, int mode)
+{
+    return ::chmod(QFile::encodeName(path).constData(), mode_t(mode)) == 0;
+}
+
+// Two questions; the correct answers are 1 and 4.
+ExamData::QuestionBank twoQuestions()
+{
+    ExamData::QuestionRecord first{"First?", {"a", "b", "c", "d"}, 0};
+    ExamData::QuestionRecord second{"Second?", {"e", "f", "g", "h"}, 3};
+    return ExamData::QuestionBank({first, second});
+}
+
+// An installation of the recorder in a folder of its own: the programs' folder with the recorder
+// and its setting, and the data folder the setting names, with a bank.
+class Installation {
+public:
+    Installation()
+    {
+        QDir base(m_base.path());
+        base.mkpath(QStringLiteral("programs"));
+        base.mkpath(QStringLiteral("shared/data"));
+        setMode(programs(), 0755);
+        setMode(base.filePath(QStringLiteral("shared")), 0755);
+        setMode(data(), 02770);
+        QFile::copy(QStringLiteral(RECORDER_PROGRAM), program());
+        writeSetting(data());
+        ExamData::QuestionBankFile::saveQuestionBank(nativeData(), twoQuestions());
+    }
+
+    QString programs() const { return m_base.filePath(QStringLiteral("programs")); }
+    QString program() const { return programs() + QStringLiteral("/exam-recorder"); }
+    QString setting() const { return programs() + QStringLiteral("/data-folder"); }
+    QString shared() const { return m_base.filePath(QStringLiteral("shared")); }
+    QString data() const { return m_base.filePath(QStringLiteral("shared/data")); }
+    std::string nativeData() const { return QFile::encodeName(data()).toStdString(); }
+
+    void writeSetting(const QString &folder) const
+    {
+        QFile file(setting());
+        file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        file.write(QFile::encodeName(folder) + '\n');
+        file.close();
+        setMode(setting(), 0644);
+    }
+
+    std::vector<ExamData::TestRecord> stored() const
+    {
+        const auto list = ExamData::ResultsFile::loadTestRecords(nativeData());
+        return list ? list->records() : std::vector<ExamData::TestRecord>();
+    }
+
+private:
+    TestFolder m_base;
+};
+
+// The recorder running, with the caller's environment full of what could sway it.
+class Recorder {
+public:
+    explicit Recorder(const Installation &installation)
+    {
+        QProcessEnvironment environment;
+        environment.insert(QStringLiteral("TZ"), QStringLiteral("Etc/GMT+12"));
+        environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+        environment.insert(QStringLiteral("QT_PLUGIN_PATH"), QStringLiteral("/nonexistent"));
+        m_process.setProcessEnvironment(environment);
+        m_process.start(installation.program(), {});
+    }
+    ~Recorder()
+    {
+        m_process.closeWriteChannel();
+        if (!m_process.waitForFinished(Wait))
+            m_process.kill();
+    }
+
+    QByteArray ask(const QByteArray &line)
+    {
+        m_process.write(line + '\n');
+        while (!m_process.canReadLine()) {
+            if (!m_process.waitForReadyRead(Wait))
+                return "(no reply; the recorder said: " + m_process.readAllStandardError() + ")";
+        }
+        return m_process.readLine().chopped(1);
+    }
+
+    QProcess m_process;
+};
+
+} // namespace
+
+class RecorderProgramTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void examThroughThePipe();
+    void tooLongRequest();
+    void refusesToRun_data();
+    void refusesToRun();
+};
+
+void RecorderProgramTest::initTestCase()
+{
+    // The date the test expects is the machine's, as the recorder's is.
+    qunsetenv("TZ");
+}
+
+// A whole exam: the recorder times it without the pause on the correct answer, takes its date
+// from the machine whatever the caller's environment says, and stores the result once.
+void RecorderProgramTest::examThroughThePipe()
+{
+    const Installation installation;
+    Recorder recorder(installation);
+    QElapsedTimer wall;
+    wall.start();
+    QCOMPARE(recorder.ask("begin\t000042\tAnn\tLee\tyyyy-MM-dd"),
+             QByteArray("question\t0\t2\tFirst?\ta\tb\tc\td"));
+    QVERIFY(recorder.ask("answer\t0\t2").startsWith("wrong\t0\t"));
+    QTest::qWait(400);
+    QCOMPARE(recorder.ask("continue\t0"), QByteArray("question\t1\t2\tSecond?\te\tf\tg\th"));
+    const QByteArray summary = recorder.ask("answer\t1\t3");
+    const qint64 elapsed = wall.elapsed();
+    QVERIFY2(summary.startsWith("summary\t"), summary.constData());
+    const QByteArray today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")).toLatin1();
+    QCOMPARE(recorder.ask("record"), "recorded\t" + today);
+
+    const std::vector<ExamData::TestRecord> stored = installation.stored();
+    QCOMPARE(stored.size(), std::size_t(1));
+    const ExamData::TestRecord &result = stored.front();
+    QCOMPARE(result.employeeNumber, 42);
+    QCOMPARE(QByteArray::fromStdString(result.finishDate), today);
+    QCOMPARE(result.wrongQuestions, std::vector<std::int16_t>{0});
+    QCOMPARE(QByteArray::number(result.totalTime), summary.mid(8));
+    QVERIFY2(result.totalTime >= 0 && result.totalTime <= elapsed - 400,
+             qPrintable(QStringLiteral("%1 ms of %2").arg(result.totalTime).arg(elapsed)));
+}
+
+// The recorder reads no line beyond its limit: it says so and ends.
+void RecorderProgramTest::tooLongRequest()
+{
+    const Installation installation;
+    Recorder recorder(installation);
+    QCOMPARE(recorder.ask("begin\t" + QByteArray(8000, '1')).left(8), QByteArray("refused\t"));
+    QVERIFY(recorder.m_process.waitForFinished(Wait));
+    QVERIFY(recorder.m_process.exitCode() != 0);
+}
+
+void RecorderProgramTest::refusesToRun_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("no setting") << "no setting"
+                                << "data-folder does not exist";
+    QTest::newRow("a setting its group may change") << "setting 0664"
+                                                    << "users other than root can change it";
+    QTest::newRow("a folder its group may change") << "programs 0775"
+                                                   << "can be changed by its group";
+    QTest::newRow("a data folder every user may change") << "data 0777"
+                                                         << "can be changed by every user";
+    QTest::newRow("a folder above the data folder its group may change") << "shared 0775"
+                                                                         << "can be changed by its group";
+    QTest::newRow("a data folder that is not there") << "no data"
+                                                     << "No such file or directory";
+}
+
+// The recorder works for nobody when its installation could be changed by somebody else.
+void RecorderProgramTest::refusesToRun()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, reason);
+
+    const Installation installation;
+    const QStringList words = change.split(QLatin1Char(' '));
+    if (change == QStringLiteral("no setting"))
+        QVERIFY(QFile::remove(installation.setting()));
+    else if (change == QStringLiteral("no data"))
+        installation.writeSetting(installation.data() + QStringLiteral("-gone"));
+    else if (words[0] == QStringLiteral("setting"))
+        QVERIFY(setMode(installation.setting(), words[1].toInt(nullptr, 8)));
+    else if (words[0] == QStringLiteral("programs"))
+        QVERIFY(setMode(installation.programs(), words[1].toInt(nullptr, 8)));
+    else if (words[0] == QStringLiteral("data"))
+        QVERIFY(setMode(installation.data(), words[1].toInt(nullptr, 8)));
+    else
+        QVERIFY(setMode(installation.shared(), words[1].toInt(nullptr, 8)));
+
+    QProcess recorder;
+    recorder.start(installation.program(), {});
+    recorder.write("begin\t000042\tAnn\tLee\tyyyy-MM-dd\n");
+    recorder.closeWriteChannel();
+    QVERIFY(recorder.waitForFinished(Wait));
+    QVERIFY(recorder.exitCode() != 0);
+    QCOMPARE(recorder.readAllStandardOutput(), QByteArray());
+    const QString said = QString::fromLocal8Bit(recorder.readAllStandardError());
+    QVERIFY2(said.startsWith(QStringLiteral("exam-recorder does not run, because")) && said.contains(reason),
+             qPrintable(said));
+    QVERIFY(installation.stored().empty());
+}
+
+QTEST_GUILESS_MAIN(RecorderProgramTest)
+#include "RecorderProgramTest.moc"
