@@ -1,5 +1,6 @@
 #include "QuestionsMenu.h"
 
+#include "CappedList.h"
 #include "Controls.h"
 #include "EditorWindow.h"
 #include "FileChooser.h"
@@ -25,10 +26,7 @@ TextForm formOfFilter(const QString &filter)
 
 QString listed(const QStringList &lines)
 {
-    QString text = lines.mid(0, ShownProblems).join(QLatin1Char('\n'));
-    if (lines.size() > ShownProblems)
-        text += QStringLiteral("\n\u2026 and %1 more.").arg(lines.size() - ShownProblems);
-    return text;
+    return cappedList(lines, ShownProblems, QStringLiteral("\n"), QStringLiteral("\n\u2026 and %1 more."));
 }
 
 } // namespace

@@ -3,10 +3,7 @@
 #include "ClassicFont.h"
 #include "ComputedListModel.h"
 #include "Controls.h"
-#include "DataFileError.h"
 #include "Messages.h"
-#include "QuestionBankFile.h"
-#include "ResultsFile.h"
 #include "TimeText.h"
 #include "Twips.h"
 #include "UniformListView.h"
@@ -18,9 +15,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
-
-#include <new>
-#include <utility>
 
 using ExamData::TestRecord;
 
@@ -52,8 +46,8 @@ QString text(const std::string &utf8)
 
 ResultsWindow::ResultsWindow(const QString &dataFolder, Messages &messages, QWidget *parent)
     : QWidget(parent)
-    , m_dataFolder(QFile::encodeName(dataFolder).toStdString())
-    , m_userMessages(messages)
+    , m_messages(messages)
+    , m_book(QFile::encodeName(dataFolder).toStdString())
     , m_deleteRecord(
           newControl<QPushButton>(this, QStringLiteral("DeleteRecord"), QStringLiteral("Delete Record")))
     , m_wrongList(newControl<UniformListView>(this, QStringLiteral("WrongList")))
@@ -108,16 +102,15 @@ void ResultsWindow::setupControls()
 
 void ResultsWindow::load()
 {
-    readQuestionCount();
-    readRecords();
+    showChange(m_book.load());
 }
 
 void ResultsWindow::showSelectedRecord()
 {
     const int index = m_employeeBox->currentIndex();
-    if (index < 0 || index >= m_testRecords.count())
+    if (index < 0 || index >= m_book.records().count())
         return;
-    const TestRecord record = m_testRecords.at(index);
+    const TestRecord record = m_book.records().at(index);
     setStatsCaption(0, QStringLiteral("Employee Number : ") + QString::number(record.employeeNumber));
     setStatsCaption(1, QStringLiteral("Employee Name : ") + text(record.lastName) + QStringLiteral(", ")
                            + text(record.firstName));
@@ -129,90 +122,21 @@ void ResultsWindow::showSelectedRecord()
 
 void ResultsWindow::deleteSelectedRecord()
 {
-    if (!m_userMessages.ask(QStringLiteral("Are you sure you want to delete this record?")))
+    if (!m_messages.ask(QStringLiteral("Are you sure you want to delete this record?")))
         return;
     const int position = m_employeeBox->currentIndex();
     emptyLists();
-    // With no entry selected there is no record to remove; the file is read anew instead, so
-    // that records stored since the lists were filled appear.
-    if (position < 0 || position >= m_testRecords.count())
-        readRecords();
-    else
-        removeRecord(position);
+    showChange(m_book.remove(position));
 }
 
-void ResultsWindow::readQuestionCount()
+// After the messages, fills both lists with the records the book holds and selects the first
+// entry, which shows its details; or leaves the lists empty.
+void ResultsWindow::showChange(const ResultsBook::Change &change)
 {
-    try {
-        m_bankQuestionCount = ExamData::QuestionBankFile::readQuestionCount(m_dataFolder);
-    } catch (const ExamData::DataFileError &error) {
-        m_bankQuestionCount = 0;
-        showError(error);
-    } catch (const std::bad_alloc &) {
-        m_bankQuestionCount = 0;
-        showError(ExamData::OutOfMemoryError(m_dataFolder, ExamData::QuestionBankFile::FileName));
-    }
-}
-
-// Shows the records of teststaken.dat; an absent or unreadable file leaves both lists empty.
-void ResultsWindow::readRecords()
-{
-    try {
-        auto records = ExamData::ResultsFile::loadTestRecords(m_dataFolder);
-        if (records)
-            showRecords(std::move(*records));
-        else
-            m_testRecords = {};
-    } catch (const ExamData::DataFileError &error) {
-        m_testRecords = {};
-        showError(error);
-    } catch (const std::bad_alloc &) {
-        m_testRecords = {};
-        showError(ExamData::OutOfMemoryError(m_dataFolder, ExamData::ResultsFile::FileName));
-    }
-}
-
-void ResultsWindow::removeRecord(int position)
-{
-    const TestRecord expected = m_testRecords.at(position);
-    try {
-        using ExamData::ResultsFile::RemoveOutcome;
-        auto result = ExamData::ResultsFile::removeTestRecord(m_dataFolder, position, expected);
-        switch (result.outcome) {
-        case RemoveOutcome::FileAbsent:
-            m_testRecords = {};
-            break;
-        case RemoveOutcome::Removed:
-            // After the only record is gone the lists stay empty and the labels keep its details.
-            if (result.records.empty())
-                m_testRecords = {};
-            else
-                showRecords(std::move(result.records));
-            break;
-        case RemoveOutcome::RecordMoved:
-            m_userMessages.inform(QStringLiteral("This record was not deleted, because another program has "
-                                                 "changed the results meanwhile. The lists now show the "
-                                                 "results as they are."));
-            showRecords(std::move(result.records));
-            break;
-        }
-    } catch (const ExamData::DamagedFileError &error) {
-        m_testRecords = {};
-        showError(error);
-    } catch (const ExamData::DataFileError &error) {
-        showError(error);
-        readRecords();
-    } catch (const std::bad_alloc &) {
-        showError(ExamData::OutOfMemoryError(m_dataFolder, ExamData::ResultsFile::FileName));
-        readRecords();
-    }
-}
-
-// Takes over the records as the file holds them, fills both lists and selects the first entry,
-// which shows its details.
-void ResultsWindow::showRecords(ExamData::TestRecordList stored)
-{
-    m_testRecords = std::move(stored);
+    for (const QString &message : change.messages)
+        m_messages.inform(message);
+    if (!change.listed)
+        return;
     fillEmployeeBox();
     fillWrongList();
     if (m_employeeBox->count() > 0)
@@ -230,7 +154,7 @@ void ResultsWindow::emptyLists()
 void ResultsWindow::fillEmployeeBox()
 {
     const QSignalBlocker blocker(m_employeeBox);
-    m_employeeEntries->setRowCount(m_testRecords.count());
+    m_employeeEntries->setRowCount(m_book.records().count());
     // Filling selects the first entry by itself; selecting is left to the caller, so that the
     // selection shows its record as a selection by the user does.
     m_employeeBox->setCurrentIndex(-1);
@@ -238,16 +162,16 @@ void ResultsWindow::fillEmployeeBox()
 
 void ResultsWindow::fillWrongList()
 {
-    m_wrongLines->setTally(buildWrongTally(m_testRecords.allWrongQuestions(), m_bankQuestionCount));
+    m_wrongLines->setTally(buildWrongTally(m_book.records().allWrongQuestions(), m_book.bankQuestionCount()));
 }
 
 // The box is filled after the records it stands for; a row without its record shows nothing
 // rather than reading past the records.
 QString ResultsWindow::employeeEntryText(int row) const
 {
-    if (row < 0 || row >= m_testRecords.count())
+    if (row < 0 || row >= m_book.records().count())
         return {};
-    return QString::number(m_testRecords.employeeNumber(row));
+    return QString::number(m_book.records().employeeNumber(row));
 }
 
 void ResultsWindow::setStatsCaption(int index, const QString &caption)
@@ -256,9 +180,4 @@ void ResultsWindow::setStatsCaption(int index, const QString &caption)
     label->setText(caption);
     if (index != WrappingStatsLabel)
         label->adjustSize();
-}
-
-void ResultsWindow::showError(const std::exception &error)
-{
-    m_userMessages.inform(errorText(error));
 }

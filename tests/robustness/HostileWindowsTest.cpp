@@ -5,8 +5,9 @@
 #include "Robustness.h"
 
 #include "EditorWindow.h"
-#include "ExamFakes.h"
 #include "ExamWindow.h"
+#include "FakeClock.h"
+#include "FakeMessages.h"
 #include "QuestionBankFile.h"
 #include "ResultsFile.h"
 #include "ResultsWindow.h"

@@ -5,8 +5,6 @@
 #include <exception>
 #include <string>
 
-class QWidget;
-
 // How a message shows an error of the data files: its sentence as the library words it, which
 // names the file and what went wrong.
 QString errorText(const std::exception &error);
@@ -28,25 +26,4 @@ public:
 
     // A modal question with Yes and No, Yes the default; true when the answer is Yes.
     virtual bool ask(const QString &text) = 0;
-};
-
-class QMessageBox;
-
-// Real message boxes: the program's name as title, no icon inside. Once they belong to a window
-// they are centred on it, in its font, with its window icon.
-class MessageBoxes : public Messages {
-public:
-    MessageBoxes(QWidget *parent, QString title);
-
-    // The window is made after its messages, which it needs from its first moment on.
-    void belongTo(QWidget &window);
-
-    void inform(const QString &text) override;
-    bool ask(const QString &text) override;
-
-private:
-    int show(QMessageBox &box) const;
-
-    QWidget *m_parent;
-    const QString m_title;
 };
