@@ -14,10 +14,14 @@ QString progressLineText(int questionNumber, int questionCount, int correctCount
         .arg(minutesSecondsText(elapsedMilliseconds / 1000));
 }
 
-QString shortDateText(QDate date, const QLocale &locale)
+QString shortDatePattern(const QLocale &locale)
 {
     static const QRegularExpression TwoDigitYear(QStringLiteral("(?<!y)yy(?!y)"));
     QString format = locale.dateFormat(QLocale::ShortFormat);
-    format.replace(TwoDigitYear, QStringLiteral("yyyy"));
-    return locale.toString(date, format);
+    return format.replace(TwoDigitYear, QStringLiteral("yyyy"));
+}
+
+QString shortDateText(QDate date, const QLocale &locale)
+{
+    return locale.toString(date, shortDatePattern(locale));
 }

@@ -12,6 +12,9 @@
 QString progressLineText(int questionNumber, int questionCount, int correctCount,
                          std::int32_t elapsedMilliseconds);
 
-// The locale's short date, with a two-digit year widened to four digits: results are kept for
-// years.
+// The locale's short date pattern, with a two-digit year widened to four digits: results are kept
+// for years.
+QString shortDatePattern(const QLocale &locale);
+
+// The date in that pattern.
 QString shortDateText(QDate date, const QLocale &locale);

@@ -4,6 +4,7 @@
 #include "Controls.h"
 #include "ExamClock.h"
 #include "ExamScreen.h"
+#include "ExamSession.h"
 #include "FlatButton.h"
 #include "Messages.h"
 #include "Twips.h"
@@ -144,20 +145,27 @@ QString goCaption(ExamWindow::Screen screen)
 } // namespace
 
 ExamWindow::ExamWindow(const QString &dataFolder, const ExamClock &clock, Messages &messages, QWidget *parent)
+    : ExamWindow(std::make_unique<ExamSession>(QFile::encodeName(dataFolder).toStdString(), clock), clock,
+                 messages, parent)
+{
+}
+
+ExamWindow::ExamWindow(std::unique_ptr<ExamFlow> exam, const ExamClock &clock, Messages &messages,
+                       QWidget *parent)
     : QWidget(parent,
               Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint)
     , m_clock(clock)
     , m_messages(messages)
-    , m_session(QFile::encodeName(dataFolder).toStdString(), clock)
+    , m_session(std::move(exam))
     , m_headline(newLabel(this, 0))
     , m_scoreLine(newLabel(this, 1))
     , m_verdictLine(newLabel(this, 2))
     , m_employeeNumCaption(newLabel(this, 3))
     , m_firstCaption(newLabel(this, 4))
     , m_progressLine(newLabel(this, 5))
-    , m_employeeNum(newTextBox(this, "EmployeeNum", ExamSession::EmployeeNumberLength, LabelCaptions[3]))
-    , m_first(newTextBox(this, "First", ExamSession::NameLength, LabelCaptions[4]))
-    , m_last(newTextBox(this, "Last", ExamSession::NameLength, LabelCaptions[5]))
+    , m_employeeNum(newTextBox(this, "EmployeeNum", ExamFlow::EmployeeNumberLength, LabelCaptions[3]))
+    , m_first(newTextBox(this, "First", ExamFlow::NameLength, LabelCaptions[4]))
+    , m_last(newTextBox(this, "Last", ExamFlow::NameLength, LabelCaptions[5]))
     , m_go(newCommandButton(this, "Go", "Go", GoGreen))
     , m_stopEnd(newCommandButton(this, "StopEnd", "Stop", StopRed))
     , m_answerButtons(newAnswerButtons(this))
@@ -221,7 +229,7 @@ void ExamWindow::connectSignals()
 // Go does what its caption says on the screen shown.
 void ExamWindow::goOn()
 {
-    switch (m_session.stage()) {
+    switch (m_session->stage()) {
     case Screen::SignIn:
         signIn();
         break;
@@ -241,18 +249,18 @@ void ExamWindow::goOn()
 // that comes too soon after it was aimed at what was there before.
 void ExamWindow::showScreen()
 {
-    m_go->setText(goCaption(m_session.stage()));
+    m_go->setText(goCaption(m_session->stage()));
     m_screenChangedAt = m_clock.pressTime();
 }
 
 void ExamWindow::updateProgressLine()
 {
-    m_progressLine->setText(m_session.progressLine());
+    m_progressLine->setText(m_session->progressLine());
 }
 
 void ExamWindow::showQuestionOrSummary()
 {
-    if (m_session.stage() == Screen::Summary) {
+    if (m_session->stage() == Screen::Summary) {
         showSummary();
         return;
     }
@@ -260,7 +268,7 @@ void ExamWindow::showQuestionOrSummary()
     for (int index = 1; index < 4; ++index)
         m_answerButtons[index]->setChecked(false);
     showScreen();
-    const ExamData::QuestionRecord question = m_session.question();
+    const ExamData::QuestionRecord question = m_session->question();
     const QString questionText = QString::fromStdString(question.questionText);
     m_headline->setText(questionText);
     m_headline->setToolTip(ExamScreen::questionFits(questionText) ? QString() : questionText);
@@ -279,7 +287,7 @@ void ExamWindow::showAnswer(int index, const QString &text)
 
 void ExamWindow::signIn()
 {
-    if (const auto refusal = m_session.signIn({m_employeeNum->text(), m_first->text(), m_last->text()})) {
+    if (const auto refusal = m_session->signIn({m_employeeNum->text(), m_first->text(), m_last->text()})) {
         refuse(*refusal);
         return;
     }
@@ -289,20 +297,20 @@ void ExamWindow::signIn()
 
 // After a message about the input the box to correct has the focus, its text selected to be
 // typed over.
-void ExamWindow::refuse(const ExamSession::Refusal &refusal)
+void ExamWindow::refuse(const ExamFlow::Refusal &refusal)
 {
     m_messages.inform(refusal.message);
     QLineEdit *box = nullptr;
     switch (refusal.box) {
-    case ExamSession::Refusal::Box::None:
+    case ExamFlow::Refusal::Box::None:
         return;
-    case ExamSession::Refusal::Box::EmployeeNumber:
+    case ExamFlow::Refusal::Box::EmployeeNumber:
         box = m_employeeNum;
         break;
-    case ExamSession::Refusal::Box::FirstName:
+    case ExamFlow::Refusal::Box::FirstName:
         box = m_first;
         break;
-    case ExamSession::Refusal::Box::LastName:
+    case ExamFlow::Refusal::Box::LastName:
         box = m_last;
         break;
     }
@@ -335,13 +343,14 @@ int ExamWindow::selectedAnswer() const
 
 void ExamWindow::accept()
 {
-    const int correct = m_session.correctAnswer();
-    m_session.answer(selectedAnswer());
-    if (m_session.stage() != Screen::CorrectAnswerShown) {
+    m_session->answer(selectedAnswer());
+    if (endIfLost())
+        return;
+    if (m_session->stage() != Screen::CorrectAnswerShown) {
         showQuestionOrSummary();
         return;
     }
-    setBackground(m_answerButtons[correct], CorrectGreen);
+    setBackground(m_answerButtons[m_session->correctAnswer()], CorrectGreen);
     showScreen();
     m_progressTimer->stop();
     // The progress line keeps the time at which the clock stopped.
@@ -350,11 +359,25 @@ void ExamWindow::accept()
 
 void ExamWindow::continueExam()
 {
-    const int correct = m_session.correctAnswer();
-    m_session.continueExam();
+    const int correct = m_session->correctAnswer();
+    m_session->continueExam();
+    if (endIfLost())
+        return;
     m_progressTimer->start();
     setBackground(m_answerButtons[correct], LightBlue);
     showQuestionOrSummary();
+}
+
+// An exam whose recorder is gone cannot go on; the window says why and closes.
+bool ExamWindow::endIfLost()
+{
+    const std::optional<QString> reason = m_session->lostReason();
+    if (!reason)
+        return false;
+    m_progressTimer->stop();
+    m_messages.inform(*reason);
+    close();
+    return true;
 }
 
 void ExamWindow::showSummary()
@@ -365,9 +388,9 @@ void ExamWindow::showSummary()
     m_headline->setToolTip(QString());
     showScreen();
 
-    m_scoreLine->setText(m_session.scoreLine());
+    m_scoreLine->setText(m_session->scoreLine());
     m_scoreLine->show();
-    m_verdictLine->setText(m_session.verdictLine());
+    m_verdictLine->setText(m_session->verdictLine());
     QFont verdictFont = m_verdictLine->font();
     verdictFont.setBold(true);
     m_verdictLine->setFont(verdictFont);
@@ -382,7 +405,7 @@ void ExamWindow::showSummary()
 // dropped without the employee being told and offered another try.
 void ExamWindow::recordResult()
 {
-    while (const std::optional<QString> tryAgain = m_session.recordResult()) {
+    while (const std::optional<QString> tryAgain = m_session->recordResult()) {
         if (!m_messages.ask(*tryAgain))
             return;
     }
@@ -392,7 +415,7 @@ void ExamWindow::recordResult()
 // screen and Exit on the summary, and it is refused while the questions run.
 bool ExamWindow::mayClose() const
 {
-    return currentScreen() == Screen::SignIn || currentScreen() == Screen::Summary;
+    return currentScreen() == Screen::SignIn || currentScreen() == Screen::Summary || m_session->lostReason();
 }
 
 void ExamWindow::closeEvent(QCloseEvent *event)

@@ -58,7 +58,7 @@ public:
     Outcome take(std::string &line);
 
 private:
-    const std::size_t m_limit;
+    std::size_t m_limit;
     std::string m_pending;
     std::size_t m_start = 0;
 };

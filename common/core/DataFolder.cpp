@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <iostream>
+#include <sys/stat.h>
 
 namespace DataFolder {
 
@@ -28,6 +29,16 @@ Choice resolve(const QString &programFolder)
     if (!setting.problem.empty())
         return {programFolder, QString::fromLocal8Bit(setting.problem)};
     return {native(setting.folder), {}};
+}
+
+std::optional<QString> examRecorder(const QString &programFolder)
+{
+    struct stat status {};
+    const QByteArray setting =
+        QFile::encodeName(programFolder + QLatin1Char('/') + QLatin1String(RecorderSettingName));
+    if (::lstat(setting.constData(), &status) != 0 || !S_ISREG(status.st_mode))
+        return std::nullopt;
+    return programFolder + QLatin1Char('/') + QLatin1String(RecorderProgramName);
 }
 
 QString ofThisProgram(Messages &messages)

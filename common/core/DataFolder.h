@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <optional>
 #include <string>
 
 class Messages;
@@ -15,6 +16,15 @@ class Messages;
 namespace DataFolder {
 
 inline constexpr const char *SettingFileName = ExamData::Installation::DataFolderSettingName;
+
+// An installation whose examinees may not read the data files runs every exam through the exam
+// recorder beside the programs, with the group's rights; the file use-exam-recorder beside the
+// programs says so (its content does not matter).
+inline constexpr const char *RecorderSettingName = "use-exam-recorder";
+inline constexpr const char *RecorderProgramName = "exam-recorder";
+
+// The exam recorder of the programs kept in `programFolder`, when the installation uses it.
+std::optional<QString> examRecorder(const QString &programFolder);
 
 struct Choice {
     QString folder;

@@ -1,78 +1,18 @@
-#include "QuestionBankFile.h"
-#include "ResultsFile.h"
-#include "TestFolder.h"
+#include "RecorderInstallation.h"
 
 #include <QDate>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTest>
 
-#include <sys/stat.h>
-
 namespace {
 
 constexpr int Wait = 10'000;
 
-bool setMode(const QString &path, int mode)
-{
-    return ::chmod(QFile::encodeName(path).constData(), mode_t(mode)) == 0;
-}
-
-// Two questions; the correct answers are 1 and 4.
-ExamData::QuestionBank twoQuestions()
-{
-    ExamData::QuestionRecord first{"First?", {"a", "b", "c", "d"}, 0};
-    ExamData::QuestionRecord second{"Second?", {"e", "f", "g", "h"}, 3};
-    return ExamData::QuestionBank({first, second});
-}
-
-// An installation of the recorder in a folder of its own: the programs' folder with the recorder
-// and its setting, and the data folder the setting names, with a bank.
-class Installation {
-public:
-    Installation()
-    {
-        QDir base(m_base.path());
-        base.mkpath(QStringLiteral("programs"));
-        base.mkpath(QStringLiteral("shared/data"));
-        setMode(programs(), 0755);
-        setMode(base.filePath(QStringLiteral("shared")), 0755);
-        setMode(data(), 02770);
-        QFile::copy(QStringLiteral(RECORDER_PROGRAM), program());
-        writeSetting(data());
-        ExamData::QuestionBankFile::saveQuestionBank(nativeData(), twoQuestions());
-    }
-
-    QString programs() const { return m_base.filePath(QStringLiteral("programs")); }
-    QString program() const { return programs() + QStringLiteral("/exam-recorder"); }
-    QString setting() const { return programs() + QStringLiteral("/data-folder"); }
-    QString shared() const { return m_base.filePath(QStringLiteral("shared")); }
-    QString data() const { return m_base.filePath(QStringLiteral("shared/data")); }
-    std::string nativeData() const { return QFile::encodeName(data()).toStdString(); }
-
-    void writeSetting(const QString &folder) const
-    {
-        QFile file(setting());
-        file.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        file.write(QFile::encodeName(folder) + '\n');
-        file.close();
-        setMode(setting(), 0644);
-    }
-
-    std::vector<ExamData::TestRecord> stored() const
-    {
-        const auto list = ExamData::ResultsFile::loadTestRecords(nativeData());
-        return list ? list->records() : std::vector<ExamData::TestRecord>();
-    }
-
-private:
-    TestFolder m_base;
-};
-
 // The recorder running, with the caller's environment full of what could sway it.
 class Recorder {
 public:
-    explicit Recorder(const Installation &installation)
+    explicit Recorder(const RecorderInstallation &installation)
     {
         QProcessEnvironment environment;
         environment.insert(QStringLiteral("TZ"), QStringLiteral("Etc/GMT+12"));
@@ -124,7 +64,7 @@ void RecorderProgramTest::initTestCase()
 // from the machine whatever the caller's environment says, and stores the result once.
 void RecorderProgramTest::examThroughThePipe()
 {
-    const Installation installation;
+    const RecorderInstallation installation;
     Recorder recorder(installation);
     QElapsedTimer wall;
     wall.start();
@@ -153,7 +93,7 @@ void RecorderProgramTest::examThroughThePipe()
 // The recorder reads no line beyond its limit: it says so and ends.
 void RecorderProgramTest::tooLongRequest()
 {
-    const Installation installation;
+    const RecorderInstallation installation;
     Recorder recorder(installation);
     QCOMPARE(recorder.ask("begin\t" + QByteArray(8000, '1')).left(8), QByteArray("refused\t"));
     QVERIFY(recorder.m_process.waitForFinished(Wait));
@@ -185,20 +125,20 @@ void RecorderProgramTest::refusesToRun()
     QFETCH(QString, change);
     QFETCH(QString, reason);
 
-    const Installation installation;
+    const RecorderInstallation installation;
     const QStringList words = change.split(QLatin1Char(' '));
     if (change == QStringLiteral("no setting"))
         QVERIFY(QFile::remove(installation.setting()));
     else if (change == QStringLiteral("no data"))
         installation.writeSetting(installation.data() + QStringLiteral("-gone"));
     else if (words[0] == QStringLiteral("setting"))
-        QVERIFY(setMode(installation.setting(), words[1].toInt(nullptr, 8)));
+        QVERIFY(RecorderInstallation::setMode(installation.setting(), words[1].toInt(nullptr, 8)));
     else if (words[0] == QStringLiteral("programs"))
-        QVERIFY(setMode(installation.programs(), words[1].toInt(nullptr, 8)));
+        QVERIFY(RecorderInstallation::setMode(installation.programs(), words[1].toInt(nullptr, 8)));
     else if (words[0] == QStringLiteral("data"))
-        QVERIFY(setMode(installation.data(), words[1].toInt(nullptr, 8)));
+        QVERIFY(RecorderInstallation::setMode(installation.data(), words[1].toInt(nullptr, 8)));
     else
-        QVERIFY(setMode(installation.shared(), words[1].toInt(nullptr, 8)));
+        QVERIFY(RecorderInstallation::setMode(installation.shared(), words[1].toInt(nullptr, 8)));
 
     QProcess recorder;
     recorder.start(installation.program(), {});
