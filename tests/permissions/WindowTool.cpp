@@ -1,6 +1,8 @@
 // Drives the three windows headlessly, as one user would, for the test of the installed package:
 //   exam_window_tool exam PROGRAMS NUMBER | delete PROGRAMS NUMBER | edit PROGRAMS
-// PROGRAMS is the programs' folder; the data folder is found from it as the programs find it.
+//                    | check-record DATA_FOLDER NUMBER FIRST LAST LONGEST_MILLISECONDS
+// PROGRAMS is the programs' folder; the data folder is found from it as the programs find it, and
+// the exam goes through the exam recorder where the installation says so, as in Questionnaire.
 // Every message a window shows is printed as "message: ..." (questions are answered Yes), then
 // what came of the step: "recorded", "not started", the results left, "saved" or "open".
 
@@ -9,6 +11,8 @@
 #include "ExamWindow.h"
 #include "Messages.h"
 #include "QuestionBankFile.h"
+#include "RecorderSession.h"
+#include "ResultsFile.h"
 #include "ResultsWindow.h"
 #include "SystemClock.h"
 
@@ -19,6 +23,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTextStream>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
 
 namespace {
 
@@ -47,29 +55,60 @@ template <typename Control> Control *find(QWidget &window, const QString &name)
     return control;
 }
 
+bool signIn(ExamWindow &window, const QString &number)
+{
+    find<QLineEdit>(window, QStringLiteral("EmployeeNum"))->setText(number);
+    find<QLineEdit>(window, QStringLiteral("First"))->setText(QStringLiteral("Ann"));
+    find<QLineEdit>(window, QStringLiteral("Last"))->setText(QStringLiteral("Lee"));
+    QPushButton *const go = find<QPushButton>(window, QStringLiteral("Go"));
+    go->click();
+    if (go->text() == QLatin1String("Accept"))
+        return true;
+    QTextStream(stdout) << "not started" << Qt::endl;
+    return false;
+}
+
+int finished(ExamWindow &window)
+{
+    const bool summary = window.currentScreen() == ExamWindow::Screen::Summary;
+    QTextStream(stdout) << (summary ? "recorded" : "not finished") << Qt::endl;
+    return summary ? 0 : 3;
+}
+
 // Signs in and answers every question rightly.
 int takeExam(const QString &folder, const QString &number, Messages &messages)
 {
     const SystemClock clock;
     ExamWindow window(folder, clock, messages);
     window.show();
-    find<QLineEdit>(window, QStringLiteral("EmployeeNum"))->setText(number);
-    find<QLineEdit>(window, QStringLiteral("First"))->setText(QStringLiteral("Ann"));
-    find<QLineEdit>(window, QStringLiteral("Last"))->setText(QStringLiteral("Lee"));
-    QPushButton *const go = find<QPushButton>(window, QStringLiteral("Go"));
-    go->click();
-    if (go->text() != QLatin1String("Accept")) {
-        QTextStream(stdout) << "not started" << Qt::endl;
+    if (!signIn(window, number))
         return 3;
-    }
+    QPushButton *const go = find<QPushButton>(window, QStringLiteral("Go"));
     const auto bank =
         ExamData::QuestionBankFile::loadQuestionBank(QFile::encodeName(folder).toStdString()).questions();
     for (const ExamData::QuestionRecord &question : bank) {
         find<QRadioButton>(window, QStringLiteral("Answer%1").arg(question.correctAnswer))->setChecked(true);
         go->click();
     }
-    QTextStream(stdout) << (go->text() == QLatin1String("Exit") ? "recorded" : "not finished") << Qt::endl;
-    return go->text() == QLatin1String("Exit") ? 0 : 3;
+    return finished(window);
+}
+
+// Through the exam recorder, which keeps the bank to itself: the first answer every time, and on
+// after each correct answer shown.
+int takeRecordedExam(const QString &recorder, const QString &number, Messages &messages)
+{
+    const SystemClock clock;
+    ExamWindow window(std::make_unique<RecorderSession>(recorder, clock), clock, messages);
+    window.show();
+    if (!signIn(window, number))
+        return 3;
+    QPushButton *const go = find<QPushButton>(window, QStringLiteral("Go"));
+    while (window.currentScreen() == ExamWindow::Screen::Question) {
+        go->click();
+        if (window.currentScreen() == ExamWindow::Screen::CorrectAnswerShown)
+            go->click();
+    }
+    return finished(window);
 }
 
 int deleteResult(const QString &folder, const QString &number, Messages &messages)
@@ -102,6 +141,39 @@ int editBank(const QString &folder, Messages &messages)
     return closed ? 0 : 3;
 }
 
+// The last result of `number` in the data folder: taken by Ann Lee with the first answer to every
+// question, so wrong wherever another answer is correct, within `longest` milliseconds.
+int checkRecord(const QStringList &arguments)
+{
+    const std::string folder = QFile::encodeName(arguments[1]).toStdString();
+    const auto results = ExamData::ResultsFile::loadTestRecords(folder);
+    const std::vector<ExamData::TestRecord> records =
+        results ? results->records() : std::vector<ExamData::TestRecord>();
+    const auto last = std::find_if(records.rbegin(), records.rend(), [&](const ExamData::TestRecord &record) {
+        return record.employeeNumber == arguments[2].toInt();
+    });
+    if (last == records.rend()) {
+        QTextStream(stdout) << "no result of " << arguments[2] << Qt::endl;
+        return 3;
+    }
+    std::vector<std::int16_t> wrong;
+    const auto bank = ExamData::QuestionBankFile::loadQuestionBank(folder).questions();
+    for (std::size_t position = 0; position < bank.size(); ++position) {
+        if (bank[position].correctAnswer != 0)
+            wrong.push_back(static_cast<std::int16_t>(position));
+    }
+    const bool asTaken = QString::fromStdString(last->firstName) == arguments[3]
+                         && QString::fromStdString(last->lastName) == arguments[4]
+                         && last->wrongQuestions == wrong && last->totalTime >= 0
+                         && last->totalTime <= arguments[5].toInt();
+    QTextStream(stdout) << "result: " << last->employeeNumber << " "
+                        << QString::fromStdString(last->firstName) << " "
+                        << QString::fromStdString(last->lastName) << " "
+                        << QString::fromStdString(last->finishDate) << " " << last->totalTime << " ms, "
+                        << last->wrongQuestions.size() << " wrong" << Qt::endl;
+    return asTaken ? 0 : 3;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -111,10 +183,16 @@ int main(int argc, char *argv[])
     if (arguments.size() < 2)
         return 2;
     PrintedMessages messages;
+    const QString &command = arguments[0];
+    if (command == QLatin1String("check-record") && arguments.size() == 6)
+        return checkRecord(arguments);
+    if (command == QLatin1String("exam") && arguments.size() == 3) {
+        if (const std::optional<QString> recorder = DataFolder::examRecorder(arguments[1]))
+            return takeRecordedExam(*recorder, arguments[2], messages);
+    }
     const DataFolder::Choice choice = DataFolder::resolve(arguments[1]);
     if (!choice.problem.isEmpty())
         messages.inform(choice.problem);
-    const QString &command = arguments[0];
     if (command == QLatin1String("exam") && arguments.size() == 3)
         return takeExam(choice.folder, arguments[2], messages);
     if (command == QLatin1String("delete") && arguments.size() == 3)
