@@ -131,7 +131,7 @@ started=$(date +%s%N)
 step "$outsider" recorded exam "$programs" 100004 >/dev/null
 taken=$(( ($(date +%s%N) - started) / 1000000 ))
 # The outsider answers the first answer each time: wrong wherever another one is correct.
-"$scratch/window-tool" check-record "$data" 100004 Ann Lee "$taken" \
+QT_QPA_PLATFORM=offscreen "$scratch/window-tool" check-record "$data" 100004 Ann Lee "$taken" \
     || fail "the outsider's result is not as taken"
 
 echo "== the outsider speaking to the recorder directly"
