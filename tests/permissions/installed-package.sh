@@ -12,6 +12,7 @@ source "$(dirname "$0")/throwaway-users.sh"
 
 build=$1
 window_tool=$2
+e2e=$(cd "$(dirname "$0")/../e2e" && pwd)
 
 programs=/usr/lib/exam-suite
 data=/var/lib/exam-suite
@@ -133,6 +134,22 @@ taken=$(( ($(date +%s%N) - started) / 1000000 ))
 # The outsider answers the first answer each time: wrong wherever another one is correct.
 QT_QPA_PLATFORM=offscreen "$scratch/window-tool" check-record "$data" 100004 Ann Lee "$taken" \
     || fail "the outsider's result is not as taken"
+
+echo "== an outsider sits an exam in the installed Questionnaire"
+if command -v xvfb-run >/dev/null && command -v dbus-run-session >/dev/null && command -v xdotool >/dev/null \
+    && /usr/bin/python3 -c 'import pyatspi' 2>/dev/null; then
+    install -m 0644 "$e2e/desktop.py" "$e2e/exam_through_the_recorder.py" "$scratch"
+    started=$(date +%s%N)
+    said=$(as "$outsider" xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" dbus-run-session -- \
+        /usr/bin/python3 "$scratch/exam_through_the_recorder.py" "$programs" 100007 2>&1) \
+        || fail "the outsider's exam in Questionnaire: $said"
+    taken=$(( ($(date +%s%N) - started) / 1000000 ))
+    [ "$(tail -n 1 <<<"$said")" = recorded ] || fail "the outsider's exam in Questionnaire: $said"
+    QT_QPA_PLATFORM=offscreen "$scratch/window-tool" check-record "$data" 100007 Ann Lee "$taken" \
+        || fail "the outsider's result from Questionnaire is not as taken"
+else
+    echo "SKIP: xvfb-run, dbus-run-session, xdotool or python3-pyatspi missing: no exam in the real window"
+fi
 
 echo "== the outsider speaking to the recorder directly"
 recorder() {
