@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <functional>
@@ -66,7 +67,8 @@ public:
         find<QLineEdit>(QStringLiteral("First"))->setText(QStringLiteral("Ann"));
         find<QLineEdit>(QStringLiteral("Last"))->setText(QStringLiteral("Lee"));
         click(find<QPushButton>(QStringLiteral("Go")));
-        for (int position = 0; window.currentScreen() == ExamWindow::Screen::Question; ++position) {
+        for (int position = 0; window.isVisible() && window.currentScreen() == ExamWindow::Screen::Question;
+             ++position) {
             const int correct = position % 4;
             click(find<QRadioButton>(
                 QStringLiteral("Answer%1").arg(wrong.contains(position) ? (correct + 1) % 4 : correct)));
@@ -117,6 +119,7 @@ class RecorderWindowTest : public QObject {
 private slots:
     void sameScreensEitherWay_data();
     void sameScreensEitherWay();
+    void recorderGoneMidExam();
 };
 
 void RecorderWindowTest::sameScreensEitherWay_data()
@@ -169,6 +172,27 @@ void RecorderWindowTest::sameScreensEitherWay()
         expected[index].finishDate = stored[index].finishDate;
     }
     QVERIFY(stored == expected);
+}
+
+// A recorder that ends after the first question leaves an exam that cannot go on: the window says
+// so and closes, where otherwise it could not be left until the summary.
+void RecorderWindowTest::recorderGoneMidExam()
+{
+    TestFolder folder;
+    QVERIFY(folder.write(QStringLiteral("exam-recorder"),
+                         "#!/bin/sh\nread request\nprintf 'question\\t0\\t2\\tQ\\ta\\tb\\tc\\td\\n'\n"));
+    QVERIFY(RecorderInstallation::setMode(folder.filePath(QStringLiteral("exam-recorder")), 0755));
+    const QString recorder = folder.filePath(QStringLiteral("exam-recorder"));
+    Exam exam([&](const ExamClock &clock) { return std::make_unique<RecorderSession>(recorder, clock); });
+    QSignalSpy ended(&exam.window, &ExamWindow::ended);
+    exam.take(QStringLiteral("123456"), {});
+
+    QCOMPARE(
+        exam.messages.informed,
+        QStringList{QStringLiteral("The exam recorder %1 ended without an answer. The exam cannot go on.")
+                        .arg(recorder)});
+    QCOMPARE(ended.count(), 1);
+    QVERIFY(!exam.window.isVisible());
 }
 
 QTEST_MAIN(RecorderWindowTest)
