@@ -65,6 +65,9 @@ public:
     virtual std::optional<QString> lostReason() const { return std::nullopt; }
 
     bool clockRuns() const { return stage() == Stage::Question; }
+    // The program may end before an exam starts and once its result is recorded, never while the
+    // questions run, unless whoever runs the exam is gone.
+    bool mayEnd() const { return stage() == Stage::SignIn || stage() == Stage::Summary || lostReason(); }
     // The progress line: the question on screen (the last one on the summary), the questions
     // before it answered correctly, and the exam time.
     QString progressLine() const;

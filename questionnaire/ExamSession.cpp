@@ -1,7 +1,7 @@
 #include "ExamSession.h"
 
-#include "DataFileCall.h"
 #include "ExamClock.h"
+#include "Failures.h"
 #include "Messages.h"
 #include "QuestionBankFile.h"
 #include "ResultsFile.h"

@@ -2,6 +2,7 @@
 
 #include "ClassicFont.h"
 #include "Controls.h"
+#include "DataFolder.h"
 #include "ExamClock.h"
 #include "ExamScreen.h"
 #include "ExamSession.h"
@@ -11,7 +12,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFile>
 #include <QFont>
 #include <QKeyEvent>
 #include <QLabel>
@@ -22,6 +22,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -37,11 +38,6 @@ const char *const LabelCaptions[6] = {
     "Employee Number",
     "Employee First Name",
     "Employee Last Name",
-};
-
-const QRect LabelPlaces[6] = {
-    ExamScreen::QuestionPlace,         Twips::rect(120, 600, 6975, 735), Twips::rect(120, 1320, 6975, 375),
-    Twips::rect(240, 2160, 1815, 375), Twips::rect(0, 2520, 2055, 375),  Twips::rect(0, 2880, 4455, 375),
 };
 
 // Labels 0 to 2 hold sentences and wrap; the captions from Label3 on are one line each, and a
@@ -145,8 +141,8 @@ QString goCaption(ExamWindow::Screen screen)
 } // namespace
 
 ExamWindow::ExamWindow(const QString &dataFolder, const ExamClock &clock, Messages &messages, QWidget *parent)
-    : ExamWindow(std::make_unique<ExamSession>(QFile::encodeName(dataFolder).toStdString(), clock), clock,
-                 messages, parent)
+    : ExamWindow(std::make_unique<ExamSession>(DataFolder::nativePath(dataFolder), clock), clock, messages,
+                 parent)
 {
 }
 
@@ -160,12 +156,12 @@ ExamWindow::ExamWindow(std::unique_ptr<ExamFlow> exam, const ExamClock &clock, M
     , m_headline(newLabel(this, 0))
     , m_scoreLine(newLabel(this, 1))
     , m_verdictLine(newLabel(this, 2))
-    , m_employeeNumCaption(newLabel(this, 3))
-    , m_firstCaption(newLabel(this, 4))
+    , m_employeeNumberCaption(newLabel(this, 3))
+    , m_firstNameCaption(newLabel(this, 4))
     , m_progressLine(newLabel(this, 5))
-    , m_employeeNum(newTextBox(this, "EmployeeNum", ExamFlow::EmployeeNumberLength, LabelCaptions[3]))
-    , m_first(newTextBox(this, "First", ExamFlow::NameLength, LabelCaptions[4]))
-    , m_last(newTextBox(this, "Last", ExamFlow::NameLength, LabelCaptions[5]))
+    , m_employeeNumberBox(newTextBox(this, "EmployeeNum", ExamFlow::EmployeeNumberLength, LabelCaptions[3]))
+    , m_firstNameBox(newTextBox(this, "First", ExamFlow::NameLength, LabelCaptions[4]))
+    , m_lastNameBox(newTextBox(this, "Last", ExamFlow::NameLength, LabelCaptions[5]))
     , m_go(newCommandButton(this, "Go", "Go", GoGreen))
     , m_stopEnd(newCommandButton(this, "StopEnd", "Stop", StopRed))
     , m_answerButtons(newAnswerButtons(this))
@@ -182,39 +178,41 @@ ExamWindow::ExamWindow(std::unique_ptr<ExamFlow> exam, const ExamClock &clock, M
     // Enter on Stop is Stop; from every other control it reaches the window, which presses Go.
     m_stopEnd->setAutoDefault(true);
     m_go->installEventFilter(this);
-    m_employeeNum->setFocus();
+    m_employeeNumberBox->setFocus();
 }
 
 void ExamWindow::placeControls()
 {
     setFixedSize(Twips::size(7170, 3180));
     move(Twips::toPixels(1665), Twips::toPixels(1545));
-    const std::array<QLabel *, 6> labels{m_headline,           m_scoreLine,    m_verdictLine,
-                                         m_employeeNumCaption, m_firstCaption, m_progressLine};
-    for (std::size_t index = 0; index < labels.size(); ++index)
-        labels[index]->setGeometry(LabelPlaces[index]);
-    m_employeeNum->setGeometry(Twips::rect(2040, 2160, 2055, 285));
-    m_first->setGeometry(Twips::rect(2040, 2520, 2055, 285));
-    m_last->setGeometry(Twips::rect(2040, 2880, 2055, 285));
-    m_go->setGeometry(Twips::rect(4440, 2160, 1095, 975));
-    m_stopEnd->setGeometry(Twips::rect(5760, 2160, 1095, 975));
-    for (int index = 0; index < 4; ++index)
-        m_answerButtons[index]->setGeometry(ExamScreen::answerPlace(index));
+    const std::pair<QWidget *, QRect> places[] = {
+        {m_headline, ExamScreen::QuestionPlace},
+        {m_scoreLine, Twips::rect(120, 600, 6975, 735)},
+        {m_verdictLine, Twips::rect(120, 1320, 6975, 375)},
+        {m_employeeNumberCaption, Twips::rect(240, 2160, 1815, 375)},
+        {m_firstNameCaption, Twips::rect(0, 2520, 2055, 375)},
+        {m_progressLine, Twips::rect(0, 2880, 4455, 375)},
+        {m_employeeNumberBox, Twips::rect(2040, 2160, 2055, 285)},
+        {m_firstNameBox, Twips::rect(2040, 2520, 2055, 285)},
+        {m_lastNameBox, Twips::rect(2040, 2880, 2055, 285)},
+        {m_go, Twips::rect(4440, 2160, 1095, 975)},
+        {m_stopEnd, Twips::rect(5760, 2160, 1095, 975)},
+        {m_answerButtons[0], ExamScreen::answerPlace(0)},
+        {m_answerButtons[1], ExamScreen::answerPlace(1)},
+        {m_answerButtons[2], ExamScreen::answerPlace(2)},
+        {m_answerButtons[3], ExamScreen::answerPlace(3)},
+    };
+    for (const auto &[control, place] : places)
+        control->setGeometry(place);
     // The last answer's row runs under Go; the button stays clickable on top of it.
     m_go->raise();
 }
 
 void ExamWindow::arrangeTabOrder()
 {
-    const std::array<QWidget *, 9> order{m_employeeNum,
-                                         m_first,
-                                         m_last,
-                                         m_go,
-                                         m_stopEnd,
-                                         m_answerButtons[0],
-                                         m_answerButtons[1],
-                                         m_answerButtons[2],
-                                         m_answerButtons[3]};
+    const std::array<QWidget *, 9> order{
+        m_employeeNumberBox, m_firstNameBox,     m_lastNameBox,     m_go, m_stopEnd, m_answerButtons[0],
+        m_answerButtons[1],  m_answerButtons[2], m_answerButtons[3]};
     for (std::size_t index = 1; index < order.size(); ++index)
         setTabOrder(order[index - 1], order[index]);
 }
@@ -287,7 +285,8 @@ void ExamWindow::showAnswer(int index, const QString &text)
 
 void ExamWindow::signIn()
 {
-    if (const auto refusal = m_session->signIn({m_employeeNum->text(), m_first->text(), m_last->text()})) {
+    if (const auto refusal =
+            m_session->signIn({m_employeeNumberBox->text(), m_firstNameBox->text(), m_lastNameBox->text()})) {
         refuse(*refusal);
         return;
     }
@@ -305,13 +304,13 @@ void ExamWindow::refuse(const ExamFlow::Refusal &refusal)
     case ExamFlow::Refusal::Box::None:
         return;
     case ExamFlow::Refusal::Box::EmployeeNumber:
-        box = m_employeeNum;
+        box = m_employeeNumberBox;
         break;
     case ExamFlow::Refusal::Box::FirstName:
-        box = m_first;
+        box = m_firstNameBox;
         break;
     case ExamFlow::Refusal::Box::LastName:
-        box = m_last;
+        box = m_lastNameBox;
         break;
     }
     box->setFocus();
@@ -320,14 +319,14 @@ void ExamWindow::refuse(const ExamFlow::Refusal &refusal)
 
 void ExamWindow::layOutQuestionScreen()
 {
-    for (QLabel *const label : {m_scoreLine, m_verdictLine, m_employeeNumCaption, m_firstCaption})
+    for (QLabel *const label : {m_scoreLine, m_verdictLine, m_employeeNumberCaption, m_firstNameCaption})
         label->hide();
     for (QRadioButton *const button : m_answerButtons)
         button->show();
     m_headline->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    m_employeeNum->hide();
-    m_first->hide();
-    m_last->hide();
+    m_employeeNumberBox->hide();
+    m_firstNameBox->hide();
+    m_lastNameBox->hide();
     m_stopEnd->hide();
     m_go->resize(ExamScreen::AcceptButtonPlace.size());
     m_progressLine->resize(ProgressLineWidth, m_progressLine->height());
@@ -415,7 +414,7 @@ void ExamWindow::recordResult()
 // screen and Exit on the summary, and it is refused while the questions run.
 bool ExamWindow::mayClose() const
 {
-    return currentScreen() == Screen::SignIn || currentScreen() == Screen::Summary || m_session->lostReason();
+    return m_session->mayEnd();
 }
 
 void ExamWindow::closeEvent(QCloseEvent *event)

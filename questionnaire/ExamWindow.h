@@ -81,12 +81,12 @@ private:
     QLabel *const m_headline;
     QLabel *const m_scoreLine;
     QLabel *const m_verdictLine;
-    QLabel *const m_employeeNumCaption;
-    QLabel *const m_firstCaption;
+    QLabel *const m_employeeNumberCaption;
+    QLabel *const m_firstNameCaption;
     QLabel *const m_progressLine;
-    QLineEdit *const m_employeeNum;
-    QLineEdit *const m_first;
-    QLineEdit *const m_last;
+    QLineEdit *const m_employeeNumberBox;
+    QLineEdit *const m_firstNameBox;
+    QLineEdit *const m_lastNameBox;
     QPushButton *const m_go;
     QPushButton *const m_stopEnd;
     const std::array<QRadioButton *, 4> m_answerButtons;

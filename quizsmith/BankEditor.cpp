@@ -1,7 +1,7 @@
 #include "BankEditor.h"
 
 #include "CappedList.h"
-#include "DataFileCall.h"
+#include "Failures.h"
 #include "Messages.h"
 #include "QuestionBankFile.h"
 #include "StorableText.h"
@@ -85,9 +85,7 @@ std::optional<QString> BankEditor::load()
 
 bool BankEditor::canAppend(std::size_t count) const
 {
-    return m_bankLoaded
-           && static_cast<std::size_t>(m_questions.count()) + count
-                  <= static_cast<std::size_t>(ExamData::MaxQuestionCount);
+    return m_bankLoaded && m_questions.hasRoomFor(count);
 }
 
 bool BankEditor::append(const std::vector<ExamData::QuestionRecord> &questions)

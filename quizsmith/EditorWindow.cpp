@@ -3,13 +3,13 @@
 #include "ClassicFont.h"
 #include "ComputedListModel.h"
 #include "Controls.h"
+#include "DataFolder.h"
 #include "Messages.h"
 #include "TextMarks.h"
 #include "Twips.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -17,6 +17,8 @@
 #include <QSignalBlocker>
 
 #include <cstddef>
+#include <limits>
+#include <utility>
 
 namespace {
 
@@ -49,7 +51,7 @@ ComputedListModel *newNumbers(QComboBox *list)
 EditorWindow::EditorWindow(const QString &dataFolder, Messages &messages, QWidget *parent)
     : QWidget(parent)
     , m_messages(messages)
-    , m_editor(QFile::encodeName(dataFolder).toStdString())
+    , m_editor(DataFolder::nativePath(dataFolder))
     , m_captions(newControls<QLabel, 6>(this, QStringLiteral("QuestionLabel")))
     , m_questionList(newList(this))
     , m_questionNumbers(newNumbers(m_questionList))
@@ -64,7 +66,7 @@ EditorWindow::EditorWindow(const QString &dataFolder, Messages &messages, QWidge
     setWindowTitle(QStringLiteral("Quizsmith"));
     setFont(classicFont());
     setFixedSize(Twips::size(4305, 2850));
-    placeControls();
+    setupControls();
     arrangeTabOrder();
     connectSignals();
     // Enter on a button presses it, as Space does.
@@ -85,7 +87,7 @@ std::array<QLineEdit *, 5> EditorWindow::textBoxes() const
     return {m_questionBox, m_answerBoxes[0], m_answerBoxes[1], m_answerBoxes[2], m_answerBoxes[3]};
 }
 
-void EditorWindow::placeControls()
+void EditorWindow::setupControls()
 {
     const std::array<QString, 6> captions{QStringLiteral("Question #:"), QStringLiteral("Question"),
                                           QStringLiteral("Answer 1:"),   QStringLiteral("Answer 2:"),
@@ -94,21 +96,13 @@ void EditorWindow::placeControls()
         m_captions[index]->setText(captions[index]);
         m_captions[index]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     }
-    m_captions[0]->setGeometry(Twips::rect(0, 0, 1095, 375));
-    for (int index = 1; index < 6; ++index) {
-        m_captions[index]->setGeometry(Twips::rect(0, 480 * index, 855, 255));
-    }
-
-    m_questionList->setGeometry(Twips::rect(840, 0, 615, 315));
+    placeControls();
     m_questionList->setAccessibleName(m_captions[0]->text());
     m_captions[0]->setBuddy(m_questionList);
-    m_addButton->setGeometry(Twips::rect(1440, 0, 1215, 375));
-    m_deleteButton->setGeometry(Twips::rect(2640, 0, 1575, 375));
 
     const std::array<QLineEdit *, 5> boxes = textBoxes();
     for (int index = 0; index < 5; ++index) {
         QLineEdit *const box = boxes[index];
-        box->setGeometry(Twips::rect(840, 480 * (index + 1), 3015, 285));
         // A text may be as long as the bank can hold; cutting it here would change the bank
         // merely by showing it.
         box->setMaxLength(std::numeric_limits<int>::max());
@@ -118,9 +112,34 @@ void EditorWindow::placeControls()
     for (int index = 0; index < 4; ++index) {
         QRadioButton *const button = m_correctAnswerButtons[index];
         button->setText(QStringLiteral("Option1"));
-        button->setGeometry(Twips::rect(3960, 480 * (index + 2), 255, 255));
         button->setAccessibleName(QStringLiteral("Answer %1 is correct").arg(index + 1));
     }
+}
+
+void EditorWindow::placeControls()
+{
+    const std::pair<QWidget *, QRect> places[] = {
+        {m_captions[0], Twips::rect(0, 0, 1095, 375)},
+        {m_questionList, Twips::rect(840, 0, 615, 315)},
+        {m_addButton, Twips::rect(1440, 0, 1215, 375)},
+        {m_deleteButton, Twips::rect(2640, 0, 1575, 375)},
+        {m_captions[1], Twips::rect(0, 480, 855, 255)},
+        {m_questionBox, Twips::rect(840, 480, 3015, 285)},
+        {m_captions[2], Twips::rect(0, 960, 855, 255)},
+        {m_answerBoxes[0], Twips::rect(840, 960, 3015, 285)},
+        {m_correctAnswerButtons[0], Twips::rect(3960, 960, 255, 255)},
+        {m_captions[3], Twips::rect(0, 1440, 855, 255)},
+        {m_answerBoxes[1], Twips::rect(840, 1440, 3015, 285)},
+        {m_correctAnswerButtons[1], Twips::rect(3960, 1440, 255, 255)},
+        {m_captions[4], Twips::rect(0, 1920, 855, 255)},
+        {m_answerBoxes[2], Twips::rect(840, 1920, 3015, 285)},
+        {m_correctAnswerButtons[2], Twips::rect(3960, 1920, 255, 255)},
+        {m_captions[5], Twips::rect(0, 2400, 855, 255)},
+        {m_answerBoxes[3], Twips::rect(840, 2400, 3015, 285)},
+        {m_correctAnswerButtons[3], Twips::rect(3960, 2400, 255, 255)},
+    };
+    for (const auto &[control, place] : places)
+        control->setGeometry(place);
 }
 
 void EditorWindow::arrangeTabOrder()
@@ -130,12 +149,10 @@ void EditorWindow::arrangeTabOrder()
         setTabOrder(previous, next);
         previous = next;
     };
-    for (QLineEdit *const box : textBoxes()) {
+    for (QLineEdit *const box : textBoxes())
         follow(box);
-    }
-    for (QRadioButton *const button : m_correctAnswerButtons) {
+    for (QRadioButton *const button : m_correctAnswerButtons)
         follow(button);
-    }
     follow(m_questionList);
     follow(m_deleteButton);
 }
@@ -146,16 +163,14 @@ void EditorWindow::connectSignals()
     connect(m_addButton, &QPushButton::clicked, this, &EditorWindow::appendEmptyQuestion);
     connect(m_deleteButton, &QPushButton::clicked, this, &EditorWindow::removeLastQuestion);
     const std::array<QLineEdit *, 5> boxes = textBoxes();
-    for (int field = 0; field < 5; ++field) {
+    for (int field = 0; field < 5; ++field)
         connect(boxes[field], &QLineEdit::textChanged, this, [this, field] { storeText(field); });
-    }
     // Checking a button, by the user or by code, toggles it on exactly once; clearing one toggles
     // it off, which chooses nothing.
     for (int index = 0; index < 4; ++index) {
         connect(m_correctAnswerButtons[index], &QRadioButton::toggled, this, [this, index](bool checked) {
-            if (checked) {
+            if (checked)
                 storeCorrectAnswer(index);
-            }
         });
     }
 }
@@ -165,18 +180,16 @@ void EditorWindow::load()
     if (const std::optional<QString> failure = m_editor.load())
         m_messages.inform(*failure);
     appendEntries(m_editor.bank().count());
-    if (!m_editor.bank().empty()) {
+    if (!m_editor.bank().empty())
         m_questionList->setCurrentIndex(0);
-    }
     updateEnabled();
 }
 
 void EditorWindow::showSelectedQuestion()
 {
     const int position = currentQuestion();
-    if (position < 0) {
+    if (position < 0)
         return;
-    }
     updateEnabled();
     // Each text set here is stored again through its box's change, so the question is read once
     // first.
@@ -194,26 +207,23 @@ void EditorWindow::storeText(int field)
     QLineEdit *const box = textBoxes()[field];
     TextMarks::show(*box, TextMarks::problems(field, box->text()));
     const int position = currentQuestion();
-    if (position < 0) {
+    if (position < 0)
         return;
-    }
     m_editor.setText(position, field, box->text().toStdString());
 }
 
 void EditorWindow::storeCorrectAnswer(int index)
 {
     const int position = currentQuestion();
-    if (position < 0) {
+    if (position < 0)
         return;
-    }
     m_editor.setCorrectAnswer(position, index);
 }
 
 void EditorWindow::appendEmptyQuestion()
 {
-    if (!m_editor.append(std::vector<ExamData::QuestionRecord>(1))) {
+    if (!m_editor.append(std::vector<ExamData::QuestionRecord>(1)))
         return;
-    }
     appendEntries(1);
     // Selecting the new entry shows it, as a selection by the user does, and enables the boxes.
     m_questionList->setCurrentIndex(m_editor.bank().count() - 1);
@@ -227,18 +237,16 @@ bool EditorWindow::canAppend(std::size_t count) const
 void EditorWindow::appendQuestions(const std::vector<ExamData::QuestionRecord> &questions)
 {
     const int first = m_editor.bank().count();
-    if (questions.empty() || !m_editor.append(questions)) {
+    if (questions.empty() || !m_editor.append(questions))
         return;
-    }
     appendEntries(m_editor.bank().count() - first);
     m_questionList->setCurrentIndex(first);
 }
 
 void EditorWindow::removeLastQuestion()
 {
-    if (m_editor.bank().empty()) {
+    if (m_editor.bank().empty())
         return;
-    }
     m_editor.removeLast();
     removeLastEntry();
     updateEnabled();
@@ -247,9 +255,8 @@ void EditorWindow::removeLastQuestion()
 int EditorWindow::currentQuestion() const
 {
     const int position = m_questionList->currentIndex();
-    if (position < 0 || position >= m_editor.bank().count()) {
+    if (position < 0 || position >= m_editor.bank().count())
         return -1;
-    }
     return position;
 }
 
@@ -283,12 +290,11 @@ void EditorWindow::clearCorrectAnswer(int index)
     button->setAutoExclusive(true);
 }
 
-// A CorrectAnswer outside 0..3 comes only from a damaged file; it leaves every button clear.
+// A correctAnswer outside 0..3 comes only from a damaged file; it leaves every button clear.
 void EditorWindow::checkCorrectAnswer(int index)
 {
-    if (index >= 0 && index < static_cast<int>(m_correctAnswerButtons.size())) {
+    if (index >= 0 && index < static_cast<int>(m_correctAnswerButtons.size()))
         m_correctAnswerButtons[index]->setChecked(true);
-    }
 }
 
 // The boxes and buttons take edits only while a question is current; disabled, they keep
@@ -296,11 +302,9 @@ void EditorWindow::checkCorrectAnswer(int index)
 void EditorWindow::updateEnabled()
 {
     const bool questionCurrent = currentQuestion() >= 0;
-    for (QLineEdit *const box : textBoxes()) {
+    for (QLineEdit *const box : textBoxes())
         box->setEnabled(questionCurrent);
-    }
-    for (QRadioButton *const button : m_correctAnswerButtons) {
+    for (QRadioButton *const button : m_correctAnswerButtons)
         button->setEnabled(questionCurrent);
-    }
     m_addButton->setEnabled(canAppend(1));
 }

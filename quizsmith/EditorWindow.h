@@ -45,6 +45,7 @@ private:
     void appendEmptyQuestion();
     void removeLastQuestion();
 
+    void setupControls();
     void placeControls();
     void arrangeTabOrder();
     void connectSignals();

@@ -1,6 +1,6 @@
 #include "ResultsBook.h"
 
-#include "DataFileCall.h"
+#include "Failures.h"
 #include "Messages.h"
 #include "QuestionBankFile.h"
 #include "ResultsFile.h"

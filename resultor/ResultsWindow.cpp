@@ -3,6 +3,7 @@
 #include "ClassicFont.h"
 #include "ComputedListModel.h"
 #include "Controls.h"
+#include "DataFolder.h"
 #include "Messages.h"
 #include "TimeText.h"
 #include "Twips.h"
@@ -11,31 +12,34 @@
 #include "WrongTallyModel.h"
 
 #include <QComboBox>
-#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
+
+#include <utility>
 
 using ExamData::TestRecord;
 
 namespace {
 
-struct StatsLabelLayout {
-    int left, top, width, height;
-    const char *caption;
+// The detail lines, EmployeeStatsLabel0 to 5, in their order.
+enum DetailLine {
+    EmployeeNumberLine,
+    NameLine,
+    FinishDateLine,
+    TotalTimeLine,
+    WrongCountLine,
+    WrongQuestionsLine
 };
 
-constexpr std::array<StatsLabelLayout, 6> StatsLabelLayouts{{
-    {0, 360, 1290, 195, "Employee Number"},
-    {0, 720, 1155, 195, "Employee Name"},
-    {0, 1080, 795, 195, "Finish Date"},
-    {0, 1440, 750, 195, "Total Time"},
-    {0, 1800, 1830, 195, "Number Questions Wrong"},
-    {0, 2160, 4440, 555, "Questions Wrong :"},
-}};
+// What the detail lines show until a record is selected.
+constexpr std::array<const char *, 6> DetailLineCaptions{
+    "Employee Number", "Employee Name",          "Finish Date",
+    "Total Time",      "Number Questions Wrong", "Questions Wrong :",
+};
 
-// The last label keeps its size and wraps; the others fit themselves to their captions.
-constexpr int WrappingStatsLabel = 5;
+// The last line keeps its size and wraps; the others fit themselves to their captions.
+constexpr int WrappingDetailLine = WrongQuestionsLine;
 
 QString text(const std::string &utf8)
 {
@@ -47,7 +51,7 @@ QString text(const std::string &utf8)
 ResultsWindow::ResultsWindow(const QString &dataFolder, Messages &messages, QWidget *parent)
     : QWidget(parent)
     , m_messages(messages)
-    , m_book(QFile::encodeName(dataFolder).toStdString())
+    , m_book(DataFolder::nativePath(dataFolder))
     , m_deleteRecord(
           newControl<QPushButton>(this, QStringLiteral("DeleteRecord"), QStringLiteral("Delete Record")))
     , m_wrongList(newControl<UniformListView>(this, QStringLiteral("WrongList")))
@@ -72,32 +76,44 @@ void ResultsWindow::setupControls()
 
     // Enter on the button presses it, as Space does.
     m_deleteRecord->setAutoDefault(true);
-    m_deleteRecord->setGeometry(Twips::rect(1560, 0, 1215, 255));
 
     m_wrongList->setAccessibleName(QStringLiteral("Questions Wrong"));
-    m_wrongList->setGeometry(Twips::rect(4440, 240, 1215, 2595));
     m_wrongList->setModel(m_wrongLines);
     m_wrongList->setSelectionMode(QAbstractItemView::SingleSelection);
 
     m_employeeBox->setAccessibleName(QStringLiteral("Employee Number"));
-    m_employeeBox->setGeometry(Twips::rect(0, 0, 1575, 315));
     showEntries(*m_employeeBox, *m_employeeEntries);
 
-    m_wrongListCaption->setGeometry(Twips::rect(4410, 0, 1335, 255));
     m_wrongListCaption->setBuddy(m_wrongList);
 
+    placeControls();
     for (int index = 0; index < int(m_detailLines.size()); ++index) {
-        const StatsLabelLayout &layout = StatsLabelLayouts[index];
-        QLabel *const line = m_detailLines[index];
-        line->setGeometry(Twips::rect(layout.left, layout.top, layout.width, layout.height));
-        line->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        setStatsCaption(index, QString::fromLatin1(layout.caption));
+        m_detailLines[index]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        setDetailLine(index, QString::fromLatin1(DetailLineCaptions[index]));
     }
-    m_detailLines[WrappingStatsLabel]->setWordWrap(true);
+    m_detailLines[WrappingDetailLine]->setWordWrap(true);
 
     setTabOrder(m_deleteRecord, m_wrongList);
     setTabOrder(m_wrongList, m_employeeBox);
     m_deleteRecord->setFocus();
+}
+
+void ResultsWindow::placeControls()
+{
+    const std::pair<QWidget *, QRect> places[] = {
+        {m_employeeBox, Twips::rect(0, 0, 1575, 315)},
+        {m_deleteRecord, Twips::rect(1560, 0, 1215, 255)},
+        {m_wrongListCaption, Twips::rect(4410, 0, 1335, 255)},
+        {m_wrongList, Twips::rect(4440, 240, 1215, 2595)},
+        {m_detailLines[EmployeeNumberLine], Twips::rect(0, 360, 1290, 195)},
+        {m_detailLines[NameLine], Twips::rect(0, 720, 1155, 195)},
+        {m_detailLines[FinishDateLine], Twips::rect(0, 1080, 795, 195)},
+        {m_detailLines[TotalTimeLine], Twips::rect(0, 1440, 750, 195)},
+        {m_detailLines[WrongCountLine], Twips::rect(0, 1800, 1830, 195)},
+        {m_detailLines[WrongQuestionsLine], Twips::rect(0, 2160, 4440, 555)},
+    };
+    for (const auto &[control, place] : places)
+        control->setGeometry(place);
 }
 
 void ResultsWindow::load()
@@ -111,13 +127,17 @@ void ResultsWindow::showSelectedRecord()
     if (index < 0 || index >= m_book.records().count())
         return;
     const TestRecord record = m_book.records().at(index);
-    setStatsCaption(0, QStringLiteral("Employee Number : ") + QString::number(record.employeeNumber));
-    setStatsCaption(1, QStringLiteral("Employee Name : ") + text(record.lastName) + QStringLiteral(", ")
-                           + text(record.firstName));
-    setStatsCaption(2, QStringLiteral("Finish Time : ") + text(record.finishDate));
-    setStatsCaption(3, QStringLiteral("Total Time : ") + minutesSecondsText(wholeSeconds(record.totalTime)));
-    setStatsCaption(4, QStringLiteral("Number Questions Wrong : ") + QString::number(record.wrongCount()));
-    setStatsCaption(5, QStringLiteral("Questions Wrong : ") + wrongQuestionNumbers(record.wrongQuestions));
+    setDetailLine(EmployeeNumberLine,
+                  QStringLiteral("Employee Number : ") + QString::number(record.employeeNumber));
+    setDetailLine(NameLine, QStringLiteral("Employee Name : ") + text(record.lastName) + QStringLiteral(", ")
+                                + text(record.firstName));
+    setDetailLine(FinishDateLine, QStringLiteral("Finish Time : ") + text(record.finishDate));
+    setDetailLine(TotalTimeLine,
+                  QStringLiteral("Total Time : ") + minutesSecondsText(wholeSeconds(record.totalTime)));
+    setDetailLine(WrongCountLine,
+                  QStringLiteral("Number Questions Wrong : ") + QString::number(record.wrongCount()));
+    setDetailLine(WrongQuestionsLine,
+                  QStringLiteral("Questions Wrong : ") + wrongQuestionNumbers(record.wrongQuestions));
 }
 
 void ResultsWindow::deleteSelectedRecord()
@@ -174,10 +194,10 @@ QString ResultsWindow::employeeEntryText(int row) const
     return QString::number(m_book.records().employeeNumber(row));
 }
 
-void ResultsWindow::setStatsCaption(int index, const QString &caption)
+void ResultsWindow::setDetailLine(int index, const QString &caption)
 {
     QLabel *const label = m_detailLines[index];
     label->setText(caption);
-    if (index != WrappingStatsLabel)
+    if (index != WrappingDetailLine)
         label->adjustSize();
 }

@@ -32,12 +32,13 @@ private:
     void deleteSelectedRecord();
 
     void setupControls();
+    void placeControls();
     void showChange(const ResultsBook::Change &change);
     void emptyLists();
     void fillEmployeeBox();
     void fillWrongList();
     QString employeeEntryText(int row) const;
-    void setStatsCaption(int index, const QString &caption);
+    void setDetailLine(int index, const QString &caption);
 
     Messages &m_messages;
     ResultsBook m_book;

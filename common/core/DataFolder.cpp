@@ -11,24 +11,15 @@
 
 namespace DataFolder {
 
-namespace {
-
-QString native(const std::string &path)
-{
-    return QFile::decodeName(QByteArray::fromStdString(path));
-}
-
-} // namespace
-
 Choice resolve(const QString &programFolder)
 {
     const ExamData::Installation::DataFolderSetting setting =
-        ExamData::Installation::readDataFolderSetting(QFile::encodeName(programFolder).toStdString());
+        ExamData::Installation::readDataFolderSetting(nativePath(programFolder));
     if (!setting.present)
         return {programFolder, {}};
     if (!setting.problem.empty())
         return {programFolder, QString::fromLocal8Bit(setting.problem)};
-    return {native(setting.folder), {}};
+    return {folderText(setting.folder), {}};
 }
 
 std::optional<QString> examRecorder(const QString &programFolder)
@@ -51,6 +42,11 @@ QString ofThisProgram(Messages &messages)
                             .arg(programFolder, QLatin1String(SettingFileName), choice.problem));
     }
     return choice.folder;
+}
+
+std::string nativePath(const QString &folder)
+{
+    return QFile::encodeName(folder).toStdString();
 }
 
 bool programFolderIsSafe()

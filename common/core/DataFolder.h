@@ -39,6 +39,10 @@ Choice resolve(const QString &programFolder);
 // programs' own folder is used instead.
 QString ofThisProgram(Messages &messages);
 
+// The folder as the data-files library takes it: in the file system's own encoding. folderText
+// turns it back for a message.
+std::string nativePath(const QString &folder);
+
 // Why code that Qt loads from a folder (plugins in its subfolders, qt.conf) could come from
 // somebody else.
 using ExamData::Installation::unsafeFolderReason;

@@ -2,6 +2,8 @@
 
 #include <QFile>
 
+#include <cstring>
+
 QString errorText(const std::exception &error)
 {
     return QString::fromStdString(error.what());
@@ -18,4 +20,9 @@ QString errorReason(const std::exception &error)
 QString folderText(const std::string &folder)
 {
     return QFile::decodeName(QByteArray::fromStdString(folder));
+}
+
+QString systemReason(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
 }

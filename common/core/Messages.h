@@ -15,6 +15,9 @@ QString errorReason(const std::exception &error);
 // A folder's name, as the file system stores it, for a message.
 QString folderText(const std::string &folder);
 
+// The system's reason for the error number, as it words it.
+QString systemReason(int error);
+
 // How a window talks to the user in message boxes. Windows hold a reference to this interface,
 // so that tests can read the messages and answer the questions.
 class Messages {

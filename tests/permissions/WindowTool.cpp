@@ -15,10 +15,10 @@
 #include "ResultsFile.h"
 #include "ResultsWindow.h"
 #include "SystemClock.h"
+#include "WindowDrivers.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -47,32 +47,21 @@ private:
     }
 };
 
-template <typename Control> Control *find(QWidget &window, const QString &name)
+// Signs in; false, after saying so, when the exam did not start.
+bool signIn(const ExamDriver &exam, const QString &number)
 {
-    auto *const control = window.findChild<Control *>(name);
-    if (!control)
-        qFatal("no control %s", qPrintable(name));
-    return control;
-}
-
-bool signIn(ExamWindow &window, const QString &number)
-{
-    find<QLineEdit>(window, QStringLiteral("EmployeeNum"))->setText(number);
-    find<QLineEdit>(window, QStringLiteral("First"))->setText(QStringLiteral("Ann"));
-    find<QLineEdit>(window, QStringLiteral("Last"))->setText(QStringLiteral("Lee"));
-    QPushButton *const go = find<QPushButton>(window, QStringLiteral("Go"));
-    go->click();
-    if (go->text() == QLatin1String("Accept"))
+    exam.signIn(number);
+    if (exam.state() == QLatin1String("Accept"))
         return true;
     QTextStream(stdout) << "not started" << Qt::endl;
     return false;
 }
 
-int finished(ExamWindow &window)
+int finished(const ExamDriver &exam)
 {
-    const bool summary = window.currentScreen() == ExamWindow::Screen::Summary;
-    QTextStream(stdout) << (summary ? "recorded" : "not finished") << Qt::endl;
-    return summary ? 0 : 3;
+    const bool recorded = exam.state() == QLatin1String("Exit");
+    QTextStream(stdout) << (recorded ? "recorded" : "not finished") << Qt::endl;
+    return recorded ? 0 : 3;
 }
 
 // Signs in and answers every question rightly.
@@ -81,16 +70,14 @@ int takeExam(const QString &folder, const QString &number, Messages &messages)
     const SystemClock clock;
     ExamWindow window(folder, clock, messages);
     window.show();
-    if (!signIn(window, number))
+    const ExamDriver exam(window);
+    if (!signIn(exam, number))
         return 3;
-    QPushButton *const go = find<QPushButton>(window, QStringLiteral("Go"));
     const auto bank =
-        ExamData::QuestionBankFile::loadQuestionBank(QFile::encodeName(folder).toStdString()).questions();
-    for (const ExamData::QuestionRecord &question : bank) {
-        find<QRadioButton>(window, QStringLiteral("Answer%1").arg(question.correctAnswer))->setChecked(true);
-        go->click();
-    }
-    return finished(window);
+        ExamData::QuestionBankFile::loadQuestionBank(DataFolder::nativePath(folder)).questions();
+    for (const ExamData::QuestionRecord &question : bank)
+        exam.answerWith(question.correctAnswer);
+    return finished(exam);
 }
 
 // Through the exam recorder, which keeps the bank to itself: the first answer every time, and on
@@ -100,29 +87,29 @@ int takeRecordedExam(const QString &recorder, const QString &number, Messages &m
     const SystemClock clock;
     ExamWindow window(std::make_unique<RecorderSession>(recorder, clock), clock, messages);
     window.show();
-    if (!signIn(window, number))
+    const ExamDriver exam(window);
+    if (!signIn(exam, number))
         return 3;
-    QPushButton *const go = find<QPushButton>(window, QStringLiteral("Go"));
-    while (window.currentScreen() == ExamWindow::Screen::Question) {
-        go->click();
-        if (window.currentScreen() == ExamWindow::Screen::CorrectAnswerShown)
-            go->click();
+    while (exam.state() == QLatin1String("Accept")) {
+        exam.answerWith(0);
+        if (exam.state() == QLatin1String("Continue"))
+            exam.go()->click();
     }
-    return finished(window);
+    return finished(exam);
 }
 
 int deleteResult(const QString &folder, const QString &number, Messages &messages)
 {
     ResultsWindow window(folder, messages);
     window.show();
-    QComboBox *const results = find<QComboBox>(window, QStringLiteral("EmployeeBox"));
+    QComboBox *const results = namedControl<QComboBox>(window, QStringLiteral("EmployeeBox"));
     const int position = results->findText(number);
     if (position < 0) {
         QTextStream(stdout) << "no result of " << number << Qt::endl;
         return 3;
     }
     results->setCurrentIndex(position);
-    find<QPushButton>(window, QStringLiteral("DeleteRecord"))->click();
+    namedControl<QPushButton>(window, QStringLiteral("DeleteRecord"))->click();
     QStringList left;
     for (int index = 0; index < results->count(); ++index)
         left << results->itemText(index);
@@ -134,8 +121,9 @@ int editBank(const QString &folder, Messages &messages)
 {
     EditorWindow window(folder, messages);
     window.show();
-    find<QPushButton>(window, QStringLiteral("AddQuestion"))->click();
-    find<QLineEdit>(window, QStringLiteral("Answer0"))->setText(QStringLiteral("Added by the administrator"));
+    namedControl<QPushButton>(window, QStringLiteral("AddQuestion"))->click();
+    namedControl<QLineEdit>(window, QStringLiteral("Answer0"))
+        ->setText(QStringLiteral("Added by the administrator"));
     const bool closed = window.close();
     QTextStream(stdout) << (closed ? "saved" : "open") << Qt::endl;
     return closed ? 0 : 3;
@@ -145,7 +133,7 @@ int editBank(const QString &folder, Messages &messages)
 // question, so wrong wherever another answer is correct, within `longest` milliseconds.
 int checkRecord(const QStringList &arguments)
 {
-    const std::string folder = QFile::encodeName(arguments[1]).toStdString();
+    const std::string folder = DataFolder::nativePath(arguments[1]);
     const auto results = ExamData::ResultsFile::loadTestRecords(folder);
     const std::vector<ExamData::TestRecord> records =
         results ? results->records() : std::vector<ExamData::TestRecord>();

@@ -229,6 +229,7 @@ void ExamSessionTest::scoresAnExam()
     exam.run(steps);
 
     QCOMPARE(exam.session.stage(), Stage::Summary);
+    QVERIFY(exam.session.mayEnd());
     const ExamData::TestRecord record = exam.session.result();
     QCOMPARE(QList<int>(record.wrongQuestions.begin(), record.wrongQuestions.end()), wrong);
     QCOMPARE(record.totalTime, totalTime);
@@ -252,8 +253,10 @@ void ExamSessionTest::progressLineOnEachScreen()
     exam.run({"w 1000 1000", "r 1000"});
     exam.clock.advance(63000);
     QCOMPARE(exam.session.progressLine(), QStringLiteral("Question 3 of 10: 1 answered correctly. - 1:05"));
+    QVERIFY(!exam.session.mayEnd());
     exam.session.answer((exam.session.correctAnswer() + 1) % 4);
     QCOMPARE(exam.session.stage(), Stage::CorrectAnswerShown);
+    QVERIFY(!exam.session.mayEnd());
     exam.clock.advance(30000);
     QCOMPARE(exam.session.progressLine(), QStringLiteral("Question 3 of 10: 1 answered correctly. - 1:05"));
     exam.session.continueExam();

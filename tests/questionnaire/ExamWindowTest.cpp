@@ -6,6 +6,7 @@
 #include "ResultsFile.h"
 #include "TestFolder.h"
 #include "Twips.h"
+#include "WindowDrivers.h"
 
 #include <QApplication>
 #include <QDir>
@@ -89,10 +90,7 @@ public:
 
     template <typename Control> Control *find(const QString &name)
     {
-        auto *const control = window.findChild<Control *>(name);
-        if (!control)
-            qFatal("the exam window has no control %s", qPrintable(name));
-        return control;
+        return namedControl<Control>(window, name);
     }
 
     QLabel *label(int index) { return find<QLabel>(QStringLiteral("Label%1").arg(index)); }

@@ -12,6 +12,7 @@
 #include "ResultsFile.h"
 #include "ResultsWindow.h"
 #include "TestFolder.h"
+#include "WindowDrivers.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -66,23 +67,9 @@ public:
         window.show();
     }
 
-    void signIn()
-    {
-        QTest::keyClicks(find<QLineEdit>("EmployeeNum"), QStringLiteral("123456"));
-        QTest::keyClicks(find<QLineEdit>("First"), QStringLiteral("Ann"));
-        QTest::keyClicks(find<QLineEdit>("Last"), QStringLiteral("Lee"));
-        find<QPushButton>("Go")->click();
-    }
-    void accept() { find<QPushButton>("Go")->click(); }
-    QString state() { return find<QPushButton>("Go")->text(); }
-
-    template <typename Control> Control *find(const char *name)
-    {
-        auto *const control = window.findChild<Control *>(QString::fromLatin1(name));
-        if (!control)
-            qFatal("the exam window has no control %s", name);
-        return control;
-    }
+    void signIn() { ExamDriver(window).signIn(); }
+    void accept() { ExamDriver(window).go()->click(); }
+    QString state() { return ExamDriver(window).state(); }
 
     FakeClock clock;
     ExamWindow window;
@@ -195,7 +182,7 @@ void HostileWindowsTest::hazard()
         plant();
         const ScopedHook scoped(hook);
         ResultsWindow window(dir.path(), messages);
-        QCOMPARE(window.findChild<QComboBox *>(QStringLiteral("EmployeeBox"))->count(), 0);
+        QCOMPARE(namedControl<QComboBox>(window, QStringLiteral("EmployeeBox"))->count(), 0);
         break;
     }
     case Moment::QuizsmithOpens:
@@ -267,13 +254,13 @@ void HostileWindowsTest::deletionWhileResultsAreLocked()
     SharedLockHolder holder(folder + "/" + ResultsFile::FileName);
     QVERIFY(holder.holding);
 
-    window.findChild<QPushButton *>(QStringLiteral("DeleteRecord"))->click();
+    namedControl<QPushButton>(window, QStringLiteral("DeleteRecord"))->click();
 
     QCOMPARE(messages.informed.size(), 1);
     QVERIFY2(messages.informed.front().contains(QStringLiteral("is in use by another program")),
              qPrintable(messages.informed.front()));
     QCOMPARE(takeSnapshot(folder), old);
-    QCOMPARE(window.findChild<QComboBox *>(QStringLiteral("EmployeeBox"))->count(), 2);
+    QCOMPARE(namedControl<QComboBox>(window, QStringLiteral("EmployeeBox"))->count(), 2);
 }
 
 QTEST_MAIN(HostileWindowsTest)
