@@ -96,19 +96,16 @@ std::string settingText(int descriptor, uid_t owner, std::string &problem)
     return text;
 }
 
-enum class GroupMay { Not, Write };
-
 // Why others could change what `path` holds; empty when they cannot. In a folder above, a sticky
 // bit is enough, as it keeps others from renaming entries not theirs.
-std::string describe(const std::string &path, const struct stat &status, bool stickyProtects,
-                     GroupMay group = GroupMay::Not)
+std::string describe(const std::string &path, const struct stat &status, bool stickyProtects)
 {
     if (!trustedOwner(status.st_uid, ::geteuid()))
         return path + " belongs to another user";
     const bool protectedBySticky = stickyProtects && (status.st_mode & S_ISVTX) != 0;
     if ((status.st_mode & S_IWOTH) != 0 && !protectedBySticky)
         return path + " can be changed by every user";
-    if ((status.st_mode & S_IWGRP) != 0 && !protectedBySticky && group == GroupMay::Not)
+    if ((status.st_mode & S_IWGRP) != 0 && !protectedBySticky)
         return path + " can be changed by its group";
     return {};
 }
@@ -149,6 +146,37 @@ std::string foldersAboveReason(const std::string &folder)
     }
 }
 
+// Why a folder on the way to the data folder could be changed by somebody the setting does not
+// trust; empty when it cannot. The data folder's group shares it and may write; a folder above
+// may be open to all when root owns it and its sticky bit keeps others from renaming entries
+// not theirs, as /tmp: every entry below it on the way is checked for its owner in turn.
+std::string untrustedReason(const std::string &path, const struct stat &status, uid_t owner, bool above)
+{
+    if (!trustedOwner(status.st_uid, owner))
+        return path + " belongs to another user";
+    const bool stickyOfRoot = above && status.st_uid == 0 && (status.st_mode & S_ISVTX) != 0;
+    if ((status.st_mode & S_IWOTH) != 0 && !stickyOfRoot)
+        return path + " can be changed by every user";
+    return {};
+}
+
+// Checks `folder` and every folder above it, as their entries are (links are not followed).
+// `above` when `folder` itself is above the data folder.
+std::string untrustedChainReason(const std::filesystem::path &folder, uid_t owner, bool above)
+{
+    for (std::filesystem::path at = folder;; at = at.parent_path(), above = true) {
+        struct stat status {};
+        if (::lstat(at.c_str(), &status) != 0)
+            return at.string() + ": " + std::strerror(errno);
+        if (!S_ISLNK(status.st_mode)) {
+            if (std::string reason = untrustedReason(at.string(), status, owner, above); !reason.empty())
+                return reason;
+        }
+        if (at == at.parent_path())
+            return {};
+    }
+}
+
 } // namespace
 
 DataFolderSetting readDataFolderSetting(const std::string &programFolder)
@@ -183,16 +211,19 @@ std::string unsafeFolderReason(const std::string &folder)
     return foldersAboveReason(folder);
 }
 
-std::string untrustedDataFolderReason(const std::string &folder)
+std::string untrustedDataFolderReason(const std::string &named, uid_t owner)
 {
-    struct stat status {};
-    if (::lstat(folder.c_str(), &status) != 0)
-        return folder + ": " + std::strerror(errno);
-    if (!S_ISDIR(status.st_mode))
-        return folder + " is not a folder";
-    if (std::string reason = describe(folder, status, false, GroupMay::Write); !reason.empty())
-        return reason;
-    return foldersAboveReason(folder);
+    const std::filesystem::path path = std::filesystem::path(named).lexically_normal();
+    std::error_code error;
+    const std::filesystem::path real = std::filesystem::canonical(path, error);
+    if (error)
+        return named + " cannot be used: " + error.message();
+    if (!std::filesystem::is_directory(real, error))
+        return named + " is not a folder";
+    std::string reason = untrustedChainReason(path.parent_path(), owner, true);
+    if (reason.empty())
+        reason = untrustedChainReason(real, owner, false);
+    return reason;
 }
 
 } // namespace ExamData::Installation

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <sys/types.h>
 
 // What an installation of the suite decides for everybody who uses it, and who could change it:
 // the folder of the programs and the setting beside them that names the data folder.
@@ -26,11 +27,12 @@ DataFolderSetting readDataFolderSetting(const std::string &programFolder);
 // apart). Empty when none of that holds.
 std::string unsafeFolderReason(const std::string &folder);
 
-// Why somebody outside the data folder's group could put files of theirs in its place: the data
-// folder or a folder above it belongs to another user than root or this process's, the data
-// folder can be changed by others, or a folder above by its group or others (unless its sticky
-// bit keeps their entries apart). The data folder itself is the group's to write. Empty when
-// none of that holds.
-std::string untrustedDataFolderReason(const std::string &folder);
+// Why the data folder `named` cannot be trusted with everybody's results: it or a folder above it
+// belongs to another user than root or `owner` (the owner of the programs' folder), or can be
+// changed by every user (a folder above may be open to all when root owns it and its sticky bit
+// keeps others' entries apart, as /tmp); the data folder's group shares it and may write. Both the
+// way to it as named (whose folders hold any link on it) and the folder it leads to are checked.
+// Empty when none of that holds.
+std::string untrustedDataFolderReason(const std::string &named, uid_t owner);
 
 } // namespace ExamData::Installation

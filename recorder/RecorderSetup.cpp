@@ -63,7 +63,14 @@ std::string dataFolder(std::string &problem)
                   + " is not used: " + setting.problem;
         return {};
     }
-    problem = ExamData::Installation::untrustedDataFolderReason(setting.folder);
+    struct stat status {};
+    if (::stat(folder.c_str(), &status) != 0) {
+        problem = folder + " cannot be used";
+        return {};
+    }
+    problem = ExamData::Installation::untrustedDataFolderReason(setting.folder, status.st_uid);
+    if (!problem.empty())
+        problem = "the data folder cannot be trusted with the results: " + problem;
     return problem.empty() ? setting.folder : std::string();
 }
 

@@ -113,10 +113,11 @@ void RecorderProgramTest::refusesToRun_data()
                                                    << "can be changed by its group";
     QTest::newRow("a data folder every user may change") << "data 0777"
                                                          << "can be changed by every user";
-    QTest::newRow("a folder above the data folder its group may change") << "shared 0775"
-                                                                         << "can be changed by its group";
+    QTest::newRow("a folder above the data folder every user may change")
+        << "shared 0777"
+        << "shared can be changed by every user";
     QTest::newRow("a data folder that is not there") << "no data"
-                                                     << "No such file or directory";
+                                                     << "data-gone cannot be used";
 }
 
 // The recorder works for nobody when its installation could be changed by somebody else.
