@@ -1,7 +1,7 @@
 #include "RecorderSession.h"
 
+#include "DateText.h"
 #include "ExamClock.h"
-#include "ExamTexts.h"
 #include "ShortDate.h"
 
 #include <QLocale>

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QString>
@@ -54,6 +57,61 @@ public:
     {
         answer(index)->setChecked(true);
         go()->click();
+    }
+
+private:
+    const QWidget &m_window;
+};
+
+// The results window's controls.
+class ResultsDriver {
+public:
+    explicit ResultsDriver(const QWidget &window)
+        : m_window(window)
+    {
+    }
+
+    QComboBox *employeeBox() const
+    {
+        return namedControl<QComboBox>(m_window, QStringLiteral("EmployeeBox"));
+    }
+    QListView *wrongList() const { return namedControl<QListView>(m_window, QStringLiteral("WrongList")); }
+    QPushButton *deleteRecord() const
+    {
+        return namedControl<QPushButton>(m_window, QStringLiteral("DeleteRecord"));
+    }
+    QLabel *detailLine(int index) const
+    {
+        return namedControl<QLabel>(m_window, QStringLiteral("EmployeeStatsLabel%1").arg(index));
+    }
+
+private:
+    const QWidget &m_window;
+};
+
+// The question editor's controls: box 0 holds the question, boxes 1 to 4 the answers.
+class EditorDriver {
+public:
+    explicit EditorDriver(const QWidget &window)
+        : m_window(window)
+    {
+    }
+
+    QComboBox *questionList() const
+    {
+        return namedControl<QComboBox>(m_window, QStringLiteral("QuestionList"));
+    }
+    QLineEdit *box(int index) const
+    {
+        return namedControl<QLineEdit>(m_window, QStringLiteral("Answer%1").arg(index));
+    }
+    QRadioButton *correctAnswer(int index) const
+    {
+        return namedControl<QRadioButton>(m_window, QStringLiteral("CorrectAnswerLabel%1").arg(index));
+    }
+    QPushButton *button(const char *name) const
+    {
+        return namedControl<QPushButton>(m_window, QString::fromLatin1(name));
     }
 
 private:

@@ -102,14 +102,14 @@ int deleteResult(const QString &folder, const QString &number, Messages &message
 {
     ResultsWindow window(folder, messages);
     window.show();
-    QComboBox *const results = namedControl<QComboBox>(window, QStringLiteral("EmployeeBox"));
+    QComboBox *const results = ResultsDriver(window).employeeBox();
     const int position = results->findText(number);
     if (position < 0) {
         QTextStream(stdout) << "no result of " << number << Qt::endl;
         return 3;
     }
     results->setCurrentIndex(position);
-    namedControl<QPushButton>(window, QStringLiteral("DeleteRecord"))->click();
+    ResultsDriver(window).deleteRecord()->click();
     QStringList left;
     for (int index = 0; index < results->count(); ++index)
         left << results->itemText(index);
@@ -121,9 +121,9 @@ int editBank(const QString &folder, Messages &messages)
 {
     EditorWindow window(folder, messages);
     window.show();
-    namedControl<QPushButton>(window, QStringLiteral("AddQuestion"))->click();
-    namedControl<QLineEdit>(window, QStringLiteral("Answer0"))
-        ->setText(QStringLiteral("Added by the administrator"));
+    const EditorDriver editor(window);
+    editor.button("AddQuestion")->click();
+    editor.box(0)->setText(QStringLiteral("Added by the administrator"));
     const bool closed = window.close();
     QTextStream(stdout) << (closed ? "saved" : "open") << Qt::endl;
     return closed ? 0 : 3;

@@ -1,9 +1,11 @@
 #include "EditorWindow.h"
 #include "FakeMessages.h"
 #include "FileSteps.h"
+#include "NamedAction.h"
 #include "QuestionRecord.h"
 #include "TestFolder.h"
 #include "Twips.h"
+#include "WindowDrivers.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
@@ -100,19 +102,10 @@ public:
             qWarning("editor window was not exposed");
     }
 
-    QComboBox *questionList() { return window.findChild<QComboBox *>(QStringLiteral("QuestionList")); }
-
-    QLineEdit *box(int index) { return window.findChild<QLineEdit *>(QStringLiteral("Answer%1").arg(index)); }
-
-    QRadioButton *option(int index)
-    {
-        return window.findChild<QRadioButton *>(QStringLiteral("CorrectAnswerLabel%1").arg(index));
-    }
-
-    QPushButton *button(const char *name)
-    {
-        return window.findChild<QPushButton *>(QString::fromLatin1(name));
-    }
+    QComboBox *questionList() { return EditorDriver(window).questionList(); }
+    QLineEdit *box(int index) { return EditorDriver(window).box(index); }
+    QRadioButton *option(int index) { return EditorDriver(window).correctAnswer(index); }
+    QPushButton *button(const char *name) { return EditorDriver(window).button(name); }
 
     QStringList entries()
     {
@@ -318,7 +311,7 @@ void EditorWindowTest::windowAtStart()
 {
     Editor editor(*m_folder, m_messenger);
     QCOMPARE(editor.window.windowTitle(), QStringLiteral("Quizsmith"));
-    QCOMPARE(editor.window.size(), Twips::size(4305, 2850));
+    verifyClientArea(editor.window, Twips::size(4305, 2850));
     QCOMPARE(editor.window.focusWidget(), editor.button("AddQuestion"));
     QVERIFY(!editor.questionList()->isEditable());
 

@@ -5,6 +5,7 @@
 #include "NamedAction.h"
 #include "QuestionBankFile.h"
 #include "TestFolder.h"
+#include "WindowDrivers.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -31,7 +32,7 @@ public:
     // The numbers the question list offers.
     QStringList numbers() const
     {
-        const auto *const list = window.findChild<QComboBox *>(QStringLiteral("QuestionList"));
+        const auto *const list = EditorDriver(window).questionList();
         QStringList numbers;
         for (int row = 0; row < list->count(); ++row)
             numbers << list->itemText(row);
@@ -59,6 +60,8 @@ class QuestionsMenuTest : public QObject {
 private slots:
     void contextMenu_data();
     void contextMenu();
+    void menuBar();
+    void keyboardContextMenu();
     void importFromTheTextBox();
     void importRefused();
     void unsupportedAsked_data();
@@ -88,6 +91,22 @@ void QuestionsMenuTest::contextMenu()
     verifyContextAction(quizsmith.window, name, text, shortcut);
 }
 
+void QuestionsMenuTest::menuBar()
+{
+    QuizsmithMenu quizsmith;
+    verifyMenuBar(quizsmith.window, {"ImportQuestions", "ExportQuestions"}, quizsmith.messages.informed);
+    verifyClientArea(quizsmith.window, QSize(4305 / 15, 2850 / 15));
+    verifyQuitKey(quizsmith.window);
+}
+
+// From a button; a text box opens its own menu of editing commands.
+void QuestionsMenuTest::keyboardContextMenu()
+{
+    QuizsmithMenu quizsmith;
+    auto *const add = quizsmith.window.findChild<QWidget *>(QStringLiteral("AddQuestion"));
+    verifyKeyboardContextMenu(quizsmith.window, *add, QStringLiteral("ImportQuestions"));
+}
+
 // The shortcut works while a text box has the focus; the imported questions follow the bank's
 // and the first of them is shown.
 void QuestionsMenuTest::importFromTheTextBox()
@@ -99,7 +118,7 @@ void QuestionsMenuTest::importFromTheTextBox()
     quizsmith.files.filterToChoose = TextFilter;
     quizsmith.window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&quizsmith.window));
-    auto *const question = quizsmith.window.findChild<QLineEdit *>(QStringLiteral("Answer0"));
+    auto *const question = EditorDriver(quizsmith.window).box(0);
     question->setFocus();
     QTest::keyClick(question, Qt::Key_I, Qt::ControlModifier);
 
@@ -155,13 +174,14 @@ void QuestionsMenuTest::unsupportedAsked()
 void QuestionsMenuTest::exportBank()
 {
     QuizsmithMenu quizsmith;
-    quizsmith.window.findChild<QLineEdit *>(QStringLiteral("Answer1"))->setText(QStringLiteral("edited"));
+    EditorDriver(quizsmith.window).box(1)->setText(QStringLiteral("edited"));
     quizsmith.files.chosen = quizsmith.folder.filePath(QStringLiteral("bank.gift"));
     quizsmith.files.filterToChoose = GiftFilter;
     quizsmith.action(QStringLiteral("ExportQuestions"))->trigger();
     QCOMPARE(quizsmith.folder.read(QStringLiteral("bank.gift")),
              QByteArray("First? {\n~edited\n=b\n~c\n~d\n}\n"));
-    QVERIFY(quizsmith.messages.informed.isEmpty());
+    QCOMPARE(quizsmith.messages.informed,
+             QStringList{QStringLiteral("Written to %1.").arg(quizsmith.files.chosen)});
 }
 
 QTEST_MAIN(QuestionsMenuTest)

@@ -1,5 +1,5 @@
+#include "DateText.h"
 #include "ExamSession.h"
-#include "ExamTexts.h"
 #include "ExamWindow.h"
 #include "FakeClock.h"
 #include "FakeMessages.h"

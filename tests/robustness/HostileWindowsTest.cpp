@@ -182,7 +182,7 @@ void HostileWindowsTest::hazard()
         plant();
         const ScopedHook scoped(hook);
         ResultsWindow window(dir.path(), messages);
-        QCOMPARE(namedControl<QComboBox>(window, QStringLiteral("EmployeeBox"))->count(), 0);
+        QCOMPARE(ResultsDriver(window).employeeBox()->count(), 0);
         break;
     }
     case Moment::QuizsmithOpens:
@@ -254,13 +254,13 @@ void HostileWindowsTest::deletionWhileResultsAreLocked()
     SharedLockHolder holder(folder + "/" + ResultsFile::FileName);
     QVERIFY(holder.holding);
 
-    namedControl<QPushButton>(window, QStringLiteral("DeleteRecord"))->click();
+    ResultsDriver(window).deleteRecord()->click();
 
     QCOMPARE(messages.informed.size(), 1);
     QVERIFY2(messages.informed.front().contains(QStringLiteral("is in use by another program")),
              qPrintable(messages.informed.front()));
     QCOMPARE(takeSnapshot(folder), old);
-    QCOMPARE(namedControl<QComboBox>(window, QStringLiteral("EmployeeBox"))->count(), 2);
+    QCOMPARE(ResultsDriver(window).employeeBox()->count(), 2);
 }
 
 QTEST_MAIN(HostileWindowsTest)
