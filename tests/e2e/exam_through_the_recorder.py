@@ -37,18 +37,18 @@ def screen(exam):
 
 def sit(exam, number):
     for place, text in ((EMPLOYEE_NUM, number), (FIRST, 'Ann'), (LAST, 'Lee')):
-        click_twips(exam.window, *place)
+        click_twips(exam, *place)
         type_text(text)
-    click_twips(exam.window, *GO)
+    click_twips(exam, *GO)
     shown = wait_for('the first question', lambda: screen(exam))
     while shown[0] != 'Exit':
         time.sleep(SETTLE_SECONDS)
-        click_twips(exam.window, *GO_RESIZED)
+        click_twips(exam, *GO_RESIZED)
         before = shown
         shown = wait_for(f'the screen after {before[0]}',
                          lambda: screen(exam) if screen(exam) not in (None, before) else None)
     time.sleep(SETTLE_SECONDS)
-    click_twips(exam.window, *GO_RESIZED)
+    click_twips(exam, *GO_RESIZED)
     exam.wait_for_exit()
 
 
