@@ -1,30 +1,62 @@
 #include "DataFolder.h"
-#include "DataFolderDetail.h"
 
 #include "Messages.h"
 
 #include <QCoreApplication>
 #include <QFile>
 
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+
+#ifndef Q_OS_WIN
+#include <sys/stat.h>
+#endif
+
 namespace DataFolder {
 
-QString settingFolder(std::string text, QString &problem)
+Choice resolve(const QString &programFolder)
 {
-    if (text.size() > MaxSettingSize) {
-        problem = QStringLiteral("it is too long to name a folder");
-        return {};
+    const ExamData::Installation::DataFolderSetting setting =
+        ExamData::Installation::readDataFolderSetting(nativePath(programFolder));
+    if (!setting.present)
+        return {programFolder, {}};
+    if (!setting.problem.empty())
+        return {programFolder, QString::fromLocal8Bit(setting.problem)};
+#ifndef Q_OS_WIN // a Windows folder's access list is not evaluated: see Installation
+    // The folder it names gets everybody's results, so it must be as trustworthy as the setting.
+    struct stat programs {};
+    const std::string reason =
+        ::stat(nativePath(programFolder).c_str(), &programs) != 0
+            ? std::string(std::strerror(errno))
+            : ExamData::Installation::untrustedDataFolderReason(setting.folder, programs.st_uid);
+    if (!reason.empty()) {
+        return {programFolder,
+                QStringLiteral("the folder it names cannot be trusted with the results: %1 (the data folder "
+                               "and every folder above it must belong to root or to the owner of the "
+                               "programs, and nobody outside its owner and group may change it)")
+                    .arg(QString::fromLocal8Bit(reason))};
     }
-    if (text.ends_with('\n'))
-        text.pop_back();
-    if (text.find('\n') != std::string::npos || text.find('\0') != std::string::npos) {
-        problem = QStringLiteral("it must hold one line, the path of the folder");
-        return {};
-    }
-    if (!isAbsoluteSetting(text)) {
-        problem = QStringLiteral("it must name the folder by its absolute path");
-        return {};
-    }
-    return folderText(text);
+#endif
+    return {folderText(setting.folder), {}};
+}
+
+std::optional<QString> examRecorder(const QString &programFolder)
+{
+#ifdef Q_OS_WIN
+    // The recorder lets people outside the data folder's group take exams under Linux's user
+    // accounts; the Windows build has none, and its data folder's access is the access list's.
+    (void)programFolder;
+    return std::nullopt;
+#else
+    struct stat status {};
+    const QByteArray setting =
+        QFile::encodeName(programFolder + QLatin1Char('/') + QLatin1String(RecorderSettingName));
+    if (::lstat(setting.constData(), &status) != 0 || !S_ISREG(status.st_mode))
+        return std::nullopt;
+    return programFolder + QLatin1Char('/') + QLatin1String(RecorderProgramName);
+#endif
 }
 
 QString ofThisProgram(Messages &messages)
@@ -46,6 +78,27 @@ std::string nativePath(const QString &folder)
     return folder.toUtf8().toStdString();
 #else
     return QFile::encodeName(folder).toStdString();
+#endif
+}
+
+bool programFolderIsSafe()
+{
+#ifdef Q_OS_WIN
+    // Under Program Files, where the installer puts the programs, only administrators can change
+    // them; the programs do not evaluate access lists themselves (see Installation).
+    return true;
+#else
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::canonical("/proc/self/exe", error);
+    const std::string reason = error ? "the program's own file: " + error.message()
+                                     : unsafeFolderReason(program.parent_path().string());
+    if (reason.empty())
+        return true;
+    std::cerr << program.string() << " does not start, because others could make it run code of "
+              << "theirs: " << reason << ". The folder of the programs, the folders above it and "
+              << "those inside it must belong to root (or to you) and be writable by their owner "
+              << "only.\n";
+    return false;
 #endif
 }
 
