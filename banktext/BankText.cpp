@@ -137,7 +137,11 @@ BankTextError::BankTextError(int line, const std::string &problem)
 
 ReadResult parseBankText(std::string_view text)
 {
-    return Reader().read(withoutByteOrderMark(text));
+    text = withoutByteOrderMark(text);
+    ReadResult unreadable;
+    if (!checkUtf8(text, unreadable.problems))
+        return unreadable;
+    return Reader().read(text);
 }
 
 std::vector<ExamData::QuestionRecord> readBankText(std::istream &text)
