@@ -14,13 +14,15 @@ namespace {
 
 const QString TextFilter = QStringLiteral("Question text (*.txt)");
 const QString GiftFilter = QStringLiteral("GIFT (*.gift *.txt)");
+const QString Filters = TextFilter + QStringLiteral(";;") + GiftFilter;
 
 // A message box shows this many problems; the rest are counted.
 constexpr qsizetype ShownProblems = 20;
 
-TextForm formOfFilter(const QString &filter)
+// A name ending in ".gift" is GIFT whatever the filter; another name is read as the filter says.
+TextForm formOfChoice(const QString &path, const QString &filter)
 {
-    return filter == GiftFilter ? TextForm::Gift : TextForm::Text;
+    return formOfFile(path, filter == GiftFilter ? TextForm::Gift : TextForm::Text);
 }
 
 QString listed(const QStringList &lines)
@@ -53,13 +55,12 @@ QuestionsMenu::QuestionsMenu(EditorWindow &window, const QString &dataFolder, Me
 void QuestionsMenu::importQuestions()
 {
     QString filter;
-    const QString path = m_files.fileToRead(QStringLiteral("Import questions"),
-                                            TextFilter + QStringLiteral(";;") + GiftFilter, filter);
+    const QString path = m_files.fileToRead(QStringLiteral("Import questions"), Filters, filter);
     if (path.isEmpty())
         return;
     BankText::ReadResult read;
     try {
-        read = readQuestions(readInputFile(path), formOfFilter(filter));
+        read = readQuestions(readInputFile(path), formOfChoice(path, filter));
     } catch (const UserFileError &error) {
         m_messenger.inform(errorText(error));
         return;
@@ -70,34 +71,53 @@ void QuestionsMenu::importQuestions()
                                .arg(name, listed(problemLines(path, read, BankText::ProblemKind::Error))));
         return;
     }
-    const QStringList unsupported = problemLines(path, read, BankText::ProblemKind::Unsupported);
-    if (!unsupported.isEmpty()
-        && !m_messenger.ask(
-            QStringLiteral("%1 holds questions of a kind the bank cannot hold:\n\n%2\n\nImport the other "
-                           "%3 questions without them?")
-                .arg(name, listed(unsupported))
-                .arg(read.questions.size())))
+    if (!mayImport(name, read))
         return;
     if (!m_window.canAppend(read.questions.size())) {
         m_messenger.inform(
-            QStringLiteral("Nothing was imported: the bank cannot take %1 more questions. It holds at "
-                           "most %2, and one that could not be read on opening takes none.")
-                .arg(read.questions.size())
+            QStringLiteral("Nothing was imported: the bank cannot take %1 more. It holds at most %2, "
+                           "and one that could not be read on opening takes none.")
+                .arg(counted(static_cast<qsizetype>(read.questions.size()), "question"))
                 .arg(ExamData::MaxQuestionCount));
         return;
     }
     m_window.appendQuestions(read.questions);
 }
 
+// Questions of other kinds are left out, and what the bank has no place for, only when the user
+// agrees; a file with no question the bank can hold gives nothing to agree to.
+bool QuestionsMenu::mayImport(const QString &name, const BankText::ReadResult &read)
+{
+    const QStringList unsupported = problemLines(name, read, BankText::ProblemKind::Unsupported);
+    if (read.questions.empty()) {
+        m_messenger.inform(
+            QStringLiteral("Nothing was imported: %1 holds no question the bank can hold.\n\n%2")
+                .arg(name, listed(unsupported)));
+        return false;
+    }
+    if (unsupported.isEmpty() && read.dropped.empty())
+        return true;
+    QStringList paragraphs;
+    if (!unsupported.isEmpty())
+        paragraphs << QStringLiteral(
+                          "%1 holds questions of a kind the bank cannot hold; they are left out:\n\n%2")
+                          .arg(name, listed(unsupported));
+    if (!read.dropped.empty())
+        paragraphs << QStringLiteral("The bank has no place for some of what %1 holds: %2.")
+                          .arg(unsupported.isEmpty() ? name : QStringLiteral("the file"), droppedText(read));
+    paragraphs << QStringLiteral("Import %1?")
+                      .arg(counted(static_cast<qsizetype>(read.questions.size()), "question"));
+    return m_messenger.ask(paragraphs.join(QStringLiteral("\n\n")));
+}
+
 void QuestionsMenu::exportQuestions()
 {
     QString filter;
-    const QString path = m_files.fileToWrite(QStringLiteral("Export questions"),
-                                             TextFilter + QStringLiteral(";;") + GiftFilter, filter);
+    const QString path = m_files.fileToWrite(QStringLiteral("Export questions"), Filters, filter);
     if (path.isEmpty())
         return;
     try {
-        writeOutputFile(path, writeQuestions(m_window.bank().questions(), formOfFilter(filter)),
+        writeOutputFile(path, writeQuestions(m_window.bank().questions(), formOfChoice(path, filter)),
                         m_dataFolder);
     } catch (const UserFileError &error) {
         m_messenger.inform(errorText(error));

@@ -3,14 +3,18 @@
 #include <QObject>
 #include <QString>
 
+namespace BankText {
+struct ReadResult;
+}
+
 class EditorWindow;
 class FileChooser;
 class Messages;
 
 // The editor's context menu: "Import questions…" (Ctrl+I) appends the questions of a text file
 // in the suite's text form or in GIFT; "Export questions…" (Ctrl+Shift+E, as Ctrl+E moves to
-// the end of a text box) writes the bank as it stands in either form. The form follows the
-// file type chosen in the dialog.
+// the end of a text box) writes the bank as it stands in either form. A name ending in ".gift"
+// is GIFT; any other follows the file type chosen in the dialog.
 class QuestionsMenu : public QObject {
     Q_OBJECT
 
@@ -20,6 +24,7 @@ public:
 private:
     void importQuestions();
     void exportQuestions();
+    bool mayImport(const QString &name, const BankText::ReadResult &read);
 
     EditorWindow &m_window;
     const QString m_dataFolder;

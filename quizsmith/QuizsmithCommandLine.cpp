@@ -45,28 +45,30 @@ void importQuestions(const std::string &folder, const Options &options)
     const QString name = QDir::toNativeSeparators(path);
     const QStringList errors = problemLines(path, read, BankText::ProblemKind::Error);
     const QStringList unsupported = problemLines(path, read, BankText::ProblemKind::Unsupported);
-    printLines(errors);
+    if (!errors.isEmpty()) {
+        printLines(errors);
+        throw CommandLineError(QStringLiteral("nothing imported because of the %1 above in %2")
+                                   .arg(counted(errors.size(), "problem"), name));
+    }
     printLines(unsupported);
-    if (!errors.isEmpty())
-        throw CommandLineError(QStringLiteral("nothing imported because of the problems above (%1 in %2)")
-                                   .arg(errors.size())
-                                   .arg(name));
     if (!unsupported.isEmpty() && !options.skipUnsupported)
         throw CommandLineError(
-            QStringLiteral("nothing imported: %1 holds %2 questions of a kind the bank cannot "
-                           "hold (--skip-unsupported leaves them out)")
-                .arg(name)
-                .arg(unsupported.size()));
+            QStringLiteral("nothing imported: %1 holds %2 of a kind the bank cannot hold (--skip-unsupported "
+                           "leaves such questions out)")
+                .arg(name, counted(unsupported.size(), "question")));
     ExamData::QuestionBank bank = ExamData::QuestionBankFile::loadQuestionBank(folder);
     if (static_cast<std::size_t>(bank.count()) + read.questions.size()
         > static_cast<std::size_t>(ExamData::MaxQuestionCount))
-        throw CommandLineError(
-            QStringLiteral("nothing imported: the bank of %1 questions cannot take %2 more")
-                .arg(bank.count())
-                .arg(read.questions.size()));
+        throw CommandLineError(QStringLiteral("nothing imported: the bank of %1 cannot take %2 more")
+                                   .arg(counted(bank.count(), "question"))
+                                   .arg(read.questions.size()));
     for (const ExamData::QuestionRecord &question : read.questions)
         bank.append(question);
     ExamData::QuestionBankFile::saveQuestionBank(folder, bank);
+    const QString dropped = droppedText(read);
+    printReason(QStringLiteral("imported %1 from %2%3")
+                    .arg(counted(static_cast<qsizetype>(read.questions.size()), "question"), name,
+                         dropped.isEmpty() ? QString() : QStringLiteral("; ") + dropped));
 }
 
 void exportQuestions(const QString &dataFolder, const std::string &folder, const Options &options)
