@@ -28,6 +28,9 @@ public:
 
     // A modal question with Yes and No, Yes the default; true when the answer is Yes.
     virtual bool ask(const QString &text) = 0;
+
+    // The same question about `subject`, which the box shows below it.
+    virtual bool askAbout(const QString &question, const QString &subject);
 };
 
 class QMessageBox;
@@ -43,6 +46,7 @@ public:
 
     void inform(const QString &text) override;
     bool ask(const QString &text) override;
+    bool askAbout(const QString &question, const QString &subject) override;
 
 private:
     int show(QMessageBox &box) const;

@@ -48,6 +48,20 @@ QString text(const std::string &utf8)
     return QString::fromStdString(utf8);
 }
 
+// The six detail lines of a record, as the labels show them.
+QStringList detailCaptions(const TestRecord &record)
+{
+    return {
+        QStringLiteral("Employee Number : ") + QString::number(record.employeeNumber),
+        QStringLiteral("Employee Name : ") + text(record.lastName) + QStringLiteral(", ")
+            + text(record.firstName),
+        QStringLiteral("Finish Time : ") + text(record.finishDate),
+        QStringLiteral("Total Time : ") + minutesSecondsText(wholeSeconds(record.totalTime)),
+        QStringLiteral("Number Questions Wrong : ") + QString::number(record.wrongCount()),
+        QStringLiteral("Questions Wrong : ") + wrongQuestionNumbers(record.wrongQuestions),
+    };
+}
+
 } // namespace
 
 ResultsWindow::ResultsWindow(const QString &dataFolder, Messages &messages, QWidget *parent)
@@ -117,25 +131,27 @@ void ResultsWindow::showSelectedRecord()
     const int index = m_employeeBox->currentIndex();
     if (index < 0 || index >= m_testRecords.count())
         return;
-    const TestRecord record = m_testRecords.at(index);
-    setStatsCaption(0, QStringLiteral("Employee Number : ") + QString::number(record.employeeNumber));
-    setStatsCaption(1, QStringLiteral("Employee Name : ") + text(record.lastName) + QStringLiteral(", ")
-                           + text(record.firstName));
-    setStatsCaption(2, QStringLiteral("Finish Time : ") + text(record.finishDate));
-    setStatsCaption(3, QStringLiteral("Total Time : ") + minutesSecondsText(wholeSeconds(record.totalTime)));
-    setStatsCaption(4, QStringLiteral("Number Questions Wrong : ") + QString::number(record.wrongCount()));
-    setStatsCaption(5, QStringLiteral("Questions Wrong : ") + wrongQuestionNumbers(record.wrongQuestions));
+    const QStringList captions = detailCaptions(m_testRecords.at(index));
+    for (int line = 0; line < captions.size(); ++line)
+        setStatsCaption(line, captions[line]);
 }
 
 void ResultsWindow::deleteSelectedRecord()
 {
-    if (!m_userMessages.ask(QStringLiteral("Are you sure you want to delete this record?")))
-        return;
+    const QString question = QStringLiteral("Are you sure you want to delete this record?");
     const int position = m_employeeBox->currentIndex();
+    const bool selected = position >= 0 && position < m_testRecords.count();
+    // The box names whose result goes: its number, name and date, as the details show them.
+    const bool confirmed =
+        selected ? m_userMessages.askAbout(
+            question, detailCaptions(m_testRecords.at(position)).mid(0, 3).join(QLatin1Char('\n')))
+                 : m_userMessages.ask(question);
+    if (!confirmed)
+        return;
     emptyLists();
     // With no entry selected there is no record to remove; the file is read anew instead, so
     // that records stored since the lists were filled appear.
-    if (position < 0 || position >= m_testRecords.count())
+    if (!selected)
         readRecords();
     else
         removeRecord(position);
