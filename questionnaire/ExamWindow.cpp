@@ -15,6 +15,7 @@
 #include "TestRecord.h"
 #include "Twips.h"
 
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
@@ -145,6 +146,26 @@ bool isPress(const QEvent &event)
     }
 }
 
+// After a wrong answer the correct one stands out by more than its colour: it is bold, and a
+// screen reader is told what it is. Its caption stays the answer's text.
+void markCorrectAnswer(QRadioButton *button, bool marked)
+{
+    setBackground(button, marked ? CorrectGreen : LightBlue);
+    QFont font = button->font();
+    font.setBold(marked);
+    button->setFont(font);
+    button->setAccessibleDescription(marked ? QStringLiteral("The correct answer") : QString());
+}
+
+// The exam is a window of its own to a screen reader, named by its title, as a dialog or a main
+// window is; a plain widget would pass for a part of one.
+QAccessibleInterface *accessibleExamWindow(const QString &className, QObject *object)
+{
+    if (className != QLatin1String("ExamWindow") || !object->isWidgetType())
+        return nullptr;
+    return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
+}
+
 QString goCaption(ExamWindow::Screen screen)
 {
     switch (screen) {
@@ -183,6 +204,8 @@ ExamWindow::ExamWindow(const QString &dataFolder, const ExamClock &clock, Messag
     , m_answerButtons(newAnswerButtons(this))
     , m_progressTimer(newControl<QTimer>(this, QStringLiteral("DisplayTime")))
 {
+    static const bool accessibleAsAWindow = (QAccessible::installFactory(accessibleExamWindow), true);
+    Q_UNUSED(accessibleAsAWindow);
     setWindowTitle(QStringLiteral("Test"));
     setFont(classicFont());
     setBackground(this, LightBlue);
@@ -430,7 +453,7 @@ void ExamWindow::accept()
         showQuestionOrSummary();
         return;
     }
-    setBackground(m_answerButtons[correct], CorrectGreen);
+    markCorrectAnswer(m_answerButtons[correct], true);
     showScreen(Screen::CorrectAnswerShown);
     stopTiming();
     // The progress line keeps the time at which the clock stopped.
@@ -441,7 +464,7 @@ void ExamWindow::accept()
 void ExamWindow::continueExam()
 {
     resumeTiming();
-    setBackground(m_answerButtons[m_questions.correctAnswerAt(m_currentQuestion)], LightBlue);
+    markCorrectAnswer(m_answerButtons[m_questions.correctAnswerAt(m_currentQuestion)], false);
     ++m_currentQuestion;
     showQuestionOrSummary();
 }

@@ -912,6 +912,10 @@ void EditorWindowTest::marks_data()
     QTest::addColumn<QString>("problems"); // the tooltip; empty when the box is not marked
 
     QTest::newRow("plain question") << 0 << "Which dose is right?" << QString();
+    QTest::newRow("empty question") << 0 << ""
+                                    << "The question is empty";
+    QTest::newRow("empty answer") << 4 << ""
+                                  << "The answer is empty";
     QTest::newRow("code page letters") << 1 << QString::fromUtf8("Zoë, Œuvre, 5 €") << QString();
     QTest::newRow("letters of another code page") << 1 << QString::fromUtf8("Łódź") << unkept("“Ł”, “ź”");
     QTest::newRow("symbols") << 2 << QString::fromUtf8("≥ 5 mg → stop") << unkept("“≥”, “→”");
