@@ -156,8 +156,7 @@ void QuizsmithCommandLineTest::importRefused()
     const auto run =
         folder.start({QStringLiteral("--import"), file.isEmpty() ? QStringLiteral("new.txt") : file});
     QCOMPARE(run.status, 1);
-    QStringList lines = QString::fromUtf8(run.errors).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    lines.removeIf([](const QString &line) { return line.startsWith(QLatin1String("QStandardPaths:")); });
+    const QStringList lines = QString::fromUtf8(run.errors).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QCOMPARE(lines, problems);
     QCOMPARE(bankBytes(folder), before);
 }
