@@ -35,6 +35,18 @@ std::size_t findUnescaped(std::string_view text, std::string_view wanted, std::s
     return std::string_view::npos;
 }
 
+// Where the first of `characters` stands in `text` from `from` on, not after a backslash.
+std::size_t findUnescapedAny(std::string_view text, std::string_view characters, std::size_t from)
+{
+    for (std::size_t at = from; at < text.size(); ++at) {
+        if (text[at] == '\\')
+            ++at;
+        else if (characters.find(text[at]) != std::string_view::npos)
+            return at;
+    }
+    return std::string_view::npos;
+}
+
 // The text a GIFT text stands for; line breaks of the file become blanks, and a backslash before
 // any other character stays.
 std::string unescaped(std::string_view text)
@@ -218,8 +230,7 @@ private:
         std::size_t answers = 0;
         int right = 0;
         for (std::size_t at = 0; at < body.size();) {
-            const std::size_t next = std::min(
-                std::min(findUnescaped(body, "=", at + 1), findUnescaped(body, "~", at + 1)), body.size());
+            const std::size_t next = std::min(findUnescapedAny(body, "=~", at + 1), body.size());
             std::string_view answer = trimmed(body.substr(at + 1, next - at - 1));
             bool isRight = body[at] == '=';
             if (!readWeight(answer, isRight))

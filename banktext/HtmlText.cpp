@@ -18,6 +18,10 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 6> NamedRefe
     {"nbsp", " "},
 }};
 
+// "&" and ";" around the longest reference that is known ("&#x10FFFF;"), so that a lone "&" is
+// not looked past.
+constexpr std::size_t LongestReference = 10;
+
 // The tags after which the text goes on on a new line.
 constexpr std::array<std::string_view, 9> BreakingTags{"br",  "/p",  "/div", "/li", "/tr",
                                                        "/h1", "/h2", "/h3",  "/h4"};
@@ -129,7 +133,7 @@ std::string plainTextOfHtml(std::string_view html)
                 text += '\n';
             at = end;
         } else if (character == '&') {
-            const std::size_t end = html.find(';', at);
+            const std::size_t end = html.substr(0, at + LongestReference).find(';', at);
             if (end == std::string_view::npos || !appendReference(text, html.substr(at + 1, end - at - 1)))
                 text += character;
             else
