@@ -32,6 +32,7 @@ check_layout() {
         grep -qx "Exec=$launcher" "$entry" || fail "$entry does not start $launcher"
         grep -qx "Icon=exam-suite-$launcher" "$entry" || fail "$entry names another icon"
         grep -qx "Name=$program" "$entry" || fail "$entry is not named $program"
+        grep -Eqx "Keywords=([^;]+;)+" "$entry" || fail "$entry has no Keywords to be found by"
         local icon=$root/share/icons/hicolor/scalable/apps/exam-suite-$launcher.svg
         [ -s "$icon" ] && grep -q '<svg' "$icon" || fail "$icon is missing or no SVG"
     done
