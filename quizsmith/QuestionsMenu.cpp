@@ -90,9 +90,10 @@ bool QuestionsMenu::mayImport(const QString &name, const BankText::ReadResult &r
 {
     const QStringList unsupported = problemLines(name, read, BankText::ProblemKind::Unsupported);
     if (read.questions.empty()) {
-        m_messenger.inform(
-            QStringLiteral("Nothing was imported: %1 holds no question the bank can hold.\n\n%2")
-                .arg(name, listed(unsupported)));
+        const QString text =
+            QStringLiteral("Nothing was imported: %1 holds no question the bank can hold.").arg(name);
+        m_messenger.inform(unsupported.isEmpty() ? text
+                                                 : text + QStringLiteral("\n\n") + listed(unsupported));
         return false;
     }
     if (unsupported.isEmpty() && read.dropped.empty())
