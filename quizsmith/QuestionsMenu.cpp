@@ -1,11 +1,14 @@
 #include "QuestionsMenu.h"
 
+#include "CappedList.h"
 #include "Controls.h"
+#include "DataFolder.h"
 #include "EditorWindow.h"
+#include "Failures.h"
 #include "FileChooser.h"
 #include "Messages.h"
+#include "QuestionBankFile.h"
 #include "QuestionTransfer.h"
-#include "UserFile.h"
 
 #include <QAction>
 #include <QDir>
@@ -27,10 +30,7 @@ TextForm formOfChoice(const QString &path, const QString &filter)
 
 QString listed(const QStringList &lines)
 {
-    QString text = lines.mid(0, ShownProblems).join(QLatin1Char('\n'));
-    if (lines.size() > ShownProblems)
-        text += QStringLiteral("\n\u2026 and %1 more.").arg(lines.size() - ShownProblems);
-    return text;
+    return cappedList(lines, ShownProblems, QStringLiteral("\n"), QStringLiteral("\n\u2026 and %1 more."));
 }
 
 } // namespace
@@ -40,7 +40,7 @@ QuestionsMenu::QuestionsMenu(EditorWindow &window, const QString &dataFolder, Me
     : QObject(&window)
     , m_window(window)
     , m_dataFolder(dataFolder)
-    , m_messenger(messages)
+    , m_messages(messages)
     , m_files(files)
 {
     window.setContextMenuPolicy(Qt::ActionsContextMenu);
@@ -58,23 +58,24 @@ void QuestionsMenu::importQuestions()
     const QString path = m_files.fileToRead(QStringLiteral("Import questions"), Filters, filter);
     if (path.isEmpty())
         return;
-    BankText::ReadResult read;
-    try {
-        read = readQuestions(readInputFile(path), formOfChoice(path, filter));
-    } catch (const UserFileError &error) {
-        m_messenger.inform(errorText(error));
+    QuestionImport found;
+    if (const std::optional<QString> failure =
+            failureText(DataFolder::nativePath(m_dataFolder), ExamData::QuestionBankFile::FileName,
+                        [&] { found = readImport(path, formOfChoice(path, filter)); })) {
+        m_messages.inform(*failure);
         return;
     }
+    const BankText::ReadResult &read = found.read;
     const QString name = QDir::toNativeSeparators(path);
-    if (read.hasErrors()) {
-        m_messenger.inform(QStringLiteral("Nothing was imported, because %1 has these problems:\n\n%2")
-                               .arg(name, listed(problemLines(path, read, BankText::ProblemKind::Error))));
+    if (!found.errors.isEmpty()) {
+        m_messages.inform(QStringLiteral("Nothing was imported, because %1 has these problems:\n\n%2")
+                              .arg(name, listed(found.errors)));
         return;
     }
-    if (!mayImport(name, read))
+    if (!mayImport(name, found))
         return;
     if (!m_window.canAppend(read.questions.size())) {
-        m_messenger.inform(
+        m_messages.inform(
             QStringLiteral("Nothing was imported: the bank cannot take %1 more. It holds at most %2, "
                            "and one that could not be read on opening takes none.")
                 .arg(counted(static_cast<qsizetype>(read.questions.size()), "question"))
@@ -86,13 +87,14 @@ void QuestionsMenu::importQuestions()
 
 // Questions of other kinds are left out, and what the bank has no place for, only when the user
 // agrees; a file with no question the bank can hold gives nothing to agree to.
-bool QuestionsMenu::mayImport(const QString &name, const BankText::ReadResult &read)
+bool QuestionsMenu::mayImport(const QString &name, const QuestionImport &found)
 {
-    const QStringList unsupported = problemLines(name, read, BankText::ProblemKind::Unsupported);
+    const BankText::ReadResult &read = found.read;
+    const QStringList &unsupported = found.unsupported;
     if (read.questions.empty()) {
         const QString text =
             QStringLiteral("Nothing was imported: %1 holds no question the bank can hold.").arg(name);
-        m_messenger.inform(unsupported.isEmpty() ? text
+        m_messages.inform(unsupported.isEmpty() ? text
                                                  : text + QStringLiteral("\n\n") + listed(unsupported));
         return false;
     }
@@ -108,7 +110,7 @@ bool QuestionsMenu::mayImport(const QString &name, const BankText::ReadResult &r
                           .arg(unsupported.isEmpty() ? name : QStringLiteral("the file"), droppedText(read));
     paragraphs << QStringLiteral("Import %1?")
                       .arg(counted(static_cast<qsizetype>(read.questions.size()), "question"));
-    return m_messenger.ask(paragraphs.join(QStringLiteral("\n\n")));
+    return m_messages.ask(paragraphs.join(QStringLiteral("\n\n")));
 }
 
 void QuestionsMenu::exportQuestions()
@@ -117,10 +119,9 @@ void QuestionsMenu::exportQuestions()
     const QString path = m_files.fileToWrite(QStringLiteral("Export questions"), Filters, filter);
     if (path.isEmpty())
         return;
-    try {
-        writeOutputFile(path, writeQuestions(m_window.bank().questions(), formOfChoice(path, filter)),
-                        m_dataFolder);
-    } catch (const UserFileError &error) {
-        m_messenger.inform(errorText(error));
-    }
+    if (const std::optional<QString> failure =
+            failureText(DataFolder::nativePath(m_dataFolder), ExamData::QuestionBankFile::FileName, [&] {
+                ::exportQuestions(m_window.bank().questions(), path, formOfChoice(path, filter), m_dataFolder);
+            }))
+        m_messages.inform(*failure);
 }

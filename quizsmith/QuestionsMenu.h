@@ -3,13 +3,10 @@
 #include <QObject>
 #include <QString>
 
-namespace BankText {
-struct ReadResult;
-}
-
 class EditorWindow;
 class FileChooser;
 class Messages;
+struct QuestionImport;
 
 // The editor's context menu: "Import questions…" (Ctrl+I) appends the questions of a text file
 // in the suite's text form or in GIFT; "Export questions…" (Ctrl+Shift+E, as Ctrl+E moves to
@@ -24,10 +21,10 @@ public:
 private:
     void importQuestions();
     void exportQuestions();
-    bool mayImport(const QString &name, const BankText::ReadResult &read);
+    bool mayImport(const QString &name, const QuestionImport &found);
 
     EditorWindow &m_window;
     const QString m_dataFolder;
-    Messages &m_messenger;
+    Messages &m_messages;
     FileChooser &m_files;
 };

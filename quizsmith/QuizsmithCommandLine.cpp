@@ -1,14 +1,12 @@
 #include "QuizsmithCommandLine.h"
 
 #include "CommandLine.h"
-#include "DataFileError.h"
+#include "DataFolder.h"
 #include "QuestionBankFile.h"
 #include "QuestionTransfer.h"
-#include "UserFile.h"
 
 #include <QCommandLineParser>
 #include <QDir>
-#include <QFile>
 
 #include <cstdio>
 
@@ -41,40 +39,38 @@ void printLines(const QStringList &lines)
 void importQuestions(const std::string &folder, const Options &options)
 {
     const QString &path = options.importFrom;
-    const BankText::ReadResult read = readQuestions(readInputFile(path), formOf(options, path));
+    const QuestionImport found = readImport(path, formOf(options, path));
     const QString name = QDir::toNativeSeparators(path);
-    const QStringList errors = problemLines(path, read, BankText::ProblemKind::Error);
-    const QStringList unsupported = problemLines(path, read, BankText::ProblemKind::Unsupported);
-    if (!errors.isEmpty()) {
-        printLines(errors);
+    if (!found.errors.isEmpty()) {
+        printLines(found.errors);
         throw CommandLineError(QStringLiteral("nothing imported because of the %1 above in %2")
-                                   .arg(counted(errors.size(), "problem"), name));
+                                   .arg(counted(found.errors.size(), "problem"), name));
     }
-    printLines(unsupported);
-    if (!unsupported.isEmpty() && !options.skipUnsupported)
+    printLines(found.unsupported);
+    if (!found.unsupported.isEmpty() && !options.skipUnsupported)
         throw CommandLineError(
             QStringLiteral("nothing imported: %1 holds %2 of a kind the bank cannot hold (--skip-unsupported "
                            "leaves such questions out)")
-                .arg(name, counted(unsupported.size(), "question")));
+                .arg(name, counted(found.unsupported.size(), "question")));
+    const std::vector<ExamData::QuestionRecord> &questions = found.read.questions;
     ExamData::QuestionBank bank = ExamData::QuestionBankFile::loadQuestionBank(folder);
-    if (static_cast<std::size_t>(bank.count()) + read.questions.size()
-        > static_cast<std::size_t>(ExamData::MaxQuestionCount))
+    if (!bank.hasRoomFor(questions.size()))
         throw CommandLineError(QStringLiteral("nothing imported: the bank of %1 cannot take %2 more")
                                    .arg(counted(bank.count(), "question"))
-                                   .arg(read.questions.size()));
-    for (const ExamData::QuestionRecord &question : read.questions)
+                                   .arg(questions.size()));
+    for (const ExamData::QuestionRecord &question : questions)
         bank.append(question);
     ExamData::QuestionBankFile::saveQuestionBank(folder, bank);
-    const QString dropped = droppedText(read);
+    const QString dropped = droppedText(found.read);
     printReason(QStringLiteral("imported %1 from %2%3")
-                    .arg(counted(static_cast<qsizetype>(read.questions.size()), "question"), name,
+                    .arg(counted(static_cast<qsizetype>(questions.size()), "question"), name,
                          dropped.isEmpty() ? QString() : QStringLiteral("; ") + dropped));
 }
 
-void exportQuestions(const QString &dataFolder, const std::string &folder, const Options &options)
+void exportBank(const QString &dataFolder, const std::string &folder, const Options &options)
 {
-    const auto bank = ExamData::QuestionBankFile::loadQuestionBank(folder).questions();
-    writeOutputFile(options.exportTo, writeQuestions(bank, formOf(options, options.exportTo)), dataFolder);
+    exportQuestions(ExamData::QuestionBankFile::loadQuestionBank(folder).questions(), options.exportTo,
+                    formOf(options, options.exportTo), dataFolder);
 }
 
 } // namespace
@@ -108,11 +104,11 @@ int runQuizsmithCommandLine(const QString &dataFolder)
     }
     const Options options{parser.value(import), parser.value(exportTo), parser.value(format),
                           parser.isSet(skip)};
-    const std::string folder = QFile::encodeName(dataFolder).toStdString();
-    return runCommand([&] {
+    const std::string folder = DataFolder::nativePath(dataFolder);
+    return runCommand(folder, ExamData::QuestionBankFile::FileName, [&] {
         if (parser.isSet(import))
             importQuestions(folder, options);
         if (parser.isSet(exportTo))
-            exportQuestions(dataFolder, folder, options);
+            exportBank(dataFolder, folder, options);
     });
 }

@@ -1,30 +1,7 @@
-#include "Messages.h"
+#include "MessageBoxes.h"
 
-#include <QFile>
 #include <QMessageBox>
-
-QString errorText(const std::exception &error)
-{
-    return QString::fromStdString(error.what());
-}
-
-QString errorReason(const std::exception &error)
-{
-    QString reason = errorText(error);
-    if (reason.endsWith(QLatin1Char('.')))
-        reason.chop(1);
-    return reason;
-}
-
-QString folderText(const std::string &folder)
-{
-    return QFile::decodeName(QByteArray::fromStdString(folder));
-}
-
-bool Messages::askAbout(const QString &question, const QString &subject)
-{
-    return ask(question + QStringLiteral("\n\n") + subject);
-}
+#include <QWidget>
 
 MessageBoxes::MessageBoxes(QWidget *parent, QString title)
     : m_parent(parent)

@@ -1,0 +1,33 @@
+#include "Messages.h"
+
+#include <QFile>
+
+#include <cstring>
+
+bool Messages::askAbout(const QString &question, const QString &subject)
+{
+    return ask(question + QStringLiteral("\n\n") + subject);
+}
+
+QString errorText(const std::exception &error)
+{
+    return QString::fromStdString(error.what());
+}
+
+QString errorReason(const std::exception &error)
+{
+    QString reason = errorText(error);
+    if (reason.endsWith(QLatin1Char('.')))
+        reason.chop(1);
+    return reason;
+}
+
+QString folderText(const std::string &folder)
+{
+    return QFile::decodeName(QByteArray::fromStdString(folder));
+}
+
+QString systemReason(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
