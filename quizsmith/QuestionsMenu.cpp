@@ -94,8 +94,7 @@ bool QuestionsMenu::mayImport(const QString &name, const QuestionImport &found)
     if (read.questions.empty()) {
         const QString text =
             QStringLiteral("Nothing was imported: %1 holds no question the bank can hold.").arg(name);
-        m_messages.inform(unsupported.isEmpty() ? text
-                                                 : text + QStringLiteral("\n\n") + listed(unsupported));
+        m_messages.inform(unsupported.isEmpty() ? text : text + QStringLiteral("\n\n") + listed(unsupported));
         return false;
     }
     if (unsupported.isEmpty() && read.dropped.empty())
@@ -121,7 +120,8 @@ void QuestionsMenu::exportQuestions()
         return;
     if (const std::optional<QString> failure =
             failureText(DataFolder::nativePath(m_dataFolder), ExamData::QuestionBankFile::FileName, [&] {
-                ::exportQuestions(m_window.bank().questions(), path, formOfChoice(path, filter), m_dataFolder);
+                ::exportQuestions(m_window.bank().questions(), path, formOfChoice(path, filter),
+                                  m_dataFolder);
             }))
         m_messages.inform(*failure);
 }

@@ -151,10 +151,11 @@ void ResultsWindow::deleteSelectedRecord()
     const int position = m_employeeBox->currentIndex();
     const bool selected = position >= 0 && position < m_book.records().count();
     // The box names whose result goes: its number, name and date, as the details show them.
-    const bool confirmed = selected ? m_messages.askAbout(question, detailCaptions(m_book.records().at(position))
-                                                                        .mid(EmployeeNumberLine, FinishDateLine + 1)
-                                                                        .join(QLatin1Char('\n')))
-                                    : m_messages.ask(question);
+    const bool confirmed =
+        selected ? m_messages.askAbout(question, detailCaptions(m_book.records().at(position))
+                                                     .mid(EmployeeNumberLine, FinishDateLine + 1)
+                                                     .join(QLatin1Char('\n')))
+                 : m_messages.ask(question);
     if (!confirmed)
         return;
     emptyLists();
