@@ -48,6 +48,9 @@ grep -q "no arguments are taken but --help and --version\|Unknown option" "$scra
 # The commands themselves, on the programs' own data folder, which the build has filled.
 run "$resultor" --export-csv - || fail "resultor --export-csv - failed: $(cat "$scratch/err")"
 expect_quiet "resultor --export-csv -"
+run "$resultor" --export-xlsx "$scratch/results.xlsx" || fail "resultor --export-xlsx failed: $(cat "$scratch/err")"
+expect_quiet "resultor --export-xlsx"
+head -c 2 "$scratch/results.xlsx" | grep -q 'PK' || fail "resultor --export-xlsx wrote no workbook"
 run "$resultor" --report "$scratch/report.pdf" || fail "resultor --report failed: $(cat "$scratch/err")"
 expect_quiet "resultor --report"
 head -c 5 "$scratch/report.pdf" | grep -q '%PDF-' || fail "resultor --report wrote no PDF"

@@ -1,0 +1,28 @@
+#include "DateText.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+QString widenedShortFormat(const QLocale &locale)
+{
+    static const QRegularExpression TwoDigitYear(QStringLiteral("(?<!y)yy(?!y)"));
+    QString format = locale.dateFormat(QLocale::ShortFormat);
+    format.replace(TwoDigitYear, QStringLiteral("yyyy"));
+    return format;
+}
+
+} // namespace
+
+QString shortDateText(QDate date, const QLocale &locale)
+{
+    return locale.toString(date, widenedShortFormat(locale));
+}
+
+std::optional<QDate> readShortDate(const QString &text, const QLocale &locale)
+{
+    const QDate date = locale.toDate(text, widenedShortFormat(locale));
+    if (!date.isValid())
+        return std::nullopt;
+    return date;
+}
