@@ -2,9 +2,7 @@
 
 #include <QRegularExpression>
 
-namespace {
-
-QString widenedShortFormat(const QLocale &locale)
+QString shortDatePattern(const QLocale &locale)
 {
     static const QRegularExpression TwoDigitYear(QStringLiteral("(?<!y)yy(?!y)"));
     QString format = locale.dateFormat(QLocale::ShortFormat);
@@ -12,16 +10,14 @@ QString widenedShortFormat(const QLocale &locale)
     return format;
 }
 
-} // namespace
-
 QString shortDateText(QDate date, const QLocale &locale)
 {
-    return locale.toString(date, widenedShortFormat(locale));
+    return locale.toString(date, shortDatePattern(locale));
 }
 
 std::optional<QDate> readShortDate(const QString &text, const QLocale &locale)
 {
-    const QDate date = locale.toDate(text, widenedShortFormat(locale));
+    const QDate date = locale.toDate(text, shortDatePattern(locale));
     if (!date.isValid())
         return std::nullopt;
     return date;
