@@ -129,6 +129,16 @@ bool isSuiteFile(const QString &path, const QString &dataFolder)
                        [&target](const QString &file) { return identityOf(file, false) == target; });
 }
 
+// What the open `reader` holds, all of it.
+QByteArray readWhole(QFile &reader, const QString &path)
+{
+    const QByteArray bytes = reader.readAll();
+    if (reader.error() != QFileDevice::NoError)
+        throw UserFileError(
+            QStringLiteral("%1 cannot be read: %2").arg(shownPath(path), reader.errorString()));
+    return bytes;
+}
+
 // Refuses a path that names a folder or one of the suite's own files.
 void checkName(const QString &path, const QString &dataFolder)
 {
@@ -174,10 +184,7 @@ QByteArray readRegularFile(const QString &path)
     QFile reader(path);
     if (!reader.open(QIODevice::ReadOnly))
         throw fail(reader.errorString());
-    const QByteArray bytes = reader.readAll();
-    if (reader.error() != QFileDevice::NoError)
-        throw fail(reader.errorString());
-    return bytes;
+    return readWhole(reader, path);
 }
 
 #else
@@ -280,10 +287,7 @@ QByteArray readRegularFile(const QString &path)
     QFile reader;
     if (!reader.open(file.get(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
         throw fail(reader.errorString());
-    const QByteArray bytes = reader.readAll();
-    if (reader.error() != QFileDevice::NoError)
-        throw fail(reader.errorString());
-    return bytes;
+    return readWhole(reader, path);
 }
 
 #endif

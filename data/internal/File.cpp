@@ -239,18 +239,6 @@ struct flock lockedByte()
 
 } // namespace
 
-Mapping::Mapping(const char *start, std::size_t size)
-    : m_start(start)
-    , m_size(size)
-{
-}
-
-Mapping::Mapping(Mapping &&other) noexcept
-    : m_start(std::exchange(other.m_start, nullptr))
-    , m_size(std::exchange(other.m_size, 0))
-{
-}
-
 Mapping::~Mapping()
 {
     if (m_start != nullptr)
@@ -373,13 +361,6 @@ void File::forgetCachedPages()
 {
     // Dropping clean pages costs a local file no more than reading it from the disk.
     ::posix_fadvise(m_handle, 0, 0, POSIX_FADV_DONTNEED);
-}
-
-std::string File::readStart(std::size_t count)
-{
-    std::string bytes(count, '\0');
-    bytes.resize(readAt(0, bytes.data(), count));
-    return bytes;
 }
 
 std::size_t File::readAt(std::uint64_t offset, char *into, std::size_t count)

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <thread>
+#include <utility>
 
 // What the file layer does alike on every system.
 namespace ExamData::Detail {
@@ -20,6 +21,25 @@ constexpr bool WindowsPaths = false;
 #endif
 
 } // namespace
+
+Mapping::Mapping(const char *start, std::size_t size)
+    : m_start(start)
+    , m_size(size)
+{
+}
+
+Mapping::Mapping(Mapping &&other) noexcept
+    : m_start(std::exchange(other.m_start, nullptr))
+    , m_size(std::exchange(other.m_size, 0))
+{
+}
+
+std::string File::readStart(std::size_t count)
+{
+    std::string bytes(count, '\0');
+    bytes.resize(readAt(0, bytes.data(), count));
+    return bytes;
+}
 
 void File::lock()
 {

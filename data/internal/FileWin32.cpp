@@ -250,18 +250,6 @@ bool removeName(const std::wstring &path)
 
 } // namespace
 
-Mapping::Mapping(const char *start, std::size_t size)
-    : m_start(start)
-    , m_size(size)
-{
-}
-
-Mapping::Mapping(Mapping &&other) noexcept
-    : m_start(std::exchange(other.m_start, nullptr))
-    , m_size(std::exchange(other.m_size, 0))
-{
-}
-
 Mapping::~Mapping()
 {
     if (m_start != nullptr)
@@ -402,13 +390,6 @@ void File::forgetCachedPages()
 {
     // The Windows client of a file server keeps no pages of a file that another machine has
     // open for writing: the server revokes its lease first.
-}
-
-std::string File::readStart(std::size_t count)
-{
-    std::string bytes(count, '\0');
-    bytes.resize(readAt(0, bytes.data(), count));
-    return bytes;
 }
 
 std::size_t File::readAt(std::uint64_t offset, char *into, std::size_t count)
