@@ -2,7 +2,8 @@
 # Linux and Windows programs on one folder: across-systems.sh LINUX-TOOL WINDOWS-TOOL WINE-RUN
 # Each system's lock holder stops the other's append; three processes (Linux, and Windows in two
 # Wine prefixes, which are two wineservers as two PCs would be) append and remove at once and
-# lose nothing; a file written by either is byte for byte the other's.
+# lose nothing; a file written by either is byte for byte the other's; a pipe, a folder or a
+# device at a data file's name is refused by the Windows program as by the Linux one.
 set -euo pipefail
 linux=$1 windows=$2 wine=$3
 work=$(mktemp -d)
@@ -61,4 +62,22 @@ echo "The same appends and removals leave the same bytes on both systems:"
 "$wine" "$windows" churn "$work/windows" 7 40
 cmp "$work/linux/teststaken.dat" "$work/windows/teststaken.dat"
 echo "  $(stat -c %s "$work/linux/teststaken.dat") bytes alike"
+echo "What Linux plants at a data file's name is refused by the Windows program and left alone:"
+# A symbolic link is not among them: Wine shows it to a Windows program as the file it leads to.
+for kind in pipe folder device; do
+    planted="$work/planted-$kind"
+    mkdir "$planted"
+    case $kind in
+    pipe) mkfifo "$planted/teststaken.dat" ;;
+    folder) mkdir "$planted/teststaken.dat" ;;
+    device) mknod "$planted/teststaken.dat" c 1 3 2>/dev/null || { echo "  (no device: mknod needs root)"; continue; } ;;
+    esac
+    before=$(stat -c %F "$planted/teststaken.dat")
+    result=0
+    message=$(timeout 120 "$wine" "$windows" try "$planted" 2>&1) || result=$?
+    [ "$result" -eq 1 ] || { echo "a $kind was not refused (exit code $result)"; exit 1; }
+    echo "$message" | grep -q "not a data file" || { echo "a $kind was refused with: $message"; exit 1; }
+    [ "$(stat -c %F "$planted/teststaken.dat")" = "$before" ] || { echo "the $kind was changed"; exit 1; }
+    echo "  a $kind: refused"
+done
 echo "1 passed, 0 failed"
