@@ -12,6 +12,7 @@
 #include "EditorWindow.h"
 #include "ExamWindow.h"
 #include "QuestionBankFile.h"
+#include "QuestionBankFormat.h"
 #include "ResultsFile.h"
 #include "ResultsWindow.h"
 #include "SystemClock.h"
@@ -24,6 +25,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <spawn.h>
 #include <stdexcept>
@@ -137,6 +139,9 @@ struct Case {
     bool shortResults; // one record short of full, so that the exam's result fits
     bool readsResults; // the program reads teststaken.dat whole
     bool readsBank;    // the program reads questions.dat whole
+    // questions.dat grown by a hole to the largest size the format allows: the bytes after the
+    // last question must cost nothing, so the records alone count as read.
+    bool sparseBank = false;
 };
 
 // The data folder of one run, written anew for each run (an exam run adds its result).
@@ -153,6 +158,9 @@ struct Folder {
         double filesRead = 0;
         if (full && measured.bank) {
             overwriteFile(data.file(QuestionBankFile::FileName), files().bankBytes);
+            if (measured.sparseBank)
+                std::filesystem::resize_file(data.file(QuestionBankFile::FileName),
+                                             ExamData::Detail::MaxQuestionBankFileSize);
             if (measured.readsBank)
                 filesRead += static_cast<double>(files().bankBytes.size());
         }
@@ -205,8 +213,9 @@ Row measure(const char *self, const Case &measured)
     const Folder full(measured, true);
     const double withNone = smallestPeak(self, none);
     const double withFull = smallestPeak(self, full);
-    return ratioRow("peak memory " + measured.program + ", full files - none / files read",
-                    withFull - withNone, full.prepare(), TargetRatio, Unit::Bytes);
+    const std::string files = measured.sparseBank ? ", full files with a 5 GB bank" : ", full files";
+    return ratioRow("peak memory " + measured.program + files + " - none / files read", withFull - withNone,
+                    full.prepare(), TargetRatio, Unit::Bytes);
 }
 
 } // namespace
@@ -221,6 +230,8 @@ int main(int argc, char **argv)
         {"Resultor", true, true, false, true, false},
         {"Quizsmith", true, false, false, false, true},
         {"Questionnaire", true, true, true, true, true},
+        {"Quizsmith", true, false, false, false, true, true},
+        {"Questionnaire", true, true, true, true, true, true},
     };
     std::vector<Row> rows;
     for (const Case &measured : cases) {
