@@ -238,7 +238,7 @@ void ResultsWindow::fillEmployeeBox()
 
 void ResultsWindow::fillWrongList()
 {
-    m_wrongLines->setTally(buildWrongTally(m_testRecords.allWrongQuestions(), m_bankQuestionCount));
+    m_wrongLines->setTally(buildWrongTally(m_testRecords, m_bankQuestionCount));
 }
 
 // The box is filled after the records it stands for; a row without its record shows nothing

@@ -9,7 +9,7 @@ std::vector<int> emptyTally(int questionCount)
     return std::vector<int>(questionCount > 0 ? static_cast<std::size_t>(questionCount) : 0, 0);
 }
 
-void count(std::vector<int> &tally, std::span<const std::int16_t> wrongPositions)
+template <typename Positions> void count(std::vector<int> &tally, const Positions &wrongPositions)
 {
     const auto questionCount = static_cast<int>(tally.size());
     for (const std::int16_t position : wrongPositions) {
@@ -28,10 +28,11 @@ std::vector<int> buildWrongTally(const std::vector<ExamData::TestRecord> &record
     return tally;
 }
 
-std::vector<int> buildWrongTally(std::span<const std::int16_t> wrongPositions, int questionCount)
+std::vector<int> buildWrongTally(const ExamData::TestRecordList &records, int questionCount)
 {
     std::vector<int> tally = emptyTally(questionCount);
-    count(tally, wrongPositions);
+    for (int position = 0; position < records.count(); ++position)
+        count(tally, records.wrongQuestions(position));
     return tally;
 }
 
