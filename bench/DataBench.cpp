@@ -141,11 +141,14 @@ void readBankFile(benchmark::State &state)
     }
 }
 
+// The save of a bank made of new questions, as an import into an empty bank does. The bank is
+// made once: copying the questions into it is the caller's work, not the save's.
 void saveQuestionBank(benchmark::State &state)
 {
     const FolderWith bank(QuestionBankFile::FileName, files().bankBytes);
+    const ExamData::QuestionBank questions(files().bank);
     for (auto _ : state)
-        QuestionBankFile::saveQuestionBank(bank.folder.path(), files().bank);
+        QuestionBankFile::saveQuestionBank(bank.folder.path(), questions);
 }
 
 // The save after an edit of one question in Quizsmith: the other questions go out as they came.
