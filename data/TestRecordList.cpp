@@ -36,22 +36,6 @@ TestRecordList::TestRecordList(std::unique_ptr<char[]> bytes, std::size_t size,
 {
 }
 
-TestRecordList::TestRecordList(const TestRecordList &other)
-    : m_bytes(other.m_size > 0 ? new char[other.m_size] : nullptr)
-    , m_size(other.m_size)
-    , m_numbers(other.m_numbers)
-{
-    if (m_size > 0)
-        std::memcpy(m_bytes.get(), other.m_bytes.get(), m_size);
-}
-
-TestRecordList &TestRecordList::operator=(const TestRecordList &other)
-{
-    if (this != &other)
-        *this = TestRecordList(other);
-    return *this;
-}
-
 std::size_t TestRecordList::recordStart(int position) const
 {
     return position == 0 ? CountSize : recordEnd(position - 1);

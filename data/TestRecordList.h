@@ -77,10 +77,11 @@ public:
     // record's numbers begin, in file order.
     TestRecordList(std::unique_ptr<char[]> bytes, std::size_t size, std::vector<std::uint32_t> numbers);
 
+    // Moved, never copied: a copy of a full file's records is never what a caller needs.
     TestRecordList(TestRecordList &&) noexcept = default;
     TestRecordList &operator=(TestRecordList &&) noexcept = default;
-    TestRecordList(const TestRecordList &other);
-    TestRecordList &operator=(const TestRecordList &other);
+    TestRecordList(const TestRecordList &) = delete;
+    TestRecordList &operator=(const TestRecordList &) = delete;
     ~TestRecordList() = default;
 
     int count() const { return static_cast<int>(m_numbers.size()); }

@@ -11,10 +11,13 @@ std::vector<int> emptyTally(int questionCount)
 
 template <typename Positions> void count(std::vector<int> &tally, const Positions &wrongPositions)
 {
-    const auto questionCount = static_cast<int>(tally.size());
+    const auto questionCount = static_cast<unsigned>(tally.size());
+    int *const counts = tally.data();
     for (const std::int16_t position : wrongPositions) {
-        if (position >= 0 && position < questionCount)
-            ++tally[static_cast<std::size_t>(position)];
+        // Read unsigned, a negative position lies past every bank: one comparison checks both ends.
+        const unsigned index = static_cast<std::uint16_t>(position);
+        if (index < questionCount)
+            ++counts[index];
     }
 }
 
