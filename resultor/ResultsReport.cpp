@@ -1,5 +1,6 @@
 #include "ResultsReport.h"
 
+#include "CellPainter.h"
 #include "ExamScore.h"
 #include "TallyChart.h"
 #include "TimeText.h"
@@ -225,13 +226,11 @@ private:
 
     void drawRow(double &y, const std::array<QString, Columns.size()> &texts)
     {
-        const QFontMetricsF metrics(m_painter.font(), &m_writer);
         double x = Left;
         for (std::size_t index = 0; index < Columns.size(); ++index) {
             const Column &column = Columns[index];
-            const QRectF cell = mmRect(x, y, column.width - 2, RowHeight);
-            m_painter.drawText(cell, column.alignment | Qt::AlignVCenter,
-                               metrics.elidedText(texts[index], Qt::ElideRight, cell.width()));
+            m_cells.draw(m_painter, mmRect(x, y, column.width - 2, RowHeight), column.alignment,
+                         texts[index]);
             x += column.width;
         }
         y += RowHeight;
@@ -252,6 +251,7 @@ private:
 
     QPdfWriter &m_writer;
     QPainter m_painter;
+    CellPainter m_cells{&m_writer};
     const ResultsSnapshot &m_results;
     const QDate m_today;
     const QLocale m_locale;
