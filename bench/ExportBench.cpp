@@ -108,7 +108,7 @@ int main(int argc, char **argv)
     return runAndReport(argc, argv,
                         {
                             {"Results exported as CSV, " + records, "ExportCsv", "", 1.0},
-                            {"Report as PDF, " + records + ", " + questions, "Report", "", 3.0},
+                            {"Report as PDF, " + records + ", " + questions, "Report", "", 1.0},
                             {"Questions exported as text, " + questions, "ExportText", "", 1.0},
                             {"Questions exported as GIFT, " + questions, "ExportGift", "", 1.0},
                             {"Questions imported from text and saved, " + questions, "ImportText", "", 1.0},

@@ -36,8 +36,6 @@ using namespace Bench;
 namespace QuestionBankFile = ExamData::QuestionBankFile;
 namespace ResultsFile = ExamData::ResultsFile;
 
-constexpr double TargetRatio = 1.5;
-
 // The programs' windows, driven as a user would: Resultor shown; Quizsmith shown and closed,
 // which saves the bank; Questionnaire signed in and taken to the summary, which records the
 // result (each question answered with the preselected first answer, and continued after a
@@ -139,6 +137,7 @@ struct Case {
     bool shortResults; // one record short of full, so that the exam's result fits
     bool readsResults; // the program reads teststaken.dat whole
     bool readsBank;    // the program reads questions.dat whole
+    double target;     // the most its memory may be, as a multiple of the files it reads whole
 };
 
 // The data folder of one run, written anew for each run (an exam run adds its result).
@@ -208,7 +207,7 @@ Row measure(const char *self, const Case &measured)
     const double withNone = smallestPeak(self, none);
     const double withFull = smallestPeak(self, full);
     return ratioRow("peak memory " + measured.program + ", full files - none / files read",
-                    withFull - withNone, full.prepare(), TargetRatio, Unit::Bytes);
+                    withFull - withNone, full.prepare(), measured.target, Unit::Bytes);
 }
 
 } // namespace
@@ -220,9 +219,10 @@ int main(int argc, char **argv)
     chooseScale(argc, argv);
 
     const std::vector<Case> cases = {
-        {"Resultor", true, true, false, true, false},
-        {"Quizsmith", true, false, false, false, true},
-        {"Questionnaire", true, true, true, true, true},
+        // Resultor keeps the records as the file holds them, with little beside them.
+        {"Resultor", true, true, false, true, false, 1.15},
+        {"Quizsmith", true, false, false, false, true, 1.5},
+        {"Questionnaire", true, true, true, true, true, 1.5},
     };
     std::vector<Row> rows;
     for (const Case &measured : cases) {
