@@ -15,7 +15,8 @@
 // Questions are separated by blank lines; lines starting with "//" are comments, "$CATEGORY:"
 // lines are skipped, a title is optional and not kept, "[plain]" and "[moodle]" before the text
 // are dropped. "\~ \= \# \{ \} \: \\" stand for the character after the backslash, "\n" for a
-// line break; texts lose the blanks around them.
+// line break and "\r" for a carriage return; texts lose the blanks around them, but a blank after
+// a backslash stays, as do "/ $ [ % >" after one.
 namespace Gift {
 
 // The questions that the bank can hold, in order. Every other question (true-false, short
@@ -26,7 +27,8 @@ namespace Gift {
 BankText::ReadResult parseGift(std::string_view text);
 
 // The bank as GIFT, one question after the other with a blank line between them, the answers in
-// bank order with "=" before the right one.
+// bank order with "=" before the right one. parseGift reads it back as the same bank, every
+// character of every text kept.
 std::string writeGift(const std::vector<ExamData::QuestionRecord> &bank);
 
 } // namespace Gift

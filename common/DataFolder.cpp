@@ -138,6 +138,61 @@ std::string entriesReason(const std::string &folder)
     return {};
 }
 
+// Why a folder on the way to the data folder could be changed by somebody the setting does not
+// trust; empty when it cannot. The data folder's group shares it and may write; a folder above
+// may be open to all when root owns it and its sticky bit keeps others from renaming entries
+// not theirs, as /tmp: every entry below it on the way is checked for its owner in turn.
+std::string untrustedReason(const std::string &path, const struct stat &status, uid_t owner, bool above)
+{
+    if (!trustedOwner(status.st_uid, owner))
+        return path + " belongs to another user";
+    const bool stickyOfRoot = above && status.st_uid == 0 && (status.st_mode & S_ISVTX) != 0;
+    if ((status.st_mode & S_IWOTH) != 0 && !stickyOfRoot)
+        return path + " can be changed by every user";
+    return {};
+}
+
+// Checks `folder` and every folder above it, as their entries are (links are not followed).
+// `above` when `folder` itself is above the data folder.
+std::string untrustedChainReason(const std::filesystem::path &folder, uid_t owner, bool above)
+{
+    for (std::filesystem::path at = folder;; at = at.parent_path(), above = true) {
+        struct stat status {};
+        if (::lstat(at.c_str(), &status) != 0)
+            return at.string() + ": " + std::strerror(errno);
+        if (!S_ISLNK(status.st_mode)) {
+            if (std::string reason = untrustedReason(at.string(), status, owner, above); !reason.empty())
+                return reason;
+        }
+        if (at == at.parent_path())
+            return {};
+    }
+}
+
+// Why the folder that the setting names cannot be trusted with everybody's results. Both the
+// way to it as named (whose folders hold any link on it) and the folder it leads to are checked.
+QString untrustedDataFolderProblem(const QString &named, uid_t owner)
+{
+    const std::filesystem::path path =
+        std::filesystem::path(QFile::encodeName(named).toStdString()).lexically_normal();
+    std::error_code error;
+    const std::filesystem::path real = std::filesystem::canonical(path, error);
+    if (error)
+        return QStringLiteral("the folder it names, %1, cannot be used: %2")
+            .arg(named, QString::fromLocal8Bit(error.message().c_str()));
+    if (!std::filesystem::is_directory(real, error))
+        return QStringLiteral("%1, which it names, is not a folder").arg(named);
+    std::string reason = untrustedChainReason(path.parent_path(), owner, true);
+    if (reason.empty())
+        reason = untrustedChainReason(real, owner, false);
+    if (reason.empty())
+        return {};
+    return QStringLiteral("the folder it names cannot be trusted with the results: %1 (the data folder and "
+                          "every folder above it must belong to root or to the owner of the programs, "
+                          "and nobody outside its owner and group may change it)")
+        .arg(native(reason));
+}
+
 } // namespace
 
 Choice resolve(const QString &programFolder)
@@ -157,6 +212,8 @@ Choice resolve(const QString &programFolder)
         problem = systemReason(errno);
     else
         named = readSetting(setting.value, folderStatus.st_uid, problem);
+    if (problem.isEmpty())
+        problem = untrustedDataFolderProblem(named, folderStatus.st_uid);
     if (!problem.isEmpty())
         return {programFolder, problem};
     return {named, {}};

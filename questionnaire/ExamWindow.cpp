@@ -380,6 +380,7 @@ void ExamWindow::refuse(const QString &message, QLineEdit *box)
 bool ExamWindow::loadQuestions()
 {
     ExamData::QuestionBank bank;
+    const std::optional<ExamData::FolderIdentity> bankFolder = ExamData::identityOfFolder(m_dataFolder);
     try {
         bank = ExamData::QuestionBankFile::loadQuestionBank(m_dataFolder);
     } catch (const ExamData::DataFileError &error) {
@@ -403,6 +404,7 @@ bool ExamWindow::loadQuestions()
         }
     }
     m_questions = std::move(bank);
+    m_bankFolder = bankFolder.value_or(ExamData::FolderIdentity{});
     return true;
 }
 
@@ -495,7 +497,7 @@ void ExamWindow::recordResult()
     const ExamData::TestRecord record = result();
     for (;;) {
         try {
-            ExamData::ResultsFile::appendTestRecord(m_dataFolder, record);
+            ExamData::ResultsFile::appendTestRecord(m_dataFolder, record, m_bankFolder);
             return;
         } catch (const ExamData::DataFileError &error) {
             if (!offerAnotherTry(error))

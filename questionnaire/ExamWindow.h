@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FileStamp.h"
 #include "QuestionBank.h"
 
 #include <QString>
@@ -105,6 +106,8 @@ private:
 
     Screen m_shown = Screen::SignIn;
     ExamData::QuestionBank m_questions;
+    // The folder the bank was read from: the only one where the result may start a results file.
+    ExamData::FolderIdentity m_bankFolder;
     std::int16_t m_currentQuestion = 0;
     std::vector<std::int16_t> m_wrongPositions;
     // While the clock runs, the tick count at which the exam would have started had it never

@@ -193,6 +193,10 @@ def main():
     if len(sys.argv) != 4 or sys.argv[3] not in ('shipped', 'off'):
         print(__doc__, file=sys.stderr)
         return 2
+    # Where the volume cannot run, the window driver is not even imported.
+    reason = glustervolume.skip_reason()
+    if reason:
+        return glustervolume.skip(reason)
 
     def body():
         with glustervolume.GlusterVolume(caches=sys.argv[3] == 'shipped') as volume:

@@ -798,6 +798,7 @@ void ExamWindowTest::resultNotSaved()
     Exam exam;
     exam.messages.answers = answers;
     auto remaining = std::make_shared<int>(failures);
+    exam.signIn();
     ExamData::FileSteps::setHook([remaining](ExamData::FileSteps::Step step, const std::string &path) {
         const bool resultsFile = QString::fromStdString(path).endsWith(ExamData::ResultsFile::FileName);
         if (step != ExamData::FileSteps::Step::Open || !resultsFile || *remaining == 0)
@@ -805,7 +806,6 @@ void ExamWindowTest::resultNotSaved()
         --*remaining;
         return ENOSPC;
     });
-    exam.signIn();
     exam.answerAll(3, {1});
     ExamData::FileSteps::setHook({});
 
