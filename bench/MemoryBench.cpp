@@ -12,9 +12,11 @@
 #include "EditorWindow.h"
 #include "ExamWindow.h"
 #include "QuestionBankFile.h"
+#include "QuestionBankFormat.h"
 #include "ResultsFile.h"
 #include "ResultsWindow.h"
 #include "SystemClock.h"
+#include "WindowDrivers.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -23,6 +25,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <spawn.h>
 #include <stdexcept>
@@ -58,17 +61,14 @@ void runQuestionnaire(const QString &folder, Messages &messages)
     const SystemClock clock;
     ExamWindow window(folder, clock, messages);
     showUntilPainted(window);
-    window.findChild<QLineEdit *>(QStringLiteral("EmployeeNum"))->setText(QStringLiteral("123456"));
-    window.findChild<QLineEdit *>(QStringLiteral("First"))->setText(QStringLiteral("Ann"));
-    window.findChild<QLineEdit *>(QStringLiteral("Last"))->setText(QStringLiteral("Lee"));
-    QPushButton &go = *window.findChild<QPushButton *>(QStringLiteral("Go"));
-    go.click();
+    const ExamDriver exam(window);
+    exam.signIn();
     const auto examRuns = [&window] {
         return window.currentScreen() == ExamWindow::Screen::Question
                || window.currentScreen() == ExamWindow::Screen::CorrectAnswerShown;
     };
     while (examRuns())
-        go.click();
+        exam.go()->click();
     waitUntilPainted(window);
 }
 
@@ -138,6 +138,9 @@ struct Case {
     bool readsResults; // the program reads teststaken.dat whole
     bool readsBank;    // the program reads questions.dat whole
     double target;     // the most its memory may be, as a multiple of the files it reads whole
+    // questions.dat grown by a hole to the largest size the format allows: the bytes after the
+    // last question must cost nothing, so the records alone count as read.
+    bool sparseBank = false;
 };
 
 // The data folder of one run, written anew for each run (an exam run adds its result).
@@ -154,6 +157,9 @@ struct Folder {
         double filesRead = 0;
         if (full && measured.bank) {
             overwriteFile(data.file(QuestionBankFile::FileName), files().bankBytes);
+            if (measured.sparseBank)
+                std::filesystem::resize_file(data.file(QuestionBankFile::FileName),
+                                             ExamData::Detail::MaxQuestionBankFileSize);
             if (measured.readsBank)
                 filesRead += static_cast<double>(files().bankBytes.size());
         }
@@ -206,8 +212,9 @@ Row measure(const char *self, const Case &measured)
     const Folder full(measured, true);
     const double withNone = smallestPeak(self, none);
     const double withFull = smallestPeak(self, full);
-    return ratioRow("peak memory " + measured.program + ", full files - none / files read",
-                    withFull - withNone, full.prepare(), measured.target, Unit::Bytes);
+    const std::string files = measured.sparseBank ? ", full files with a 5 GB bank" : ", full files";
+    return ratioRow("peak memory " + measured.program + files + " - none / files read", withFull - withNone,
+                    full.prepare(), measured.target, Unit::Bytes);
 }
 
 } // namespace
@@ -223,6 +230,8 @@ int main(int argc, char **argv)
         {"Resultor", true, true, false, true, false, 1.15},
         {"Quizsmith", true, false, false, false, true, 1.5},
         {"Questionnaire", true, true, true, true, true, 1.5},
+        {"Quizsmith", true, false, false, false, true, 1.5, true},
+        {"Questionnaire", true, true, true, true, true, 1.5, true},
     };
     std::vector<Row> rows;
     for (const Case &measured : cases) {

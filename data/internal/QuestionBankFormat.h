@@ -25,7 +25,7 @@ using BytesUpTo = std::function<std::string_view(std::uint64_t end)>;
 std::vector<std::uint64_t> indexQuestionBank(const BytesUpTo &bytesUpTo, const std::string &path);
 std::vector<std::uint64_t> indexQuestionBank(std::string_view bytes, const std::string &path);
 
-// The question whose bytes (from its first length to its CorrectAnswer byte) indexQuestionBank
+// The question whose bytes (from its first length to its correctAnswer byte) indexQuestionBank
 // found; `index` is its position.
 QuestionRecord decodeQuestion(std::string_view record, std::size_t index, const std::string &path);
 
