@@ -8,6 +8,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <optional>
 
 namespace ExamData::Detail {
 
@@ -41,6 +42,39 @@ std::uint64_t parseRecord(ByteReader &reader)
         reader.failShort(at, "the wrong answers of " + reader.item() + " run past the end of the file");
     reader.take(static_cast<std::size_t>(wrongCount) * 2);
     return numbers;
+}
+
+// Where a record lies that sits whole and well formed in the bytes in hand.
+struct WholeRecord {
+    std::size_t numbers = 0; // its fields behind the texts
+    std::size_t end = 0;
+};
+
+// The record at `at`, found as the format says, when it is whole and well formed: nearly every
+// record is, and parseRecord's checks, which name the field that does not fit, cost a fifth of a
+// load. Anything else (a record running past the bytes in hand, damage) is left to parseRecord,
+// which accepts exactly what this accepts.
+std::optional<WholeRecord> wholeRecordAt(std::string_view bytes, std::size_t at)
+{
+    const char *const end = bytes.data() + bytes.size();
+    const char *next = bytes.data() + at;
+    if (end - next < 4)
+        return std::nullopt;
+    next += 4;
+    for (int text = 0; text < 3; ++text) {
+        const void *const zero = std::memchr(next, 0, static_cast<std::size_t>(end - next));
+        if (zero == nullptr)
+            return std::nullopt;
+        next = static_cast<const char *>(zero) + 1;
+    }
+    if (end - next < 6)
+        return std::nullopt;
+    const std::int16_t wrongCount = loadInt16(next + 4);
+    const auto wrongBytes = 2 * static_cast<std::size_t>(wrongCount);
+    if (wrongCount < 0 || static_cast<std::size_t>(end - next) - 6 < wrongBytes)
+        return std::nullopt;
+    const auto numbers = static_cast<std::size_t>(next - bytes.data());
+    return WholeRecord{numbers, numbers + 6 + wrongBytes};
 }
 
 // What the blocks keep of the bytes read.
@@ -153,8 +187,14 @@ ResultsLayout parseResults(Blocks &blocks, const std::string &path, Begin begin,
     begin(count);
     std::uint64_t offset = CountSize;
     for (std::int16_t index = 0; index < count;) {
-        ByteReader reader(blocks.bytes(), static_cast<std::size_t>(offset - blocks.start()), path, "record",
-                          blocks.start());
+        const auto at = static_cast<std::size_t>(offset - blocks.start());
+        if (const std::optional<WholeRecord> record = wholeRecordAt(blocks.bytes(), at)) {
+            visit(blocks.start() + record->numbers);
+            offset = blocks.start() + record->end;
+            ++index;
+            continue;
+        }
+        ByteReader reader(blocks.bytes(), at, path, "record", blocks.start());
         reader.setItem(static_cast<std::size_t>(index));
         std::uint64_t numbers = 0;
         try {
