@@ -22,10 +22,8 @@ constexpr std::size_t CountSize = 2;
 
 // The bank over the file mapped: only the pages that hold its questions are ever read, and
 // those pages are the page cache's, not a copy. The mapping stays with the bank. A bank is
-// replaced only by a rename, which leaves the mapped file as it was; a program that shortened
-// the file in place while it is mapped would end the program that reads behind the new end, a
-// risk that isOnNetworkFileSystem keeps to the local disk, where only the data folder's owner
-// and group may write.
+// replaced only by a rename, which leaves the mapped file as it was; a file that others could
+// shorten in place is not mapped (File::mapStart) but read.
 QuestionBank mappedBank(Detail::Mapping mapping, const std::string &path)
 {
     const std::string_view bytes = mapping.bytes();

@@ -35,6 +35,12 @@ check_layout() {
         local icon=$root/share/icons/hicolor/scalable/apps/exam-suite-$launcher.svg
         [ -s "$icon" ] && grep -q '<svg' "$icon" || fail "$icon is missing or no SVG"
     done
+    [ -f "$root/lib/exam-suite/exam-recorder" ] && [ -x "$root/lib/exam-suite/exam-recorder" ] \
+        || fail "$root/lib/exam-suite/exam-recorder is not an executable file"
+    # The recorder runs with the group's rights: nothing but the C and C++ runtime may come with it.
+    if ldd "$root/lib/exam-suite/exam-recorder" | grep -i 'qt'; then
+        fail "the exam recorder loads Qt"
+    fi
     [ -s "$root/share/exam-suite/questions.dat" ] || fail "the sample bank is missing in $root/share/exam-suite"
     [ -s "$root/share/doc/exam-suite/copyright" ] || fail "the copyright is missing in $root/share/doc/exam-suite"
     gzip -t "$root/share/doc/exam-suite/changelog.Debian.gz" || fail "the changelog is missing or no gzip file"
@@ -92,7 +98,7 @@ echo "package: $(basename "$package")"
 
 depends=$(dpkg-deb -f "$package" Depends)
 echo "Depends: $depends"
-for needed in libqt6widgets6 libqt6gui6 libqt6core6 qt6-qpa-plugins libqt6svg6 fonts-liberation2 libc6; do
+for needed in libqt6widgets6 libqt6gui6 libqt6core6 qt6-qpa-plugins libqt6svg6 fonts-liberation2 libxlsxwriter4 libc6; do
     grep -Eq "(^|, )$needed( |,|$)" <<<"$depends" || fail "the package does not depend on $needed"
 done
 

@@ -9,6 +9,8 @@
 #include "Messages.h"
 #include "QuestionBankFile.h"
 #include "QuestionTransfer.h"
+#include "UserFile.h"
+#include "WindowMenus.h"
 
 #include <QAction>
 #include <QDir>
@@ -42,12 +44,16 @@ QuestionsMenu::QuestionsMenu(EditorWindow &window, const QString &dataFolder, Me
     , m_files(files)
 {
     window.setContextMenuPolicy(Qt::ActionsContextMenu);
-    connect(newAction(window, QStringLiteral("ImportQuestions"), QStringLiteral("Import questions\u2026"),
-                      QKeySequence(Qt::CTRL | Qt::Key_I)),
-            &QAction::triggered, this, &QuestionsMenu::importQuestions);
-    connect(newAction(window, QStringLiteral("ExportQuestions"), QStringLiteral("Export questions\u2026"),
-                      QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E)),
-            &QAction::triggered, this, &QuestionsMenu::exportQuestions);
+    QAction *const import =
+        newAction(window, QStringLiteral("ImportQuestions"), QStringLiteral("Import questions\u2026"),
+                  QKeySequence(Qt::CTRL | Qt::Key_I));
+    QAction *const exportAction =
+        newAction(window, QStringLiteral("ExportQuestions"), QStringLiteral("Export questions\u2026"),
+                  QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E));
+    connect(import, &QAction::triggered, this, &QuestionsMenu::importQuestions);
+    connect(exportAction, &QAction::triggered, this, &QuestionsMenu::exportQuestions);
+    fillMenuBar(*window.menuBar(), window, {import, exportAction}, messages);
+    openContextMenuFromKeyboard(window);
 }
 
 void QuestionsMenu::importQuestions()
@@ -99,6 +105,9 @@ void QuestionsMenu::exportQuestions()
     if (const std::optional<QString> failure =
             failureText(DataFolder::nativePath(m_dataFolder), ExamData::QuestionBankFile::FileName, [&] {
                 ::exportQuestions(m_window.bank().questions(), path, formOfFilter(filter), m_dataFolder);
-            }))
+            })) {
         m_messages.inform(*failure);
+        return;
+    }
+    m_messages.inform(writtenText(path));
 }

@@ -8,11 +8,13 @@
 #include "TimeText.h"
 #include "Twips.h"
 #include "UniformListView.h"
+#include "WindowMenus.h"
 #include "WrongTally.h"
 #include "WrongTallyModel.h"
 
 #include <QComboBox>
 #include <QLabel>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QSignalBlocker>
 
@@ -52,15 +54,18 @@ ResultsWindow::ResultsWindow(const QString &dataFolder, Messages &messages, QWid
     : QWidget(parent)
     , m_messages(messages)
     , m_book(DataFolder::nativePath(dataFolder))
-    , m_deleteRecord(
-          newControl<QPushButton>(this, QStringLiteral("DeleteRecord"), QStringLiteral("Delete Record")))
-    , m_wrongList(newControl<UniformListView>(this, QStringLiteral("WrongList")))
-    , m_employeeBox(newControl<QComboBox>(this, QStringLiteral("EmployeeBox")))
+    , m_menuBar(newControl<QMenuBar>(this, QStringLiteral("MenuBar")))
+    , m_clientArea(newClientArea(*this, *m_menuBar, Twips::size(5655, 2865), WindowBorder::Sizable))
+    , m_deleteRecord(newControl<QPushButton>(m_clientArea, QStringLiteral("DeleteRecord"),
+                                             QStringLiteral("Delete Record")))
+    , m_wrongList(newControl<UniformListView>(m_clientArea, QStringLiteral("WrongList")))
+    , m_employeeBox(newControl<QComboBox>(m_clientArea, QStringLiteral("EmployeeBox")))
     , m_employeeEntries(
           new ComputedListModel([this](int row) { return employeeEntryText(row); }, m_employeeBox))
     , m_wrongLines(new WrongTallyModel(m_wrongList))
-    , m_wrongListCaption(newControl<QLabel>(this, QStringLiteral("Label"), QStringLiteral("Questions Wrong")))
-    , m_detailLines(newControls<QLabel, 6>(this, QStringLiteral("EmployeeStatsLabel")))
+    , m_wrongListCaption(
+          newControl<QLabel>(m_clientArea, QStringLiteral("Label"), QStringLiteral("Questions Wrong")))
+    , m_detailLines(newControls<QLabel, 6>(m_clientArea, QStringLiteral("EmployeeStatsLabel")))
 {
     setupControls();
     connect(m_employeeBox, &QComboBox::currentIndexChanged, this, &ResultsWindow::showSelectedRecord);
@@ -72,7 +77,6 @@ void ResultsWindow::setupControls()
 {
     setWindowTitle(QStringLiteral("Resultor"));
     setFont(classicFont());
-    resize(Twips::size(5655, 2865));
 
     // Enter on the button presses it, as Space does.
     m_deleteRecord->setAutoDefault(true);

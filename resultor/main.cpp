@@ -25,7 +25,7 @@ int main(int argc, char *argv[])
     ResultsWindow window(dataFolder, messages);
     messages.belongTo(window);
     FileDialogs files(&window);
-    ResultsMenu menu(window, dataFolder, messages, files);
+    ResultsMenu menu(window, *window.menuBar(), dataFolder, messages, files);
     window.show();
     return application->exec();
 }

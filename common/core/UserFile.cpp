@@ -220,3 +220,8 @@ QByteArray readInputFile(const QString &path)
         throw fail(reader.errorString());
     return bytes;
 }
+
+QString writtenText(const QString &path)
+{
+    return QStringLiteral("Written to %1.").arg(shownPath(QFileInfo(path).absoluteFilePath()));
+}

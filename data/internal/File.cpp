@@ -193,6 +193,20 @@ bool isOnNetworkFileSystem(int descriptor)
     }
 }
 
+// A file shortened in place while it is mapped ends the program that reads behind its new end
+// (SIGBUS), and a damaged file must never do that. The suite itself only ever replaces a data
+// file by a rename, which leaves a mapped file as it was; so a file is mapped only where nobody
+// but this process's user and root can write to it in place, and never on a network file system.
+bool mayChangeUnderMapping(int descriptor)
+{
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0 || isOnNetworkFileSystem(descriptor))
+        return true;
+    const bool othersMayWrite = (status.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+    const bool trustedOwner = status.st_uid == ::geteuid() || status.st_uid == 0;
+    return othersMayWrite || !trustedOwner;
+}
+
 std::size_t pageSize()
 {
     static const auto size = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
@@ -315,7 +329,7 @@ std::uint64_t File::size() const
 
 std::optional<Mapping> File::mapStart(std::size_t size) const
 {
-    if (size == 0 || isOnNetworkFileSystem(m_descriptor) || FileSteps::ask(Step::Map, m_path) != 0)
+    if (size == 0 || mayChangeUnderMapping(m_descriptor) || FileSteps::ask(Step::Map, m_path) != 0)
         return std::nullopt;
     void *const start = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, m_descriptor, 0);
     if (start == MAP_FAILED)

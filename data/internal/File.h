@@ -54,9 +54,10 @@ public:
     std::uint64_t size() const;
     // The device that holds the file.
     std::uint64_t device() const;
-    // The first `size` bytes mapped read-only, where that is safe: not on a file system that
-    // another machine can change under the mapping (see isOnNetworkFileSystem), and only where
-    // the system maps the file. std::nullopt otherwise: then the file is to be read.
+    // The first `size` bytes mapped read-only, where that is safe: only a file that nobody but
+    // this user and root may write to, not on a file system that another machine can change
+    // under the mapping, and only where the system maps the file. std::nullopt otherwise: then
+    // the file is to be read.
     std::optional<Mapping> mapStart(std::size_t size) const;
     // Drops the pages of the file that this machine keeps: on a shared folder they may hold what
     // the file was before another machine wrote it.

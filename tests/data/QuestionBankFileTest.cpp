@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace ExamData;
@@ -99,6 +100,8 @@ private slots:
     void fileLargerThanAnyBankIsDamaged();
     void sparseTailCostsNothing_data();
     void sparseTailCostsNothing();
+    void mappedOnlyWhereNobodyElseMayWrite_data();
+    void mappedOnlyWhereNobodyElseMayWrite();
     void savingKeepsUntouchedQuestionsByteForByte();
     void removingEditedQuestionsOfTheFile();
 
@@ -399,6 +402,7 @@ void QuestionBankFileTest::sparseTailCostsNothing()
     saveQuestionBank(m_folder->nativePath(), bank);
     const QByteArray records = m_folder->read(FileName);
     QVERIFY(QFile::resize(m_folder->filePath(FileName), qint64(Detail::MaxQuestionBankFileSize)));
+    QVERIFY(::chmod(m_folder->nativeFilePath(FileName).c_str(), 0644) == 0);
     if (!resetPeakResidentSize() || peakResidentSize() < 0)
         QSKIP("this system does not show a process's peak resident size");
 
@@ -412,6 +416,34 @@ void QuestionBankFileTest::sparseTailCostsNothing()
     QVERIFY2(peakResidentSize() < limit, qPrintable(QString::number(peakResidentSize())));
     saveQuestionBank(m_folder->nativePath(), loaded);
     QCOMPARE(m_folder->read(FileName), records);
+}
+
+void QuestionBankFileTest::mappedOnlyWhereNobodyElseMayWrite_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("mapped");
+    QTest::newRow("the owner's alone") << 0644 << true;
+    QTest::newRow("writable by the group") << 0664 << false;
+    QTest::newRow("writable by all") << 0606 << false;
+}
+
+// Someone who may write the bank could shorten it in place under a mapping, which would end the
+// program reading it; such a bank is read instead.
+void QuestionBankFileTest::mappedOnlyWhereNobodyElseMayWrite()
+{
+    QFETCH(int, mode);
+    QFETCH(bool, mapped);
+    QVERIFY(m_folder->write(FileName, OneQuestionBank));
+    QVERIFY(::chmod(m_folder->nativeFilePath(FileName).c_str(), mode_t(mode)) == 0);
+    bool mapAsked = false;
+    FileSteps::setHook([&mapAsked](FileSteps::Step step, const std::string &) {
+        mapAsked = mapAsked || step == FileSteps::Step::Map;
+        return 0;
+    });
+    const std::vector<QuestionRecord> loaded = loadQuestionBank(m_folder->nativePath()).questions();
+    FileSteps::setHook({});
+    QCOMPARE(loaded, std::vector<QuestionRecord>{abcQuestion()});
+    QCOMPARE(mapAsked, mapped);
 }
 
 // A question that was only loaded is written back as the bytes it was read from, whatever an

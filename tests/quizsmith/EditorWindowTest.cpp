@@ -1,6 +1,7 @@
 #include "EditorWindow.h"
 #include "FakeMessages.h"
 #include "FileSteps.h"
+#include "NamedAction.h"
 #include "QuestionRecord.h"
 #include "TestFolder.h"
 #include "Twips.h"
@@ -310,7 +311,7 @@ void EditorWindowTest::windowAtStart()
 {
     Editor editor(*m_folder, m_messenger);
     QCOMPARE(editor.window.windowTitle(), QStringLiteral("Quizsmith"));
-    QCOMPARE(editor.window.size(), Twips::size(4305, 2850));
+    verifyClientArea(editor.window, Twips::size(4305, 2850));
     QCOMPARE(editor.window.focusWidget(), editor.button("AddQuestion"));
     QVERIFY(!editor.questionList()->isEditable());
 

@@ -60,6 +60,8 @@ class QuestionsMenuTest : public QObject {
 private slots:
     void contextMenu_data();
     void contextMenu();
+    void menuBar();
+    void keyboardContextMenu();
     void importFromTheTextBox();
     void importRefused();
     void unsupportedAsked_data();
@@ -87,6 +89,22 @@ void QuestionsMenuTest::contextMenu()
     QFETCH(QKeySequence, shortcut);
 
     verifyContextAction(quizsmith.window, name, text, shortcut);
+}
+
+void QuestionsMenuTest::menuBar()
+{
+    QuizsmithMenu quizsmith;
+    verifyMenuBar(quizsmith.window, {"ImportQuestions", "ExportQuestions"}, quizsmith.messages.informed);
+    verifyClientArea(quizsmith.window, QSize(4305 / 15, 2850 / 15));
+    verifyQuitKey(quizsmith.window);
+}
+
+// From a button; a text box opens its own menu of editing commands.
+void QuestionsMenuTest::keyboardContextMenu()
+{
+    QuizsmithMenu quizsmith;
+    auto *const add = quizsmith.window.findChild<QWidget *>(QStringLiteral("AddQuestion"));
+    verifyKeyboardContextMenu(quizsmith.window, *add, QStringLiteral("ImportQuestions"));
 }
 
 // The shortcut works while a text box has the focus; the imported questions follow the bank's
@@ -162,7 +180,8 @@ void QuestionsMenuTest::exportBank()
     quizsmith.action(QStringLiteral("ExportQuestions"))->trigger();
     QCOMPARE(quizsmith.folder.read(QStringLiteral("bank.gift")),
              QByteArray("First? {\n~edited\n=b\n~c\n~d\n}\n"));
-    QVERIFY(quizsmith.messages.informed.isEmpty());
+    QCOMPARE(quizsmith.messages.informed,
+             QStringList{QStringLiteral("Written to %1.").arg(quizsmith.files.chosen)});
 }
 
 QTEST_MAIN(QuestionsMenuTest)

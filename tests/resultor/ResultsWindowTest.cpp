@@ -1,6 +1,7 @@
 #include "ResultsWindow.h"
 #include "FakeMessages.h"
 #include "FileSteps.h"
+#include "NamedAction.h"
 #include "ResultsFile.h"
 #include "TestFolder.h"
 #include "TestRecord.h"
@@ -240,7 +241,7 @@ void ResultsWindowTest::layout()
     const View &view = resultor.open();
 
     QCOMPARE(resultor.window().windowTitle(), QStringLiteral("Resultor"));
-    QCOMPARE(resultor.window().size(), QSize(5655 / 15, 2865 / 15));
+    verifyClientArea(resultor.window(), QSize(5655 / 15, 2865 / 15));
     QVERIFY(!view.box->isEditable());
     QCOMPARE(view.box->accessibleName(), QStringLiteral("Employee Number"));
     QCOMPARE(view.list->accessibleName(), QStringLiteral("Questions Wrong"));
