@@ -58,9 +58,9 @@ std::optional<CellPainter::Glyph> CellPainter::glyphOf(FontGlyphs &font, QChar c
 std::optional<CellPainter::Line> CellPainter::lineOf(FontGlyphs &font, const QString &text, qreal width)
 {
     Line line;
-    line.indexes.reserve(static_cast<std::size_t>(text.size()));
-    line.positions.reserve(static_cast<std::size_t>(text.size()));
-    std::size_t fitting = 0; // glyphs that leave room for the ellipsis
+    line.indexes.reserve(text.size() + 1);
+    line.positions.reserve(text.size() + 1);
+    qsizetype fitting = 0; // glyphs that leave room for the ellipsis
     qreal fittingWidth = 0;
     qreal ellipsisWidth = 0;
     for (const Glyph &stop : font.ellipsis)
@@ -84,7 +84,7 @@ std::optional<CellPainter::Line> CellPainter::lineOf(FontGlyphs &font, const QSt
     line.indexes.resize(fitting);
     line.positions.resize(fitting);
     line.width = fittingWidth;
-    line.shownCharacters = static_cast<qsizetype>(fitting);
+    line.shownCharacters = fitting;
     // Not even the ellipsis fits: nothing is shown.
     if (fittingWidth + ellipsisWidth > width)
         return line;
@@ -116,8 +116,8 @@ void CellPainter::draw(QPainter &painter, const QRectF &cell, Qt::Alignment alig
 
     QGlyphRun run;
     run.setRawFont(font.raw);
-    run.setGlyphIndexes(QList<quint32>(line->indexes.begin(), line->indexes.end()));
-    run.setPositions(QList<QPointF>(line->positions.begin(), line->positions.end()));
+    run.setGlyphIndexes(line->indexes);
+    run.setPositions(line->positions);
     painter.drawGlyphRun(QPointF(x, baseline), run);
 }
 

@@ -2,6 +2,8 @@
 
 #include <QFont>
 #include <QHash>
+#include <QList>
+#include <QPointF>
 #include <QRawFont>
 #include <QString>
 
@@ -44,8 +46,8 @@ private:
 
     // The glyphs of the line and where each goes, from the start of its baseline.
     struct Line {
-        std::vector<quint32> indexes;
-        std::vector<QPointF> positions;
+        QList<quint32> indexes;
+        QList<QPointF> positions;
         qreal width = 0;
         qsizetype shownCharacters = 0; // of the text, before the ellipsis
         bool elided = false;
