@@ -32,6 +32,7 @@ check_layout() {
         grep -qx "Exec=$launcher" "$entry" || fail "$entry does not start $launcher"
         grep -qx "Icon=exam-suite-$launcher" "$entry" || fail "$entry names another icon"
         grep -qx "Name=$program" "$entry" || fail "$entry is not named $program"
+        grep -Eqx "Keywords=([^;]+;)+" "$entry" || fail "$entry has no Keywords to be found by"
         local icon=$root/share/icons/hicolor/scalable/apps/exam-suite-$launcher.svg
         [ -s "$icon" ] && grep -q '<svg' "$icon" || fail "$icon is missing or no SVG"
     done
@@ -43,7 +44,11 @@ check_layout() {
     fi
     [ -s "$root/share/exam-suite/questions.dat" ] || fail "the sample bank is missing in $root/share/exam-suite"
     [ -s "$root/share/doc/exam-suite/copyright" ] || fail "the copyright is missing in $root/share/doc/exam-suite"
-    gzip -t "$root/share/doc/exam-suite/changelog.Debian.gz" || fail "the changelog is missing or no gzip file"
+    gzip -t "$root/share/doc/exam-suite/changelog.gz" || fail "the changelog is missing or no gzip file"
+    for launcher in questionnaire resultor quizsmith; do
+        zcat "$root/share/man/man1/$launcher.1.gz" 2>/dev/null | grep -q "^\.TH ${launcher^^} 1 " \
+            || fail "the manual page $launcher(1) is missing or no gzipped page"
+    done
 }
 
 # The programs find their libraries only where the system's loader looks: no $ORIGIN and no empty

@@ -10,6 +10,7 @@
 #include "Messages.h"
 #include "Twips.h"
 
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFont>
@@ -122,6 +123,26 @@ bool isPress(const QEvent &event)
     }
 }
 
+// After a wrong answer the correct one stands out by more than its colour: it is bold, and a
+// screen reader is told what it is. Its caption stays the answer's text.
+void markCorrectAnswer(QRadioButton *button, bool marked)
+{
+    setBackground(button, marked ? CorrectGreen : LightBlue);
+    QFont font = button->font();
+    font.setBold(marked);
+    button->setFont(font);
+    button->setAccessibleDescription(marked ? QStringLiteral("The correct answer") : QString());
+}
+
+// The exam is a window of its own to a screen reader, named by its title, as a dialog or a main
+// window is; a plain widget would pass for a part of one.
+QAccessibleInterface *accessibleExamWindow(const QString &className, QObject *object)
+{
+    if (className != QLatin1String("ExamWindow") || !object->isWidgetType())
+        return nullptr;
+    return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
+}
+
 QString goCaption(ExamWindow::Screen screen)
 {
     switch (screen) {
@@ -167,6 +188,8 @@ ExamWindow::ExamWindow(std::unique_ptr<ExamFlow> exam, const ExamClock &clock, M
     , m_answerButtons(newAnswerButtons(this))
     , m_progressTimer(newControl<QTimer>(this, QStringLiteral("DisplayTime")))
 {
+    static const bool accessibleAsAWindow = (QAccessible::installFactory(accessibleExamWindow), true);
+    Q_UNUSED(accessibleAsAWindow);
     setWindowTitle(QStringLiteral("Test"));
     setFont(classicFont());
     setBackground(this, LightBlue);
@@ -349,7 +372,7 @@ void ExamWindow::accept()
         showQuestionOrSummary();
         return;
     }
-    setBackground(m_answerButtons[m_session->correctAnswer()], CorrectGreen);
+    markCorrectAnswer(m_answerButtons[m_session->correctAnswer()], true);
     showScreen();
     m_progressTimer->stop();
     // The progress line keeps the time at which the clock stopped.
@@ -363,7 +386,7 @@ void ExamWindow::continueExam()
     if (endIfLost())
         return;
     m_progressTimer->start();
-    setBackground(m_answerButtons[correct], LightBlue);
+    markCorrectAnswer(m_answerButtons[correct], false);
     showQuestionOrSummary();
 }
 

@@ -1,3 +1,4 @@
+#include "CommandLine.h"
 #include "DataFolder.h"
 #include "ExamSession.h"
 #include "ExamWindow.h"
@@ -7,7 +8,6 @@
 #include "RecorderSession.h"
 #include "SystemClock.h"
 
-#include <QApplication>
 #include <QFile>
 
 #include <cstdlib>
@@ -31,7 +31,12 @@ int main(int argc, char *argv[])
 {
     if (!DataFolder::programFolderIsSafe())
         return EXIT_FAILURE;
-    QApplication application(argc, argv);
+    const ProgramMode mode = modeOf(argc, argv);
+    const auto application = makeApplication(mode, argc, argv);
+    if (mode != ProgramMode::Window)
+        return runHelpAndVersionOnly(
+            QStringLiteral("Takes one exam in its window: the sign-in, every question of the bank and "
+                           "the summary, whose result it records. Started without arguments."));
     paintWhileWaitingForLocks();
     identifyProgram(QStringLiteral("Questionnaire"), QStringLiteral("exam-suite-questionnaire"));
     MessageBoxes messages(nullptr, QStringLiteral("Questionnaire"));
@@ -39,5 +44,5 @@ int main(int argc, char *argv[])
     ExamWindow window(newExam(clock, messages), clock, messages);
     messages.belongTo(window);
     window.show();
-    return application.exec();
+    return application->exec();
 }

@@ -203,12 +203,22 @@ void EditorWindow::showSelectedQuestion()
     }
     checkCorrectAnswer(question.correctAnswer);
     m_questionBox->setText(QString::fromStdString(question.questionText));
+    // A box whose text was already the question's raised no change, and its mark may belong
+    // to no question yet.
+    for (int field = 0; field < int(textBoxes().size()); ++field)
+        markText(field);
+}
+
+void EditorWindow::markText(int field)
+{
+    QLineEdit *const box = textBoxes()[field];
+    TextMarks::show(*box, TextMarks::problems(field, box->text()));
 }
 
 void EditorWindow::storeText(int field)
 {
+    markText(field);
     QLineEdit *const box = textBoxes()[field];
-    TextMarks::show(*box, TextMarks::problems(field, box->text()));
     const int position = currentQuestion();
     if (position < 0)
         return;

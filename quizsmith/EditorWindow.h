@@ -44,6 +44,7 @@ private:
     void load();
     void showSelectedQuestion();
     void storeText(int field);
+    void markText(int field);
     void storeCorrectAnswer(int index);
     void appendEmptyQuestion();
     void removeLastQuestion();

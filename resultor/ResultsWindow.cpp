@@ -48,6 +48,20 @@ QString text(const std::string &utf8)
     return QString::fromStdString(utf8);
 }
 
+// The six detail lines of a record, as the labels show them.
+QStringList detailCaptions(const TestRecord &record)
+{
+    return {
+        QStringLiteral("Employee Number : ") + QString::number(record.employeeNumber),
+        QStringLiteral("Employee Name : ") + text(record.lastName) + QStringLiteral(", ")
+            + text(record.firstName),
+        QStringLiteral("Finish Time : ") + text(record.finishDate),
+        QStringLiteral("Total Time : ") + minutesSecondsText(wholeSeconds(record.totalTime)),
+        QStringLiteral("Number Questions Wrong : ") + QString::number(record.wrongCount()),
+        QStringLiteral("Questions Wrong : ") + wrongQuestionNumbers(record.wrongQuestions),
+    };
+}
+
 } // namespace
 
 ResultsWindow::ResultsWindow(const QString &dataFolder, Messages &messages, QWidget *parent)
@@ -130,25 +144,24 @@ void ResultsWindow::showSelectedRecord()
     const int index = m_employeeBox->currentIndex();
     if (index < 0 || index >= m_book.records().count())
         return;
-    const TestRecord record = m_book.records().at(index);
-    setDetailLine(EmployeeNumberLine,
-                  QStringLiteral("Employee Number : ") + QString::number(record.employeeNumber));
-    setDetailLine(NameLine, QStringLiteral("Employee Name : ") + text(record.lastName) + QStringLiteral(", ")
-                                + text(record.firstName));
-    setDetailLine(FinishDateLine, QStringLiteral("Finish Time : ") + text(record.finishDate));
-    setDetailLine(TotalTimeLine,
-                  QStringLiteral("Total Time : ") + minutesSecondsText(wholeSeconds(record.totalTime)));
-    setDetailLine(WrongCountLine,
-                  QStringLiteral("Number Questions Wrong : ") + QString::number(record.wrongCount()));
-    setDetailLine(WrongQuestionsLine,
-                  QStringLiteral("Questions Wrong : ") + wrongQuestionNumbers(record.wrongQuestions));
+    const QStringList captions = detailCaptions(m_book.records().at(index));
+    for (int line = EmployeeNumberLine; line <= WrongQuestionsLine; ++line)
+        setDetailLine(line, captions[line]);
 }
 
 void ResultsWindow::deleteSelectedRecord()
 {
-    if (!m_messages.ask(QStringLiteral("Are you sure you want to delete this record?")))
-        return;
+    const QString question = QStringLiteral("Are you sure you want to delete this record?");
     const int position = m_employeeBox->currentIndex();
+    const bool selected = position >= 0 && position < m_book.records().count();
+    // The box names whose result goes: its number, name and date, as the details show them.
+    const bool confirmed =
+        selected ? m_messages.askAbout(question, detailCaptions(m_book.records().at(position))
+                                                     .mid(EmployeeNumberLine, FinishDateLine + 1)
+                                                     .join(QLatin1Char('\n')))
+                 : m_messages.ask(question);
+    if (!confirmed)
+        return;
     emptyLists();
     showChange(m_book.remove(position));
 }

@@ -170,6 +170,8 @@ class Road:
         exam = self.start('Questionnaire', 'Test')
         self.screenshot(exam, 'questionnaire-sign-in')
         check('Welcome To The Pharmacology Exam' in exam.labels(), 'the sign-in screen has no welcome')
+        check_equal([(window.getRole(), window.name) for window in exam.application],
+                    [(pyatspi.ROLE_FRAME, 'Test')], 'the exam window to a screen reader')
         check_equal([box.name for box in exam.all(pyatspi.ROLE_TEXT)], SIGN_IN_BOXES,
                     'accessible names of the sign-in boxes')
 
@@ -222,6 +224,12 @@ class Road:
         option = ANSWER_OPTIONS[correct]
         check_equal(desktop.pixel(screen, 470, (option[1] + option[3] // 2) // 15), CORRECT_GREEN,
                     'colour of the correct answer on the Continue screen')
+        # A screen reader hears which answer is the correct one, not only its colour.
+        check_equal([option.description for option in exam.all(pyatspi.ROLE_RADIO_BUTTON)],
+                    ['The correct answer' if index == correct else '' for index in range(4)],
+                    'descriptions of the answers on the Continue screen')
+        check_equal(exam.all(pyatspi.ROLE_RADIO_BUTTON)[correct].name, BANK[1][1][correct],
+                    'caption of the correct answer on the Continue screen')
         time.sleep(PAUSE_SECONDS)  # longer than SETTLE_SECONDS
         check_equal(exam.labels().count(progress), 1, 'the progress line during the pause')
         pause = time.monotonic() - paused

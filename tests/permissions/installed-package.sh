@@ -91,6 +91,11 @@ gid=$(getent group "$group" | cut -d: -f3) || fail "postinst did not create the 
 [ "$gid" -lt 1000 ] || fail "$group is no system group (gid $gid)"
 [ "$(stat -c '%U:%G %a' "$data")" = "root:$group 2770" ] || fail "$data is $(stat -c '%U:%G %a' "$data")"
 cmp "$data/questions.dat" /usr/share/exam-suite/questions.dat || fail "postinst did not place the sample bank"
+for launcher in questionnaire resultor quizsmith; do
+    page=$(man -w "$launcher" 2>/dev/null) || fail "man $launcher finds no manual page"
+    [ "$page" = "/usr/share/man/man1/$launcher.1.gz" ] || fail "man $launcher finds $page"
+    MANWIDTH=80 man "$launcher" 2>/dev/null | grep -q '^OPTIONS' || fail "man $launcher shows no options"
+done
 [ "$(stat -c '%U:%G %a' "$data/questions.dat")" = "root:$group 660" ] \
     || fail "the sample bank is $(stat -c '%U:%G %a' "$data/questions.dat")"
 [ "$(cat "$programs/data-folder")" = "$data" ] || fail "the setting names $(cat "$programs/data-folder")"
