@@ -39,8 +39,6 @@ using namespace Bench;
 namespace QuestionBankFile = ExamData::QuestionBankFile;
 namespace ResultsFile = ExamData::ResultsFile;
 
-constexpr double TargetRatio = 1.5;
-
 // The programs' windows, driven as a user would: Resultor shown; Quizsmith shown and closed,
 // which saves the bank; Questionnaire signed in and taken to the summary, which records the
 // result (each question answered with the preselected first answer, and continued after a
@@ -139,6 +137,7 @@ struct Case {
     bool shortResults; // one record short of full, so that the exam's result fits
     bool readsResults; // the program reads teststaken.dat whole
     bool readsBank;    // the program reads questions.dat whole
+    double target;     // the most its memory may be, as a multiple of the files it reads whole
     // questions.dat grown by a hole to the largest size the format allows: the bytes after the
     // last question must cost nothing, so the records alone count as read.
     bool sparseBank = false;
@@ -215,7 +214,7 @@ Row measure(const char *self, const Case &measured)
     const double withFull = smallestPeak(self, full);
     const std::string files = measured.sparseBank ? ", full files with a 5 GB bank" : ", full files";
     return ratioRow("peak memory " + measured.program + files + " - none / files read", withFull - withNone,
-                    full.prepare(), TargetRatio, Unit::Bytes);
+                    full.prepare(), measured.target, Unit::Bytes);
 }
 
 } // namespace
@@ -227,11 +226,12 @@ int main(int argc, char **argv)
     chooseScale(argc, argv);
 
     const std::vector<Case> cases = {
-        {"Resultor", true, true, false, true, false},
-        {"Quizsmith", true, false, false, false, true},
-        {"Questionnaire", true, true, true, true, true},
-        {"Quizsmith", true, false, false, false, true, true},
-        {"Questionnaire", true, true, true, true, true, true},
+        // Resultor keeps the records as the file holds them, with little beside them.
+        {"Resultor", true, true, false, true, false, 1.15},
+        {"Quizsmith", true, false, false, false, true, 1.5},
+        {"Questionnaire", true, true, true, true, true, 1.5},
+        {"Quizsmith", true, false, false, false, true, 1.5, true},
+        {"Questionnaire", true, true, true, true, true, 1.5, true},
     };
     std::vector<Row> rows;
     for (const Case &measured : cases) {

@@ -62,7 +62,7 @@ std::uint64_t endOfRecords(const Detail::ResultsLayout &layout)
 
 std::uint64_t endOfRecords(const TestRecordList &records)
 {
-    return records.encodedSize();
+    return records.fileBytes().size();
 }
 
 // Pages of a shared folder's file that this machine read while another machine was appending
@@ -84,7 +84,8 @@ template <typename Walk> auto walkAsStored(File &file, std::uint64_t size, Walk 
 
 TestRecordList loadStored(File &file, const std::string &path)
 {
-    return walkAsStored(file, file.size(), [&] { return Detail::loadResults(readingFrom(file), path); });
+    const std::uint64_t size = file.size();
+    return walkAsStored(file, size, [&] { return Detail::loadResults(readingFrom(file), size, path); });
 }
 
 // Appends to the file that `file` has opened and locked.
@@ -190,7 +191,7 @@ RemoveResult removeTestRecord(const std::string &folder, int position, const Tes
         Detail::flushFolder(folder);
     } else {
         // Still holding the lock, so an append waiting for it finds the file replaced and retries.
-        Detail::replaceFile(folder, path, temporary, records.encode());
+        Detail::replaceFile(folder, path, temporary, records.fileBytes());
     }
     file->close();
     return {RemoveOutcome::Removed, std::move(records)};
