@@ -8,7 +8,6 @@
 #include "ResultsFormat.h"
 
 #include <cerrno>
-#include <fcntl.h>
 
 namespace ExamData::ResultsFile {
 
@@ -24,7 +23,7 @@ bool lockUnlessGone(File &file)
         file.lock();
         return true;
     } catch (const FileSystemError &error) {
-        if (error.error() == ENOENT || error.error() == ESTALE)
+        if (Detail::isGoneError(error.error()))
             return false;
         throw;
     }
@@ -32,12 +31,13 @@ bool lockUnlessGone(File &file)
 
 // Opens and locks teststaken.dat. A removal replaces the file by a rename (or deletes it), so
 // the file locked may no longer be the one at the path: then it is opened again.
-// std::nullopt when the file does not exist and `flags` does not create it.
-std::optional<File> openLocked(const std::string &path, int flags)
+// std::nullopt when the file does not exist and `mode` does not create it.
+std::optional<File> openLocked(const std::string &path, Detail::OpenMode mode)
 {
     for (;;) {
-        std::optional<File> file = (flags & O_CREAT) != 0 ? std::optional<File>(File::open(path, flags))
-                                                          : File::openIfPresent(path, flags);
+        std::optional<File> file = mode == Detail::OpenMode::ReadWriteCreate
+                                       ? std::optional<File>(File::open(path, mode))
+                                       : File::openIfPresent(path, mode);
         if (!file)
             return std::nullopt;
         if (lockUnlessGone(*file) && file->isAtPath())
@@ -93,7 +93,7 @@ void appendTo(File &file, const std::string &folder, const std::string &path, co
 {
     const std::uint64_t size = file.size();
     if (file.created())
-        Detail::Permissions::grantFolderBits(file.descriptor(), path, folder);
+        Detail::Permissions::grantFolderBits(file, folder);
     const Detail::ResultsLayout layout =
         walkAsStored(file, size, [&] { return Detail::scanResults(readingFrom(file), path); });
     if (layout.count >= static_cast<std::size_t>(MaxTestRecordCount))
@@ -124,7 +124,7 @@ void appendTestRecord(const std::string &folder, const TestRecord &record)
 {
     const std::string path = Detail::joinPath(folder, FileName);
     const std::string recordBytes = Detail::encodeTestRecord(record, path);
-    std::optional<File> file = openLocked(path, O_RDWR | O_CREAT);
+    std::optional<File> file = openLocked(path, Detail::OpenMode::ReadWriteCreate);
     appendTo(*file, folder, path, recordBytes);
 }
 
@@ -132,12 +132,12 @@ void appendTestRecord(const std::string &folder, const TestRecord &record, const
 {
     const std::string path = Detail::joinPath(folder, FileName);
     const std::string recordBytes = Detail::encodeTestRecord(record, path);
-    if (std::optional<File> file = openLocked(path, O_RDWR)) {
+    if (std::optional<File> file = openLocked(path, Detail::OpenMode::ReadWrite)) {
         appendTo(*file, folder, path, recordBytes);
         return;
     }
     requireFolder(folder, path, bankFolder);
-    std::optional<File> file = openLocked(path, O_RDWR | O_CREAT);
+    std::optional<File> file = openLocked(path, Detail::OpenMode::ReadWriteCreate);
     // The folder may have been replaced between the look and the creation.
     if (file->created() && file->device() != bankFolder.device) {
         Detail::removeIfPresent(path);
@@ -149,7 +149,7 @@ void appendTestRecord(const std::string &folder, const TestRecord &record, const
 void checkMayAppend(const std::string &folder)
 {
     const std::string path = Detail::joinPath(folder, FileName);
-    if (std::optional<File> file = File::openIfPresent(path, O_RDWR)) {
+    if (std::optional<File> file = File::openIfPresent(path, Detail::OpenMode::ReadWrite)) {
         file->close();
         return;
     }
@@ -159,7 +159,7 @@ void checkMayAppend(const std::string &folder)
 std::optional<TestRecordList> loadTestRecords(const std::string &folder)
 {
     const std::string path = Detail::joinPath(folder, FileName);
-    std::optional<File> file = File::openIfPresent(path, O_RDONLY);
+    std::optional<File> file = File::openIfPresent(path, Detail::OpenMode::Read);
     if (!file)
         return std::nullopt;
     TestRecordList records = loadStored(*file, path);
@@ -172,7 +172,7 @@ RemoveResult removeTestRecord(const std::string &folder, int position, const Tes
     const std::string path = Detail::joinPath(folder, FileName);
     const std::string temporary = Detail::joinPath(folder, TemporaryFileName);
 
-    std::optional<File> file = openLocked(path, O_RDWR);
+    std::optional<File> file = openLocked(path, Detail::OpenMode::ReadWrite);
     if (!file)
         return {RemoveOutcome::FileAbsent, {}};
     TestRecordList records = loadStored(*file, path);

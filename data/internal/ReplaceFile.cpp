@@ -5,9 +5,7 @@
 #include "TemporaryFile.h"
 
 #include <cerrno>
-#include <fcntl.h>
 #include <mutex>
-#include <unistd.h>
 
 namespace ExamData::Detail {
 
@@ -17,8 +15,8 @@ void writeNewFile(const std::string &path, std::span<const std::string_view> pie
                   const std::string &target, const std::string &folder)
 {
     removeIfPresent(path);
-    File file = File::open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW);
-    Permissions::takeOver(file.descriptor(), target, folder);
+    File file = File::open(path, OpenMode::CreateNew);
+    Permissions::takeOver(file, target, folder);
     std::uint64_t offset = 0;
     for (const std::string_view piece : pieces) {
         file.writeAt(offset, piece);
@@ -58,7 +56,8 @@ void replaceFileShared(const std::string &folder, const std::string &target, con
     static std::mutex turns;
     const std::lock_guard<std::mutex> turn(turns);
     TemporaryFile::removeStale(folder, prefix);
-    replaceFile(folder, target, joinPath(folder, TemporaryFile::nameFor(prefix, ::getpid()).c_str()), pieces);
+    replaceFile(folder, target, joinPath(folder, TemporaryFile::nameFor(prefix, currentProcessId()).c_str()),
+                pieces);
 }
 
 } // namespace ExamData::Detail
