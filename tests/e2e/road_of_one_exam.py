@@ -24,32 +24,15 @@ import desktop
 import pyatspi
 from desktop import DriverError, click, click_twips, key, type_text, wait_for
 from exam_files import BANK, bank_bytes, is_today, one_record_bytes, record_date
+from road_layout import (ADD_QUESTION, ANSWER_BOXES, ANSWER_OPTIONS, CLIENT_SIZES, CORRECT_GREEN, CORRECT_OPTIONS,
+                         DELETE_RECORD, EMPLOYEE_NUM, FIRST, GO, GO_RESIZED, LAST, RADIO_MARK_X)
+from verdicts import check, check_equal
 
 PROGRAMS = ('Questionnaire', 'Resultor', 'Quizsmith')
 
-# Client sizes from the layout tables, in pixels; Resultor's and Quizsmith's lie below their menu bars.
-CLIENT_SIZES = {'Questionnaire': (478, 212), 'Resultor': (377, 191), 'Quizsmith': (287, 190)}
-
-# Quizsmith's controls (left, top, width, height in twips).
-ADD_QUESTION = (1440, 0, 1215, 375)
-ANSWER_BOXES = [(840, 480 * (index + 1), 3015, 285) for index in range(5)]
-CORRECT_OPTIONS = [(3960, 960 + 480 * index, 255, 255) for index in range(4)]
+# The accessible names of Quizsmith's boxes and of Questionnaire's sign-in boxes.
 BOX_NAMES = ['Question', 'Answer 1:', 'Answer 2:', 'Answer 3:', 'Answer 4:']
-
-# Questionnaire's controls.
-EMPLOYEE_NUM = (2040, 2160, 2055, 285)
-FIRST = (2040, 2520, 2055, 285)
-LAST = (2040, 2880, 2055, 285)
 SIGN_IN_BOXES = ['Employee Number', 'Employee First Name', 'Employee Last Name']
-GO = (4440, 2160, 1095, 975)
-GO_RESIZED = (4440, 2160, 161 * 15, 41 * 15)
-ANSWER_OPTIONS = [(0, 720 + 480 * index, 7095, 495) for index in range(4)]
-# A radio button takes clicks on its mark and caption only, so the click goes to the mark.
-RADIO_MARK_X = 7
-
-# Resultor's controls.
-DELETE_RECORD = (1560, 0, 1215, 255)
-
 NUMBER_MESSAGE = 'Please put in your 6 digit employee number.'
 DELETE_QUESTION = 'Are you sure you want to delete this record?'
 
@@ -61,18 +44,6 @@ SETTLE_SECONDS = 0.6
 
 # Every wait has its own deadline; this bounds the whole road.
 OVERALL_SECONDS = 180
-
-CORRECT_GREEN = (0, 192, 0)
-
-
-def check(condition, message):
-    if not condition:
-        raise DriverError(message)
-
-
-def check_equal(actual, expected, what):
-    if actual != expected:
-        raise DriverError(f'{what}: expected {expected!r}, found {actual!r}')
 
 
 class Road:

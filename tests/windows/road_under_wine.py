@@ -26,33 +26,12 @@ import zipfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'e2e'))
 from exam_files import BANK, bank_bytes, is_today, one_record_bytes  # noqa: E402
+from road_layout import (ADD_QUESTION, ANSWER_BOXES, ANSWER_OPTIONS, CLIENT_SIZES, CORRECT_GREEN,  # noqa: E402
+                         CORRECT_OPTIONS, DELETE_RECORD, EMPLOYEE_NUM, FIRST, GO, GO_RESIZED, LAST, PROGRESS_LINE,
+                         RADIO_MARK_X, TWIPS_PER_PIXEL)
+from verdicts import DriverError, check, check_equal  # noqa: E402
 
-TWIPS_PER_PIXEL = 15
-
-# Client sizes from the layout tables, in pixels, below the menu bar.
-CLIENT_SIZES = {'Questionnaire': (478, 212), 'Resultor': (377, 191), 'Quizsmith': (287, 190)}
 TITLES = {'Questionnaire': 'Test', 'Resultor': 'Resultor', 'Quizsmith': 'Quizsmith'}
-
-# Quizsmith's controls (left, top, width, height in twips).
-ADD_QUESTION = (1440, 0, 1215, 375)
-ANSWER_BOXES = [(840, 480 * (index + 1), 3015, 285) for index in range(5)]
-CORRECT_OPTIONS = [(3960, 960 + 480 * index, 255, 255) for index in range(4)]
-
-# Questionnaire's controls.
-EMPLOYEE_NUM = (2040, 2160, 2055, 285)
-FIRST = (2040, 2520, 2055, 285)
-LAST = (2040, 2880, 2055, 285)
-GO = (4440, 2160, 1095, 975)
-GO_RESIZED = (4440, 2160, 161 * 15, 41 * 15)
-ANSWER_OPTIONS = [(0, 720 + 480 * index, 7095, 495) for index in range(4)]
-# A radio button takes clicks on its mark and caption only, so the click goes to the mark.
-RADIO_MARK_X = 7
-# Its clock runs on the question screens.
-PROGRESS_LINE = (0, 2880, 4455, 375)
-CORRECT_GREEN = (0, 192, 0)
-
-# Resultor's controls.
-DELETE_RECORD = (1560, 0, 1215, 255)
 
 # Go ignores a press that comes sooner than the double-click interval (Windows' 500 ms) after a
 # new screen or question; a deliberate press waits that long.
@@ -62,20 +41,6 @@ PAUSE_SECONDS = 2.5
 START_SECONDS = 90
 WAIT_SECONDS = 30
 OVERALL_SECONDS = 480
-
-
-class DriverError(Exception):
-    pass
-
-
-def check(condition, message):
-    if not condition:
-        raise DriverError(message)
-
-
-def check_equal(actual, expected, what):
-    if actual != expected:
-        raise DriverError(f'{what}: expected {expected!r}, found {actual!r}')
 
 
 def wait_for(what, condition, seconds=WAIT_SECONDS):
