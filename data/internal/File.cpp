@@ -290,7 +290,8 @@ void File::lock()
     for (;;) {
         if (run(Step::Lock, m_path, [this] { return ::flock(m_descriptor, LOCK_EX | LOCK_NB); }) == 0)
             return;
-        if (errno != EWOULDBLOCK)
+        // The CIFS client answers a lock that another machine holds with EACCES.
+        if (errno != EWOULDBLOCK && errno != EACCES)
             fail(m_path, "lock");
         const Clock::time_point now = Clock::now();
         if (now >= deadline)
