@@ -94,6 +94,8 @@ void appendTestRecord(const std::string &folder, const TestRecord &record)
     const std::string path = Detail::joinPath(folder, FileName);
     const std::string recordBytes = Detail::encodeTestRecord(record, path);
 
+    // A new file now would be overwritten by the removal's replacement.
+    Detail::waitWhileMovedAside(folder, path, Detail::joinPath(folder, TemporaryFileName));
     std::optional<File> file = openLocked(path, O_RDWR | O_CREAT);
     const std::uint64_t size = file->size();
     if (size == 0)
@@ -124,6 +126,7 @@ void checkMayAppend(const std::string &folder)
 std::optional<TestRecordList> loadTestRecords(const std::string &folder)
 {
     const std::string path = Detail::joinPath(folder, FileName);
+    Detail::waitWhileMovedAside(folder, path, Detail::joinPath(folder, TemporaryFileName));
     std::optional<File> file = File::openIfPresent(path, O_RDONLY);
     if (!file)
         return std::nullopt;

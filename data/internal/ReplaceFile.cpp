@@ -1,16 +1,19 @@
 #include "ReplaceFile.h"
 
 #include "File.h"
+#include "LockWait.h"
 #include "Permissions.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <fcntl.h>
 #include <mutex>
 #include <optional>
 #include <signal.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -87,14 +90,64 @@ std::vector<std::string> staleTemporaries(const std::string &folder, const std::
     return stale;
 }
 
+// The name under which a replaced file on an SMB share waits for its removal.
+std::string asideName(const std::string &temporary)
+{
+    return temporary + ".replaced";
+}
+
+void renameQuietly(const std::string &from, const std::string &to)
+{
+    try {
+        rename(from, to);
+    } catch (...) {
+        // The failure that made this necessary is the one to report.
+    }
+}
+
+// The CIFS client cannot rename a file over one that this machine holds open (the lock's own
+// descriptor, a reader's): the server refuses, and the client then deletes the file that was to
+// be replaced, so the replacement fails and the data are gone. There the old file first moves
+// aside, under a name of this replacement's own, so that the rename meets no file; a program
+// waiting for its lock finds it no longer at the path and opens the new one.
+void renameOver(const std::string &folder, const std::string &from, const std::string &to)
+{
+    const std::string aside = asideName(from);
+    if (!isOnSmbShare(folder) || !renameIfPresent(to, aside)) {
+        rename(from, to);
+        return;
+    }
+    try {
+        rename(from, to);
+    } catch (...) {
+        renameQuietly(aside, to);
+        throw;
+    }
+    removeQuietly(aside);
+}
+
 } // namespace
+
+void waitWhileMovedAside(const std::string &folder, const std::string &target, const std::string &temporary)
+{
+    if (!isOnSmbShare(folder))
+        return;
+    using Clock = std::chrono::steady_clock;
+    const LockWait &wait = currentLockWait();
+    const Clock::time_point deadline = Clock::now() + wait.limit;
+    while (!isPresent(target) && isPresent(temporary) && Clock::now() < deadline) {
+        if (wait.whileWaiting)
+            wait.whileWaiting();
+        std::this_thread::sleep_for(std::min<Clock::duration>(wait.interval, std::chrono::milliseconds(5)));
+    }
+}
 
 void replaceFile(const std::string &folder, const std::string &target, const std::string &temporary,
                  std::span<const std::string_view> pieces)
 {
     try {
         writeNewFile(temporary, pieces, target, folder);
-        rename(temporary, target);
+        renameOver(folder, temporary, target);
     } catch (...) {
         removeQuietly(temporary);
         throw;

@@ -19,6 +19,11 @@ inline void replaceFile(const std::string &folder, const std::string &target, co
     replaceFile(folder, target, temporary, std::span<const std::string_view>(&bytes, 1));
 }
 
+// On an SMB share replaceFile moves the replaced file aside for a moment before `temporary`
+// takes its name: there this waits (as long as for a lock) while `target` is missing and
+// `temporary` is there, so that a program does not take that moment for a file that is gone.
+void waitWhileMovedAside(const std::string &folder, const std::string &target, const std::string &temporary);
+
 // The temporary file name of process `process` on this host for replacements through `prefix`:
 // the prefix, the host's name and the process id, joined by dots.
 std::string ownTemporaryName(const std::string &prefix, long process);
