@@ -67,11 +67,12 @@ def stop_on_signals():
         signal.signal(number, raise_stopped)
 
 
-def run_test(seconds, body, failures, success):
+def run_test(seconds, body, failures, success, skip=skip_reason):
     """Runs body() as one distributed test within `seconds` and gives the test's exit status:
     SKIP_CODE where the machine cannot run a volume, 1 after a failure (of the volume, of the
-    files, or one of the kinds in `failures`), else 0 with `success` printed."""
-    reason = skip_reason()
+    files, or one of the kinds in `failures`), else 0 with `success` printed. `skip` says why
+    the machine cannot run the test, if it cannot."""
+    reason = skip()
     if reason:
         print(f'SKIP: {reason}')
         return SKIP_CODE
