@@ -36,7 +36,7 @@ std::vector<ExamData::QuestionRecord> makeBank(int count);
 
 // Writes teststaken.dat holding exactly these records. The bytes come from the data library's
 // own record encoder (appending them one by one would take minutes); the file is read back
-// through LoadTestRecords and must give the same records.
+// through loadTestRecords and must give the same records.
 void writeResultsFile(const std::string &folder, const std::vector<ExamData::TestRecord> &records);
 
 // The bytes of one record as teststaken.dat holds them.

@@ -11,7 +11,7 @@ class QWidget;
 namespace Bench {
 
 // Counts the messages and answers every question with No. A benchmark that expects none can
-// tell from Count that something went wrong.
+// tell from count that something went wrong.
 class QuietMessages : public Messages {
 public:
     void inform(const QString &text) override;

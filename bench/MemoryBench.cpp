@@ -15,6 +15,7 @@
 #include "ResultsFile.h"
 #include "ResultsWindow.h"
 #include "SystemClock.h"
+#include "WindowDrivers.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -60,17 +61,14 @@ void runQuestionnaire(const QString &folder, Messages &messages)
     const SystemClock clock;
     ExamWindow window(folder, clock, messages);
     showUntilPainted(window);
-    window.findChild<QLineEdit *>(QStringLiteral("EmployeeNum"))->setText(QStringLiteral("123456"));
-    window.findChild<QLineEdit *>(QStringLiteral("First"))->setText(QStringLiteral("Ann"));
-    window.findChild<QLineEdit *>(QStringLiteral("Last"))->setText(QStringLiteral("Lee"));
-    QPushButton &go = *window.findChild<QPushButton *>(QStringLiteral("Go"));
-    go.click();
+    const ExamDriver exam(window);
+    exam.signIn();
     const auto examRuns = [&window] {
         return window.currentScreen() == ExamWindow::Screen::Question
                || window.currentScreen() == ExamWindow::Screen::CorrectAnswerShown;
     };
     while (examRuns())
-        go.click();
+        exam.go()->click();
     waitUntilPainted(window);
 }
 

@@ -12,6 +12,7 @@
 #include "ResultsFile.h"
 #include "ResultsWindow.h"
 #include "SystemClock.h"
+#include "WindowDrivers.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -103,14 +104,6 @@ void quizsmithOpen(benchmark::State &state, bool full)
     }
 }
 
-template <typename Control> Control &find(QWidget &window, const QString &name)
-{
-    auto *const control = window.findChild<Control *>(name);
-    if (control == nullptr)
-        throw std::runtime_error("no control " + name.toStdString());
-    return *control;
-}
-
 // An exam under way on the full bank, signed in and showing question 1.
 class Exam {
 public:
@@ -118,10 +111,7 @@ public:
         : m_window(folder, m_clock, messages)
     {
         showUntilPainted(m_window);
-        find<QLineEdit>(m_window, QStringLiteral("EmployeeNum")).setText(QStringLiteral("123456"));
-        find<QLineEdit>(m_window, QStringLiteral("First")).setText(QStringLiteral("Ann"));
-        find<QLineEdit>(m_window, QStringLiteral("Last")).setText(QStringLiteral("Lee"));
-        find<QPushButton>(m_window, QStringLiteral("Go")).click();
+        ExamDriver(m_window).signIn();
         waitUntilPainted(m_window);
     }
 
@@ -131,13 +121,13 @@ public:
     void chooseRightAnswer()
     {
         const int correct = files().bank[static_cast<std::size_t>(m_current)].correctAnswer;
-        find<QRadioButton>(m_window, QStringLiteral("Answer%1").arg(correct)).setChecked(true);
+        ExamDriver(m_window).answer(correct)->setChecked(true);
         QCoreApplication::processEvents();
     }
 
     void accept()
     {
-        find<QPushButton>(m_window, QStringLiteral("Go")).click();
+        ExamDriver(m_window).go()->click();
         waitUntilPainted(m_window);
         ++m_current;
     }

@@ -27,7 +27,7 @@ private:
     int m_error;
 };
 
-// The file does not follow its format; Offset() is the byte where it stops making sense.
+// The file does not follow its format; offset() is the byte where it stops making sense.
 class DamagedFileError : public DataFileError {
 public:
     DamagedFileError(std::string path, std::uint64_t offset, const std::string &problem);

@@ -18,7 +18,7 @@ struct FileStamp {
     friend bool operator==(const FileStamp &, const FileStamp &) = default;
 };
 
-// The stamp of `name` in `folder`; not Present when there is no such file (or it cannot be
+// The stamp of `name` in `folder`; not present when there is no such file (or it cannot be
 // looked at, which the following read reports).
 FileStamp stampOf(const std::string &folder, const char *name);
 

@@ -104,20 +104,6 @@ void EncodedQuestionBank::addEncoded(std::size_t begin)
         m_runs.push_back({false, begin, m_encoded.size()});
 }
 
-std::string QuestionBank::encode(const std::string &path) const
-{
-    const EncodedQuestionBank encoded = encodeInPieces(path);
-    std::string bytes;
-    const std::vector<std::string_view> pieces = encoded.pieces();
-    std::size_t size = 0;
-    for (const std::string_view piece : pieces)
-        size += piece.size();
-    bytes.reserve(size);
-    for (const std::string_view piece : pieces)
-        bytes += piece;
-    return bytes;
-}
-
 EncodedQuestionBank QuestionBank::encodeInPieces(const std::string &path) const
 {
     const int questionCount = count();

@@ -53,8 +53,13 @@ public:
 
     int count() const { return m_fromFile + static_cast<int>(m_added.size()); }
     bool empty() const { return count() == 0; }
+    // Whether `added` more questions keep the bank within MaxQuestionCount.
+    bool hasRoomFor(std::size_t added) const
+    {
+        return added <= static_cast<std::size_t>(MaxQuestionCount - count());
+    }
 
-    // 0 <= position < Count().
+    // 0 <= position < count().
     QuestionRecord at(int position) const;
     std::uint8_t correctAnswerAt(int position) const;
     void set(int position, QuestionRecord question);
@@ -62,10 +67,9 @@ public:
     // Does nothing on an empty bank.
     void removeLast();
 
-    // The file's bytes for this bank. Throws QuestionBankTooLargeError when the bank or a text
-    // of a held question does not fit the format.
-    std::string encode(const std::string &path) const;
-    // The same bytes without a copy of the questions that are written as they were read.
+    // The file's bytes for this bank, without a copy of the questions that are written as they
+    // were read. Throws QuestionBankTooLargeError when the bank or a text of a held question does
+    // not fit the format.
     EncodedQuestionBank encodeInPieces(const std::string &path) const;
 
     // The questions set or appended since the bank was read, in order: the only ones a save
@@ -82,13 +86,13 @@ private:
     const QuestionRecord *heldQuestion(int position) const;
 
     std::string m_bytes;
-    // Where each question of bytes_ starts, then where the last one ends.
+    // Where each question of m_bytes starts, then where the last one ends.
     std::vector<std::uint64_t> m_starts;
-    // The bank begins with this many questions of bytes_ (fewer than it holds once the last ones
-    // are removed); those of them that were set are in edited_.
+    // The bank begins with this many questions of m_bytes (fewer than it holds once the last ones
+    // are removed); those of them that were set are in m_edited.
     int m_fromFile = 0;
     std::map<int, QuestionRecord> m_edited;
-    // The questions after those of the file, from position fromFile_ on.
+    // The questions after those of the file, from position m_fromFile on.
     std::vector<QuestionRecord> m_added;
 };
 

@@ -13,7 +13,7 @@ inline constexpr std::size_t AnswerCount = 4;
 struct QuestionRecord {
     std::string questionText;
     std::array<std::string, AnswerCount> answerText; // answers 1 to 4, in the order they are offered
-    std::uint8_t correctAnswer = 0;                  // 0-based: answer CorrectAnswer + 1 is the right one
+    std::uint8_t correctAnswer = 0;                  // 0-based: answer correctAnswer + 1 is the right one
 
     bool operator==(const QuestionRecord &) const = default;
 };

@@ -32,9 +32,9 @@ std::optional<TestRecordList> loadTestRecords(const std::string &folder);
 
 enum class RemoveOutcome {
     FileAbsent,  // teststaken.dat does not exist; nothing was done
-    Removed,     // the record was removed; Records holds those that remain
+    Removed,     // the record was removed; records holds those that remain
     RecordMoved, // the record at that position is not the expected one; nothing was removed and
-                 // Records holds the file's records as they are now
+                 // records holds the file's records as they are now
 };
 
 struct RemoveResult {

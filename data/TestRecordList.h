@@ -19,7 +19,7 @@ public:
     int count() const { return static_cast<int>(m_entries.size()); }
     bool empty() const { return m_entries.empty(); }
 
-    // 0 <= position < Count() for all of these.
+    // 0 <= position < count() for all of these.
     TestRecord at(int position) const;
     std::int32_t employeeNumber(int position) const { return entryAt(position).employeeNumber; }
     std::span<const std::int16_t> wrongQuestions(int position) const;
@@ -51,8 +51,8 @@ private:
     struct RecordEntry {
         std::int32_t employeeNumber = 0;
         std::int32_t totalTime = 0;
-        std::size_t texts = 0; // where its three texts start in texts_
-        std::size_t wrong = 0; // where its wrong positions start in wrong_
+        std::size_t texts = 0; // where its three texts start in m_texts
+        std::size_t wrong = 0; // where its wrong positions start in m_wrong
 
         bool operator==(const RecordEntry &) const = default;
     };

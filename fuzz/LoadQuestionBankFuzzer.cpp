@@ -1,5 +1,5 @@
-// Any file contents: LoadQuestionBank either reports damage or returns a bank that
-// SaveQuestionBank writes back as exactly the bytes that held its records, both as loaded and
+// Any file contents: loadQuestionBank either reports damage or returns a bank that
+// saveQuestionBank writes back as exactly the bytes that held its records, both as loaded and
 // with every question decoded and encoded again.
 #include "FuzzFolder.h"
 

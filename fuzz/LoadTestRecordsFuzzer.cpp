@@ -1,4 +1,4 @@
-// Any file contents: LoadTestRecords either reports damage or returns records that, appended one
+// Any file contents: loadTestRecords either reports damage or returns records that, appended one
 // by one to a fresh folder, give back exactly the bytes that held them.
 #include "FuzzFolder.h"
 

@@ -1,5 +1,5 @@
 // Any file contents: readQuestionCount gives the count stored at offset 0 or reports damage, and
-// agrees with LoadQuestionBank whenever the whole bank loads.
+// agrees with loadQuestionBank whenever the whole bank loads.
 #include "FuzzFolder.h"
 
 #include "DataFileError.h"

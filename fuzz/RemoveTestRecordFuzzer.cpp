@@ -1,4 +1,4 @@
-// Any file contents: RemoveTestRecord refuses a damaged file and a record that is not the one the
+// Any file contents: removeTestRecord refuses a damaged file and a record that is not the one the
 // caller saw without changing a byte, and a removal leaves every other record byte-identical.
 #include "FuzzFolder.h"
 

@@ -2,34 +2,26 @@
 
 #include "ClassicFont.h"
 #include "Controls.h"
-#include "DataFileError.h"
+#include "DataFolder.h"
 #include "ExamClock.h"
-#include "ExamScore.h"
 #include "ExamScreen.h"
-#include "ExamTexts.h"
 #include "FlatButton.h"
 #include "Messages.h"
-#include "QuestionBankFile.h"
-#include "ResultsFile.h"
-#include "StorableText.h"
-#include "TestRecord.h"
 #include "Twips.h"
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFile>
 #include <QFont>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPalette>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
 
 #include <algorithm>
-#include <new>
+#include <utility>
 
 namespace {
 
@@ -38,9 +30,6 @@ constexpr QRgb GoGreen = qRgb(0, 255, 0);
 constexpr QRgb StopRed = qRgb(255, 0, 0);
 constexpr QRgb CorrectGreen = qRgb(0, 192, 0);
 
-constexpr int EmployeeNumberLength = 6;
-constexpr int NameLength = 15;
-
 const char *const LabelCaptions[6] = {
     "Welcome To The Pharmacology Exam",
     "Please enter your 6-digit Employee Number in the space provided, and then select the GO button.",
@@ -48,11 +37,6 @@ const char *const LabelCaptions[6] = {
     "Employee Number",
     "Employee First Name",
     "Employee Last Name",
-};
-
-const QRect LabelPlaces[6] = {
-    ExamScreen::QuestionPlace,         Twips::rect(120, 600, 6975, 735), Twips::rect(120, 1320, 6975, 375),
-    Twips::rect(240, 2160, 1815, 375), Twips::rect(0, 2520, 2055, 375),  Twips::rect(0, 2880, 4455, 375),
 };
 
 // Labels 0 to 2 hold sentences and wrap; the captions from Label3 on are one line each, and a
@@ -116,14 +100,6 @@ QString buttonCaption(QString text)
     return text.replace(QLatin1Char('&'), QStringLiteral("&&"));
 }
 
-bool isEmployeeNumber(const QString &text)
-{
-    if (text.size() < EmployeeNumberLength)
-        return false;
-    return std::all_of(text.begin(), text.begin() + EmployeeNumberLength,
-                       [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
-}
-
 bool isEnter(int key)
 {
     return key == Qt::Key_Return || key == Qt::Key_Enter;
@@ -166,18 +142,19 @@ QString goCaption(ExamWindow::Screen screen)
 ExamWindow::ExamWindow(const QString &dataFolder, const ExamClock &clock, Messages &messages, QWidget *parent)
     : QWidget(parent,
               Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint)
-    , m_dataFolder(QFile::encodeName(dataFolder).toStdString())
     , m_clock(clock)
-    , m_userMessages(messages)
+    , m_messages(messages)
+    , m_session(DataFolder::nativePath(dataFolder), clock)
     , m_headline(newLabel(this, 0))
     , m_scoreLine(newLabel(this, 1))
     , m_verdictLine(newLabel(this, 2))
-    , m_employeeNumCaption(newLabel(this, 3))
-    , m_firstCaption(newLabel(this, 4))
+    , m_employeeNumberCaption(newLabel(this, 3))
+    , m_firstNameCaption(newLabel(this, 4))
     , m_progressLine(newLabel(this, 5))
-    , m_employeeNum(newTextBox(this, "EmployeeNum", EmployeeNumberLength, LabelCaptions[3]))
-    , m_first(newTextBox(this, "First", NameLength, LabelCaptions[4]))
-    , m_last(newTextBox(this, "Last", NameLength, LabelCaptions[5]))
+    , m_employeeNumberBox(
+          newTextBox(this, "EmployeeNum", ExamSession::EmployeeNumberLength, LabelCaptions[3]))
+    , m_firstNameBox(newTextBox(this, "First", ExamSession::NameLength, LabelCaptions[4]))
+    , m_lastNameBox(newTextBox(this, "Last", ExamSession::NameLength, LabelCaptions[5]))
     , m_go(newCommandButton(this, "Go", "Go", GoGreen))
     , m_stopEnd(newCommandButton(this, "StopEnd", "Stop", StopRed))
     , m_answerButtons(newAnswerButtons(this))
@@ -194,39 +171,41 @@ ExamWindow::ExamWindow(const QString &dataFolder, const ExamClock &clock, Messag
     // Enter on Stop is Stop; from every other control it reaches the window, which presses Go.
     m_stopEnd->setAutoDefault(true);
     m_go->installEventFilter(this);
-    m_employeeNum->setFocus();
+    m_employeeNumberBox->setFocus();
 }
 
 void ExamWindow::placeControls()
 {
     setFixedSize(Twips::size(7170, 3180));
     move(Twips::toPixels(1665), Twips::toPixels(1545));
-    const std::array<QLabel *, 6> labels{m_headline,           m_scoreLine,    m_verdictLine,
-                                         m_employeeNumCaption, m_firstCaption, m_progressLine};
-    for (std::size_t index = 0; index < labels.size(); ++index)
-        labels[index]->setGeometry(LabelPlaces[index]);
-    m_employeeNum->setGeometry(Twips::rect(2040, 2160, 2055, 285));
-    m_first->setGeometry(Twips::rect(2040, 2520, 2055, 285));
-    m_last->setGeometry(Twips::rect(2040, 2880, 2055, 285));
-    m_go->setGeometry(Twips::rect(4440, 2160, 1095, 975));
-    m_stopEnd->setGeometry(Twips::rect(5760, 2160, 1095, 975));
-    for (int index = 0; index < 4; ++index)
-        m_answerButtons[index]->setGeometry(ExamScreen::answerPlace(index));
+    const std::pair<QWidget *, QRect> places[] = {
+        {m_headline, ExamScreen::QuestionPlace},
+        {m_scoreLine, Twips::rect(120, 600, 6975, 735)},
+        {m_verdictLine, Twips::rect(120, 1320, 6975, 375)},
+        {m_employeeNumberCaption, Twips::rect(240, 2160, 1815, 375)},
+        {m_firstNameCaption, Twips::rect(0, 2520, 2055, 375)},
+        {m_progressLine, Twips::rect(0, 2880, 4455, 375)},
+        {m_employeeNumberBox, Twips::rect(2040, 2160, 2055, 285)},
+        {m_firstNameBox, Twips::rect(2040, 2520, 2055, 285)},
+        {m_lastNameBox, Twips::rect(2040, 2880, 2055, 285)},
+        {m_go, Twips::rect(4440, 2160, 1095, 975)},
+        {m_stopEnd, Twips::rect(5760, 2160, 1095, 975)},
+        {m_answerButtons[0], ExamScreen::answerPlace(0)},
+        {m_answerButtons[1], ExamScreen::answerPlace(1)},
+        {m_answerButtons[2], ExamScreen::answerPlace(2)},
+        {m_answerButtons[3], ExamScreen::answerPlace(3)},
+    };
+    for (const auto &[control, place] : places)
+        control->setGeometry(place);
     // The last answer's row runs under Go; the button stays clickable on top of it.
     m_go->raise();
 }
 
 void ExamWindow::arrangeTabOrder()
 {
-    const std::array<QWidget *, 9> order{m_employeeNum,
-                                         m_first,
-                                         m_last,
-                                         m_go,
-                                         m_stopEnd,
-                                         m_answerButtons[0],
-                                         m_answerButtons[1],
-                                         m_answerButtons[2],
-                                         m_answerButtons[3]};
+    const std::array<QWidget *, 9> order{
+        m_employeeNumberBox, m_firstNameBox,     m_lastNameBox,     m_go, m_stopEnd, m_answerButtons[0],
+        m_answerButtons[1],  m_answerButtons[2], m_answerButtons[3]};
     for (std::size_t index = 1; index < order.size(); ++index)
         setTabOrder(order[index - 1], order[index]);
 }
@@ -241,7 +220,7 @@ void ExamWindow::connectSignals()
 // Go does what its caption says on the screen shown.
 void ExamWindow::goOn()
 {
-    switch (m_shown) {
+    switch (m_session.stage()) {
     case Screen::SignIn:
         signIn();
         break;
@@ -259,41 +238,28 @@ void ExamWindow::goOn()
 
 // Every change of screen, and of the question on the question screen, comes through here. A press
 // that comes too soon after it was aimed at what was there before.
-void ExamWindow::showScreen(Screen screen)
+void ExamWindow::showScreen()
 {
-    m_shown = screen;
-    m_go->setText(goCaption(screen));
+    m_go->setText(goCaption(m_session.stage()));
     m_screenChangedAt = m_clock.pressTime();
 }
 
 void ExamWindow::updateProgressLine()
 {
-    showQuestionProgress(ticksBetween(m_timingStart, m_clock.getTickCount()));
-}
-
-// The question on screen counts as neither right nor wrong yet.
-void ExamWindow::showQuestionProgress(std::int32_t elapsed)
-{
-    showProgress(m_currentQuestion + 1, m_currentQuestion - static_cast<int>(m_wrongPositions.size()),
-                 elapsed);
-}
-
-void ExamWindow::showProgress(int questionNumber, int correctCount, std::int32_t elapsed)
-{
-    m_progressLine->setText(progressLineText(questionNumber, m_questions.count(), correctCount, elapsed));
+    m_progressLine->setText(m_session.progressLine());
 }
 
 void ExamWindow::showQuestionOrSummary()
 {
-    if (m_currentQuestion == m_questions.count()) {
+    if (m_session.stage() == Screen::Summary) {
         showSummary();
         return;
     }
     m_answerButtons[0]->setChecked(true);
     for (int index = 1; index < 4; ++index)
         m_answerButtons[index]->setChecked(false);
-    showScreen(Screen::Question);
-    const ExamData::QuestionRecord question = m_questions.at(m_currentQuestion);
+    showScreen();
+    const ExamData::QuestionRecord question = m_session.question();
     const QString questionText = QString::fromStdString(question.questionText);
     m_headline->setText(questionText);
     m_headline->setToolTip(ExamScreen::questionFits(questionText) ? QString() : questionText);
@@ -312,151 +278,83 @@ void ExamWindow::showAnswer(int index, const QString &text)
 
 void ExamWindow::signIn()
 {
-    if (!signInInputIsValid() || !resultCanBeRecorded() || !loadQuestions())
+    if (const auto refusal =
+            m_session.signIn({m_employeeNumberBox->text(), m_firstNameBox->text(), m_lastNameBox->text()})) {
+        refuse(*refusal);
         return;
-    m_wrongPositions.clear();
-    m_timingStart = m_clock.getTickCount();
+    }
     layOutQuestionScreen();
     showQuestionOrSummary();
 }
 
-bool ExamWindow::signInInputIsValid()
+// After a message about the input the box to correct has the focus, its text selected to be
+// typed over.
+void ExamWindow::refuse(const ExamSession::Refusal &refusal)
 {
-    if (!isEmployeeNumber(m_employeeNum->text())) {
-        refuse(QStringLiteral("Please put in your 6 digit employee number."), m_employeeNum);
-        return false;
+    m_messages.inform(refusal.message);
+    QLineEdit *box = nullptr;
+    switch (refusal.box) {
+    case ExamSession::Refusal::Box::None:
+        return;
+    case ExamSession::Refusal::Box::EmployeeNumber:
+        box = m_employeeNumberBox;
+        break;
+    case ExamSession::Refusal::Box::FirstName:
+        box = m_firstNameBox;
+        break;
+    case ExamSession::Refusal::Box::LastName:
+        box = m_lastNameBox;
+        break;
     }
-    if (m_last->text().isEmpty() || m_first->text().isEmpty()) {
-        refuse(QStringLiteral("Please put in your first and last name (both fields may "
-                              "be no larger than 15 characters)."),
-               m_first->text().isEmpty() ? m_first : m_last);
-        return false;
-    }
-    return namesAreStorable();
-}
-
-// A name is recorded exactly as typed or not at all: a character the results file cannot hold
-// would otherwise be stored as "?".
-bool ExamWindow::namesAreStorable()
-{
-    for (QLineEdit *const box : {m_first, m_last}) {
-        const QString unkept = StorableText::unkeptCharacters(box->text());
-        if (unkept.isEmpty())
-            continue;
-        refuse(QStringLiteral("These characters of your name cannot be stored: %1. Please type "
-                              "the name without them, for example with the plain letter instead.")
-                   .arg(StorableText::characterList(unkept)),
-               box);
-        return false;
-    }
-    return true;
-}
-
-// Nobody should sit an exam only to learn at the summary that the result cannot be kept.
-bool ExamWindow::resultCanBeRecorded()
-{
-    try {
-        ExamData::ResultsFile::checkMayAppend(m_dataFolder);
-        return true;
-    } catch (const ExamData::DataFileError &error) {
-        m_userMessages.inform(QStringLiteral("The exam cannot start, because your result could not be "
-                                             "saved: %1. The results are kept in the folder %2; the "
-                                             "administrator can give you access to it.")
-                                  .arg(errorReason(error), folderText(m_dataFolder)));
-        return false;
-    }
-}
-
-// After the message the box to correct has the focus, its text selected to be typed over.
-void ExamWindow::refuse(const QString &message, QLineEdit *box)
-{
-    m_userMessages.inform(message);
     box->setFocus();
     box->selectAll();
 }
 
-// Takes the bank only when the exam can run on it: at least one question, and a correct answer
-// among the four offered for every question. Otherwise says why and leaves the state alone.
-bool ExamWindow::loadQuestions()
-{
-    ExamData::QuestionBank bank;
-    try {
-        bank = ExamData::QuestionBankFile::loadQuestionBank(m_dataFolder);
-    } catch (const ExamData::DataFileError &error) {
-        bankNotRead(error);
-        return false;
-    } catch (const std::bad_alloc &) {
-        bankNotRead(ExamData::OutOfMemoryError(m_dataFolder, ExamData::QuestionBankFile::FileName));
-        return false;
-    }
-    if (bank.empty()) {
-        m_userMessages.inform(
-            QStringLiteral("The question bank holds no questions, so the exam cannot start."));
-        return false;
-    }
-    for (int position = 0; position < bank.count(); ++position) {
-        if (bank.correctAnswerAt(position) >= ExamData::AnswerCount) {
-            m_userMessages.inform(QStringLiteral("Question %1 of the question bank has no valid correct "
-                                                 "answer, so the exam cannot start.")
-                                      .arg(position + 1));
-            return false;
-        }
-    }
-    m_questions = std::move(bank);
-    return true;
-}
-
 void ExamWindow::layOutQuestionScreen()
 {
-    for (QLabel *const label : {m_scoreLine, m_verdictLine, m_employeeNumCaption, m_firstCaption})
+    for (QLabel *const label : {m_scoreLine, m_verdictLine, m_employeeNumberCaption, m_firstNameCaption})
         label->hide();
     for (QRadioButton *const button : m_answerButtons)
         button->show();
     m_headline->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    m_employeeNum->hide();
-    m_first->hide();
-    m_last->hide();
+    m_employeeNumberBox->hide();
+    m_firstNameBox->hide();
+    m_lastNameBox->hide();
     m_stopEnd->hide();
     m_go->resize(ExamScreen::AcceptButtonPlace.size());
     m_progressLine->resize(ProgressLineWidth, m_progressLine->height());
     m_progressTimer->start();
 }
 
+int ExamWindow::selectedAnswer() const
+{
+    const auto selected = std::find_if(m_answerButtons.begin(), m_answerButtons.end(),
+                                       [](const QRadioButton *button) { return button->isChecked(); });
+    return selected == m_answerButtons.end() ? -1 : static_cast<int>(selected - m_answerButtons.begin());
+}
+
 void ExamWindow::accept()
 {
-    const std::uint8_t correct = m_questions.correctAnswerAt(m_currentQuestion);
-    if (m_answerButtons[correct]->isChecked()) {
-        ++m_currentQuestion;
+    const int correct = m_session.correctAnswer();
+    m_session.answer(selectedAnswer());
+    if (m_session.stage() != Screen::CorrectAnswerShown) {
         showQuestionOrSummary();
         return;
     }
     setBackground(m_answerButtons[correct], CorrectGreen);
-    showScreen(Screen::CorrectAnswerShown);
-    stopTiming();
+    showScreen();
+    m_progressTimer->stop();
     // The progress line keeps the time at which the clock stopped.
-    showQuestionProgress(m_timeTaken);
-    m_wrongPositions.push_back(m_currentQuestion);
+    updateProgressLine();
 }
 
 void ExamWindow::continueExam()
 {
-    resumeTiming();
-    setBackground(m_answerButtons[m_questions.correctAnswerAt(m_currentQuestion)], LightBlue);
-    ++m_currentQuestion;
-    showQuestionOrSummary();
-}
-
-void ExamWindow::stopTiming()
-{
-    m_progressTimer->stop();
-    m_timeTaken = ticksBetween(m_timingStart, m_clock.getTickCount());
-}
-
-// The time the correct answer stood on the screen is not exam time.
-void ExamWindow::resumeTiming()
-{
-    m_timingStart = ticksBetween(m_timeTaken, m_clock.getTickCount());
+    const int correct = m_session.correctAnswer();
+    m_session.continueExam();
     m_progressTimer->start();
+    setBackground(m_answerButtons[correct], LightBlue);
+    showQuestionOrSummary();
 }
 
 void ExamWindow::showSummary()
@@ -465,26 +363,18 @@ void ExamWindow::showSummary()
         button->hide();
     m_headline->setText(QStringLiteral("EXAM SUMMARY"));
     m_headline->setToolTip(QString());
-    showScreen(Screen::Summary);
+    showScreen();
 
-    const int questionCount = m_questions.count();
-    const int correctCount = questionCount - static_cast<int>(m_wrongPositions.size());
-    const double percent = scorePercent(questionCount, static_cast<int>(m_wrongPositions.size()));
-    m_scoreLine->setText(QStringLiteral("Of the %1 questions you have answered, %2% were answered "
-                                        "correctly.")
-                             .arg(questionCount)
-                             .arg(percentText(percent, QLocale::system())));
+    m_scoreLine->setText(m_session.scoreLine());
     m_scoreLine->show();
-    m_verdictLine->setText(isPassed(percent) ? QStringLiteral("You have passed this test.")
-                                             : QStringLiteral("You have not passed this test."));
+    m_verdictLine->setText(m_session.verdictLine());
     QFont verdictFont = m_verdictLine->font();
     verdictFont.setBold(true);
     m_verdictLine->setFont(verdictFont);
     m_verdictLine->show();
 
-    stopTiming();
-    // The last line counts the last question as the one on screen.
-    showProgress(questionCount, correctCount, m_timeTaken);
+    m_progressTimer->stop();
+    updateProgressLine();
     recordResult();
 }
 
@@ -492,50 +382,17 @@ void ExamWindow::showSummary()
 // dropped without the employee being told and offered another try.
 void ExamWindow::recordResult()
 {
-    const ExamData::TestRecord record = result();
-    for (;;) {
-        try {
-            ExamData::ResultsFile::appendTestRecord(m_dataFolder, record);
+    while (const std::optional<QString> tryAgain = m_session.recordResult()) {
+        if (!m_messages.ask(*tryAgain))
             return;
-        } catch (const ExamData::DataFileError &error) {
-            if (!offerAnotherTry(error))
-                return;
-        } catch (const std::bad_alloc &) {
-            if (!offerAnotherTry(ExamData::OutOfMemoryError(m_dataFolder, ExamData::ResultsFile::FileName)))
-                return;
-        }
     }
-}
-
-void ExamWindow::bankNotRead(const ExamData::DataFileError &error)
-{
-    m_userMessages.inform(QStringLiteral("The question bank could not be read, so the exam cannot start: %1.")
-                              .arg(errorReason(error)));
-}
-
-bool ExamWindow::offerAnotherTry(const ExamData::DataFileError &error)
-{
-    return m_userMessages.ask(
-        QStringLiteral("Your result could not be saved: %1. Try again?").arg(errorReason(error)));
-}
-
-ExamData::TestRecord ExamWindow::result() const
-{
-    ExamData::TestRecord record;
-    record.employeeNumber = m_employeeNum->text().left(EmployeeNumberLength).toInt();
-    record.firstName = m_first->text().toStdString();
-    record.lastName = m_last->text().toStdString();
-    record.finishDate = m_clock.todayText().toStdString();
-    record.totalTime = m_timeTaken;
-    record.wrongQuestions = m_wrongPositions;
-    return record;
 }
 
 // The window manager may close the window even without a close box: that is Stop on the sign-in
 // screen and Exit on the summary, and it is refused while the questions run.
 bool ExamWindow::mayClose() const
 {
-    return m_shown == Screen::SignIn || m_shown == Screen::Summary;
+    return m_session.mayEnd();
 }
 
 void ExamWindow::closeEvent(QCloseEvent *event)

@@ -1,6 +1,6 @@
 #include "DataFolder.h"
 #include "ExamWindow.h"
-#include "Messages.h"
+#include "MessageBoxes.h"
 #include "PaintingLockWait.h"
 #include "ProgramIdentity.h"
 #include "SystemClock.h"

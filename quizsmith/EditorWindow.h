@@ -1,7 +1,6 @@
 #pragma once
 
-#include "FileStamp.h"
-#include "QuestionBank.h"
+#include "BankEditor.h"
 
 #include <QString>
 #include <QWidget>
@@ -20,8 +19,8 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
-// The question editor: the whole bank is held here from opening to closing, every edit goes
-// straight into it, and closing writes it back to questions.dat in the data folder.
+// The question editor's window: it shows the bank its BankEditor holds and forwards every edit to
+// it; closing writes the bank back to questions.dat in the data folder.
 class EditorWindow : public QWidget {
     Q_OBJECT
 
@@ -29,7 +28,7 @@ public:
     EditorWindow(const QString &dataFolder, Messages &messages, QWidget *parent = nullptr);
 
     // The bank as it stands, with every edit.
-    const ExamData::QuestionBank &bank() const { return m_questions; }
+    const ExamData::QuestionBank &bank() const { return m_editor.bank(); }
     // Whether `count` more questions can be added: the bank was read and stays within its size.
     bool canAppend(std::size_t count) const;
     // Adds the questions at the end and shows the first of them.
@@ -45,10 +44,8 @@ private:
     void storeCorrectAnswer(int index);
     void appendEmptyQuestion();
     void removeLastQuestion();
-    bool finishEditing();
-    bool replacingConfirmed();
-    bool savedOrGivenUp();
 
+    void setupControls();
     void placeControls();
     void arrangeTabOrder();
     void connectSignals();
@@ -62,10 +59,9 @@ private:
     void clearCorrectAnswer(int index);
     void checkCorrectAnswer(int index);
     void updateEnabled();
-    bool maySaveSubstitutes();
 
-    const std::string m_dataFolder;
-    Messages &m_messenger;
+    Messages &m_messages;
+    BankEditor m_editor;
 
     // "Question #:", "Question", "Answer 1:" to "Answer 4:".
     const std::array<QLabel *, 6> m_captions;
@@ -78,11 +74,4 @@ private:
     const std::array<QLineEdit *, 4> m_answerBoxes;
     // The radio buttons beside the answer boxes: the checked one marks the correct answer.
     const std::array<QRadioButton *, 4> m_correctAnswerButtons;
-
-    ExamData::QuestionBank m_questions;
-    // False when questions.dat could not be read on opening: that file is then never replaced,
-    // so the bank in it can still be recovered.
-    bool m_bankLoaded = true;
-    // questions.dat as it was when the bank was loaded, to see whether somebody saved it since.
-    ExamData::FileStamp m_loadedStamp;
 };

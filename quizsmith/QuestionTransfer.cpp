@@ -2,6 +2,7 @@
 
 #include "BankText.h"
 #include "GiftText.h"
+#include "UserFile.h"
 
 #include <QDir>
 
@@ -33,4 +34,19 @@ QStringList problemLines(const QString &path, const BankText::ReadResult &result
                          .arg(QString::fromStdString(problem.text));
     }
     return lines;
+}
+
+QuestionImport readImport(const QString &path, TextForm form)
+{
+    QuestionImport found;
+    found.read = readQuestions(readInputFile(path), form);
+    found.errors = problemLines(path, found.read, BankText::ProblemKind::Error);
+    found.unsupported = problemLines(path, found.read, BankText::ProblemKind::Unsupported);
+    return found;
+}
+
+void exportQuestions(const std::vector<ExamData::QuestionRecord> &bank, const QString &path, TextForm form,
+                     const QString &dataFolder)
+{
+    writeOutputFile(path, writeQuestions(bank, form), dataFolder);
 }

@@ -21,3 +21,20 @@ QByteArray writeQuestions(const std::vector<ExamData::QuestionRecord> &bank, Tex
 
 // The problems of one kind, each as "<file>:<line>: <problem>".
 QStringList problemLines(const QString &path, const BankText::ReadResult &result, BankText::ProblemKind kind);
+
+// A file's questions as an import finds them, for the editor's menu and its command line alike:
+// nothing is imported while there are errors; unsupported questions are left out only when the
+// user agrees.
+struct QuestionImport {
+    BankText::ReadResult read;
+    QStringList errors;
+    QStringList unsupported;
+};
+
+// Reads the file the user named. Throws UserFileError.
+QuestionImport readImport(const QString &path, TextForm form);
+
+// Writes the questions to the file the user named ("-" for standard output). Throws
+// UserFileError.
+void exportQuestions(const std::vector<ExamData::QuestionRecord> &bank, const QString &path, TextForm form,
+                     const QString &dataFolder);

@@ -1,11 +1,14 @@
 #include "QuestionsMenu.h"
 
+#include "CappedList.h"
 #include "Controls.h"
+#include "DataFolder.h"
 #include "EditorWindow.h"
+#include "Failures.h"
 #include "FileChooser.h"
 #include "Messages.h"
+#include "QuestionBankFile.h"
 #include "QuestionTransfer.h"
-#include "UserFile.h"
 
 #include <QAction>
 #include <QDir>
@@ -25,10 +28,7 @@ TextForm formOfFilter(const QString &filter)
 
 QString listed(const QStringList &lines)
 {
-    QString text = lines.mid(0, ShownProblems).join(QLatin1Char('\n'));
-    if (lines.size() > ShownProblems)
-        text += QStringLiteral("\n\u2026 and %1 more.").arg(lines.size() - ShownProblems);
-    return text;
+    return cappedList(lines, ShownProblems, QStringLiteral("\n"), QStringLiteral("\n\u2026 and %1 more."));
 }
 
 } // namespace
@@ -38,7 +38,7 @@ QuestionsMenu::QuestionsMenu(EditorWindow &window, const QString &dataFolder, Me
     : QObject(&window)
     , m_window(window)
     , m_dataFolder(dataFolder)
-    , m_messenger(messages)
+    , m_messages(messages)
     , m_files(files)
 {
     window.setContextMenuPolicy(Qt::ActionsContextMenu);
@@ -57,29 +57,29 @@ void QuestionsMenu::importQuestions()
                                             TextFilter + QStringLiteral(";;") + GiftFilter, filter);
     if (path.isEmpty())
         return;
-    BankText::ReadResult read;
-    try {
-        read = readQuestions(readInputFile(path), formOfFilter(filter));
-    } catch (const UserFileError &error) {
-        m_messenger.inform(errorText(error));
+    QuestionImport found;
+    if (const std::optional<QString> failure =
+            failureText(DataFolder::nativePath(m_dataFolder), ExamData::QuestionBankFile::FileName,
+                        [&] { found = readImport(path, formOfFilter(filter)); })) {
+        m_messages.inform(*failure);
         return;
     }
+    const BankText::ReadResult &read = found.read;
     const QString name = QDir::toNativeSeparators(path);
-    if (read.hasErrors()) {
-        m_messenger.inform(QStringLiteral("Nothing was imported, because %1 has these problems:\n\n%2")
-                               .arg(name, listed(problemLines(path, read, BankText::ProblemKind::Error))));
+    if (!found.errors.isEmpty()) {
+        m_messages.inform(QStringLiteral("Nothing was imported, because %1 has these problems:\n\n%2")
+                              .arg(name, listed(found.errors)));
         return;
     }
-    const QStringList unsupported = problemLines(path, read, BankText::ProblemKind::Unsupported);
-    if (!unsupported.isEmpty()
-        && !m_messenger.ask(
+    if (!found.unsupported.isEmpty()
+        && !m_messages.ask(
             QStringLiteral("%1 holds questions of a kind the bank cannot hold:\n\n%2\n\nImport the other "
                            "%3 questions without them?")
-                .arg(name, listed(unsupported))
+                .arg(name, listed(found.unsupported))
                 .arg(read.questions.size())))
         return;
     if (!m_window.canAppend(read.questions.size())) {
-        m_messenger.inform(
+        m_messages.inform(
             QStringLiteral("Nothing was imported: the bank cannot take %1 more questions. It holds at "
                            "most %2, and one that could not be read on opening takes none.")
                 .arg(read.questions.size())
@@ -96,10 +96,9 @@ void QuestionsMenu::exportQuestions()
                                              TextFilter + QStringLiteral(";;") + GiftFilter, filter);
     if (path.isEmpty())
         return;
-    try {
-        writeOutputFile(path, writeQuestions(m_window.bank().questions(), formOfFilter(filter)),
-                        m_dataFolder);
-    } catch (const UserFileError &error) {
-        m_messenger.inform(errorText(error));
-    }
+    if (const std::optional<QString> failure =
+            failureText(DataFolder::nativePath(m_dataFolder), ExamData::QuestionBankFile::FileName, [&] {
+                ::exportQuestions(m_window.bank().questions(), path, formOfFilter(filter), m_dataFolder);
+            }))
+        m_messages.inform(*failure);
 }

@@ -23,6 +23,6 @@ private:
 
     EditorWindow &m_window;
     const QString m_dataFolder;
-    Messages &m_messenger;
+    Messages &m_messages;
     FileChooser &m_files;
 };

@@ -1,14 +1,12 @@
 #include "QuizsmithCommandLine.h"
 
 #include "CommandLine.h"
-#include "DataFileError.h"
+#include "DataFolder.h"
 #include "QuestionBankFile.h"
 #include "QuestionTransfer.h"
-#include "UserFile.h"
 
 #include <QCommandLineParser>
 #include <QDir>
-#include <QFile>
 
 #include <cstdio>
 
@@ -41,38 +39,36 @@ void printLines(const QStringList &lines)
 void importQuestions(const std::string &folder, const Options &options)
 {
     const QString &path = options.importFrom;
-    const BankText::ReadResult read = readQuestions(readInputFile(path), formOf(options, path));
+    const QuestionImport found = readImport(path, formOf(options, path));
     const QString name = QDir::toNativeSeparators(path);
-    const QStringList errors = problemLines(path, read, BankText::ProblemKind::Error);
-    const QStringList unsupported = problemLines(path, read, BankText::ProblemKind::Unsupported);
-    printLines(errors);
-    printLines(unsupported);
-    if (!errors.isEmpty())
+    printLines(found.errors);
+    printLines(found.unsupported);
+    if (!found.errors.isEmpty())
         throw CommandLineError(QStringLiteral("nothing imported because of the problems above (%1 in %2)")
-                                   .arg(errors.size())
+                                   .arg(found.errors.size())
                                    .arg(name));
-    if (!unsupported.isEmpty() && !options.skipUnsupported)
+    if (!found.unsupported.isEmpty() && !options.skipUnsupported)
         throw CommandLineError(
             QStringLiteral("nothing imported: %1 holds %2 questions of a kind the bank cannot "
                            "hold (--skip-unsupported leaves them out)")
                 .arg(name)
-                .arg(unsupported.size()));
+                .arg(found.unsupported.size()));
+    const std::vector<ExamData::QuestionRecord> &questions = found.read.questions;
     ExamData::QuestionBank bank = ExamData::QuestionBankFile::loadQuestionBank(folder);
-    if (static_cast<std::size_t>(bank.count()) + read.questions.size()
-        > static_cast<std::size_t>(ExamData::MaxQuestionCount))
+    if (!bank.hasRoomFor(questions.size()))
         throw CommandLineError(
             QStringLiteral("nothing imported: the bank of %1 questions cannot take %2 more")
                 .arg(bank.count())
-                .arg(read.questions.size()));
-    for (const ExamData::QuestionRecord &question : read.questions)
+                .arg(questions.size()));
+    for (const ExamData::QuestionRecord &question : questions)
         bank.append(question);
     ExamData::QuestionBankFile::saveQuestionBank(folder, bank);
 }
 
-void exportQuestions(const QString &dataFolder, const std::string &folder, const Options &options)
+void exportBank(const QString &dataFolder, const std::string &folder, const Options &options)
 {
-    const auto bank = ExamData::QuestionBankFile::loadQuestionBank(folder).questions();
-    writeOutputFile(options.exportTo, writeQuestions(bank, formOf(options, options.exportTo)), dataFolder);
+    exportQuestions(ExamData::QuestionBankFile::loadQuestionBank(folder).questions(), options.exportTo,
+                    formOf(options, options.exportTo), dataFolder);
 }
 
 } // namespace
@@ -106,11 +102,11 @@ int runQuizsmithCommandLine(const QString &dataFolder)
     }
     const Options options{parser.value(import), parser.value(exportTo), parser.value(format),
                           parser.isSet(skip)};
-    const std::string folder = QFile::encodeName(dataFolder).toStdString();
-    return runCommand([&] {
+    const std::string folder = DataFolder::nativePath(dataFolder);
+    return runCommand(folder, ExamData::QuestionBankFile::FileName, [&] {
         if (parser.isSet(import))
             importQuestions(folder, options);
         if (parser.isSet(exportTo))
-            exportQuestions(dataFolder, folder, options);
+            exportBank(dataFolder, folder, options);
     });
 }

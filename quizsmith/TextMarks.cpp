@@ -1,7 +1,6 @@
 #include "TextMarks.h"
 
 #include "ExamScreen.h"
-#include "QuestionRecord.h"
 #include "StorableText.h"
 
 #include <QAction>
@@ -30,14 +29,6 @@ QAction &markOf(QLineEdit &box)
     return *mark;
 }
 
-// `Record` is a QuestionRecord, const or not.
-template <typename Record, typename Visit> void forEachText(Record &question, Visit visit)
-{
-    visit(question.questionText);
-    for (auto &answer : question.answerText)
-        visit(answer);
-}
-
 } // namespace
 
 QString problems(int box, const QString &text)
@@ -60,24 +51,6 @@ void show(QLineEdit &box, const QString &problems)
     QAction &mark = markOf(box);
     mark.setToolTip(problems);
     mark.setVisible(!problems.isEmpty());
-}
-
-QString unkeptCharacters(const ExamData::QuestionRecord &question)
-{
-    QString unkept;
-    forEachText(question, [&unkept](const std::string &text) {
-        if (!StorableText::isKept(text))
-            unkept += StorableText::unkeptCharacters(QString::fromStdString(text));
-    });
-    return StorableText::unkeptCharacters(unkept);
-}
-
-void keepOnlyStorable(ExamData::QuestionRecord &question)
-{
-    forEachText(question, [](std::string &text) {
-        if (!StorableText::isKept(text))
-            text = StorableText::keptText(QString::fromStdString(text)).toStdString();
-    });
 }
 
 } // namespace TextMarks

@@ -6,10 +6,6 @@
 
 class QLineEdit;
 
-namespace ExamData {
-struct QuestionRecord;
-}
-
 // What the editor tells the author about a text while it is typed: characters that questions.dat
 // will not keep, and a text that the exam screen shows cut off.
 namespace TextMarks {
@@ -21,11 +17,5 @@ QString problems(int box, const QString &text);
 // Marks the box with a sign at its end and gives it the problems as its tooltip, or takes the
 // mark away when there are none.
 void show(QLineEdit &box, const QString &problems);
-
-// The characters of the question's texts that questions.dat will not keep; empty when none.
-QString unkeptCharacters(const ExamData::QuestionRecord &question);
-
-// The question's texts as questions.dat keeps them.
-void keepOnlyStorable(ExamData::QuestionRecord &question);
 
 } // namespace TextMarks

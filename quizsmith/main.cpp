@@ -2,7 +2,7 @@
 #include "DataFolder.h"
 #include "EditorWindow.h"
 #include "FileChooser.h"
-#include "Messages.h"
+#include "MessageBoxes.h"
 #include "ProgramIdentity.h"
 #include "QuestionsMenu.h"
 #include "QuizsmithCommandLine.h"

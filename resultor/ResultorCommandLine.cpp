@@ -1,29 +1,19 @@
 #include "ResultorCommandLine.h"
 
 #include "CommandLine.h"
-#include "DataFileError.h"
-#include "ResultsCsv.h"
-#include "ResultsReport.h"
-#include "UserFile.h"
+#include "DataFolder.h"
+#include "ResultsExports.h"
+#include "ResultsFile.h"
 
 #include <QCommandLineParser>
 #include <QDate>
-#include <QLocale>
 
 namespace {
 
-void exportCsv(const QString &dataFolder, const QString &path)
+// A script reading standard output wants the header's first byte to be its first letter.
+ByteOrderMark markFor(const QString &path)
 {
-    const bool standardOutput = path == QLatin1String("-");
-    // A script reading standard output wants the header's first byte to be its first letter.
-    const ByteOrderMark mark = standardOutput ? ByteOrderMark::Without : ByteOrderMark::With;
-    writeOutputFile(path, resultsCsv(readResults(dataFolder, QuestionTexts::Skip), mark), dataFolder);
-}
-
-void writeReport(const QString &dataFolder, const QString &path)
-{
-    const ResultsSnapshot results = readResults(dataFolder, QuestionTexts::Read);
-    writeOutputFile(path, resultsReport(results, QDate::currentDate(), QLocale::system()), dataFolder);
+    return path == QLatin1String("-") ? ByteOrderMark::Without : ByteOrderMark::With;
 }
 
 } // namespace
@@ -47,10 +37,10 @@ int runResultorCommandLine(const QString &dataFolder)
         printReason(QStringLiteral("nothing to do: give --export-csv or --report (see --help)"));
         return 1;
     }
-    return runCommand([&] {
+    return runCommand(DataFolder::nativePath(dataFolder), ExamData::ResultsFile::FileName, [&] {
         if (parser.isSet(csv))
-            exportCsv(dataFolder, parser.value(csv));
+            exportResultsCsv(dataFolder, parser.value(csv), markFor(parser.value(csv)));
         if (parser.isSet(report))
-            writeReport(dataFolder, parser.value(report));
+            writeResultsReport(dataFolder, parser.value(report), QDate::currentDate());
     });
 }

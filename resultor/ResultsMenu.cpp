@@ -1,32 +1,28 @@
 #include "ResultsMenu.h"
 
 #include "Controls.h"
-#include "DataFileError.h"
+#include "DataFolder.h"
+#include "Failures.h"
 #include "FileChooser.h"
 #include "Messages.h"
-#include "ResultsCsv.h"
-#include "ResultsReport.h"
-#include "UserFile.h"
+#include "ResultsExports.h"
+#include "ResultsFile.h"
 
 #include <QAction>
 #include <QDate>
-#include <QLocale>
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 namespace {
 
 // Runs one export; a failure is told to the user and leaves any earlier file as it was.
-void runExport(Messages &messages, const std::function<void()> &write)
+void runExport(const QString &dataFolder, Messages &messages, const std::function<void()> &write)
 {
-    try {
-        write();
-    } catch (const ExamData::DataFileError &error) {
-        messages.inform(errorText(error));
-    } catch (const UserFileError &error) {
-        messages.inform(errorText(error));
-    }
+    if (const std::optional<QString> failure =
+            failureText(DataFolder::nativePath(dataFolder), ExamData::ResultsFile::FileName, write))
+        messages.inform(*failure);
 }
 
 } // namespace
@@ -34,7 +30,7 @@ void runExport(Messages &messages, const std::function<void()> &write)
 ResultsMenu::ResultsMenu(QWidget &window, const QString &dataFolder, Messages &messages, FileChooser &files)
     : QObject(&window)
     , m_dataFolder(dataFolder)
-    , m_userMessages(messages)
+    , m_messages(messages)
     , m_files(files)
 {
     window.setContextMenuPolicy(Qt::ActionsContextMenu);
@@ -53,10 +49,7 @@ void ResultsMenu::exportResults()
         m_files.fileToWrite(QStringLiteral("Export results"), QStringLiteral("CSV files (*.csv)"), filter);
     if (path.isEmpty())
         return;
-    runExport(m_userMessages, [&] {
-        writeOutputFile(path, resultsCsv(readResults(m_dataFolder, QuestionTexts::Skip), ByteOrderMark::With),
-                        m_dataFolder);
-    });
+    runExport(m_dataFolder, m_messages, [&] { exportResultsCsv(m_dataFolder, path, ByteOrderMark::With); });
 }
 
 void ResultsMenu::writeReport()
@@ -66,8 +59,6 @@ void ResultsMenu::writeReport()
         m_files.fileToWrite(QStringLiteral("Report"), QStringLiteral("PDF files (*.pdf)"), filter);
     if (path.isEmpty())
         return;
-    runExport(m_userMessages, [&] {
-        const ResultsSnapshot results = readResults(m_dataFolder, QuestionTexts::Read);
-        writeOutputFile(path, resultsReport(results, QDate::currentDate(), QLocale::system()), m_dataFolder);
-    });
+    runExport(m_dataFolder, m_messages,
+              [&] { writeResultsReport(m_dataFolder, path, QDate::currentDate()); });
 }

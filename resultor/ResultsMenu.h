@@ -20,6 +20,6 @@ private:
     void writeReport();
 
     const QString m_dataFolder;
-    Messages &m_userMessages;
+    Messages &m_messages;
     FileChooser &m_files;
 };

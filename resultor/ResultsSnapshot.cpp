@@ -1,16 +1,15 @@
 #include "ResultsSnapshot.h"
 
+#include "DataFolder.h"
 #include "ExamScore.h"
 #include "QuestionBankFile.h"
 #include "ResultsFile.h"
-
-#include <QFile>
 
 #include <algorithm>
 
 ResultsSnapshot readResults(const QString &dataFolder, QuestionTexts texts)
 {
-    const std::string folder = QFile::encodeName(dataFolder).toStdString();
+    const std::string folder = DataFolder::nativePath(dataFolder);
     ResultsSnapshot results;
     if (texts == QuestionTexts::Read) {
         results.questions = ExamData::QuestionBankFile::loadQuestionBank(folder).questions();

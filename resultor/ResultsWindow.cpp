@@ -3,10 +3,8 @@
 #include "ClassicFont.h"
 #include "ComputedListModel.h"
 #include "Controls.h"
-#include "DataFileError.h"
+#include "DataFolder.h"
 #include "Messages.h"
-#include "QuestionBankFile.h"
-#include "ResultsFile.h"
 #include "TimeText.h"
 #include "Twips.h"
 #include "UniformListView.h"
@@ -14,34 +12,34 @@
 #include "WrongTallyModel.h"
 
 #include <QComboBox>
-#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
 
-#include <new>
 #include <utility>
 
 using ExamData::TestRecord;
 
 namespace {
 
-struct StatsLabelLayout {
-    int left, top, width, height;
-    const char *caption;
+// The detail lines, EmployeeStatsLabel0 to 5, in their order.
+enum DetailLine {
+    EmployeeNumberLine,
+    NameLine,
+    FinishDateLine,
+    TotalTimeLine,
+    WrongCountLine,
+    WrongQuestionsLine
 };
 
-constexpr std::array<StatsLabelLayout, 6> StatsLabelLayouts{{
-    {0, 360, 1290, 195, "Employee Number"},
-    {0, 720, 1155, 195, "Employee Name"},
-    {0, 1080, 795, 195, "Finish Date"},
-    {0, 1440, 750, 195, "Total Time"},
-    {0, 1800, 1830, 195, "Number Questions Wrong"},
-    {0, 2160, 4440, 555, "Questions Wrong :"},
-}};
+// What the detail lines show until a record is selected.
+constexpr std::array<const char *, 6> DetailLineCaptions{
+    "Employee Number", "Employee Name",          "Finish Date",
+    "Total Time",      "Number Questions Wrong", "Questions Wrong :",
+};
 
-// The last label keeps its size and wraps; the others fit themselves to their captions.
-constexpr int WrappingStatsLabel = 5;
+// The last line keeps its size and wraps; the others fit themselves to their captions.
+constexpr int WrappingDetailLine = WrongQuestionsLine;
 
 QString text(const std::string &utf8)
 {
@@ -52,8 +50,8 @@ QString text(const std::string &utf8)
 
 ResultsWindow::ResultsWindow(const QString &dataFolder, Messages &messages, QWidget *parent)
     : QWidget(parent)
-    , m_dataFolder(QFile::encodeName(dataFolder).toStdString())
-    , m_userMessages(messages)
+    , m_messages(messages)
+    , m_book(DataFolder::nativePath(dataFolder))
     , m_deleteRecord(
           newControl<QPushButton>(this, QStringLiteral("DeleteRecord"), QStringLiteral("Delete Record")))
     , m_wrongList(newControl<UniformListView>(this, QStringLiteral("WrongList")))
@@ -78,141 +76,87 @@ void ResultsWindow::setupControls()
 
     // Enter on the button presses it, as Space does.
     m_deleteRecord->setAutoDefault(true);
-    m_deleteRecord->setGeometry(Twips::rect(1560, 0, 1215, 255));
 
     m_wrongList->setAccessibleName(QStringLiteral("Questions Wrong"));
-    m_wrongList->setGeometry(Twips::rect(4440, 240, 1215, 2595));
     m_wrongList->setModel(m_wrongLines);
     m_wrongList->setSelectionMode(QAbstractItemView::SingleSelection);
 
     m_employeeBox->setAccessibleName(QStringLiteral("Employee Number"));
-    m_employeeBox->setGeometry(Twips::rect(0, 0, 1575, 315));
     showEntries(*m_employeeBox, *m_employeeEntries);
 
-    m_wrongListCaption->setGeometry(Twips::rect(4410, 0, 1335, 255));
     m_wrongListCaption->setBuddy(m_wrongList);
 
+    placeControls();
     for (int index = 0; index < int(m_detailLines.size()); ++index) {
-        const StatsLabelLayout &layout = StatsLabelLayouts[index];
-        QLabel *const line = m_detailLines[index];
-        line->setGeometry(Twips::rect(layout.left, layout.top, layout.width, layout.height));
-        line->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        setStatsCaption(index, QString::fromLatin1(layout.caption));
+        m_detailLines[index]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        setDetailLine(index, QString::fromLatin1(DetailLineCaptions[index]));
     }
-    m_detailLines[WrappingStatsLabel]->setWordWrap(true);
+    m_detailLines[WrappingDetailLine]->setWordWrap(true);
 
     setTabOrder(m_deleteRecord, m_wrongList);
     setTabOrder(m_wrongList, m_employeeBox);
     m_deleteRecord->setFocus();
 }
 
+void ResultsWindow::placeControls()
+{
+    const std::pair<QWidget *, QRect> places[] = {
+        {m_employeeBox, Twips::rect(0, 0, 1575, 315)},
+        {m_deleteRecord, Twips::rect(1560, 0, 1215, 255)},
+        {m_wrongListCaption, Twips::rect(4410, 0, 1335, 255)},
+        {m_wrongList, Twips::rect(4440, 240, 1215, 2595)},
+        {m_detailLines[EmployeeNumberLine], Twips::rect(0, 360, 1290, 195)},
+        {m_detailLines[NameLine], Twips::rect(0, 720, 1155, 195)},
+        {m_detailLines[FinishDateLine], Twips::rect(0, 1080, 795, 195)},
+        {m_detailLines[TotalTimeLine], Twips::rect(0, 1440, 750, 195)},
+        {m_detailLines[WrongCountLine], Twips::rect(0, 1800, 1830, 195)},
+        {m_detailLines[WrongQuestionsLine], Twips::rect(0, 2160, 4440, 555)},
+    };
+    for (const auto &[control, place] : places)
+        control->setGeometry(place);
+}
+
 void ResultsWindow::load()
 {
-    readQuestionCount();
-    readRecords();
+    showChange(m_book.load());
 }
 
 void ResultsWindow::showSelectedRecord()
 {
     const int index = m_employeeBox->currentIndex();
-    if (index < 0 || index >= m_testRecords.count())
+    if (index < 0 || index >= m_book.records().count())
         return;
-    const TestRecord record = m_testRecords.at(index);
-    setStatsCaption(0, QStringLiteral("Employee Number : ") + QString::number(record.employeeNumber));
-    setStatsCaption(1, QStringLiteral("Employee Name : ") + text(record.lastName) + QStringLiteral(", ")
-                           + text(record.firstName));
-    setStatsCaption(2, QStringLiteral("Finish Time : ") + text(record.finishDate));
-    setStatsCaption(3, QStringLiteral("Total Time : ") + minutesSecondsText(wholeSeconds(record.totalTime)));
-    setStatsCaption(4, QStringLiteral("Number Questions Wrong : ") + QString::number(record.wrongCount()));
-    setStatsCaption(5, QStringLiteral("Questions Wrong : ") + wrongQuestionNumbers(record.wrongQuestions));
+    const TestRecord record = m_book.records().at(index);
+    setDetailLine(EmployeeNumberLine,
+                  QStringLiteral("Employee Number : ") + QString::number(record.employeeNumber));
+    setDetailLine(NameLine, QStringLiteral("Employee Name : ") + text(record.lastName) + QStringLiteral(", ")
+                                + text(record.firstName));
+    setDetailLine(FinishDateLine, QStringLiteral("Finish Time : ") + text(record.finishDate));
+    setDetailLine(TotalTimeLine,
+                  QStringLiteral("Total Time : ") + minutesSecondsText(wholeSeconds(record.totalTime)));
+    setDetailLine(WrongCountLine,
+                  QStringLiteral("Number Questions Wrong : ") + QString::number(record.wrongCount()));
+    setDetailLine(WrongQuestionsLine,
+                  QStringLiteral("Questions Wrong : ") + wrongQuestionNumbers(record.wrongQuestions));
 }
 
 void ResultsWindow::deleteSelectedRecord()
 {
-    if (!m_userMessages.ask(QStringLiteral("Are you sure you want to delete this record?")))
+    if (!m_messages.ask(QStringLiteral("Are you sure you want to delete this record?")))
         return;
     const int position = m_employeeBox->currentIndex();
     emptyLists();
-    // With no entry selected there is no record to remove; the file is read anew instead, so
-    // that records stored since the lists were filled appear.
-    if (position < 0 || position >= m_testRecords.count())
-        readRecords();
-    else
-        removeRecord(position);
+    showChange(m_book.remove(position));
 }
 
-void ResultsWindow::readQuestionCount()
+// After the messages, fills both lists with the records the book holds and selects the first
+// entry, which shows its details; or leaves the lists empty.
+void ResultsWindow::showChange(const ResultsBook::Change &change)
 {
-    try {
-        m_bankQuestionCount = ExamData::QuestionBankFile::readQuestionCount(m_dataFolder);
-    } catch (const ExamData::DataFileError &error) {
-        m_bankQuestionCount = 0;
-        showError(error);
-    } catch (const std::bad_alloc &) {
-        m_bankQuestionCount = 0;
-        showError(ExamData::OutOfMemoryError(m_dataFolder, ExamData::QuestionBankFile::FileName));
-    }
-}
-
-// Shows the records of teststaken.dat; an absent or unreadable file leaves both lists empty.
-void ResultsWindow::readRecords()
-{
-    try {
-        auto records = ExamData::ResultsFile::loadTestRecords(m_dataFolder);
-        if (records)
-            showRecords(std::move(*records));
-        else
-            m_testRecords = {};
-    } catch (const ExamData::DataFileError &error) {
-        m_testRecords = {};
-        showError(error);
-    } catch (const std::bad_alloc &) {
-        m_testRecords = {};
-        showError(ExamData::OutOfMemoryError(m_dataFolder, ExamData::ResultsFile::FileName));
-    }
-}
-
-void ResultsWindow::removeRecord(int position)
-{
-    const TestRecord expected = m_testRecords.at(position);
-    try {
-        using ExamData::ResultsFile::RemoveOutcome;
-        auto result = ExamData::ResultsFile::removeTestRecord(m_dataFolder, position, expected);
-        switch (result.outcome) {
-        case RemoveOutcome::FileAbsent:
-            m_testRecords = {};
-            break;
-        case RemoveOutcome::Removed:
-            // After the only record is gone the lists stay empty and the labels keep its details.
-            if (result.records.empty())
-                m_testRecords = {};
-            else
-                showRecords(std::move(result.records));
-            break;
-        case RemoveOutcome::RecordMoved:
-            m_userMessages.inform(QStringLiteral("This record was not deleted, because another program has "
-                                                 "changed the results meanwhile. The lists now show the "
-                                                 "results as they are."));
-            showRecords(std::move(result.records));
-            break;
-        }
-    } catch (const ExamData::DamagedFileError &error) {
-        m_testRecords = {};
-        showError(error);
-    } catch (const ExamData::DataFileError &error) {
-        showError(error);
-        readRecords();
-    } catch (const std::bad_alloc &) {
-        showError(ExamData::OutOfMemoryError(m_dataFolder, ExamData::ResultsFile::FileName));
-        readRecords();
-    }
-}
-
-// Takes over the records as the file holds them, fills both lists and selects the first entry,
-// which shows its details.
-void ResultsWindow::showRecords(ExamData::TestRecordList stored)
-{
-    m_testRecords = std::move(stored);
+    for (const QString &message : change.messages)
+        m_messages.inform(message);
+    if (!change.listed)
+        return;
     fillEmployeeBox();
     fillWrongList();
     if (m_employeeBox->count() > 0)
@@ -230,7 +174,7 @@ void ResultsWindow::emptyLists()
 void ResultsWindow::fillEmployeeBox()
 {
     const QSignalBlocker blocker(m_employeeBox);
-    m_employeeEntries->setRowCount(m_testRecords.count());
+    m_employeeEntries->setRowCount(m_book.records().count());
     // Filling selects the first entry by itself; selecting is left to the caller, so that the
     // selection shows its record as a selection by the user does.
     m_employeeBox->setCurrentIndex(-1);
@@ -238,27 +182,22 @@ void ResultsWindow::fillEmployeeBox()
 
 void ResultsWindow::fillWrongList()
 {
-    m_wrongLines->setTally(buildWrongTally(m_testRecords.allWrongQuestions(), m_bankQuestionCount));
+    m_wrongLines->setTally(buildWrongTally(m_book.records().allWrongQuestions(), m_book.bankQuestionCount()));
 }
 
 // The box is filled after the records it stands for; a row without its record shows nothing
 // rather than reading past the records.
 QString ResultsWindow::employeeEntryText(int row) const
 {
-    if (row < 0 || row >= m_testRecords.count())
+    if (row < 0 || row >= m_book.records().count())
         return {};
-    return QString::number(m_testRecords.employeeNumber(row));
+    return QString::number(m_book.records().employeeNumber(row));
 }
 
-void ResultsWindow::setStatsCaption(int index, const QString &caption)
+void ResultsWindow::setDetailLine(int index, const QString &caption)
 {
     QLabel *const label = m_detailLines[index];
     label->setText(caption);
-    if (index != WrappingStatsLabel)
+    if (index != WrappingDetailLine)
         label->adjustSize();
-}
-
-void ResultsWindow::showError(const std::exception &error)
-{
-    m_userMessages.inform(errorText(error));
 }

@@ -1,13 +1,11 @@
 #pragma once
 
-#include "TestRecordList.h"
+#include "ResultsBook.h"
 
 #include <QWidget>
 
 #include <array>
 #include <cstdint>
-#include <exception>
-#include <string>
 #include <vector>
 
 class ComputedListModel;
@@ -34,19 +32,16 @@ private:
     void deleteSelectedRecord();
 
     void setupControls();
-    void readQuestionCount();
-    void readRecords();
-    void removeRecord(int position);
-    void showRecords(ExamData::TestRecordList stored);
+    void placeControls();
+    void showChange(const ResultsBook::Change &change);
     void emptyLists();
     void fillEmployeeBox();
     void fillWrongList();
     QString employeeEntryText(int row) const;
-    void setStatsCaption(int index, const QString &caption);
-    void showError(const std::exception &error);
+    void setDetailLine(int index, const QString &caption);
 
-    const std::string m_dataFolder;
-    Messages &m_userMessages;
+    Messages &m_messages;
+    ResultsBook m_book;
 
     QPushButton *const m_deleteRecord;
     QListView *const m_wrongList;
@@ -58,10 +53,4 @@ private:
     // The selected record's details, a line each; they keep the last record's details when
     // the lists are emptied.
     std::array<QLabel *, 6> m_detailLines{};
-
-    // As questions.dat gives it, or 0 when that file cannot be read.
-    std::int16_t m_bankQuestionCount = 0;
-    // As the file holds them (totalTime in milliseconds): a removal names the record exactly as
-    // it was read, so that it never takes out a record another program has changed.
-    ExamData::TestRecordList m_testRecords;
 };

@@ -1,7 +1,7 @@
 #include "CommandLine.h"
 #include "DataFolder.h"
 #include "FileChooser.h"
-#include "Messages.h"
+#include "MessageBoxes.h"
 #include "PaintingLockWait.h"
 #include "ProgramIdentity.h"
 #include "ResultorCommandLine.h"

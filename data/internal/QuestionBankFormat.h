@@ -19,7 +19,7 @@ inline constexpr std::uint64_t MaxQuestionBankFileSize = 2 + 32767ULL * (1 + 5 *
 // record are ignored.
 std::vector<std::uint64_t> indexQuestionBank(std::string_view bytes, const std::string &path);
 
-// The question whose bytes (from its first length to its CorrectAnswer byte) indexQuestionBank
+// The question whose bytes (from its first length to its correctAnswer byte) indexQuestionBank
 // found; `index` is its position.
 QuestionRecord decodeQuestion(std::string_view record, std::size_t index, const std::string &path);
 

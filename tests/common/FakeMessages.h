@@ -5,8 +5,8 @@
 #include <QList>
 #include <QStringList>
 
-// Records every message a window shows. Questions are answered from the script in Answers, and
-// once that is used up with Answer.
+// Records every message a window shows. Questions are answered from the script in answers, and
+// once that is used up with answer.
 class FakeMessages : public Messages {
 public:
     explicit FakeMessages(bool answer = true)

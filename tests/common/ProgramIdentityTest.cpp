@@ -1,5 +1,5 @@
 #include "ProgramIdentity.h"
-#include "Messages.h"
+#include "MessageBoxes.h"
 
 #include <QApplication>
 #include <QFile>

@@ -11,10 +11,10 @@
 #include "QuestionBankFile.h"
 #include "ResultsWindow.h"
 #include "SystemClock.h"
+#include "WindowDrivers.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -39,51 +39,39 @@ private:
     }
 };
 
-template <typename Control> Control *find(QWidget &window, const QString &name)
-{
-    auto *const control = window.findChild<Control *>(name);
-    if (!control)
-        qFatal("no control %s", qPrintable(name));
-    return control;
-}
-
 // Signs in and answers every question rightly.
 int takeExam(const QString &folder, const QString &number, Messages &messages)
 {
     const SystemClock clock;
     ExamWindow window(folder, clock, messages);
     window.show();
-    find<QLineEdit>(window, QStringLiteral("EmployeeNum"))->setText(number);
-    find<QLineEdit>(window, QStringLiteral("First"))->setText(QStringLiteral("Ann"));
-    find<QLineEdit>(window, QStringLiteral("Last"))->setText(QStringLiteral("Lee"));
-    QPushButton *const go = find<QPushButton>(window, QStringLiteral("Go"));
-    go->click();
-    if (go->text() != QLatin1String("Accept")) {
+    const ExamDriver exam(window);
+    exam.signIn(number);
+    if (exam.state() != QLatin1String("Accept")) {
         QTextStream(stdout) << "not started" << Qt::endl;
         return 3;
     }
     const auto bank =
-        ExamData::QuestionBankFile::loadQuestionBank(QFile::encodeName(folder).toStdString()).questions();
-    for (const ExamData::QuestionRecord &question : bank) {
-        find<QRadioButton>(window, QStringLiteral("Answer%1").arg(question.correctAnswer))->setChecked(true);
-        go->click();
-    }
-    QTextStream(stdout) << (go->text() == QLatin1String("Exit") ? "recorded" : "not finished") << Qt::endl;
-    return go->text() == QLatin1String("Exit") ? 0 : 3;
+        ExamData::QuestionBankFile::loadQuestionBank(DataFolder::nativePath(folder)).questions();
+    for (const ExamData::QuestionRecord &question : bank)
+        exam.answerWith(question.correctAnswer);
+    const bool recorded = exam.state() == QLatin1String("Exit");
+    QTextStream(stdout) << (recorded ? "recorded" : "not finished") << Qt::endl;
+    return recorded ? 0 : 3;
 }
 
 int deleteResult(const QString &folder, const QString &number, Messages &messages)
 {
     ResultsWindow window(folder, messages);
     window.show();
-    QComboBox *const results = find<QComboBox>(window, QStringLiteral("EmployeeBox"));
+    QComboBox *const results = ResultsDriver(window).employeeBox();
     const int position = results->findText(number);
     if (position < 0) {
         QTextStream(stdout) << "no result of " << number << Qt::endl;
         return 3;
     }
     results->setCurrentIndex(position);
-    find<QPushButton>(window, QStringLiteral("DeleteRecord"))->click();
+    ResultsDriver(window).deleteRecord()->click();
     QStringList left;
     for (int index = 0; index < results->count(); ++index)
         left << results->itemText(index);
@@ -95,8 +83,9 @@ int editBank(const QString &folder, Messages &messages)
 {
     EditorWindow window(folder, messages);
     window.show();
-    find<QPushButton>(window, QStringLiteral("AddQuestion"))->click();
-    find<QLineEdit>(window, QStringLiteral("Answer0"))->setText(QStringLiteral("Added by the administrator"));
+    const EditorDriver editor(window);
+    editor.button("AddQuestion")->click();
+    editor.box(0)->setText(QStringLiteral("Added by the administrator"));
     const bool closed = window.close();
     QTextStream(stdout) << (closed ? "saved" : "open") << Qt::endl;
     return closed ? 0 : 3;

@@ -1,10 +1,12 @@
 #include "ExamWindow.h"
-#include "ExamFakes.h"
+#include "FakeClock.h"
+#include "FakeMessages.h"
 #include "FileSteps.h"
 #include "QuestionBankFile.h"
 #include "ResultsFile.h"
 #include "TestFolder.h"
 #include "Twips.h"
+#include "WindowDrivers.h"
 
 #include <QApplication>
 #include <QDir>
@@ -88,10 +90,7 @@ public:
 
     template <typename Control> Control *find(const QString &name)
     {
-        auto *const control = window.findChild<Control *>(name);
-        if (!control)
-            qFatal("the exam window has no control %s", qPrintable(name));
-        return control;
+        return namedControl<Control>(window, name);
     }
 
     QLabel *label(int index) { return find<QLabel>(QStringLiteral("Label%1").arg(index)); }
@@ -104,7 +103,7 @@ public:
     // A deliberate click, well after the one before.
     void click(QAbstractButton *button)
     {
-        clock.awaitPress();
+        clock.awaitPress(QApplication::doubleClickInterval());
         // Radio buttons react only on their circle and caption, at the left.
         QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2));
     }
@@ -844,7 +843,7 @@ void ExamWindowTest::doublePressActsOnce()
     Exam exam;
     QVERIFY(QTest::qWaitForWindowActive(&exam.window));
     const auto pressTwice = [&exam, press] {
-        exam.clock.awaitPress();
+        exam.clock.awaitPress(QApplication::doubleClickInterval());
         QPushButton *const go = exam.go();
         go->setFocus();
         switch (press) {
@@ -896,7 +895,7 @@ void ExamWindowTest::enterPressesGo()
     Exam exam(2);
     QVERIFY(QTest::qWaitForWindowActive(&exam.window));
     const auto enter = [&exam](QWidget *on) {
-        exam.clock.awaitPress();
+        exam.clock.awaitPress(QApplication::doubleClickInterval());
         on->setFocus();
         QTest::keyClick(on, Qt::Key_Return);
     };
@@ -915,7 +914,7 @@ void ExamWindowTest::enterPressesGo()
     enter(exam.go());
     QCOMPARE(exam.label(0)->text(), "Question 2");
     exam.click(exam.answer(correctAnswerAt(1)));
-    exam.clock.awaitPress();
+    exam.clock.awaitPress(QApplication::doubleClickInterval());
     QTest::keyClick(exam.answer(correctAnswerAt(1)), Qt::Key_Enter, Qt::KeypadModifier);
     QCOMPARE(exam.go()->text(), "Exit");
     QCOMPARE(exam.records().size(), 1u);

@@ -4,6 +4,7 @@
 #include "QuestionRecord.h"
 #include "TestFolder.h"
 #include "Twips.h"
+#include "WindowDrivers.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
@@ -45,9 +46,8 @@ QByteArray bankBytes(const Bank &bank)
     bytes.append(char(bank.size() & 0xFF)).append(char(bank.size() >> 8));
     for (const QuestionRecord &question : bank) {
         bytes += textBytes(question.questionText);
-        for (const std::string &answer : question.answerText) {
+        for (const std::string &answer : question.answerText)
             bytes += textBytes(answer);
-        }
         bytes.append(char(question.correctAnswer));
     }
     return bytes;
@@ -67,27 +67,24 @@ QuestionRecord numbered(int number)
 Bank numberedBank(int count)
 {
     Bank bank;
-    for (int number = 1; number <= count; ++number) {
+    for (int number = 1; number <= count; ++number)
         bank.push_back(numbered(number));
-    }
     return bank;
 }
 
 QStringList numberTexts(int count)
 {
     QStringList texts;
-    for (int number = 1; number <= count; ++number) {
+    for (int number = 1; number <= count; ++number)
         texts.append(QString::number(number));
-    }
     return texts;
 }
 
 QStringList texts(const QuestionRecord &question)
 {
     QStringList texts{QString::fromStdString(question.questionText)};
-    for (const std::string &answer : question.answerText) {
+    for (const std::string &answer : question.answerText)
         texts.append(QString::fromStdString(answer));
-    }
     return texts;
 }
 
@@ -100,40 +97,28 @@ public:
         : window(folder.path(), messages)
     {
         window.show();
-        if (!QTest::qWaitForWindowExposed(&window)) {
+        if (!QTest::qWaitForWindowExposed(&window))
             qWarning("editor window was not exposed");
-        }
     }
 
-    QComboBox *questionList() { return window.findChild<QComboBox *>(QStringLiteral("QuestionList")); }
-
-    QLineEdit *box(int index) { return window.findChild<QLineEdit *>(QStringLiteral("Answer%1").arg(index)); }
-
-    QRadioButton *option(int index)
-    {
-        return window.findChild<QRadioButton *>(QStringLiteral("CorrectAnswerLabel%1").arg(index));
-    }
-
-    QPushButton *button(const char *name)
-    {
-        return window.findChild<QPushButton *>(QString::fromLatin1(name));
-    }
+    QComboBox *questionList() { return EditorDriver(window).questionList(); }
+    QLineEdit *box(int index) { return EditorDriver(window).box(index); }
+    QRadioButton *option(int index) { return EditorDriver(window).correctAnswer(index); }
+    QPushButton *button(const char *name) { return EditorDriver(window).button(name); }
 
     QStringList entries()
     {
         QStringList entries;
-        for (int position = 0; position < questionList()->count(); ++position) {
+        for (int position = 0; position < questionList()->count(); ++position)
             entries.append(questionList()->itemText(position));
-        }
         return entries;
     }
 
     QStringList boxTexts()
     {
         QStringList texts;
-        for (int index = 0; index < 5; ++index) {
+        for (int index = 0; index < 5; ++index)
             texts.append(box(index)->text());
-        }
         return texts;
     }
 
@@ -141,11 +126,9 @@ public:
     int checkedOption()
     {
         int checked = -1;
-        for (int index = 0; index < 4; ++index) {
-            if (option(index)->isChecked()) {
+        for (int index = 0; index < 4; ++index)
+            if (option(index)->isChecked())
                 checked = checked == -1 ? index : -2;
-            }
-        }
         return checked;
     }
 
@@ -161,9 +144,8 @@ public:
             allEnabled = allEnabled && option(index)->isEnabled();
             anyEnabled = anyEnabled || option(index)->isEnabled();
         }
-        if (allEnabled != anyEnabled) {
+        if (allEnabled != anyEnabled)
             qWarning("some editing controls are enabled and some are not");
-        }
         return allEnabled;
     }
 
@@ -172,12 +154,10 @@ public:
     {
         QComboBox *const list = questionList();
         list->setFocus();
-        while (list->currentIndex() < position) {
+        while (list->currentIndex() < position)
             QTest::keyClick(list, Qt::Key_Down);
-        }
-        while (list->currentIndex() > position) {
+        while (list->currentIndex() > position)
             QTest::keyClick(list, Qt::Key_Up);
-        }
     }
 
     EditorWindow window;
@@ -351,11 +331,9 @@ void EditorWindowTest::tabOrder()
     Editor editor(*m_folder, m_messenger);
     QStringList order;
     for (QWidget *widget = editor.window.nextInFocusChain(); widget != &editor.window;
-         widget = widget->nextInFocusChain()) {
-        if (widget->focusPolicy() & Qt::TabFocus) {
+         widget = widget->nextInFocusChain())
+        if (widget->focusPolicy() & Qt::TabFocus)
             order.append(widget->objectName());
-        }
-    }
     const qsizetype start = order.indexOf(QStringLiteral("AddQuestion"));
     QVERIFY(start >= 0);
     order = order.mid(start) + order.first(start);
@@ -459,9 +437,8 @@ void EditorWindowTest::deleteLast()
     const Bank remaining = numberedBank(qMax(count - 1, 0));
     {
         Editor editor(*m_folder, m_messenger);
-        if (selected >= 0) {
+        if (selected >= 0)
             editor.choose(selected);
-        }
         const QStringList shown = editor.boxTexts();
         const int shownOption = editor.checkedOption();
 
@@ -560,9 +537,8 @@ void EditorWindowTest::listChangesSelectOnlyTheNewEntry()
 void EditorWindowTest::editText_data()
 {
     QTest::addColumn<int>("index");
-    for (int index = 0; index < 5; ++index) {
+    for (int index = 0; index < 5; ++index)
         QTest::addRow("Answer%d", index) << index;
-    }
 }
 
 // Typing into a box of question 2 reaches that record at once: choosing question 1 and then 2
@@ -593,9 +569,8 @@ void EditorWindowTest::editText()
 void EditorWindowTest::markCorrectAnswer_data()
 {
     QTest::addColumn<int>("index");
-    for (int index = 0; index < 4; ++index) {
+    for (int index = 0; index < 4; ++index)
         QTest::addRow("beside Answer %d", index + 1) << index;
-    }
 }
 
 void EditorWindowTest::markCorrectAnswer()
@@ -658,9 +633,8 @@ void EditorWindowTest::closingAlwaysReplacesFile()
 {
     QFETCH(QByteArray, opened);
 
-    if (!opened.isEmpty()) {
+    if (!opened.isEmpty())
         QVERIFY(m_folder->write(BankName, opened));
-    }
     Editor editor(*m_folder, m_messenger);
     m_folder->remove(BankName);
     QVERIFY(editor.window.close());
@@ -685,9 +659,8 @@ void EditorWindowTest::savedMeanwhileAsks()
     QFETCH(QByteArray, opened);
     QFETCH(bool, replace);
 
-    if (!opened.isEmpty()) {
+    if (!opened.isEmpty())
         QVERIFY(m_folder->write(BankName, opened));
-    }
     Editor first(*m_folder, m_messenger);
     Editor second(*m_folder, m_messenger);
     QTest::mouseClick(first.button("AddQuestion"), Qt::LeftButton);
@@ -709,9 +682,8 @@ void EditorWindowTest::savedMeanwhileAsks()
     Bank expected = numberedBank(opened.isEmpty() ? 0 : 2);
     expected.push_back(QuestionRecord{replace ? "second" : "first", {}, 0});
     QCOMPARE(bankFile(), bankBytes(expected));
-    if (!replace) {
+    if (!replace)
         QCOMPARE(bankFile(), firstBank);
-    }
 }
 
 void EditorWindowTest::correctAnswerOutOfRange_data()
@@ -818,9 +790,8 @@ void EditorWindowTest::saveFailureKeepsWindowOpen()
     QCOMPARE(editor.box(0)->text(), edit);
 
     ExamData::FileSteps::setHook({});
-    if (failingStep < 0) {
+    if (failingStep < 0)
         editor.box(0)->setText(QStringLiteral("Q1 edited"));
-    }
     QVERIFY(editor.window.close());
     Bank expected = numberedBank(2);
     expected[0].questionText = "Q1 edited";

@@ -5,6 +5,7 @@
 #include "NamedAction.h"
 #include "QuestionBankFile.h"
 #include "TestFolder.h"
+#include "WindowDrivers.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -31,7 +32,7 @@ public:
     // The numbers the question list offers.
     QStringList numbers() const
     {
-        const auto *const list = window.findChild<QComboBox *>(QStringLiteral("QuestionList"));
+        const auto *const list = EditorDriver(window).questionList();
         QStringList numbers;
         for (int row = 0; row < list->count(); ++row)
             numbers << list->itemText(row);
@@ -99,7 +100,7 @@ void QuestionsMenuTest::importFromTheTextBox()
     quizsmith.files.filterToChoose = TextFilter;
     quizsmith.window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&quizsmith.window));
-    auto *const question = quizsmith.window.findChild<QLineEdit *>(QStringLiteral("Answer0"));
+    auto *const question = EditorDriver(quizsmith.window).box(0);
     question->setFocus();
     QTest::keyClick(question, Qt::Key_I, Qt::ControlModifier);
 
@@ -155,7 +156,7 @@ void QuestionsMenuTest::unsupportedAsked()
 void QuestionsMenuTest::exportBank()
 {
     QuizsmithMenu quizsmith;
-    quizsmith.window.findChild<QLineEdit *>(QStringLiteral("Answer1"))->setText(QStringLiteral("edited"));
+    EditorDriver(quizsmith.window).box(1)->setText(QStringLiteral("edited"));
     quizsmith.files.chosen = quizsmith.folder.filePath(QStringLiteral("bank.gift"));
     quizsmith.files.filterToChoose = GiftFilter;
     quizsmith.action(QStringLiteral("ExportQuestions"))->trigger();

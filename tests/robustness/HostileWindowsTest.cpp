@@ -5,12 +5,14 @@
 #include "Robustness.h"
 
 #include "EditorWindow.h"
-#include "ExamFakes.h"
 #include "ExamWindow.h"
+#include "FakeClock.h"
+#include "FakeMessages.h"
 #include "QuestionBankFile.h"
 #include "ResultsFile.h"
 #include "ResultsWindow.h"
 #include "TestFolder.h"
+#include "WindowDrivers.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -65,23 +67,9 @@ public:
         window.show();
     }
 
-    void signIn()
-    {
-        QTest::keyClicks(find<QLineEdit>("EmployeeNum"), QStringLiteral("123456"));
-        QTest::keyClicks(find<QLineEdit>("First"), QStringLiteral("Ann"));
-        QTest::keyClicks(find<QLineEdit>("Last"), QStringLiteral("Lee"));
-        find<QPushButton>("Go")->click();
-    }
-    void accept() { find<QPushButton>("Go")->click(); }
-    QString state() { return find<QPushButton>("Go")->text(); }
-
-    template <typename Control> Control *find(const char *name)
-    {
-        auto *const control = window.findChild<Control *>(QString::fromLatin1(name));
-        if (!control)
-            qFatal("the exam window has no control %s", name);
-        return control;
-    }
+    void signIn() { ExamDriver(window).signIn(); }
+    void accept() { ExamDriver(window).go()->click(); }
+    QString state() { return ExamDriver(window).state(); }
 
     FakeClock clock;
     ExamWindow window;
@@ -194,7 +182,7 @@ void HostileWindowsTest::hazard()
         plant();
         const ScopedHook scoped(hook);
         ResultsWindow window(dir.path(), messages);
-        QCOMPARE(window.findChild<QComboBox *>(QStringLiteral("EmployeeBox"))->count(), 0);
+        QCOMPARE(ResultsDriver(window).employeeBox()->count(), 0);
         break;
     }
     case Moment::QuizsmithOpens:
@@ -266,13 +254,13 @@ void HostileWindowsTest::deletionWhileResultsAreLocked()
     SharedLockHolder holder(folder + "/" + ResultsFile::FileName);
     QVERIFY(holder.holding);
 
-    window.findChild<QPushButton *>(QStringLiteral("DeleteRecord"))->click();
+    ResultsDriver(window).deleteRecord()->click();
 
     QCOMPARE(messages.informed.size(), 1);
     QVERIFY2(messages.informed.front().contains(QStringLiteral("is in use by another program")),
              qPrintable(messages.informed.front()));
     QCOMPARE(takeSnapshot(folder), old);
-    QCOMPARE(window.findChild<QComboBox *>(QStringLiteral("EmployeeBox"))->count(), 2);
+    QCOMPARE(ResultsDriver(window).employeeBox()->count(), 2);
 }
 
 QTEST_MAIN(HostileWindowsTest)

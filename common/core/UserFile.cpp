@@ -1,6 +1,8 @@
 #include "UserFile.h"
 
 #include "DataFolder.h"
+#include "Descriptor.h"
+#include "Messages.h"
 #include "QuestionBankFile.h"
 #include "ResultsFile.h"
 
@@ -20,44 +22,10 @@
 
 namespace {
 
-QString native(const QString &path)
+QString shownPath(const QString &path)
 {
     return QDir::toNativeSeparators(path);
 }
-
-QString systemReason(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
-// Closes its descriptor when it goes out of scope.
-class Descriptor {
-public:
-    explicit Descriptor(int descriptor)
-        : m_descriptor(descriptor)
-    {
-    }
-    Descriptor(const Descriptor &) = delete;
-    Descriptor &operator=(const Descriptor &) = delete;
-    ~Descriptor()
-    {
-        if (m_descriptor >= 0)
-            ::close(m_descriptor);
-    }
-
-    int get() const { return m_descriptor; }
-
-    // Closes now, for a close that can fail on writing; true when it did not.
-    bool close()
-    {
-        const int descriptor = m_descriptor;
-        m_descriptor = -1;
-        return ::close(descriptor) == 0;
-    }
-
-private:
-    int m_descriptor;
-};
 
 void writeStandardOutput(const QByteArray &bytes)
 {
@@ -108,23 +76,24 @@ std::optional<mode_t> checkTarget(const QString &path, const QString &dataFolder
 {
     const QFileInfo info(path);
     if (info.fileName().isEmpty())
-        throw UserFileError(QStringLiteral("%1 cannot be written: it names a folder").arg(native(path)));
+        throw UserFileError(QStringLiteral("%1 cannot be written: it names a folder").arg(shownPath(path)));
     if (isSuiteFile(info.absolutePath(), info.fileName(), dataFolder))
-        throw UserFileError(
-            QStringLiteral("%1 is not written: it is one of the exam suite's own files").arg(native(path)));
+        throw UserFileError(QStringLiteral("%1 is not written: it is one of the exam suite's own files")
+                                .arg(shownPath(path)));
     struct stat status {};
     if (::lstat(QFile::encodeName(path).constData(), &status) != 0) {
         if (errno == ENOENT)
             return std::nullopt;
         throw UserFileError(
-            QStringLiteral("%1 cannot be written: %2").arg(native(path), systemReason(errno)));
+            QStringLiteral("%1 cannot be written: %2").arg(shownPath(path), systemReason(errno)));
     }
     if (S_ISLNK(status.st_mode))
         throw UserFileError(
             QStringLiteral("%1 is not written: it is a symbolic link; name the file it points to")
-                .arg(native(path)));
+                .arg(shownPath(path)));
     if (!S_ISREG(status.st_mode))
-        throw UserFileError(QStringLiteral("%1 is not written: it is not a regular file").arg(native(path)));
+        throw UserFileError(
+            QStringLiteral("%1 is not written: it is not a regular file").arg(shownPath(path)));
     return status.st_mode & 07777;
 }
 
@@ -159,7 +128,7 @@ void replaceUserFile(const QString &path, const QByteArray &bytes, const QString
     const std::optional<mode_t> mode = checkTarget(path, dataFolder);
     const auto fail = [&path](int error) {
         return UserFileError(
-            QStringLiteral("%1 cannot be written: %2").arg(native(path), systemReason(error)));
+            QStringLiteral("%1 cannot be written: %2").arg(shownPath(path), systemReason(error)));
     };
     QByteArray temporaryName;
     Descriptor file(createTemporary(path, temporaryName));
@@ -195,7 +164,7 @@ void writeOutputFile(const QString &path, const QByteArray &bytes, const QString
 QByteArray readInputFile(const QString &path)
 {
     const auto fail = [&path](const QString &reason) {
-        return UserFileError(QStringLiteral("%1 cannot be read: %2").arg(native(path), reason));
+        return UserFileError(QStringLiteral("%1 cannot be read: %2").arg(shownPath(path), reason));
     };
     const Descriptor file(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     struct stat status {};

@@ -27,6 +27,10 @@ Choice resolve(const QString &programFolder);
 // programs' own folder is used instead.
 QString ofThisProgram(Messages &messages);
 
+// The folder as the data-files library takes it: in the file system's own encoding. folderText
+// turns it back for a message.
+std::string nativePath(const QString &folder);
+
 // Why code that Qt loads from `folder` (plugins in its subfolders, qt.conf) could come from
 // somebody else: the folder, a subfolder, qt.conf or a folder above it belongs to another user
 // than root or this process's, or can be changed by its group or by others (a folder above may

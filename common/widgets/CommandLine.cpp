@@ -1,9 +1,6 @@
 #include "CommandLine.h"
 
-#include "DataFileError.h"
 #include "DataFolder.h"
-#include "Messages.h"
-#include "UserFile.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -23,11 +20,6 @@ std::unique_ptr<QCoreApplication> makeApplication(ProgramMode mode, int &argc, c
         return std::make_unique<QApplication>(argc, argv);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     return std::make_unique<QGuiApplication>(argc, argv);
-}
-
-CommandLineError::CommandLineError(const QString &reason)
-    : std::runtime_error(reason.toStdString())
-{
 }
 
 void parseArguments(QCommandLineParser &parser)
@@ -61,17 +53,11 @@ QString commandLineDataFolder()
     return choice.folder;
 }
 
-int runCommand(const std::function<void()> &work)
+int runCommand(const std::string &folder, const char *fileName, const std::function<void()> &work)
 {
-    try {
-        work();
+    const std::optional<QString> failure = failureText(folder, fileName, work);
+    if (!failure)
         return 0;
-    } catch (const ExamData::DataFileError &error) {
-        printReason(errorText(error));
-    } catch (const UserFileError &error) {
-        printReason(errorText(error));
-    } catch (const CommandLineError &error) {
-        printReason(errorText(error));
-    }
+    printReason(*failure);
     return 1;
 }

@@ -1,25 +1,7 @@
-#include "Messages.h"
+#include "MessageBoxes.h"
 
-#include <QFile>
 #include <QMessageBox>
-
-QString errorText(const std::exception &error)
-{
-    return QString::fromStdString(error.what());
-}
-
-QString errorReason(const std::exception &error)
-{
-    QString reason = errorText(error);
-    if (reason.endsWith(QLatin1Char('.')))
-        reason.chop(1);
-    return reason;
-}
-
-QString folderText(const std::string &folder)
-{
-    return QFile::decodeName(QByteArray::fromStdString(folder));
-}
+#include <QWidget>
 
 MessageBoxes::MessageBoxes(QWidget *parent, QString title)
     : m_parent(parent)

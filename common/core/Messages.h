@@ -5,8 +5,6 @@
 #include <exception>
 #include <string>
 
-class QWidget;
-
 // How a message shows an error of the data files: its sentence as the library words it, which
 // names the file and what went wrong.
 QString errorText(const std::exception &error);
@@ -16,6 +14,9 @@ QString errorReason(const std::exception &error);
 
 // A folder's name, as the file system stores it, for a message.
 QString folderText(const std::string &folder);
+
+// The system's reason for the error number, as it words it.
+QString systemReason(int error);
 
 // How a window talks to the user in message boxes. Windows hold a reference to this interface,
 // so that tests can read the messages and answer the questions.
@@ -28,25 +29,4 @@ public:
 
     // A modal question with Yes and No, Yes the default; true when the answer is Yes.
     virtual bool ask(const QString &text) = 0;
-};
-
-class QMessageBox;
-
-// Real message boxes: the program's name as title, no icon inside. Once they belong to a window
-// they are centred on it, in its font, with its window icon.
-class MessageBoxes : public Messages {
-public:
-    MessageBoxes(QWidget *parent, QString title);
-
-    // The window is made after its messages, which it needs from its first moment on.
-    void belongTo(QWidget &window);
-
-    void inform(const QString &text) override;
-    bool ask(const QString &text) override;
-
-private:
-    int show(QMessageBox &box) const;
-
-    QWidget *m_parent;
-    const QString m_title;
 };

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "ExamClock.h"
-#include "FakeMessages.h"
 
-#include <QApplication>
 #include <QString>
+
+#include <cstdint>
 
 // A clock that stands still until the test moves it.
 class FakeClock : public ExamClock {
@@ -19,8 +19,9 @@ public:
                                         + static_cast<std::uint32_t>(milliseconds));
     }
 
-    // Moves only the time between the user's presses; the exam's time stands still.
-    void awaitPress() { pressNow += QApplication::doubleClickInterval(); }
+    // Moves only the time between the user's presses, by `interval` (the window's double-click
+    // interval, after which a press is taken as aimed); the exam's time stands still.
+    void awaitPress(std::int64_t interval) { pressNow += interval; }
 
     std::int32_t now = 0;
     std::int64_t pressNow = 0;

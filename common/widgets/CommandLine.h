@@ -1,11 +1,13 @@
 #pragma once
 
+#include "Failures.h"
+
 #include <QCoreApplication>
 #include <QString>
 
 #include <functional>
 #include <memory>
-#include <stdexcept>
+#include <string>
 
 class QCommandLineParser;
 
@@ -20,12 +22,6 @@ ProgramMode modeOf(int argc);
 // suite's version.
 std::unique_ptr<QCoreApplication> makeApplication(ProgramMode mode, int &argc, char **argv);
 
-// A reason to stop, one line for standard error.
-class CommandLineError : public std::runtime_error {
-public:
-    explicit CommandLineError(const QString &reason);
-};
-
 // Adds --help and --version and parses the program's arguments. --help and --version print to
 // standard output and end the program with status 0; an unknown option or an argument that is
 // not an option's value ends it with a one-line reason on standard error and status 1.
@@ -34,9 +30,10 @@ void parseArguments(QCommandLineParser &parser);
 // Prints "<program>: <reason>" on standard error.
 void printReason(const QString &reason);
 
-// Does the command's work and gives the program's exit status: 0, or 1 when the data files, a
-// file the user named or the command line stopped it, with the reason printed.
-int runCommand(const std::function<void()> &work);
+// Does the command's work on data file `fileName` in `folder` and gives the program's exit
+// status: 0, or 1 when the data files, running out of memory, a file the user named or the
+// command line (a CommandLineError) stopped it, with the reason printed.
+int runCommand(const std::string &folder, const char *fileName, const std::function<void()> &work);
 
 // The data folder by the same rule as the windows'; a setting that is not used is reported on
 // standard error, and the programs' own folder is used instead.

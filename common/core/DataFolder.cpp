@@ -1,5 +1,6 @@
 #include "DataFolder.h"
 
+#include "Descriptor.h"
 #include "Messages.h"
 
 #include <QCoreApplication>
@@ -22,35 +23,9 @@ namespace {
 // Longer than any path the system takes.
 constexpr std::size_t MaxSettingSize = 4096;
 
-QString native(const std::string &path)
-{
-    return QFile::decodeName(QByteArray::fromStdString(path));
-}
-
-class Descriptor {
-public:
-    explicit Descriptor(int descriptor)
-        : value(descriptor)
-    {
-    }
-    Descriptor(const Descriptor &) = delete;
-    Descriptor &operator=(const Descriptor &) = delete;
-    ~Descriptor()
-    {
-        if (value >= 0)
-            ::close(value);
-    }
-    const int value;
-};
-
 bool trustedOwner(uid_t owner, uid_t allowed)
 {
     return owner == 0 || owner == allowed;
-}
-
-QString systemReason(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
 }
 
 // The text of the setting, or the reason why it cannot be used. `owner` owns the programs' folder.
@@ -99,7 +74,7 @@ QString readSetting(int descriptor, uid_t owner, QString &problem)
         problem = QStringLiteral("it must name the folder by its absolute path");
         return {};
     }
-    return native(text);
+    return folderText(text);
 }
 
 // Why others could change what `path` holds; empty when they cannot. In a folder above the
@@ -145,18 +120,18 @@ Choice resolve(const QString &programFolder)
     const QByteArray folder = QFile::encodeName(programFolder);
     const QByteArray settingPath = folder + '/' + SettingFileName;
     const Descriptor setting(::open(settingPath.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    if (setting.value < 0 && errno == ENOENT)
+    if (setting.get() < 0 && errno == ENOENT)
         return {programFolder, {}};
 
     QString problem;
     QString named;
     struct stat folderStatus {};
-    if (setting.value < 0)
+    if (setting.get() < 0)
         problem = errno == ELOOP ? QStringLiteral("it is a symbolic link") : systemReason(errno);
     else if (::stat(folder.constData(), &folderStatus) != 0)
         problem = systemReason(errno);
     else
-        named = readSetting(setting.value, folderStatus.st_uid, problem);
+        named = readSetting(setting.get(), folderStatus.st_uid, problem);
     if (!problem.isEmpty())
         return {programFolder, problem};
     return {named, {}};
@@ -172,6 +147,11 @@ QString ofThisProgram(Messages &messages)
                             .arg(programFolder, QLatin1String(SettingFileName), choice.problem));
     }
     return choice.folder;
+}
+
+std::string nativePath(const QString &folder)
+{
+    return QFile::encodeName(folder).toStdString();
 }
 
 std::string unsafeFolderReason(const std::string &folder)

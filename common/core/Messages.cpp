@@ -1,0 +1,28 @@
+#include "Messages.h"
+
+#include <QFile>
+
+#include <cstring>
+
+QString errorText(const std::exception &error)
+{
+    return QString::fromStdString(error.what());
+}
+
+QString errorReason(const std::exception &error)
+{
+    QString reason = errorText(error);
+    if (reason.endsWith(QLatin1Char('.')))
+        reason.chop(1);
+    return reason;
+}
+
+QString folderText(const std::string &folder)
+{
+    return QFile::decodeName(QByteArray::fromStdString(folder));
+}
+
+QString systemReason(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
