@@ -155,7 +155,7 @@ RemoveResult removeTestRecord(const std::string &folder, int position, const Tes
     if (records.empty()) {
         // The last record goes with its file; a leftover temporary file goes too.
         Detail::removeIfPresent(temporary);
-        Detail::remove(path);
+        Detail::removeFile(folder, path, temporary);
         Detail::flushFolder(folder);
     } else {
         // Still holding the lock, so an append waiting for it finds the file replaced and retries.

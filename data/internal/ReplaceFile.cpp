@@ -90,10 +90,11 @@ std::vector<std::string> staleTemporaries(const std::string &folder, const std::
     return stale;
 }
 
-// The name under which a replaced file on an SMB share waits for its removal.
+// The name under which a replaced or removed file on an SMB share waits for its removal: one
+// of this process's own, since another machine may still hold the last one open.
 std::string asideName(const std::string &temporary)
 {
-    return temporary + ".replaced";
+    return ownTemporaryName(temporary + ".replaced", ::getpid());
 }
 
 void renameQuietly(const std::string &from, const std::string &to)
@@ -127,6 +128,18 @@ void renameOver(const std::string &folder, const std::string &from, const std::s
 }
 
 } // namespace
+
+void removeFile(const std::string &folder, const std::string &path, const std::string &temporary)
+{
+    // On an SMB share a removed file that another machine holds open keeps its name until that
+    // machine closes it, and a program there would go on writing to it; moved aside first, the
+    // name is free at once.
+    const std::string aside = asideName(temporary);
+    if (isOnSmbShare(folder) && renameIfPresent(path, aside))
+        removeQuietly(aside);
+    else
+        remove(path);
+}
 
 void waitWhileMovedAside(const std::string &folder, const std::string &target, const std::string &temporary)
 {
