@@ -30,7 +30,7 @@ import subprocess
 import tempfile
 import time
 
-from glustervolume import SKIP_CODE, VolumeError, run_test, wait_until  # noqa: F401 (re-exported)
+from glustervolume import SKIP_CODE, VolumeError, read_pid, run_test, wait_until  # noqa: F401 (re-exported)
 
 # Where the test's folders live on this machine; a guest sees them at the same paths.
 SERVER_ADDRESS = '127.0.0.1'
@@ -144,32 +144,6 @@ def stop_process(process):
     except subprocess.TimeoutExpired:
         process.kill()
         process.wait()
-
-
-def stop_pid(pid):
-    """Stops a process whose id a daemon of this test wrote down, and waits for it to end."""
-    if pid is None:
-        return
-    for number in (signal.SIGTERM, signal.SIGKILL):
-        try:
-            os.kill(pid, number)
-        except ProcessLookupError:
-            return
-        deadline = time.monotonic() + 10
-        while time.monotonic() < deadline:
-            try:
-                os.kill(pid, 0)
-            except ProcessLookupError:
-                return
-            time.sleep(0.05)
-
-
-def read_pid(path):
-    try:
-        with open(path) as file:
-            return int(file.read().strip())
-    except (FileNotFoundError, ValueError):
-        return None
 
 
 class SambaServer:

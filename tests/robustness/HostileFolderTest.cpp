@@ -210,6 +210,7 @@ private slots:
     void lockHeldByAnotherProgram();
     void lockHeldOnAnotherMachine_data();
     void lockHeldOnAnotherMachine();
+    void readBarredByAnotherMachinesLock();
     void linkAtTemporaryName_data();
     void linkAtTemporaryName();
     void refusedWrites_data();
@@ -379,6 +380,25 @@ void HostileFolderTest::lockHeldOnAnotherMachine()
                  current == Operation::Append
                      ? std::vector{sampleRecord(1), sampleRecord(2), sampleRecord(3), sampleRecord(40)}
                      : std::vector{sampleRecord(2), sampleRecord(3)})));
+}
+
+// An SMB share bars the bytes that another machine has locked to every other opener for as long
+// as it holds the lock: a load refused with EACCES tries again and reads the whole file.
+void HostileFolderTest::readBarredByAnotherMachinesLock()
+{
+    TestFolder dir;
+    const std::string folder = dir.nativePath();
+    prepare(Operation::Remove, folder);
+    int refused = 0;
+    const ScopedHook hook([&refused](Step step, const std::string &) {
+        return step == Step::Read && refused < 3 ? (++refused, EACCES) : 0;
+    });
+
+    const std::optional<TestRecordList> records = ResultsFile::loadTestRecords(folder);
+    QCOMPARE(refused, 3);
+    QVERIFY(records);
+    QCOMPARE(records->count(), 3);
+    QVERIFY(records->at(2) == sampleRecord(3));
 }
 
 void HostileFolderTest::linkAtTemporaryName_data()
