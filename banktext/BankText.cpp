@@ -88,7 +88,7 @@ private:
     {
         if (m_question->answers != AnswerCount)
             error(m_question->line,
-                  "the question has " + std::to_string(m_question->answers) + " answers instead of 4");
+                  "the question has " + counted(m_question->answers, "answer") + " instead of 4");
         else if (!m_question->hasCorrectAnswer)
             error(m_question->line, "the question has no answer marked \"+\" as correct");
         else
@@ -137,7 +137,11 @@ BankTextError::BankTextError(int line, const std::string &problem)
 
 ReadResult parseBankText(std::string_view text)
 {
-    return Reader().read(withoutByteOrderMark(text));
+    text = withoutByteOrderMark(text);
+    ReadResult unreadable;
+    if (!checkUtf8(text, unreadable.problems))
+        return unreadable;
+    return Reader().read(text);
 }
 
 std::vector<ExamData::QuestionRecord> readBankText(std::istream &text)

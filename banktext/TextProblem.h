@@ -27,6 +27,9 @@ struct Problem {
 struct ReadResult {
     std::vector<ExamData::QuestionRecord> questions;
     std::vector<Problem> problems;
+    // What was left out of the questions that were taken, each said once for all of them:
+    // "feedback dropped from 12 questions".
+    std::vector<std::string> dropped;
 
     bool hasErrors() const;
 };
@@ -34,6 +37,13 @@ struct ReadResult {
 // Checks that `text` can be stored in the bank file as it is: every character in the file's code
 // page, and short enough for a text of the file. Adds an error at `line` when not.
 void checkStorable(std::string_view text, int line, std::vector<Problem> &problems);
+
+// Checks that `text` is UTF-8. Adds an error naming the line and the byte where it is not, and
+// gives false then.
+bool checkUtf8(std::string_view text, std::vector<Problem> &problems);
+
+// A count with its noun in the right number: "1 question", "12 questions".
+std::string counted(std::size_t count, std::string_view noun);
 
 // A text that starts with a UTF-8 byte-order mark, as some editors write it, without the mark.
 std::string_view withoutByteOrderMark(std::string_view text);

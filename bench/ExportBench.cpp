@@ -11,6 +11,7 @@
 #include "ResultsCsv.h"
 #include "ResultsFile.h"
 #include "ResultsReport.h"
+#include "ResultsXlsx.h"
 
 #include <QGuiApplication>
 
@@ -42,6 +43,15 @@ void exportCsv(benchmark::State &state)
         const QByteArray csv =
             resultsCsv(readResults(folder.path(), QuestionTexts::Skip), ByteOrderMark::With);
         benchmark::DoNotOptimize(csv.constData());
+    }
+}
+
+void exportXlsx(benchmark::State &state)
+{
+    const FullFolder folder;
+    for (auto _ : state) {
+        const QByteArray xlsx = resultsXlsx(readResults(folder.path(), QuestionTexts::Read), QLocale::c());
+        benchmark::DoNotOptimize(xlsx.constData());
     }
 }
 
@@ -97,6 +107,7 @@ int main(int argc, char **argv)
     QGuiApplication application(argc, argv);
 
     registerCase("ExportCsv", exportCsv);
+    registerCase("ExportXlsx", exportXlsx);
     registerCase("Report", report);
     registerCase("ExportText", exportQuestions, TextForm::Text);
     registerCase("ExportGift", exportQuestions, TextForm::Gift);
@@ -108,6 +119,8 @@ int main(int argc, char **argv)
     return runAndReport(argc, argv,
                         {
                             {"Results exported as CSV, " + records, "ExportCsv", "", 1.0},
+                            {"Results and item statistics as a workbook, " + records + ", " + questions,
+                             "ExportXlsx", "", 3.0},
                             {"Report as PDF, " + records + ", " + questions, "Report", "", 3.0},
                             {"Questions exported as text, " + questions, "ExportText", "", 1.0},
                             {"Questions exported as GIFT, " + questions, "ExportGift", "", 1.0},

@@ -32,12 +32,23 @@ check_layout() {
         grep -qx "Exec=$launcher" "$entry" || fail "$entry does not start $launcher"
         grep -qx "Icon=exam-suite-$launcher" "$entry" || fail "$entry names another icon"
         grep -qx "Name=$program" "$entry" || fail "$entry is not named $program"
+        grep -Eqx "Keywords=([^;]+;)+" "$entry" || fail "$entry has no Keywords to be found by"
         local icon=$root/share/icons/hicolor/scalable/apps/exam-suite-$launcher.svg
         [ -s "$icon" ] && grep -q '<svg' "$icon" || fail "$icon is missing or no SVG"
     done
+    [ -f "$root/lib/exam-suite/exam-recorder" ] && [ -x "$root/lib/exam-suite/exam-recorder" ] \
+        || fail "$root/lib/exam-suite/exam-recorder is not an executable file"
+    # The recorder runs with the group's rights: nothing but the C and C++ runtime may come with it.
+    if ldd "$root/lib/exam-suite/exam-recorder" | grep -i 'qt'; then
+        fail "the exam recorder loads Qt"
+    fi
     [ -s "$root/share/exam-suite/questions.dat" ] || fail "the sample bank is missing in $root/share/exam-suite"
     [ -s "$root/share/doc/exam-suite/copyright" ] || fail "the copyright is missing in $root/share/doc/exam-suite"
-    gzip -t "$root/share/doc/exam-suite/changelog.Debian.gz" || fail "the changelog is missing or no gzip file"
+    gzip -t "$root/share/doc/exam-suite/changelog.gz" || fail "the changelog is missing or no gzip file"
+    for launcher in questionnaire resultor quizsmith; do
+        zcat "$root/share/man/man1/$launcher.1.gz" 2>/dev/null | grep -q "^\.TH ${launcher^^} 1 " \
+            || fail "the manual page $launcher(1) is missing or no gzipped page"
+    done
 }
 
 # A bank the users have edited, to see that no installation step replaces it.
@@ -59,7 +70,7 @@ echo "package: $(basename "$package")"
 
 depends=$(dpkg-deb -f "$package" Depends)
 echo "Depends: $depends"
-for needed in libqt6widgets6 libqt6gui6 libqt6core6 qt6-qpa-plugins libqt6svg6 fonts-liberation2 libc6; do
+for needed in libqt6widgets6 libqt6gui6 libqt6core6 qt6-qpa-plugins libqt6svg6 fonts-liberation2 libxlsxwriter4 libc6; do
     grep -Eq "(^|, )$needed( |,|$)" <<<"$depends" || fail "the package does not depend on $needed"
 done
 

@@ -2,8 +2,6 @@
 
 #include "TimeText.h"
 
-#include <QRegularExpression>
-
 QString progressLineText(int questionNumber, int questionCount, int correctCount,
                          std::int32_t elapsedMilliseconds)
 {
@@ -12,12 +10,4 @@ QString progressLineText(int questionNumber, int questionCount, int correctCount
         .arg(questionCount)
         .arg(correctCount)
         .arg(minutesSecondsText(elapsedMilliseconds / 1000));
-}
-
-QString shortDateText(QDate date, const QLocale &locale)
-{
-    static const QRegularExpression TwoDigitYear(QStringLiteral("(?<!y)yy(?!y)"));
-    QString format = locale.dateFormat(QLocale::ShortFormat);
-    format.replace(TwoDigitYear, QStringLiteral("yyyy"));
-    return locale.toString(date, format);
 }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QDate>
-#include <QLocale>
 #include <QString>
 
 #include <cstdint>
@@ -11,7 +9,3 @@
 // The progress line, e.g. "Question 3 of 20: 1 answered correctly. - 1:05".
 QString progressLineText(int questionNumber, int questionCount, int correctCount,
                          std::int32_t elapsedMilliseconds);
-
-// The locale's short date, with a two-digit year widened to four digits: results are kept for
-// years.
-QString shortDateText(QDate date, const QLocale &locale);

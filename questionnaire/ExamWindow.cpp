@@ -5,10 +5,12 @@
 #include "DataFolder.h"
 #include "ExamClock.h"
 #include "ExamScreen.h"
+#include "ExamSession.h"
 #include "FlatButton.h"
 #include "Messages.h"
 #include "Twips.h"
 
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFont>
@@ -121,6 +123,26 @@ bool isPress(const QEvent &event)
     }
 }
 
+// After a wrong answer the correct one stands out by more than its colour: it is bold, and a
+// screen reader is told what it is. Its caption stays the answer's text.
+void markCorrectAnswer(QRadioButton *button, bool marked)
+{
+    setBackground(button, marked ? CorrectGreen : LightBlue);
+    QFont font = button->font();
+    font.setBold(marked);
+    button->setFont(font);
+    button->setAccessibleDescription(marked ? QStringLiteral("The correct answer") : QString());
+}
+
+// The exam is a window of its own to a screen reader, named by its title, as a dialog or a main
+// window is; a plain widget would pass for a part of one.
+QAccessibleInterface *accessibleExamWindow(const QString &className, QObject *object)
+{
+    if (className != QLatin1String("ExamWindow") || !object->isWidgetType())
+        return nullptr;
+    return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
+}
+
 QString goCaption(ExamWindow::Screen screen)
 {
     switch (screen) {
@@ -140,26 +162,34 @@ QString goCaption(ExamWindow::Screen screen)
 } // namespace
 
 ExamWindow::ExamWindow(const QString &dataFolder, const ExamClock &clock, Messages &messages, QWidget *parent)
+    : ExamWindow(std::make_unique<ExamSession>(DataFolder::nativePath(dataFolder), clock), clock, messages,
+                 parent)
+{
+}
+
+ExamWindow::ExamWindow(std::unique_ptr<ExamFlow> exam, const ExamClock &clock, Messages &messages,
+                       QWidget *parent)
     : QWidget(parent,
               Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint)
     , m_clock(clock)
     , m_messages(messages)
-    , m_session(DataFolder::nativePath(dataFolder), clock)
+    , m_session(std::move(exam))
     , m_headline(newLabel(this, 0))
     , m_scoreLine(newLabel(this, 1))
     , m_verdictLine(newLabel(this, 2))
     , m_employeeNumberCaption(newLabel(this, 3))
     , m_firstNameCaption(newLabel(this, 4))
     , m_progressLine(newLabel(this, 5))
-    , m_employeeNumberBox(
-          newTextBox(this, "EmployeeNum", ExamSession::EmployeeNumberLength, LabelCaptions[3]))
-    , m_firstNameBox(newTextBox(this, "First", ExamSession::NameLength, LabelCaptions[4]))
-    , m_lastNameBox(newTextBox(this, "Last", ExamSession::NameLength, LabelCaptions[5]))
+    , m_employeeNumberBox(newTextBox(this, "EmployeeNum", ExamFlow::EmployeeNumberLength, LabelCaptions[3]))
+    , m_firstNameBox(newTextBox(this, "First", ExamFlow::NameLength, LabelCaptions[4]))
+    , m_lastNameBox(newTextBox(this, "Last", ExamFlow::NameLength, LabelCaptions[5]))
     , m_go(newCommandButton(this, "Go", "Go", GoGreen))
     , m_stopEnd(newCommandButton(this, "StopEnd", "Stop", StopRed))
     , m_answerButtons(newAnswerButtons(this))
     , m_progressTimer(newControl<QTimer>(this, QStringLiteral("DisplayTime")))
 {
+    static const bool accessibleAsAWindow = (QAccessible::installFactory(accessibleExamWindow), true);
+    Q_UNUSED(accessibleAsAWindow);
     setWindowTitle(QStringLiteral("Test"));
     setFont(classicFont());
     setBackground(this, LightBlue);
@@ -220,7 +250,7 @@ void ExamWindow::connectSignals()
 // Go does what its caption says on the screen shown.
 void ExamWindow::goOn()
 {
-    switch (m_session.stage()) {
+    switch (m_session->stage()) {
     case Screen::SignIn:
         signIn();
         break;
@@ -240,18 +270,18 @@ void ExamWindow::goOn()
 // that comes too soon after it was aimed at what was there before.
 void ExamWindow::showScreen()
 {
-    m_go->setText(goCaption(m_session.stage()));
+    m_go->setText(goCaption(m_session->stage()));
     m_screenChangedAt = m_clock.pressTime();
 }
 
 void ExamWindow::updateProgressLine()
 {
-    m_progressLine->setText(m_session.progressLine());
+    m_progressLine->setText(m_session->progressLine());
 }
 
 void ExamWindow::showQuestionOrSummary()
 {
-    if (m_session.stage() == Screen::Summary) {
+    if (m_session->stage() == Screen::Summary) {
         showSummary();
         return;
     }
@@ -259,7 +289,7 @@ void ExamWindow::showQuestionOrSummary()
     for (int index = 1; index < 4; ++index)
         m_answerButtons[index]->setChecked(false);
     showScreen();
-    const ExamData::QuestionRecord question = m_session.question();
+    const ExamData::QuestionRecord question = m_session->question();
     const QString questionText = QString::fromStdString(question.questionText);
     m_headline->setText(questionText);
     m_headline->setToolTip(ExamScreen::questionFits(questionText) ? QString() : questionText);
@@ -279,7 +309,7 @@ void ExamWindow::showAnswer(int index, const QString &text)
 void ExamWindow::signIn()
 {
     if (const auto refusal =
-            m_session.signIn({m_employeeNumberBox->text(), m_firstNameBox->text(), m_lastNameBox->text()})) {
+            m_session->signIn({m_employeeNumberBox->text(), m_firstNameBox->text(), m_lastNameBox->text()})) {
         refuse(*refusal);
         return;
     }
@@ -289,20 +319,20 @@ void ExamWindow::signIn()
 
 // After a message about the input the box to correct has the focus, its text selected to be
 // typed over.
-void ExamWindow::refuse(const ExamSession::Refusal &refusal)
+void ExamWindow::refuse(const ExamFlow::Refusal &refusal)
 {
     m_messages.inform(refusal.message);
     QLineEdit *box = nullptr;
     switch (refusal.box) {
-    case ExamSession::Refusal::Box::None:
+    case ExamFlow::Refusal::Box::None:
         return;
-    case ExamSession::Refusal::Box::EmployeeNumber:
+    case ExamFlow::Refusal::Box::EmployeeNumber:
         box = m_employeeNumberBox;
         break;
-    case ExamSession::Refusal::Box::FirstName:
+    case ExamFlow::Refusal::Box::FirstName:
         box = m_firstNameBox;
         break;
-    case ExamSession::Refusal::Box::LastName:
+    case ExamFlow::Refusal::Box::LastName:
         box = m_lastNameBox;
         break;
     }
@@ -335,13 +365,14 @@ int ExamWindow::selectedAnswer() const
 
 void ExamWindow::accept()
 {
-    const int correct = m_session.correctAnswer();
-    m_session.answer(selectedAnswer());
-    if (m_session.stage() != Screen::CorrectAnswerShown) {
+    m_session->answer(selectedAnswer());
+    if (endIfLost())
+        return;
+    if (m_session->stage() != Screen::CorrectAnswerShown) {
         showQuestionOrSummary();
         return;
     }
-    setBackground(m_answerButtons[correct], CorrectGreen);
+    markCorrectAnswer(m_answerButtons[m_session->correctAnswer()], true);
     showScreen();
     m_progressTimer->stop();
     // The progress line keeps the time at which the clock stopped.
@@ -350,11 +381,25 @@ void ExamWindow::accept()
 
 void ExamWindow::continueExam()
 {
-    const int correct = m_session.correctAnswer();
-    m_session.continueExam();
+    const int correct = m_session->correctAnswer();
+    m_session->continueExam();
+    if (endIfLost())
+        return;
     m_progressTimer->start();
-    setBackground(m_answerButtons[correct], LightBlue);
+    markCorrectAnswer(m_answerButtons[correct], false);
     showQuestionOrSummary();
+}
+
+// An exam whose recorder is gone cannot go on; the window says why and closes.
+bool ExamWindow::endIfLost()
+{
+    const std::optional<QString> reason = m_session->lostReason();
+    if (!reason)
+        return false;
+    m_progressTimer->stop();
+    m_messages.inform(*reason);
+    close();
+    return true;
 }
 
 void ExamWindow::showSummary()
@@ -365,9 +410,9 @@ void ExamWindow::showSummary()
     m_headline->setToolTip(QString());
     showScreen();
 
-    m_scoreLine->setText(m_session.scoreLine());
+    m_scoreLine->setText(m_session->scoreLine());
     m_scoreLine->show();
-    m_verdictLine->setText(m_session.verdictLine());
+    m_verdictLine->setText(m_session->verdictLine());
     QFont verdictFont = m_verdictLine->font();
     verdictFont.setBold(true);
     m_verdictLine->setFont(verdictFont);
@@ -382,7 +427,7 @@ void ExamWindow::showSummary()
 // dropped without the employee being told and offered another try.
 void ExamWindow::recordResult()
 {
-    while (const std::optional<QString> tryAgain = m_session.recordResult()) {
+    while (const std::optional<QString> tryAgain = m_session->recordResult()) {
         if (!m_messages.ask(*tryAgain))
             return;
     }
@@ -392,7 +437,7 @@ void ExamWindow::recordResult()
 // screen and Exit on the summary, and it is refused while the questions run.
 bool ExamWindow::mayClose() const
 {
-    return m_session.mayEnd();
+    return m_session->mayEnd();
 }
 
 void ExamWindow::closeEvent(QCloseEvent *event)

@@ -1,12 +1,13 @@
 #pragma once
 
-#include "ExamSession.h"
+#include "ExamFlow.h"
 
 #include <QString>
 #include <QWidget>
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 class ExamClock;
@@ -21,18 +22,21 @@ class QRadioButton;
 class QTimer;
 
 // The exam program's one window: in turn the sign-in screen, the question screen (with, after a
-// wrong answer, the correct one shown) and the summary. It shows the state of its ExamSession and
-// forwards the user's actions to it.
+// wrong answer, the correct one shown) and the summary. It shows the state of its exam (an
+// ExamSession on the data folder, or a RecorderSession) and forwards the user's actions to it.
 class ExamWindow : public QWidget {
     Q_OBJECT
 
 public:
-    using Screen = ExamSession::Stage;
+    using Screen = ExamFlow::Stage;
 
+    // An exam that the window runs itself on `dataFolder`.
     ExamWindow(const QString &dataFolder, const ExamClock &clock, Messages &messages,
                QWidget *parent = nullptr);
+    ExamWindow(std::unique_ptr<ExamFlow> exam, const ExamClock &clock, Messages &messages,
+               QWidget *parent = nullptr);
 
-    Screen currentScreen() const { return m_session.stage(); }
+    Screen currentScreen() const { return m_session->stage(); }
 
 signals:
     // The window has closed for good: after Stop, after Exit, or when the window manager closed
@@ -56,10 +60,11 @@ private:
     void showAnswer(int index, const QString &text);
 
     void signIn();
-    void refuse(const ExamSession::Refusal &refusal);
+    void refuse(const ExamFlow::Refusal &refusal);
     void layOutQuestionScreen();
     void accept();
     void continueExam();
+    bool endIfLost();
     void showSummary();
     void recordResult();
     int selectedAnswer() const;
@@ -68,7 +73,7 @@ private:
 
     const ExamClock &m_clock;
     Messages &m_messages;
-    ExamSession m_session;
+    const std::unique_ptr<ExamFlow> m_session;
 
     // The labels' roles change with the screen: the headline welcomes, then asks each question,
     // then heads the summary; the two lines below it explain the sign-in and later give the

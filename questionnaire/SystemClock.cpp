@@ -1,6 +1,6 @@
 #include "SystemClock.h"
 
-#include "ExamTexts.h"
+#include "DateText.h"
 
 #include <QDate>
 #include <QLocale>

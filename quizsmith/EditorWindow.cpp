@@ -7,11 +7,13 @@
 #include "Messages.h"
 #include "TextMarks.h"
 #include "Twips.h"
+#include "WindowMenus.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
@@ -52,20 +54,21 @@ EditorWindow::EditorWindow(const QString &dataFolder, Messages &messages, QWidge
     : QWidget(parent)
     , m_messages(messages)
     , m_editor(DataFolder::nativePath(dataFolder))
-    , m_captions(newControls<QLabel, 6>(this, QStringLiteral("QuestionLabel")))
-    , m_questionList(newList(this))
+    , m_menuBar(newControl<QMenuBar>(this, QStringLiteral("MenuBar")))
+    , m_clientArea(newClientArea(*this, *m_menuBar, Twips::size(4305, 2850), WindowBorder::Fixed))
+    , m_captions(newControls<QLabel, 6>(m_clientArea, QStringLiteral("QuestionLabel")))
+    , m_questionList(newList(m_clientArea))
     , m_questionNumbers(newNumbers(m_questionList))
-    , m_addButton(
-          newControl<QPushButton>(this, QStringLiteral("AddQuestion"), QStringLiteral("Add Question")))
-    , m_deleteButton(newControl<QPushButton>(this, QStringLiteral("DeleteQuestion"),
+    , m_addButton(newControl<QPushButton>(m_clientArea, QStringLiteral("AddQuestion"),
+                                          QStringLiteral("Add Question")))
+    , m_deleteButton(newControl<QPushButton>(m_clientArea, QStringLiteral("DeleteQuestion"),
                                              QStringLiteral("Delete Last Ques.")))
-    , m_questionBox(newControl<QLineEdit>(this, QStringLiteral("Answer0")))
-    , m_answerBoxes(newAnswerBoxes(this))
-    , m_correctAnswerButtons(newControls<QRadioButton, 4>(this, QStringLiteral("CorrectAnswerLabel")))
+    , m_questionBox(newControl<QLineEdit>(m_clientArea, QStringLiteral("Answer0")))
+    , m_answerBoxes(newAnswerBoxes(m_clientArea))
+    , m_correctAnswerButtons(newControls<QRadioButton, 4>(m_clientArea, QStringLiteral("CorrectAnswerLabel")))
 {
     setWindowTitle(QStringLiteral("Quizsmith"));
     setFont(classicFont());
-    setFixedSize(Twips::size(4305, 2850));
     setupControls();
     arrangeTabOrder();
     connectSignals();
@@ -200,12 +203,22 @@ void EditorWindow::showSelectedQuestion()
     }
     checkCorrectAnswer(question.correctAnswer);
     m_questionBox->setText(QString::fromStdString(question.questionText));
+    // A box whose text was already the question's raised no change, and its mark may belong
+    // to no question yet.
+    for (int field = 0; field < int(textBoxes().size()); ++field)
+        markText(field);
+}
+
+void EditorWindow::markText(int field)
+{
+    QLineEdit *const box = textBoxes()[field];
+    TextMarks::show(*box, TextMarks::problems(field, box->text()));
 }
 
 void EditorWindow::storeText(int field)
 {
+    markText(field);
     QLineEdit *const box = textBoxes()[field];
-    TextMarks::show(*box, TextMarks::problems(field, box->text()));
     const int position = currentQuestion();
     if (position < 0)
         return;

@@ -16,6 +16,7 @@ class QCloseEvent;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QMenuBar;
 class QPushButton;
 class QRadioButton;
 
@@ -33,6 +34,8 @@ public:
     bool canAppend(std::size_t count) const;
     // Adds the questions at the end and shows the first of them.
     void appendQuestions(const std::vector<ExamData::QuestionRecord> &questions);
+    // Above the controls, for the program's menus.
+    QMenuBar *menuBar() const { return m_menuBar; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -41,6 +44,7 @@ private:
     void load();
     void showSelectedQuestion();
     void storeText(int field);
+    void markText(int field);
     void storeCorrectAnswer(int index);
     void appendEmptyQuestion();
     void removeLastQuestion();
@@ -63,6 +67,9 @@ private:
     Messages &m_messages;
     BankEditor m_editor;
 
+    QMenuBar *const m_menuBar;
+    // Holds the controls, below the menu bar.
+    QWidget *const m_clientArea;
     // "Question #:", "Question", "Answer 1:" to "Answer 4:".
     const std::array<QLabel *, 6> m_captions;
     QComboBox *const m_questionList;

@@ -6,9 +6,9 @@
 
 #include <QDir>
 
-TextForm formOfFile(const QString &path)
+TextForm formOfFile(const QString &path, TextForm otherwise)
 {
-    return path.endsWith(QLatin1String(".gift"), Qt::CaseInsensitive) ? TextForm::Gift : TextForm::Text;
+    return path.endsWith(QLatin1String(".gift"), Qt::CaseInsensitive) ? TextForm::Gift : otherwise;
 }
 
 BankText::ReadResult readQuestions(const QByteArray &text, TextForm form)
@@ -21,6 +21,19 @@ QByteArray writeQuestions(const std::vector<ExamData::QuestionRecord> &bank, Tex
 {
     const std::string text = form == TextForm::Gift ? Gift::writeGift(bank) : BankText::writeBankText(bank);
     return QByteArray::fromStdString(text);
+}
+
+QString counted(qsizetype count, const char *noun)
+{
+    return QString::fromStdString(BankText::counted(static_cast<std::size_t>(count), noun));
+}
+
+QString droppedText(const BankText::ReadResult &result)
+{
+    QStringList texts;
+    for (const std::string &dropped : result.dropped)
+        texts << QString::fromStdString(dropped);
+    return texts.join(QStringLiteral("; "));
 }
 
 QStringList problemLines(const QString &path, const BankText::ReadResult &result, BankText::ProblemKind kind)

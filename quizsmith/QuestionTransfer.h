@@ -13,11 +13,18 @@
 
 enum class TextForm { Text, Gift };
 
-// GIFT for a name ending in ".gift", the suite's text form otherwise.
-TextForm formOfFile(const QString &path);
+// GIFT for a name ending in ".gift", `otherwise` for any other name.
+TextForm formOfFile(const QString &path, TextForm otherwise = TextForm::Text);
 
 BankText::ReadResult readQuestions(const QByteArray &text, TextForm form);
 QByteArray writeQuestions(const std::vector<ExamData::QuestionRecord> &bank, TextForm form);
+
+// "1 question", "12 questions".
+QString counted(qsizetype count, const char *noun);
+
+// What the import leaves out of the questions it takes, as one sentence's list:
+// "feedback dropped from 2 questions; 1 category line skipped".
+QString droppedText(const BankText::ReadResult &result);
 
 // The problems of one kind, each as "<file>:<line>: <problem>".
 QStringList problemLines(const QString &path, const BankText::ReadResult &result, BankText::ProblemKind kind);

@@ -9,6 +9,8 @@
 #include "Messages.h"
 #include "QuestionBankFile.h"
 #include "QuestionTransfer.h"
+#include "UserFile.h"
+#include "WindowMenus.h"
 
 #include <QAction>
 #include <QDir>
@@ -17,13 +19,15 @@ namespace {
 
 const QString TextFilter = QStringLiteral("Question text (*.txt)");
 const QString GiftFilter = QStringLiteral("GIFT (*.gift *.txt)");
+const QString Filters = TextFilter + QStringLiteral(";;") + GiftFilter;
 
 // A message box shows this many problems; the rest are counted.
 constexpr qsizetype ShownProblems = 20;
 
-TextForm formOfFilter(const QString &filter)
+// A name ending in ".gift" is GIFT whatever the filter; another name is read as the filter says.
+TextForm formOfChoice(const QString &path, const QString &filter)
 {
-    return filter == GiftFilter ? TextForm::Gift : TextForm::Text;
+    return formOfFile(path, filter == GiftFilter ? TextForm::Gift : TextForm::Text);
 }
 
 QString listed(const QStringList &lines)
@@ -42,25 +46,28 @@ QuestionsMenu::QuestionsMenu(EditorWindow &window, const QString &dataFolder, Me
     , m_files(files)
 {
     window.setContextMenuPolicy(Qt::ActionsContextMenu);
-    connect(newAction(window, QStringLiteral("ImportQuestions"), QStringLiteral("Import questions\u2026"),
-                      QKeySequence(Qt::CTRL | Qt::Key_I)),
-            &QAction::triggered, this, &QuestionsMenu::importQuestions);
-    connect(newAction(window, QStringLiteral("ExportQuestions"), QStringLiteral("Export questions\u2026"),
-                      QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E)),
-            &QAction::triggered, this, &QuestionsMenu::exportQuestions);
+    QAction *const import =
+        newAction(window, QStringLiteral("ImportQuestions"), QStringLiteral("Import questions\u2026"),
+                  QKeySequence(Qt::CTRL | Qt::Key_I));
+    QAction *const exportAction =
+        newAction(window, QStringLiteral("ExportQuestions"), QStringLiteral("Export questions\u2026"),
+                  QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E));
+    connect(import, &QAction::triggered, this, &QuestionsMenu::importQuestions);
+    connect(exportAction, &QAction::triggered, this, &QuestionsMenu::exportQuestions);
+    fillMenuBar(*window.menuBar(), window, {import, exportAction}, messages);
+    openContextMenuFromKeyboard(window);
 }
 
 void QuestionsMenu::importQuestions()
 {
     QString filter;
-    const QString path = m_files.fileToRead(QStringLiteral("Import questions"),
-                                            TextFilter + QStringLiteral(";;") + GiftFilter, filter);
+    const QString path = m_files.fileToRead(QStringLiteral("Import questions"), Filters, filter);
     if (path.isEmpty())
         return;
     QuestionImport found;
     if (const std::optional<QString> failure =
             failureText(DataFolder::nativePath(m_dataFolder), ExamData::QuestionBankFile::FileName,
-                        [&] { found = readImport(path, formOfFilter(filter)); })) {
+                        [&] { found = readImport(path, formOfChoice(path, filter)); })) {
         m_messages.inform(*failure);
         return;
     }
@@ -71,34 +78,59 @@ void QuestionsMenu::importQuestions()
                               .arg(name, listed(found.errors)));
         return;
     }
-    if (!found.unsupported.isEmpty()
-        && !m_messages.ask(
-            QStringLiteral("%1 holds questions of a kind the bank cannot hold:\n\n%2\n\nImport the other "
-                           "%3 questions without them?")
-                .arg(name, listed(found.unsupported))
-                .arg(read.questions.size())))
+    if (!mayImport(name, found))
         return;
     if (!m_window.canAppend(read.questions.size())) {
         m_messages.inform(
-            QStringLiteral("Nothing was imported: the bank cannot take %1 more questions. It holds at "
-                           "most %2, and one that could not be read on opening takes none.")
-                .arg(read.questions.size())
+            QStringLiteral("Nothing was imported: the bank cannot take %1 more. It holds at most %2, "
+                           "and one that could not be read on opening takes none.")
+                .arg(counted(static_cast<qsizetype>(read.questions.size()), "question"))
                 .arg(ExamData::MaxQuestionCount));
         return;
     }
     m_window.appendQuestions(read.questions);
 }
 
+// Questions of other kinds are left out, and what the bank has no place for, only when the user
+// agrees; a file with no question the bank can hold gives nothing to agree to.
+bool QuestionsMenu::mayImport(const QString &name, const QuestionImport &found)
+{
+    const BankText::ReadResult &read = found.read;
+    const QStringList &unsupported = found.unsupported;
+    if (read.questions.empty()) {
+        const QString text =
+            QStringLiteral("Nothing was imported: %1 holds no question the bank can hold.").arg(name);
+        m_messages.inform(unsupported.isEmpty() ? text : text + QStringLiteral("\n\n") + listed(unsupported));
+        return false;
+    }
+    if (unsupported.isEmpty() && read.dropped.empty())
+        return true;
+    QStringList paragraphs;
+    if (!unsupported.isEmpty())
+        paragraphs << QStringLiteral(
+                          "%1 holds questions of a kind the bank cannot hold; they are left out:\n\n%2")
+                          .arg(name, listed(unsupported));
+    if (!read.dropped.empty())
+        paragraphs << QStringLiteral("The bank has no place for some of what %1 holds: %2.")
+                          .arg(unsupported.isEmpty() ? name : QStringLiteral("the file"), droppedText(read));
+    paragraphs << QStringLiteral("Import %1?")
+                      .arg(counted(static_cast<qsizetype>(read.questions.size()), "question"));
+    return m_messages.ask(paragraphs.join(QStringLiteral("\n\n")));
+}
+
 void QuestionsMenu::exportQuestions()
 {
     QString filter;
-    const QString path = m_files.fileToWrite(QStringLiteral("Export questions"),
-                                             TextFilter + QStringLiteral(";;") + GiftFilter, filter);
+    const QString path = m_files.fileToWrite(QStringLiteral("Export questions"), Filters, filter);
     if (path.isEmpty())
         return;
     if (const std::optional<QString> failure =
             failureText(DataFolder::nativePath(m_dataFolder), ExamData::QuestionBankFile::FileName, [&] {
-                ::exportQuestions(m_window.bank().questions(), path, formOfFilter(filter), m_dataFolder);
-            }))
+                ::exportQuestions(m_window.bank().questions(), path, formOfChoice(path, filter),
+                                  m_dataFolder);
+            })) {
         m_messages.inform(*failure);
+        return;
+    }
+    m_messages.inform(writtenText(path));
 }

@@ -41,28 +41,30 @@ void importQuestions(const std::string &folder, const Options &options)
     const QString &path = options.importFrom;
     const QuestionImport found = readImport(path, formOf(options, path));
     const QString name = QDir::toNativeSeparators(path);
-    printLines(found.errors);
+    if (!found.errors.isEmpty()) {
+        printLines(found.errors);
+        throw CommandLineError(QStringLiteral("nothing imported because of the %1 above in %2")
+                                   .arg(counted(found.errors.size(), "problem"), name));
+    }
     printLines(found.unsupported);
-    if (!found.errors.isEmpty())
-        throw CommandLineError(QStringLiteral("nothing imported because of the problems above (%1 in %2)")
-                                   .arg(found.errors.size())
-                                   .arg(name));
     if (!found.unsupported.isEmpty() && !options.skipUnsupported)
         throw CommandLineError(
-            QStringLiteral("nothing imported: %1 holds %2 questions of a kind the bank cannot "
-                           "hold (--skip-unsupported leaves them out)")
-                .arg(name)
-                .arg(found.unsupported.size()));
+            QStringLiteral("nothing imported: %1 holds %2 of a kind the bank cannot hold (--skip-unsupported "
+                           "leaves such questions out)")
+                .arg(name, counted(found.unsupported.size(), "question")));
     const std::vector<ExamData::QuestionRecord> &questions = found.read.questions;
     ExamData::QuestionBank bank = ExamData::QuestionBankFile::loadQuestionBank(folder);
     if (!bank.hasRoomFor(questions.size()))
-        throw CommandLineError(
-            QStringLiteral("nothing imported: the bank of %1 questions cannot take %2 more")
-                .arg(bank.count())
-                .arg(questions.size()));
+        throw CommandLineError(QStringLiteral("nothing imported: the bank of %1 cannot take %2 more")
+                                   .arg(counted(bank.count(), "question"))
+                                   .arg(questions.size()));
     for (const ExamData::QuestionRecord &question : questions)
         bank.append(question);
     ExamData::QuestionBankFile::saveQuestionBank(folder, bank);
+    const QString dropped = droppedText(found.read);
+    printReason(QStringLiteral("imported %1 from %2%3")
+                    .arg(counted(static_cast<qsizetype>(questions.size()), "question"), name,
+                         dropped.isEmpty() ? QString() : QStringLiteral("; ") + dropped));
 }
 
 void exportBank(const QString &dataFolder, const std::string &folder, const Options &options)

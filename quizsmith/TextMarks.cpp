@@ -34,6 +34,9 @@ QAction &markOf(QLineEdit &box)
 QString problems(int box, const QString &text)
 {
     QStringList problems;
+    if (text.isEmpty())
+        problems << (box == 0 ? QStringLiteral("The question is empty")
+                              : QStringLiteral("The answer is empty"));
     const QString unkept = StorableText::unkeptCharacters(text);
     if (!unkept.isEmpty())
         problems << QStringLiteral("These characters will not be kept: %1")

@@ -6,8 +6,8 @@
 
 class QLineEdit;
 
-// What the editor tells the author about a text while it is typed: characters that questions.dat
-// will not keep, and a text that the exam screen shows cut off.
+// What the editor tells the author about a text while it is typed: an empty text, characters that
+// questions.dat will not keep, and a text that the exam screen shows cut off.
 namespace TextMarks {
 
 // The problems of the text in box `box` (0 the question, 1 to 4 the answers), one per line;

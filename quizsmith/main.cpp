@@ -13,9 +13,9 @@ int main(int argc, char *argv[])
 {
     if (!DataFolder::programFolderIsSafe())
         return EXIT_FAILURE;
-    const ProgramMode mode = modeOf(argc);
+    const ProgramMode mode = modeOf(argc, argv);
     const auto application = makeApplication(mode, argc, argv);
-    if (mode == ProgramMode::CommandLine)
+    if (mode != ProgramMode::Window)
         return runQuizsmithCommandLine(commandLineDataFolder());
     identifyProgram(QStringLiteral("Quizsmith"), QStringLiteral("exam-suite-quizsmith"));
     MessageBoxes messages(nullptr, QStringLiteral("Quizsmith"));

@@ -63,7 +63,7 @@ QStringList recordFields(const ResultsSnapshot &results, const ExamData::TestRec
         hoursMinutesSecondsText(seconds),
         QString::number(record.wrongCount()),
         wrongQuestionNumbers(record.wrongQuestions),
-        percent ? percentText(*percent, QLocale::c()) : QString(),
+        percent ? oneDecimalPercentText(*percent, QLocale::c()) : QString(),
         percent ? QLatin1String(isPassed(*percent) ? "yes" : "no") : QString(),
     };
 }

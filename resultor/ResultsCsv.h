@@ -9,7 +9,7 @@ enum class ByteOrderMark { Without, With };
 // The results as CSV (RFC 4180: fields with a comma, a quote or a line break are quoted, lines end
 // in CR LF), UTF-8, one header row and one row per record in file order: employee number with six
 // digits, first name, last name, finish date as stored, total time in seconds and as h:mm:ss,
-// number of wrong answers, the wrong questions as 1-based numbers, and the percentage and
+// number of wrong answers, the wrong questions as 1-based numbers, and the percentage with one decimal and
 // "yes"/"no" for passed where the score is known (empty otherwise).
 // A text that a spreadsheet would take for a formula (it starts with =, +, -, @, a tab or a
 // carriage return) is written after a "'", so that opening the file never runs what an

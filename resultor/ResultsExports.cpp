@@ -1,6 +1,7 @@
 #include "ResultsExports.h"
 
 #include "ResultsReport.h"
+#include "ResultsXlsx.h"
 #include "UserFile.h"
 
 #include <QLocale>
@@ -8,6 +9,12 @@
 void exportResultsCsv(const QString &dataFolder, const QString &path, ByteOrderMark mark)
 {
     writeOutputFile(path, resultsCsv(readResults(dataFolder, QuestionTexts::Skip), mark), dataFolder);
+}
+
+void exportResultsXlsx(const QString &dataFolder, const QString &path)
+{
+    const ResultsSnapshot results = readResults(dataFolder, QuestionTexts::Read);
+    writeOutputFile(path, resultsXlsx(results, QLocale::system()), dataFolder);
 }
 
 void writeResultsReport(const QString &dataFolder, const QString &path, QDate today)

@@ -7,58 +7,70 @@
 #include "Messages.h"
 #include "ResultsExports.h"
 #include "ResultsFile.h"
+#include "UserFile.h"
+#include "WindowMenus.h"
 
 #include <QAction>
 #include <QDate>
+#include <QMenuBar>
 #include <QWidget>
 
-#include <functional>
 #include <optional>
 
-namespace {
-
-// Runs one export; a failure is told to the user and leaves any earlier file as it was.
-void runExport(const QString &dataFolder, Messages &messages, const std::function<void()> &write)
-{
-    if (const std::optional<QString> failure =
-            failureText(DataFolder::nativePath(dataFolder), ExamData::ResultsFile::FileName, write))
-        messages.inform(*failure);
-}
-
-} // namespace
-
-ResultsMenu::ResultsMenu(QWidget &window, const QString &dataFolder, Messages &messages, FileChooser &files)
+ResultsMenu::ResultsMenu(QWidget &window, QMenuBar &menuBar, const QString &dataFolder, Messages &messages,
+                         FileChooser &files)
     : QObject(&window)
     , m_dataFolder(dataFolder)
     , m_messages(messages)
     , m_files(files)
 {
     window.setContextMenuPolicy(Qt::ActionsContextMenu);
-    connect(newAction(window, QStringLiteral("ExportResults"), QStringLiteral("Export results\u2026"),
-                      QKeySequence(Qt::CTRL | Qt::Key_E)),
-            &QAction::triggered, this, &ResultsMenu::exportResults);
-    connect(newAction(window, QStringLiteral("Report"), QStringLiteral("Report\u2026"),
-                      QKeySequence(Qt::CTRL | Qt::Key_P)),
-            &QAction::triggered, this, &ResultsMenu::writeReport);
+    QAction *const csv =
+        newAction(window, QStringLiteral("ExportResults"), QStringLiteral("Export results\u2026"),
+                  QKeySequence(Qt::CTRL | Qt::Key_E));
+    QAction *const xlsx =
+        newAction(window, QStringLiteral("ExportSpreadsheet"), QStringLiteral("Export spreadsheet\u2026"),
+                  QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E));
+    QAction *const report = newAction(window, QStringLiteral("Report"), QStringLiteral("Report\u2026"),
+                                      QKeySequence(Qt::CTRL | Qt::Key_P));
+    connect(csv, &QAction::triggered, this, &ResultsMenu::exportResults);
+    connect(xlsx, &QAction::triggered, this, &ResultsMenu::exportSpreadsheet);
+    connect(report, &QAction::triggered, this, &ResultsMenu::writeReport);
+    fillMenuBar(menuBar, window, {csv, xlsx, report}, messages);
+    openContextMenuFromKeyboard(window);
 }
 
 void ResultsMenu::exportResults()
 {
-    QString filter;
-    const QString path =
-        m_files.fileToWrite(QStringLiteral("Export results"), QStringLiteral("CSV files (*.csv)"), filter);
-    if (path.isEmpty())
-        return;
-    runExport(m_dataFolder, m_messages, [&] { exportResultsCsv(m_dataFolder, path, ByteOrderMark::With); });
+    writeChosenFile(QStringLiteral("Export results"), QStringLiteral("CSV files (*.csv)"),
+                    [](const QString &dataFolder, const QString &path) {
+                        exportResultsCsv(dataFolder, path, ByteOrderMark::With);
+                    });
+}
+
+void ResultsMenu::exportSpreadsheet()
+{
+    writeChosenFile(QStringLiteral("Export spreadsheet"), QStringLiteral("Excel workbooks (*.xlsx)"),
+                    exportResultsXlsx);
 }
 
 void ResultsMenu::writeReport()
 {
-    QString filter;
-    const QString path =
-        m_files.fileToWrite(QStringLiteral("Report"), QStringLiteral("PDF files (*.pdf)"), filter);
+    writeChosenFile(QStringLiteral("Report"), QStringLiteral("PDF files (*.pdf)"),
+                    [](const QString &dataFolder, const QString &path) {
+                        writeResultsReport(dataFolder, path, QDate::currentDate());
+                    });
+}
+
+void ResultsMenu::writeChosenFile(const QString &caption, const QString &filter,
+                                  void (*write)(const QString &dataFolder, const QString &path))
+{
+    QString chosenFilter;
+    const QString path = m_files.fileToWrite(caption, filter, chosenFilter);
     if (path.isEmpty())
         return;
-    runExport(m_dataFolder, m_messages,
-              [&] { writeResultsReport(m_dataFolder, path, QDate::currentDate()); });
+    const std::optional<QString> failure =
+        failureText(DataFolder::nativePath(m_dataFolder), ExamData::ResultsFile::FileName,
+                    [&] { write(m_dataFolder, path); });
+    m_messages.inform(failure ? *failure : writtenText(path));
 }

@@ -1,6 +1,8 @@
 #include "ResultsReport.h"
 
+#include "DateText.h"
 #include "ExamScore.h"
+#include "ItemStatistics.h"
 #include "TallyChart.h"
 #include "TimeText.h"
 #include "WrongTally.h"
@@ -14,7 +16,7 @@
 
 #include <algorithm>
 #include <array>
-#include <numeric>
+#include <optional>
 
 namespace {
 
@@ -23,6 +25,8 @@ constexpr double PageWidth = 210, PageHeight = 297;
 constexpr double Left = 18, Right = PageWidth - 18, Top = 16, Bottom = PageHeight - 18;
 constexpr double RowHeight = 5.2;
 constexpr int MostMissedCount = 10;
+// The report lists the worst of the flagged questions; the workbook has them all.
+constexpr int FlaggedShown = 100;
 
 struct Column {
     const char *heading;
@@ -62,20 +66,76 @@ QString text(const std::string &utf8)
     return QString::fromStdString(utf8);
 }
 
-// Question positions with at least one wrong answer, most wrong first, then in bank order.
+// Question positions with at least one wrong answer, most wrong first, then in bank order: the ten
+// most missed and every question tied with the tenth.
 std::vector<int> mostMissed(const std::vector<int> &tally)
 {
-    std::vector<int> positions(tally.size());
-    std::iota(positions.begin(), positions.end(), 0);
-    const auto end =
-        std::stable_partition(positions.begin(), positions.end(), [&](int p) { return tally[p] > 0; });
-    positions.erase(end, positions.end());
-    const std::size_t shown = std::min<std::size_t>(positions.size(), MostMissedCount);
-    std::partial_sort(positions.begin(), positions.begin() + static_cast<std::ptrdiff_t>(shown),
-                      positions.end(),
-                      [&](int a, int b) { return tally[a] != tally[b] ? tally[a] > tally[b] : a < b; });
-    positions.resize(shown);
+    std::vector<int> positions;
+    for (std::size_t position = 0; position < tally.size(); ++position) {
+        if (tally[position] > 0)
+            positions.push_back(static_cast<int>(position));
+    }
+    std::stable_sort(positions.begin(), positions.end(), [&](int a, int b) { return tally[a] > tally[b]; });
+    if (positions.size() > static_cast<std::size_t>(MostMissedCount)) {
+        const int tenth = tally[static_cast<std::size_t>(positions[MostMissedCount - 1])];
+        const auto end = std::find_if(positions.begin() + MostMissedCount, positions.end(),
+                                      [&](int p) { return tally[p] < tenth; });
+        positions.erase(end, positions.end());
+    }
     return positions;
+}
+
+// Pages for `rows` rows when the first page takes `firstPageRows` and every further one `pageRows`.
+int pagesFor(int rows, int firstPageRows, int pageRows)
+{
+    if (rows <= firstPageRows)
+        return 1;
+    return 1 + (rows - firstPageRows + pageRows - 1) / pageRows;
+}
+
+// The earliest and latest finish dates that read as dates, and how many do not.
+struct Period {
+    std::optional<QDate> first;
+    std::optional<QDate> last;
+    int unreadable = 0;
+};
+
+Period periodOf(const std::vector<ExamData::TestRecord> &records, const QLocale &locale)
+{
+    Period period;
+    for (const ExamData::TestRecord &record : records) {
+        const std::optional<QDate> date = readShortDate(QString::fromStdString(record.finishDate), locale);
+        if (!date) {
+            ++period.unreadable;
+            continue;
+        }
+        if (!period.first || *date < *period.first)
+            period.first = date;
+        if (!period.last || *date > *period.last)
+            period.last = date;
+    }
+    return period;
+}
+
+constexpr std::array<Column, 6> StatisticsColumns{{
+    {"Question", 18, Qt::AlignLeft},
+    {"Wrong", 22, Qt::AlignRight},
+    {"Facility", 18, Qt::AlignRight},
+    {"Discrimination", 26, Qt::AlignRight},
+    {"To look at", 42, Qt::AlignLeft},
+    {"Text", 48, Qt::AlignLeft},
+}};
+
+constexpr double MissedRowHeight = 10.5;
+constexpr double HeadingHeight = 8;
+constexpr double NoteHeight = 13;
+
+template <std::size_t Count> std::array<QString, Count> headingTexts(const std::array<Column, Count> &columns)
+{
+    std::array<QString, Count> texts;
+    for (std::size_t index = 0; index < Count; ++index)
+        texts[index] = QString::fromLatin1(columns[index].heading);
+    return texts;
 }
 
 class ReportWriter {
@@ -86,8 +146,22 @@ public:
         , m_today(today)
         , m_locale(locale)
         , m_tally(buildWrongTally(results.records, results.questionCount))
+        , m_mostMissed(mostMissed(m_tally))
+        , m_statistics(itemStatistics(results))
+        , m_flaggedCount(
+              static_cast<int>(std::count_if(m_statistics.begin(), m_statistics.end(),
+                                             [](const QuestionStatistics &q) { return q.flagged(); })))
+        , m_flaggedShown(std::min(m_flaggedCount, FlaggedShown))
+        , m_summary(summaryLines())
         , m_rowsPerPage(static_cast<int>((Bottom - Top - 2 * RowHeight) / RowHeight))
-        , m_pageCount(1 + (static_cast<int>(results.records.size()) + m_rowsPerPage - 1) / m_rowsPerPage)
+        , m_missedOnFirstPage(static_cast<int>((Bottom - firstListTop()) / MissedRowHeight))
+        , m_missedPerPage(static_cast<int>((Bottom - Top - HeadingHeight) / MissedRowHeight))
+        , m_flaggedOnFirstPage(static_cast<int>((Bottom - statisticsTableTop()) / RowHeight) - 1)
+        , m_flaggedPerPage(static_cast<int>((Bottom - Top - HeadingHeight) / RowHeight) - 1)
+        , m_pageCount(pagesFor(static_cast<int>(m_mostMissed.size()), m_missedOnFirstPage, m_missedPerPage)
+                      + (static_cast<int>(results.records.size()) + m_rowsPerPage - 1) / m_rowsPerPage
+                      + pagesFor(m_flaggedShown + (m_flaggedShown < m_flaggedCount ? 1 : 0),
+                                 m_flaggedOnFirstPage, m_flaggedPerPage))
     {
     }
 
@@ -96,10 +170,18 @@ public:
         m_painter.begin(&m_writer);
         writeFirstPage();
         writeResultPages();
+        writeStatisticsPages();
         m_painter.end();
     }
 
 private:
+    double firstListTop() const { return Top + 10 + 6 + 3 + 5.5 * m_summary.size() + 5 + 8 + 88 + 8; }
+
+    static double statisticsTableTop()
+    {
+        return Top + HeadingHeight + NoteHeight * static_cast<double>(itemStatisticsNotes().size()) + 2;
+    }
+
     void writeFirstPage()
     {
         double y = Top;
@@ -108,7 +190,7 @@ private:
         m_painter.setFont(reportFont(10));
         drawLine(y, 6, QStringLiteral("Report of %1").arg(m_locale.toString(m_today, QLocale::LongFormat)));
         y += 3;
-        for (const QString &line : summaryLines())
+        for (const QString &line : m_summary)
             drawLine(y, 5.5, line);
         y += 5;
         m_painter.setFont(reportFont(12, true));
@@ -116,9 +198,12 @@ private:
         drawTallyChart(m_painter, mmRect(Left, y, Right - Left, 78), m_tally, mm(1));
         y += 88;
         m_painter.setFont(reportFont(12, true));
-        drawLine(y, 8, QStringLiteral("The ten most-missed questions"));
+        drawLine(y, HeadingHeight,
+                 m_mostMissed.size() > static_cast<std::size_t>(MostMissedCount)
+                     ? QStringLiteral("The ten most-missed questions, with all tied with the tenth")
+                     : QStringLiteral("The ten most-missed questions"));
         writeMostMissed(y);
-        footer(1);
+        footer();
     }
 
     QStringList summaryLines() const
@@ -132,7 +217,7 @@ private:
                 passed += isPassed(*percent) ? 1 : 0;
             }
         }
-        QStringList lines{QStringLiteral("Results recorded: %1").arg(recorded),
+        QStringList lines{QStringLiteral("Results recorded: %1").arg(recorded), periodLine(),
                           QStringLiteral("Questions in the bank: %1").arg(m_results.questionCount)};
         if (scored == recorded)
             lines << QStringLiteral("Passed (more than 70 % answered correctly): %1 of %2")
@@ -148,65 +233,94 @@ private:
         return lines;
     }
 
+    // The finish dates that the results cover.
+    QString periodLine() const
+    {
+        const Period period = periodOf(m_results.records, m_locale);
+        if (!period.first)
+            return m_results.records.empty()
+                       ? QStringLiteral("Period: none, as no result is recorded")
+                       : QStringLiteral("Period: unknown, as no finish date reads as a date");
+        QString line =
+            QStringLiteral("Period: finished from %1 to %2")
+                .arg(shortDateText(*period.first, m_locale), shortDateText(*period.last, m_locale));
+        if (period.unreadable > 0)
+            line += period.unreadable == 1
+                        ? QStringLiteral(" (1 result has a finish date that does not read as a date)")
+                        : QStringLiteral(" (%1 results have a finish date that does not read as a date)")
+                              .arg(period.unreadable);
+        return line;
+    }
+
     void writeMostMissed(double y)
     {
         m_painter.setFont(reportFont(9));
-        const std::vector<int> positions = mostMissed(m_tally);
-        if (positions.empty()) {
+        if (m_mostMissed.empty()) {
             drawLine(y, 5,
                      m_tally.empty()
                          ? QStringLiteral("There is no question bank, so no question can be named.")
                          : QStringLiteral("No question has been answered wrongly."));
             return;
         }
+        int rows = m_missedOnFirstPage;
+        for (std::size_t index = 0; index < m_mostMissed.size(); ++index, --rows) {
+            if (rows == 0) {
+                footer();
+                m_writer.newPage();
+                y = Top;
+                m_painter.setFont(reportFont(12, true));
+                drawLine(y, HeadingHeight, QStringLiteral("The most-missed questions, continued"));
+                m_painter.setFont(reportFont(9));
+                rows = m_missedPerPage;
+            }
+            drawMissedQuestion(y, m_mostMissed[index]);
+        }
+    }
+
+    void drawMissedQuestion(double &y, int position)
+    {
         const double recorded = static_cast<double>(m_results.records.size());
         const QFontMetricsF metrics(m_painter.font(), &m_writer);
         const double textWidth = mm(Right - Left - 46);
-        for (const int position : positions) {
-            const int wrong = m_tally[static_cast<std::size_t>(position)];
-            m_painter.drawText(mmRect(Left, y, 16, 10), Qt::AlignLeft | Qt::AlignTop,
-                               QStringLiteral("Q%1").arg(position + 1));
-            m_painter.drawText(mmRect(Left + 16, y, 30, 10), Qt::AlignLeft | Qt::AlignTop,
-                               QStringLiteral("%1 wrong (%2 %)")
-                                   .arg(wrong)
-                                   .arg(m_locale.toString(wrong / recorded * 100.0, 'f', 1)));
-            // Two lines of the question at most; a long text ends in an ellipsis.
-            const QString question =
-                text(m_results.questions[static_cast<std::size_t>(position)].questionText).left(1000);
-            const QString shown = metrics.elidedText(question.simplified(), Qt::ElideRight, textWidth * 1.9);
-            m_painter.save();
-            const QRectF box = mmRect(Left + 46, y, Right - Left - 46, 9.4);
-            m_painter.setClipRect(box);
-            m_painter.drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, shown);
-            m_painter.restore();
-            y += 10.5;
-        }
+        const int wrong = m_tally[static_cast<std::size_t>(position)];
+        m_painter.drawText(mmRect(Left, y, 16, 10), Qt::AlignLeft | Qt::AlignTop,
+                           QStringLiteral("Q%1").arg(position + 1));
+        m_painter.drawText(mmRect(Left + 16, y, 30, 10), Qt::AlignLeft | Qt::AlignTop,
+                           QStringLiteral("%1 wrong (%2 %)")
+                               .arg(wrong)
+                               .arg(oneDecimalPercentText(wrong / recorded * 100.0, m_locale)));
+        // Two lines of the question at most; a long text ends in an ellipsis.
+        const QString shown =
+            metrics.elidedText(shortQuestionText(position), Qt::ElideRight, textWidth * 1.9);
+        m_painter.save();
+        const QRectF box = mmRect(Left + 46, y, Right - Left - 46, 9.4);
+        m_painter.setClipRect(box);
+        m_painter.drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, shown);
+        m_painter.restore();
+        y += MissedRowHeight;
+    }
+
+    QString shortQuestionText(int position) const
+    {
+        return questionText(m_results, position).left(1000).simplified();
     }
 
     void writeResultPages()
     {
         const int count = static_cast<int>(m_results.records.size());
-        for (int first = 0, page = 2; first < count; first += m_rowsPerPage, ++page) {
+        for (int first = 0; first < count; first += m_rowsPerPage) {
             m_writer.newPage();
             double y = Top;
             m_painter.setFont(reportFont(12, true));
             drawLine(y, 7, QStringLiteral("All results"));
             m_painter.setFont(reportFont(9, true));
-            drawRow(y, headingTexts());
+            drawRow(y, Columns, headingTexts(Columns));
             m_painter.drawLine(QPointF(mm(Left), mm(y - 0.8)), QPointF(mm(Right), mm(y - 0.8)));
             m_painter.setFont(reportFont(9));
             for (int row = first; row < std::min(count, first + m_rowsPerPage); ++row)
-                drawRow(y, rowTexts(m_results.records[static_cast<std::size_t>(row)]));
-            footer(page);
+                drawRow(y, Columns, rowTexts(m_results.records[static_cast<std::size_t>(row)]));
+            footer();
         }
-    }
-
-    static std::array<QString, Columns.size()> headingTexts()
-    {
-        std::array<QString, Columns.size()> texts;
-        for (std::size_t index = 0; index < Columns.size(); ++index)
-            texts[index] = QString::fromLatin1(Columns[index].heading);
-        return texts;
     }
 
     std::array<QString, Columns.size()> rowTexts(const ExamData::TestRecord &record) const
@@ -217,18 +331,95 @@ private:
             text(record.lastName) + QStringLiteral(", ") + text(record.firstName),
             text(record.finishDate),
             hoursMinutesSecondsText(wholeSeconds(record.totalTime)),
-            percent ? percentText(*percent, m_locale) : QStringLiteral("\u2013"),
+            percent ? oneDecimalPercentText(*percent, m_locale) : QStringLiteral("\u2013"),
             percent ? (isPassed(*percent) ? QStringLiteral("passed") : QStringLiteral("not passed"))
                     : QStringLiteral("\u2013"),
         };
     }
 
-    void drawRow(double &y, const std::array<QString, Columns.size()> &texts)
+    // The questions to look at, worst first, after what the figures mean.
+    void writeStatisticsPages()
+    {
+        m_writer.newPage();
+        double y = Top;
+        m_painter.setFont(reportFont(12, true));
+        drawLine(y, HeadingHeight, QStringLiteral("Item statistics: the questions to look at"));
+        m_painter.setFont(reportFont(8.5));
+        for (const QString &note : itemStatisticsNotes()) {
+            m_painter.drawText(mmRect(Left, y, Right - Left, NoteHeight),
+                               Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, note);
+            y += NoteHeight;
+        }
+        y += 2;
+        m_painter.setFont(reportFont(9));
+        if (m_flaggedCount == 0) {
+            drawLine(y, 5,
+                     m_statistics.empty()
+                         ? QStringLiteral("No result can be scored against the bank as it is now, so there "
+                                          "are no item statistics.")
+                         : QStringLiteral("No question is flagged."));
+            footer();
+            return;
+        }
+        int rows = m_flaggedOnFirstPage;
+        drawStatisticsHeading(y);
+        // The flagged questions come first.
+        for (int index = 0; index < m_flaggedShown; ++index) {
+            if (rows == 0) {
+                footer();
+                m_writer.newPage();
+                y = Top;
+                m_painter.setFont(reportFont(12, true));
+                drawLine(y, HeadingHeight, QStringLiteral("Item statistics, continued"));
+                drawStatisticsHeading(y);
+                rows = m_flaggedPerPage;
+            }
+            drawRow(y, StatisticsColumns, statisticsTexts(m_statistics[static_cast<std::size_t>(index)]));
+            --rows;
+        }
+        if (m_flaggedShown < m_flaggedCount) {
+            if (rows == 0) {
+                footer();
+                m_writer.newPage();
+                y = Top;
+            }
+            drawLine(y, RowHeight,
+                     QStringLiteral(
+                         "\u2026 and %1 more flagged questions, all on the sheet \"Item statistics\" of "
+                         "the spreadsheet export.")
+                         .arg(m_flaggedCount - m_flaggedShown));
+        }
+        footer();
+    }
+
+    void drawStatisticsHeading(double &y)
+    {
+        m_painter.setFont(reportFont(9, true));
+        drawRow(y, StatisticsColumns, headingTexts(StatisticsColumns));
+        m_painter.drawLine(QPointF(mm(Left), mm(y - 0.8)), QPointF(mm(Right), mm(y - 0.8)));
+        m_painter.setFont(reportFont(9));
+    }
+
+    std::array<QString, StatisticsColumns.size()> statisticsTexts(const QuestionStatistics &question) const
+    {
+        return {
+            QStringLiteral("Q%1").arg(question.position + 1),
+            QStringLiteral("%1 of %2").arg(question.wrong).arg(question.exams),
+            m_locale.toString(question.facility, 'f', 2),
+            question.discrimination ? m_locale.toString(*question.discrimination, 'f', 2)
+                                    : QStringLiteral("\u2013"),
+            flagsText(question),
+            shortQuestionText(question.position),
+        };
+    }
+
+    template <std::size_t Count>
+    void drawRow(double &y, const std::array<Column, Count> &columns, const std::array<QString, Count> &texts)
     {
         const QFontMetricsF metrics(m_painter.font(), &m_writer);
         double x = Left;
-        for (std::size_t index = 0; index < Columns.size(); ++index) {
-            const Column &column = Columns[index];
+        for (std::size_t index = 0; index < Count; ++index) {
+            const Column &column = columns[index];
             const QRectF cell = mmRect(x, y, column.width - 2, RowHeight);
             m_painter.drawText(cell, column.alignment | Qt::AlignVCenter,
                                metrics.elidedText(texts[index], Qt::ElideRight, cell.width()));
@@ -243,11 +434,12 @@ private:
         y += height;
     }
 
-    void footer(int page)
+    // The number of the page being written, which it also counts.
+    void footer()
     {
         m_painter.setFont(reportFont(8));
         m_painter.drawText(mmRect(Left, Bottom + 4, Right - Left, 6), Qt::AlignCenter,
-                           QStringLiteral("Page %1 of %2").arg(page).arg(m_pageCount));
+                           QStringLiteral("Page %1 of %2").arg(++m_page).arg(m_pageCount));
     }
 
     QPdfWriter &m_writer;
@@ -256,8 +448,18 @@ private:
     const QDate m_today;
     const QLocale m_locale;
     const std::vector<int> m_tally;
+    const std::vector<int> m_mostMissed;
+    const std::vector<QuestionStatistics> m_statistics;
+    const int m_flaggedCount;
+    const int m_flaggedShown;
+    const QStringList m_summary;
     const int m_rowsPerPage;
+    const int m_missedOnFirstPage;
+    const int m_missedPerPage;
+    const int m_flaggedOnFirstPage;
+    const int m_flaggedPerPage;
     const int m_pageCount;
+    int m_page = 0;
 };
 
 } // namespace

@@ -29,6 +29,13 @@ QString employeeNumberText(std::int32_t number)
     return QString::number(number).rightJustified(6, QLatin1Char('0'));
 }
 
+QString questionText(const ResultsSnapshot &results, int position)
+{
+    if (position < 0 || static_cast<std::size_t>(position) >= results.questions.size())
+        return {};
+    return QString::fromStdString(results.questions[static_cast<std::size_t>(position)].questionText);
+}
+
 std::optional<double> recordPercent(const ResultsSnapshot &results, const ExamData::TestRecord &record)
 {
     const int count = results.questionCount;

@@ -29,6 +29,9 @@ ResultsSnapshot readResults(const QString &dataFolder, QuestionTexts texts);
 // record holds, as it is.
 QString employeeNumberText(std::int32_t number);
 
+// The text of the question at `position`, empty where the texts were not read.
+QString questionText(const ResultsSnapshot &results, int position);
+
 // The record's score against the bank as it is now: known when the bank holds questions and
 // every wrong position of the record lies within it.
 std::optional<double> recordPercent(const ResultsSnapshot &results, const ExamData::TestRecord &record);

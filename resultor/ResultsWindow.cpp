@@ -8,11 +8,13 @@
 #include "TimeText.h"
 #include "Twips.h"
 #include "UniformListView.h"
+#include "WindowMenus.h"
 #include "WrongTally.h"
 #include "WrongTallyModel.h"
 
 #include <QComboBox>
 #include <QLabel>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QSignalBlocker>
 
@@ -46,21 +48,38 @@ QString text(const std::string &utf8)
     return QString::fromStdString(utf8);
 }
 
+// The six detail lines of a record, as the labels show them.
+QStringList detailCaptions(const TestRecord &record)
+{
+    return {
+        QStringLiteral("Employee Number : ") + QString::number(record.employeeNumber),
+        QStringLiteral("Employee Name : ") + text(record.lastName) + QStringLiteral(", ")
+            + text(record.firstName),
+        QStringLiteral("Finish Time : ") + text(record.finishDate),
+        QStringLiteral("Total Time : ") + minutesSecondsText(wholeSeconds(record.totalTime)),
+        QStringLiteral("Number Questions Wrong : ") + QString::number(record.wrongCount()),
+        QStringLiteral("Questions Wrong : ") + wrongQuestionNumbers(record.wrongQuestions),
+    };
+}
+
 } // namespace
 
 ResultsWindow::ResultsWindow(const QString &dataFolder, Messages &messages, QWidget *parent)
     : QWidget(parent)
     , m_messages(messages)
     , m_book(DataFolder::nativePath(dataFolder))
-    , m_deleteRecord(
-          newControl<QPushButton>(this, QStringLiteral("DeleteRecord"), QStringLiteral("Delete Record")))
-    , m_wrongList(newControl<UniformListView>(this, QStringLiteral("WrongList")))
-    , m_employeeBox(newControl<QComboBox>(this, QStringLiteral("EmployeeBox")))
+    , m_menuBar(newControl<QMenuBar>(this, QStringLiteral("MenuBar")))
+    , m_clientArea(newClientArea(*this, *m_menuBar, Twips::size(5655, 2865), WindowBorder::Sizable))
+    , m_deleteRecord(newControl<QPushButton>(m_clientArea, QStringLiteral("DeleteRecord"),
+                                             QStringLiteral("Delete Record")))
+    , m_wrongList(newControl<UniformListView>(m_clientArea, QStringLiteral("WrongList")))
+    , m_employeeBox(newControl<QComboBox>(m_clientArea, QStringLiteral("EmployeeBox")))
     , m_employeeEntries(
           new ComputedListModel([this](int row) { return employeeEntryText(row); }, m_employeeBox))
     , m_wrongLines(new WrongTallyModel(m_wrongList))
-    , m_wrongListCaption(newControl<QLabel>(this, QStringLiteral("Label"), QStringLiteral("Questions Wrong")))
-    , m_detailLines(newControls<QLabel, 6>(this, QStringLiteral("EmployeeStatsLabel")))
+    , m_wrongListCaption(
+          newControl<QLabel>(m_clientArea, QStringLiteral("Label"), QStringLiteral("Questions Wrong")))
+    , m_detailLines(newControls<QLabel, 6>(m_clientArea, QStringLiteral("EmployeeStatsLabel")))
 {
     setupControls();
     connect(m_employeeBox, &QComboBox::currentIndexChanged, this, &ResultsWindow::showSelectedRecord);
@@ -72,7 +91,6 @@ void ResultsWindow::setupControls()
 {
     setWindowTitle(QStringLiteral("Resultor"));
     setFont(classicFont());
-    resize(Twips::size(5655, 2865));
 
     // Enter on the button presses it, as Space does.
     m_deleteRecord->setAutoDefault(true);
@@ -126,25 +144,24 @@ void ResultsWindow::showSelectedRecord()
     const int index = m_employeeBox->currentIndex();
     if (index < 0 || index >= m_book.records().count())
         return;
-    const TestRecord record = m_book.records().at(index);
-    setDetailLine(EmployeeNumberLine,
-                  QStringLiteral("Employee Number : ") + QString::number(record.employeeNumber));
-    setDetailLine(NameLine, QStringLiteral("Employee Name : ") + text(record.lastName) + QStringLiteral(", ")
-                                + text(record.firstName));
-    setDetailLine(FinishDateLine, QStringLiteral("Finish Time : ") + text(record.finishDate));
-    setDetailLine(TotalTimeLine,
-                  QStringLiteral("Total Time : ") + minutesSecondsText(wholeSeconds(record.totalTime)));
-    setDetailLine(WrongCountLine,
-                  QStringLiteral("Number Questions Wrong : ") + QString::number(record.wrongCount()));
-    setDetailLine(WrongQuestionsLine,
-                  QStringLiteral("Questions Wrong : ") + wrongQuestionNumbers(record.wrongQuestions));
+    const QStringList captions = detailCaptions(m_book.records().at(index));
+    for (int line = EmployeeNumberLine; line <= WrongQuestionsLine; ++line)
+        setDetailLine(line, captions[line]);
 }
 
 void ResultsWindow::deleteSelectedRecord()
 {
-    if (!m_messages.ask(QStringLiteral("Are you sure you want to delete this record?")))
-        return;
+    const QString question = QStringLiteral("Are you sure you want to delete this record?");
     const int position = m_employeeBox->currentIndex();
+    const bool selected = position >= 0 && position < m_book.records().count();
+    // The box names whose result goes: its number, name and date, as the details show them.
+    const bool confirmed =
+        selected ? m_messages.askAbout(question, detailCaptions(m_book.records().at(position))
+                                                     .mid(EmployeeNumberLine, FinishDateLine + 1)
+                                                     .join(QLatin1Char('\n')))
+                 : m_messages.ask(question);
+    if (!confirmed)
+        return;
     emptyLists();
     showChange(m_book.remove(position));
 }

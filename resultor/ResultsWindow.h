@@ -13,6 +13,7 @@ class Messages;
 class QComboBox;
 class QLabel;
 class QListView;
+class QMenuBar;
 class QPushButton;
 class WrongTallyModel;
 
@@ -25,6 +26,9 @@ class ResultsWindow : public QWidget {
 public:
     // `dataFolder` holds questions.dat and teststaken.dat; both are read here, by load.
     ResultsWindow(const QString &dataFolder, Messages &messages, QWidget *parent = nullptr);
+
+    // Above the controls, for the program's menus.
+    QMenuBar *menuBar() const { return m_menuBar; }
 
 private:
     void load();
@@ -43,6 +47,9 @@ private:
     Messages &m_messages;
     ResultsBook m_book;
 
+    QMenuBar *const m_menuBar;
+    // Holds the controls, below the menu bar.
+    QWidget *const m_clientArea;
     QPushButton *const m_deleteRecord;
     QListView *const m_wrongList;
     QComboBox *const m_employeeBox;

@@ -14,9 +14,9 @@ int main(int argc, char *argv[])
 {
     if (!DataFolder::programFolderIsSafe())
         return EXIT_FAILURE;
-    const ProgramMode mode = modeOf(argc);
+    const ProgramMode mode = modeOf(argc, argv, "--report");
     const auto application = makeApplication(mode, argc, argv);
-    if (mode == ProgramMode::CommandLine)
+    if (mode != ProgramMode::Window)
         return runResultorCommandLine(commandLineDataFolder());
     paintWhileWaitingForLocks();
     identifyProgram(QStringLiteral("Resultor"), QStringLiteral("exam-suite-resultor"));
@@ -25,7 +25,7 @@ int main(int argc, char *argv[])
     ResultsWindow window(dataFolder, messages);
     messages.belongTo(window);
     FileDialogs files(&window);
-    ResultsMenu menu(window, dataFolder, messages, files);
+    ResultsMenu menu(window, *window.menuBar(), dataFolder, messages, files);
     window.show();
     return application->exec();
 }

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "Installation.h"
+
 #include <QString>
 
+#include <optional>
 #include <string>
 
 class Messages;
@@ -12,7 +15,16 @@ class Messages;
 // owner of the programs' folder) can change it, and only when it names an absolute path.
 namespace DataFolder {
 
-inline constexpr const char *SettingFileName = "data-folder";
+inline constexpr const char *SettingFileName = ExamData::Installation::DataFolderSettingName;
+
+// An installation whose examinees may not read the data files runs every exam through the exam
+// recorder beside the programs, with the group's rights; the file use-exam-recorder beside the
+// programs says so (its content does not matter).
+inline constexpr const char *RecorderSettingName = "use-exam-recorder";
+inline constexpr const char *RecorderProgramName = "exam-recorder";
+
+// The exam recorder of the programs kept in `programFolder`, when the installation uses it.
+std::optional<QString> examRecorder(const QString &programFolder);
 
 struct Choice {
     QString folder;
@@ -31,11 +43,9 @@ QString ofThisProgram(Messages &messages);
 // turns it back for a message.
 std::string nativePath(const QString &folder);
 
-// Why code that Qt loads from `folder` (plugins in its subfolders, qt.conf) could come from
-// somebody else: the folder, a subfolder, qt.conf or a folder above it belongs to another user
-// than root or this process's, or can be changed by its group or by others (a folder above may
-// be open to all when its sticky bit keeps their entries apart). Empty when none of that holds.
-std::string unsafeFolderReason(const std::string &folder);
+// Why code that Qt loads from a folder (plugins in its subfolders, qt.conf) could come from
+// somebody else.
+using ExamData::Installation::unsafeFolderReason;
 
 // To be asked before the application object exists, as Qt loads plugins from the program's own
 // folder while it starts. False, after saying why on the standard error, when that folder is

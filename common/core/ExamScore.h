@@ -14,3 +14,8 @@ bool isPassed(double percent);
 // A percentage with at most 15 significant digits, no trailing zeros, no separator when it is
 // whole, and the locale's decimal separator.
 QString percentText(double percent, const QLocale &locale);
+
+// A percentage rounded to one decimal, as the report and the exports give it.
+double oneDecimalPercent(double percent);
+// The same as text, always with its one decimal ("33.3", "100.0"), in the locale's number format.
+QString oneDecimalPercentText(double percent, const QLocale &locale);

@@ -4,6 +4,11 @@
 
 #include <cstring>
 
+bool Messages::askAbout(const QString &question, const QString &subject)
+{
+    return ask(question + QStringLiteral("\n\n") + subject);
+}
+
 QString errorText(const std::exception &error)
 {
     return QString::fromStdString(error.what());

@@ -29,4 +29,7 @@ public:
 
     // A modal question with Yes and No, Yes the default; true when the answer is Yes.
     virtual bool ask(const QString &text) = 0;
+
+    // The same question about `subject`, which the box shows below it.
+    virtual bool askAbout(const QString &question, const QString &subject);
 };

@@ -180,3 +180,8 @@ QByteArray readInputFile(const QString &path)
         throw fail(reader.errorString());
     return bytes;
 }
+
+QString writtenText(const QString &path)
+{
+    return QStringLiteral("Written to %1.").arg(shownPath(QFileInfo(path).absoluteFilePath()));
+}

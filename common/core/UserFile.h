@@ -25,3 +25,6 @@ void writeOutputFile(const QString &path, const QByteArray &bytes, const QString
 // The whole file, which must be a regular file (a pipe or a device is refused rather than waited
 // for). Throws UserFileError naming the file and the reason.
 QByteArray readInputFile(const QString &path);
+
+// The line that tells the user where a file was written: "Written to <full path>."
+QString writtenText(const QString &path);

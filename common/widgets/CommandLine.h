@@ -8,24 +8,32 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 class QCommandLineParser;
 
 // Given any argument, a program does its work on the command line and opens no window; with
-// none it opens its window. The command line needs no display: its application runs on the
-// offscreen platform, which still has the fonts and the painting that a PDF needs.
-enum class ProgramMode { Window, CommandLine };
+// none it opens its window. The command line needs no display and starts no window system: its
+// application is a QCoreApplication. Only a command that paints (Resultor's PDF report) runs on
+// the offscreen platform, which has the fonts and the painting that a PDF needs.
+enum class ProgramMode { Window, CommandLine, PaintingCommandLine };
 
-ProgramMode modeOf(int argc);
+// The mode for the arguments; `paintingOption` ("--report") is the option, if any, whose work
+// paints.
+ProgramMode modeOf(int argc, char **argv, std::string_view paintingOption = {});
 
-// A QApplication for the window, an offscreen QGuiApplication for the command line; both know the
-// suite's version.
+// A QApplication for the window, a QCoreApplication or an offscreen QGuiApplication for the
+// command line; each knows the suite's version.
 std::unique_ptr<QCoreApplication> makeApplication(ProgramMode mode, int &argc, char **argv);
 
 // Adds --help and --version and parses the program's arguments. --help and --version print to
 // standard output and end the program with status 0; an unknown option or an argument that is
 // not an option's value ends it with a one-line reason on standard error and status 1.
 void parseArguments(QCommandLineParser &parser);
+
+// The command line of a program that has no commands, only --help and --version: anything else
+// ends it with a reason and status 1.
+int runHelpAndVersionOnly(const QString &description);
 
 // Prints "<program>: <reason>" on standard error.
 void printReason(const QString &reason);

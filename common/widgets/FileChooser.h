@@ -16,7 +16,11 @@ public:
     virtual QString fileToWrite(const QString &caption, const QString &filters, QString &chosenFilter) = 0;
 };
 
-// Qt's file dialogs over the window.
+// The suffix of a filter's first pattern: "csv" of "CSV files (*.csv)", empty without one.
+QString filterSuffix(const QString &filter);
+
+// Qt's file dialogs over the window. Both start in the user's documents folder; a file to write
+// that is named without a suffix gets the one of the chosen file type.
 class FileDialogs : public FileChooser {
 public:
     explicit FileDialogs(QWidget *parent);

@@ -22,7 +22,14 @@ void MessageBoxes::inform(const QString &text)
 
 bool MessageBoxes::ask(const QString &text)
 {
-    QMessageBox box(QMessageBox::NoIcon, m_title, text, QMessageBox::Yes | QMessageBox::No, m_parent);
+    return askAbout(text, QString());
+}
+
+// The subject stands in a line of its own below the question, which keeps its words.
+bool MessageBoxes::askAbout(const QString &question, const QString &subject)
+{
+    QMessageBox box(QMessageBox::NoIcon, m_title, question, QMessageBox::Yes | QMessageBox::No, m_parent);
+    box.setInformativeText(subject);
     box.setDefaultButton(QMessageBox::Yes);
     return show(box) == QMessageBox::Yes;
 }

@@ -18,6 +18,7 @@ public:
 
     void inform(const QString &text) override;
     bool ask(const QString &text) override;
+    bool askAbout(const QString &question, const QString &subject) override;
 
 private:
     int show(QMessageBox &box) const;

@@ -3,6 +3,7 @@
 #include "QuestionBankFile.h"
 #include "TestFolder.h"
 
+#include <QFile>
 #include <QTest>
 
 using BankText::ProblemKind;
@@ -60,6 +61,9 @@ private slots:
     void gift();
     void giftProblems_data();
     void giftProblems();
+    void giftCourse();
+    void notUtf8_data();
+    void notUtf8();
 };
 
 void TextFormsTest::roundTrip_data()
@@ -147,6 +151,18 @@ void TextFormsTest::gift_data()
            "~Lung\r\n~Skin\r\n}\r\n\r\n\r\n[plain]Second {~a ~b ~c =d}\r\n"
         << Bank{question("Which organ?", {"Liver", "Kidney", "Lung", "Skin"}, 1),
                 question("Second", {"a", "b", "c", "d"}, 3)};
+    QTest::newRow("feedback of answers and of the question")
+        << "Pick {=a#yes, a ~b#no \\# ~c ~d ####see chapter 2}"
+        << Bank{question("Pick", {"a", "b", "c", "d"}, 0)};
+    QTest::newRow("full and no weights")
+        << "Pick {~%0%a ~%100%b ~c =%0%d}" << Bank{question("Pick", {"a", "b", "c", "d"}, 1)};
+    QTest::newRow("HTML as plain text")
+        << "[html]<p>Is 1 &lt; 2 &amp;&amp; 3&\\#62;2?</p><p>Say  it.</p> {=Yes&\\#x21; ~No<br/>way "
+           "~&nbsp;Never "
+           "~&unknown;}"
+        << Bank{question("Is 1 < 2 && 3>2?\nSay it.", {"Yes!", "No\nway", "Never", "&unknown;"}, 0)};
+    QTest::newRow("Markdown as written") << "[markdown]What is **bold**? {=_this_ ~b ~c ~d}"
+                                         << Bank{question("What is **bold**?", {"_this_", "b", "c", "d"}, 0)};
     QTest::newRow("escapes") << "1 \\= 1\\: true\\? {=\\{x\\} ~a\\~b ~\\#3 ~back\\\\slash\\nnext}"
                              << Bank{
                                     question("1 = 1: true\\?", {"{x}", "a~b", "#3", "back\\slash\nnext"}, 0)};
@@ -185,10 +201,15 @@ void TextFormsTest::giftProblems_data()
     QTest::newRow("description") << "Just words." << unsupported << "a description without answers";
     QTest::newRow("missing word") << "Aspirin {=is ~is not ~was ~were} an NSAID." << unsupported
                                   << "text after the answers (a missing-word question)";
-    QTest::newRow("feedback") << "Pick {=a#yes ~b ~c ~d}" << unsupported << "answers with feedback";
-    QTest::newRow("weights") << "Pick {=a ~%50%b ~c ~d}" << unsupported << "answers with weights";
-    QTest::newRow("HTML") << "[html]<b>Pick</b> {=a ~b ~c ~d}" << unsupported
-                          << "a question in HTML or Markdown";
+    QTest::newRow("partial weight") << "Pick {=a ~%50%b ~c ~d}" << unsupported
+                                    << "an answer weighted %50%; the bank counts an answer as right or wrong";
+    QTest::newRow("penalty") << "Pick {=a ~%-33.3%b ~c ~d}" << unsupported
+                             << "an answer weighted %-33.3%; the bank counts an answer as right or wrong";
+    QTest::newRow("one answer")
+        << "Pick {=a}" << unsupported
+        << "a question with 1 answer and 1 right; the bank holds 4 answers with 1 right";
+    QTest::newRow("weight no number")
+        << "Pick {=a ~%half%b ~c ~d}" << error << "an answer's weight is not a number between two \"%\"";
     QTest::newRow("brace never closed")
         << "Pick {=a ~b ~c ~d" << error << "the answers' \"{\" is never closed";
     QTest::newRow("character outside Windows-1252")
@@ -209,6 +230,77 @@ void TextFormsTest::giftProblems()
     QCOMPARE(int(read.problems[0].kind), kind);
     QCOMPARE(read.questions.size(), 2u);
     QCOMPARE(read.questions[1].correctAnswer, 3);
+}
+
+// A course as people write it: every question with four answers and one right is taken, what the
+// bank has no place for is said once, and only the other kinds are left out, each at its line.
+void TextFormsTest::giftCourse()
+{
+    QFile file(QStringLiteral(GIFT_COURSE));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const BankText::ReadResult read = Gift::parseGift(file.readAll().toStdString());
+
+    QCOMPARE(bankBytes(read.questions),
+             bankBytes({question("Metoprolol belongs to which drug class?",
+                                 {"Beta-adrenergic blockers", "ACE inhibitors & ARBs",
+                                  "Calcium channel\nblockers", "Diuretics"},
+                                 0),
+                        question("Which dose form dissolves under the tongue?",
+                                 {"Tablet", "Sublingual film", "Capsule", "Suppository"}, 1),
+                        question("What does **NSAID** stand for?",
+                                 {"Non-steroidal anti-inflammatory drug", "New systemic anti-infective drug",
+                                  "Non-sedating antihistamine", "Narcotic analgesic"},
+                                 0),
+                        question("Which organ clears most drugs from the body?",
+                                 {"Liver", "Kidneys", "Lungs", "Skin"}, 1),
+                        question("Grapefruit juice raises the blood level of",
+                                 {"water", "salt", "simvastatin", "insulin"}, 2)}));
+    QCOMPARE(described(read),
+             (QStringList{
+                 "line 34: a true-false question or one of another kind",
+                 "line 36: an answer weighted %50%; the bank counts an answer as right or wrong",
+                 "line 43: a question with 2 answers and 2 right; the bank holds 4 answers with 1 right",
+                 "line 45: a question with 3 answers and 1 right; the bank holds 4 answers with 1 right",
+             }));
+    QVERIFY(!read.hasErrors());
+    QCOMPARE(read.dropped, (std::vector<std::string>{
+                               "feedback dropped from 2 questions",
+                               "titles dropped from 2 questions",
+                               "format markers dropped from 3 questions",
+                               "HTML turned into plain text in 1 question",
+                               "2 category lines skipped",
+                           }));
+}
+
+void TextFormsTest::notUtf8_data()
+{
+    QTest::addColumn<int>("form");
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("problem");
+
+    const QString saveAs = QStringLiteral("; save the file as UTF-8 (Unicode) and import it again");
+    QTest::newRow("text form, Windows-1252")
+        << int(Form::Text) << QByteArray("Q: ok\n+ a\n- b\n- c\n- d\nQ: caf\xE9\n")
+        << "line 6: the file is not UTF-8: byte 7 of the line is 0xE9" + saveAs;
+    QTest::newRow("GIFT, cut sequence")
+        << int(Form::Gift) << QByteArray("\xC3\xA9t\xC3 {=a ~b ~c ~d}")
+        << "line 1: the file is not UTF-8: byte 4 of the line is 0xC3" + saveAs;
+    QTest::newRow("GIFT, overlong form")
+        << int(Form::Gift) << QByteArray("ok\r\n\r\n\xC0\xAF {=a ~b ~c ~d}")
+        << "line 3: the file is not UTF-8: byte 1 of the line is 0xC0" + saveAs;
+}
+
+// A file in another encoding is named as such once, at its first foreign byte, and nothing is taken.
+void TextFormsTest::notUtf8()
+{
+    QFETCH(int, form);
+    QFETCH(QByteArray, text);
+    QFETCH(QString, problem);
+
+    const BankText::ReadResult read = parse(Form(form), text.toStdString());
+    QCOMPARE(described(read), QStringList{problem});
+    QVERIFY(read.hasErrors());
+    QVERIFY(read.questions.empty());
 }
 
 QTEST_GUILESS_MAIN(TextFormsTest)

@@ -25,11 +25,14 @@ public:
         QByteArray errors;
     };
 
-    // Runs the program in the folder, with these arguments and no display.
-    Run start(const QStringList &arguments) const
+    // Runs the program in the folder, with these arguments and no display; `locale` (such as
+    // "en_US.UTF-8") replaces the locale of the test's environment.
+    Run start(const QStringList &arguments, const QString &locale = {}) const
     {
         QProcess process;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        if (!locale.isEmpty())
+            environment.insert(QStringLiteral("LC_ALL"), locale);
         environment.remove(QStringLiteral("DISPLAY"));
         environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
         process.setProcessEnvironment(environment);

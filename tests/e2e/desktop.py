@@ -114,9 +114,15 @@ def click(window, x, y):
     run(['xdotool', 'mousemove', '--window', str(window), str(x), str(y), 'click', '1'])
 
 
-def click_twips(window, left, top, width, height):
-    """A left click into the middle of a control placed by the layout table (twips)."""
-    click(window, (left + width // 2) // TWIPS_PER_PIXEL, (top + height // 2) // TWIPS_PER_PIXEL)
+def twips_centre(program, left, top, width, height):
+    """The middle of a control placed by the layout table (twips), in pixels of the window."""
+    return ((left + width // 2) // TWIPS_PER_PIXEL,
+            program.client_top + (top + height // 2) // TWIPS_PER_PIXEL)
+
+
+def click_twips(program, left, top, width, height):
+    """A left click into the middle of a control of the program's main window."""
+    click(program.window, *twips_centre(program, left, top, width, height))
 
 
 def click_on_screen(x, y):
@@ -234,6 +240,7 @@ class Program:
             raise DriverError(f'{name}: {error}\n{self.stop()}') from None
         self.application = wait_for(f'{name} on the accessibility bus', self._find_application,
                                     START_SECONDS)
+        self.client_top = self._menu_bar_height()
 
     def _find_application(self):
         desktop = pyatspi.Registry.getDesktop(0)
@@ -242,6 +249,13 @@ class Program:
             if application is not None and application.name == self.name:
                 return application
         return None
+
+    def _menu_bar_height(self):
+        """The layout's client area starts below the menu bar, where a window has one."""
+        menu_bar = self.find(pyatspi.ROLE_MENU_BAR)
+        if menu_bar is None:
+            return 0
+        return menu_bar.queryComponent().getExtents(pyatspi.WINDOW_COORDS).height
 
     def find(self, role, name=None, showing=True):
         """The control with this role (and accessible name), or None."""

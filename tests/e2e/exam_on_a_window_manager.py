@@ -85,10 +85,10 @@ class WindowManagerRoad(Road):
                     'tooltip of a short answer')
         self.screenshot(editor, 'quizsmith-marks-long')
 
-        click_twips(editor.window, *QUESTION_LIST)  # opens the list
+        click_twips(editor, *QUESTION_LIST)  # opens the list
         key('Down', 'Return')
         wait_for('question 2 to be shown', lambda: desktop.text_of(question) == BANK[1][0])
-        click_twips(editor.window, *ANSWER_BOXES[1])
+        click_twips(editor, *ANSWER_BOXES[1])
         key('End')
         # A key of its own for the symbol: xdotool would otherwise bind one just for the press
         # and unbind it at once, and a busy program can read the press after the unbinding.
@@ -130,11 +130,11 @@ class WindowManagerRoad(Road):
         desktop.capture('root', frame)
         print(f'captured {frame}')
 
-        click_twips(exam.window, *EMPLOYEE_NUM)
+        click_twips(exam, *EMPLOYEE_NUM)
         type_text('123456')
-        click_twips(exam.window, *FIRST)
+        click_twips(exam, *FIRST)
         type_text('Ann')
-        click_twips(exam.window, *LAST)
+        click_twips(exam, *LAST)
         type_text('Lee')
         key('Return')
         exam.control(pyatspi.ROLE_PUSH_BUTTON, 'Accept')

@@ -17,6 +17,7 @@ import re
 import shutil
 import signal
 import struct
+import subprocess
 import sys
 import tempfile
 import time
@@ -27,7 +28,7 @@ from desktop import DriverError, click, click_twips, key, type_text, wait_for
 
 PROGRAMS = ('Questionnaire', 'Resultor', 'Quizsmith')
 
-# Client sizes from the layout tables, in pixels.
+# Client sizes from the layout tables, in pixels; Resultor's and Quizsmith's lie below their menu bars.
 CLIENT_SIZES = {'Questionnaire': (478, 212), 'Resultor': (377, 191), 'Quizsmith': (287, 190)}
 
 # Quizsmith's controls (left, top, width, height in twips).
@@ -108,8 +109,9 @@ class Road:
         path = os.path.join(self.screens, name + '.png')
         captured = desktop.capture(window or program.window, path)
         if window is None:
-            check_equal(captured, CLIENT_SIZES[program.name],
-                        f'client size of {program.name} in {name}.png')
+            width, height = CLIENT_SIZES[program.name]
+            check_equal(captured, (width, program.client_top + height),
+                        f'client size of {program.name} below its menu bar in {name}.png')
         print(f'captured {path} ({captured[0]}x{captured[1]})')
         return path
 
@@ -140,13 +142,13 @@ class Road:
         check(len(options) == 4 and not any(desktop.is_checked(option) for option in options),
               'Quizsmith on no bank shows a correct answer')
         for number, (question, answers, correct) in enumerate(BANK, start=1):
-            click_twips(editor.window, *ADD_QUESTION)
+            click_twips(editor, *ADD_QUESTION)
             wait_for(f'question {number} to be added', lambda: len(
                 editor.all(pyatspi.ROLE_LIST_ITEM, showing=False)) == number)
             for box, text in zip(ANSWER_BOXES, (question, *answers)):
-                click_twips(editor.window, *box)
+                click_twips(editor, *box)
                 type_text(text)
-            click_twips(editor.window, *CORRECT_OPTIONS[correct])
+            click_twips(editor, *CORRECT_OPTIONS[correct])
             expected = (question, *answers)
             wait_for(f'Quizsmith to show question {number} as typed',
                      lambda: tuple(desktop.text_of(editor.control(pyatspi.ROLE_TEXT, name))
@@ -168,12 +170,14 @@ class Road:
         exam = self.start('Questionnaire', 'Test')
         self.screenshot(exam, 'questionnaire-sign-in')
         check('Welcome To The Pharmacology Exam' in exam.labels(), 'the sign-in screen has no welcome')
+        check_equal([(window.getRole(), window.name) for window in exam.application],
+                    [(pyatspi.ROLE_FRAME, 'Test')], 'the exam window to a screen reader')
         check_equal([box.name for box in exam.all(pyatspi.ROLE_TEXT)], SIGN_IN_BOXES,
                     'accessible names of the sign-in boxes')
 
-        click_twips(exam.window, *EMPLOYEE_NUM)
+        click_twips(exam, *EMPLOYEE_NUM)
         type_text('12345')
-        click_twips(exam.window, *GO)
+        click_twips(exam, *GO)
         dialog, box = exam.message_box(NUMBER_MESSAGE)
         check_equal(dialog.name, 'Questionnaire', 'title of the sign-in message')
         self.screenshot(exam, 'questionnaire-refused', window=box)
@@ -183,15 +187,15 @@ class Road:
                     'EmployeeNum after the refusal')
         check(not os.path.exists(self.path('teststaken.dat')), 'a refused sign-in wrote results')
 
-        click_twips(exam.window, *EMPLOYEE_NUM)
+        click_twips(exam, *EMPLOYEE_NUM)
         key('Home')
         type_text('0')
-        click_twips(exam.window, *FIRST)
+        click_twips(exam, *FIRST)
         type_text('Ann')
-        click_twips(exam.window, *LAST)
+        click_twips(exam, *LAST)
         type_text('Lee')
         started = time.monotonic()
-        click_twips(exam.window, *GO)
+        click_twips(exam, *GO)
         exam.control(pyatspi.ROLE_PUSH_BUTTON, 'Accept')
         self.wait_for_question(exam, 0)
         self.screenshot(exam, 'questionnaire-question')
@@ -200,7 +204,7 @@ class Road:
         # question 2; question 2 wrong (the first answer stays selected), question 3 right.
         choose_answer(exam, BANK[0][2])
         time.sleep(SETTLE_SECONDS)
-        double_click_twips(exam.window, *GO_RESIZED)
+        double_click_twips(exam, *GO_RESIZED)
         self.wait_for_question(exam, 1)
         time.sleep(SETTLE_SECONDS)
         check_equal(exam.find(pyatspi.ROLE_PUSH_BUTTON, 'Continue'), None,
@@ -208,7 +212,7 @@ class Road:
         check(not os.path.exists(self.path('teststaken.dat')), 'a double click wrote results')
         check_equal([desktop.is_checked(option) for option in exam.all(pyatspi.ROLE_RADIO_BUTTON)],
                     [True, False, False, False], 'answers of question 2 after a double click')
-        click_twips(exam.window, *GO_RESIZED)
+        click_twips(exam, *GO_RESIZED)
         exam.control(pyatspi.ROLE_PUSH_BUTTON, 'Continue')
         paused = time.monotonic()
         progress = wait_for('the progress line frozen on the Continue screen', lambda: next(
@@ -220,14 +224,20 @@ class Road:
         option = ANSWER_OPTIONS[correct]
         check_equal(desktop.pixel(screen, 470, (option[1] + option[3] // 2) // 15), CORRECT_GREEN,
                     'colour of the correct answer on the Continue screen')
+        # A screen reader hears which answer is the correct one, not only its colour.
+        check_equal([option.description for option in exam.all(pyatspi.ROLE_RADIO_BUTTON)],
+                    ['The correct answer' if index == correct else '' for index in range(4)],
+                    'descriptions of the answers on the Continue screen')
+        check_equal(exam.all(pyatspi.ROLE_RADIO_BUTTON)[correct].name, BANK[1][1][correct],
+                    'caption of the correct answer on the Continue screen')
         time.sleep(PAUSE_SECONDS)  # longer than SETTLE_SECONDS
         check_equal(exam.labels().count(progress), 1, 'the progress line during the pause')
         pause = time.monotonic() - paused
-        click_twips(exam.window, *GO_RESIZED)
+        click_twips(exam, *GO_RESIZED)
         self.wait_for_question(exam, 2)
         choose_answer(exam, BANK[2][2])
         time.sleep(SETTLE_SECONDS)
-        click_twips(exam.window, *GO_RESIZED)
+        click_twips(exam, *GO_RESIZED)
         exam.control(pyatspi.ROLE_PUSH_BUTTON, 'Exit')
         finished = time.monotonic()
 
@@ -248,10 +258,22 @@ class Road:
         check(0 < total_time < wall - pause * 1000,
               f'TotalTime {total_time} ms counts the pause: wall time {wall:.0f} ms, '
               f'pause {pause * 1000:.0f} ms')
-        click_twips(exam.window, *GO_RESIZED)
+        click_twips(exam, *GO_RESIZED)
         exam.wait_for_exit()
         check_equal(self.read('teststaken.dat'), record, 'teststaken.dat after Exit')
         return total_time
+
+    def open_context_menu(self, program, keys):
+        """The keys open one context menu, with the window's commands; Escape closes it."""
+        # A click on a caption gives the window the keyboard without a window manager.
+        click(program.window, 200, program.client_top + 100)
+        key(keys)
+        menus = wait_for(f'{keys} to open the context menu of {program.name}', lambda: open_menus(program))
+        check_equal(len(menus), 1, f'context menus opened by {keys}')
+        key('Escape')
+        wait_for(f'the context menu of {program.name} to close', lambda: not open_menus(program))
+        time.sleep(SETTLE_SECONDS)
+        check(not open_menus(program), f'a second context menu after {keys}')
 
     def wait_for_question(self, exam, position):
         question, answers, _ = BANK[position]
@@ -282,8 +304,10 @@ class Road:
         check_equal([item.name for item in desktop.descendants(box)
                      if item.getRole() == pyatspi.ROLE_LIST_ITEM], ['12345'], 'EmployeeBox entries')
         self.screenshot(viewer, 'resultor-results')
+        for keys in ('shift+F10', 'Menu'):
+            self.open_context_menu(viewer, keys)
 
-        click_twips(viewer.window, *DELETE_RECORD)
+        click_twips(viewer, *DELETE_RECORD)
         dialog, window = viewer.message_box(DELETE_QUESTION)
         check_equal(dialog.name, 'Resultor', 'title of the deletion question')
         self.screenshot(viewer, 'resultor-delete', window=window)
@@ -299,10 +323,18 @@ class Road:
         check_equal(self.read('questions.dat'), bank_bytes(BANK), 'questions.dat at the end')
 
 
-def double_click_twips(window, left, top, width, height):
+def open_menus(program):
+    """The program's windows on screen besides its main window: a pop-up menu made for the moment
+    is one, though the accessibility bus does not list it."""
+    completed = subprocess.run(['xdotool', 'search', '--onlyvisible', '--pid', str(program.process.pid)],
+                               capture_output=True, text=True, timeout=desktop.WAIT_SECONDS)
+    return [int(line) for line in completed.stdout.split() if int(line) != program.window]
+
+
+def double_click_twips(program, left, top, width, height):
     """Two clicks as quick as a double click, into the middle of a control."""
-    x, y = (left + width // 2) // desktop.TWIPS_PER_PIXEL, (top + height // 2) // desktop.TWIPS_PER_PIXEL
-    desktop.run(['xdotool', 'mousemove', '--window', str(window), str(x), str(y),
+    x, y = desktop.twips_centre(program, left, top, width, height)
+    desktop.run(['xdotool', 'mousemove', '--window', str(program.window), str(x), str(y),
                  'click', '--repeat', '2', '--delay', '80', '1'])
 
 

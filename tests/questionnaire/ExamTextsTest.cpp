@@ -1,4 +1,6 @@
 #include "ExamTexts.h"
+
+#include "DateText.h"
 #include "ExamClock.h"
 
 #include <QTest>

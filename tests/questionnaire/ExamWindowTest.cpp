@@ -8,6 +8,7 @@
 #include "Twips.h"
 #include "WindowDrivers.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -222,6 +223,9 @@ void ExamWindowTest::signInScreen()
     QVERIFY(QTest::qWaitForWindowActive(&exam.window));
 
     QCOMPARE(exam.window.windowTitle(), "Test");
+    QAccessibleInterface *const accessible = QAccessible::queryAccessibleInterface(&exam.window);
+    QCOMPARE(accessible->role(), QAccessible::Window);
+    QCOMPARE(accessible->text(QAccessible::Name), "Test");
     QCOMPARE(exam.window.size(), QSize(478, 212));
     QCOMPARE(exam.window.minimumSize(), exam.window.maximumSize());
     const Qt::WindowFlags flags = exam.window.windowFlags();
@@ -500,6 +504,13 @@ void ExamWindowTest::examRoad()
     exam.choose(false);
     QCOMPARE(exam.go()->text(), "Continue");
     QCOMPARE(background(exam.answer(correct)), CorrectGreen);
+    // Told by more than colour, without a change of its caption.
+    const QString caption = exam.answer(correct)->text();
+    QVERIFY(exam.answer(correct)->font().bold());
+    QCOMPARE(exam.answer(correct)->accessibleDescription(), "The correct answer");
+    QCOMPARE(exam.answer(correct)->text(), caption);
+    QVERIFY(!exam.answer((correct + 1) % 4)->font().bold());
+    QVERIFY(exam.answer((correct + 1) % 4)->accessibleDescription().isEmpty());
     QVERIFY(exam.answer((correct + 1) % 4)->isChecked());
     QVERIFY(!exam.displayTime()->isActive());
     QCOMPARE(exam.label(5)->text(), "Question 2 of 3: 1 answered correctly. - 0:15");
@@ -509,6 +520,8 @@ void ExamWindowTest::examRoad()
     QCOMPARE(exam.go()->text(), "Accept");
     QVERIFY(exam.displayTime()->isActive());
     QCOMPARE(background(exam.answer(correct)), LightBlue);
+    QVERIFY(!exam.answer(correct)->font().bold());
+    QVERIFY(exam.answer(correct)->accessibleDescription().isEmpty());
     QCOMPARE(exam.label(0)->text(), "Question 3");
     QVERIFY(exam.answer(0)->isChecked());
 

@@ -1,6 +1,7 @@
 #include "EditorWindow.h"
 #include "FakeMessages.h"
 #include "FileSteps.h"
+#include "NamedAction.h"
 #include "QuestionRecord.h"
 #include "TestFolder.h"
 #include "Twips.h"
@@ -207,6 +208,7 @@ private slots:
     void unreadableBankIsLeftAlone();
     void marks_data();
     void marks();
+    void emptyTextsMarked();
     void closingAsksBeforeSubstitutes();
     void closingKeepsBytesOfUntouchedQuestions();
     void enterPressesFocusedButton();
@@ -310,7 +312,7 @@ void EditorWindowTest::windowAtStart()
 {
     Editor editor(*m_folder, m_messenger);
     QCOMPARE(editor.window.windowTitle(), QStringLiteral("Quizsmith"));
-    QCOMPARE(editor.window.size(), Twips::size(4305, 2850));
+    verifyClientArea(editor.window, Twips::size(4305, 2850));
     QCOMPARE(editor.window.focusWidget(), editor.button("AddQuestion"));
     QVERIFY(!editor.questionList()->isEditable());
 
@@ -883,6 +885,10 @@ void EditorWindowTest::marks_data()
     QTest::addColumn<QString>("problems"); // the tooltip; empty when the box is not marked
 
     QTest::newRow("plain question") << 0 << "Which dose is right?" << QString();
+    QTest::newRow("empty question") << 0 << ""
+                                    << "The question is empty";
+    QTest::newRow("empty answer") << 4 << ""
+                                  << "The answer is empty";
     QTest::newRow("code page letters") << 1 << QString::fromUtf8("Zoë, Œuvre, 5 €") << QString();
     QTest::newRow("letters of another code page") << 1 << QString::fromUtf8("Łódź") << unkept("“Ł”, “ź”");
     QTest::newRow("symbols") << 2 << QString::fromUtf8("≥ 5 mg → stop") << unkept("“≥”, “→”");
@@ -915,6 +921,29 @@ void EditorWindowTest::marks()
     edit->setText(QStringLiteral("A1"));
     QCOMPARE(edit->toolTip(), QString());
     QVERIFY(!markShown());
+    QVERIFY(editor.window.close());
+}
+
+// The empty texts of the first question are marked on opening, though showing it changed no box,
+// and every box of an added question until it is filled.
+void EditorWindowTest::emptyTextsMarked()
+{
+    QVERIFY(m_folder->write(BankName, bankBytes({{"Q1", {"", "b", "c", ""}, 1}})));
+    Editor editor(*m_folder, m_messenger);
+    const auto tooltips = [&editor] {
+        QStringList tooltips;
+        for (int box = 0; box < 5; ++box)
+            tooltips << editor.box(box)->toolTip();
+        return tooltips;
+    };
+    const QString question = QStringLiteral("The question is empty");
+    const QString answer = QStringLiteral("The answer is empty");
+    QCOMPARE(tooltips(), (QStringList{"", answer, "", "", answer}));
+
+    QTest::mouseClick(editor.button("AddQuestion"), Qt::LeftButton);
+    QCOMPARE(tooltips(), (QStringList{question, answer, answer, answer, answer}));
+    editor.box(0)->setText(QStringLiteral("Q2"));
+    QCOMPARE(tooltips(), (QStringList{"", answer, answer, answer, answer}));
     QVERIFY(editor.window.close());
 }
 

@@ -60,10 +60,15 @@ class QuestionsMenuTest : public QObject {
 private slots:
     void contextMenu_data();
     void contextMenu();
+    void menuBar();
+    void keyboardContextMenu();
     void importFromTheTextBox();
     void importRefused();
     void unsupportedAsked_data();
     void unsupportedAsked();
+    void formOfTheFile_data();
+    void formOfTheFile();
+    void nothingTheBankCanHold();
     void exportBank();
 };
 
@@ -87,6 +92,22 @@ void QuestionsMenuTest::contextMenu()
     QFETCH(QKeySequence, shortcut);
 
     verifyContextAction(quizsmith.window, name, text, shortcut);
+}
+
+void QuestionsMenuTest::menuBar()
+{
+    QuizsmithMenu quizsmith;
+    verifyMenuBar(quizsmith.window, {"ImportQuestions", "ExportQuestions"}, quizsmith.messages.informed);
+    verifyClientArea(quizsmith.window, QSize(4305 / 15, 2850 / 15));
+    verifyQuitKey(quizsmith.window);
+}
+
+// From a button; a text box opens its own menu of editing commands.
+void QuestionsMenuTest::keyboardContextMenu()
+{
+    QuizsmithMenu quizsmith;
+    auto *const add = quizsmith.window.findChild<QWidget *>(QStringLiteral("AddQuestion"));
+    verifyKeyboardContextMenu(quizsmith.window, *add, QStringLiteral("ImportQuestions"));
 }
 
 // The shortcut works while a text box has the focus; the imported questions follow the bank's
@@ -152,6 +173,62 @@ void QuestionsMenuTest::unsupportedAsked()
     QCOMPARE(quizsmith.window.bank().count(), questions);
 }
 
+void QuestionsMenuTest::formOfTheFile_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("asked");
+
+    const QByteArray gift("::One:: Ok? {=a#right ~b ~c ~d ####fine}\n\n[html]<b>Two</b> {~a =b ~c ~d}\n");
+    const QString dropped =
+        QStringLiteral("The bank has no place for some of what %1 holds: feedback dropped "
+                       "from 1 question; titles dropped from 1 question; HTML turned into "
+                       "plain text in 1 question.\n\nImport 2 questions?");
+    QTest::newRow(".gift under the text filter") << "new.gift" << TextFilter << gift << dropped;
+    QTest::newRow(".txt under the GIFT filter") << "new.txt" << GiftFilter << gift << dropped;
+    QTest::newRow(".txt under the text filter")
+        << "new.txt" << TextFilter << QByteArray("Q: Ok?\n+ a\n- b\n- c\n- d\n\nQ: Two\n- a\n+ b\n- c\n- d\n")
+        << "";
+}
+
+// A ".gift" file is GIFT whichever file type the dialog shows; what its questions lose is asked
+// about once, in the right number.
+void QuestionsMenuTest::formOfTheFile()
+{
+    QuizsmithMenu quizsmith;
+    QFETCH(QString, file);
+    QFETCH(QString, filter);
+    QFETCH(QByteArray, text);
+    QFETCH(QString, asked);
+
+    QVERIFY(quizsmith.folder.write(file, text));
+    quizsmith.files.chosen = quizsmith.folder.filePath(file);
+    quizsmith.files.filterToChoose = filter;
+    quizsmith.action(QStringLiteral("ImportQuestions"))->trigger();
+    QCOMPARE(quizsmith.messages.asked,
+             asked.isEmpty() ? QStringList() : QStringList{asked.arg(quizsmith.files.chosen)});
+    QVERIFY(quizsmith.messages.informed.isEmpty());
+    QCOMPARE(quizsmith.window.bank().count(), 3);
+    QCOMPARE(quizsmith.window.bank().at(1).questionText, std::string("Ok?"));
+    QCOMPARE(quizsmith.window.bank().at(2).correctAnswer, 1);
+}
+
+void QuestionsMenuTest::nothingTheBankCanHold()
+{
+    QuizsmithMenu quizsmith;
+    QVERIFY(quizsmith.folder.write(QStringLiteral("new.gift"), "Sky is blue {T}\n"));
+    quizsmith.files.chosen = quizsmith.folder.filePath(QStringLiteral("new.gift"));
+    quizsmith.action(QStringLiteral("ImportQuestions"))->trigger();
+    QVERIFY(quizsmith.messages.asked.isEmpty());
+    QCOMPARE(
+        quizsmith.messages.informed,
+        QStringList{QStringLiteral("Nothing was imported: %1 holds no question the bank can hold.\n\n%1:1: a "
+                                   "true-false question or one of another kind")
+                        .arg(quizsmith.files.chosen)});
+    QCOMPARE(quizsmith.window.bank().count(), 1);
+}
+
 // The export holds the edits made so far, in the form of the chosen file type.
 void QuestionsMenuTest::exportBank()
 {
@@ -162,7 +239,8 @@ void QuestionsMenuTest::exportBank()
     quizsmith.action(QStringLiteral("ExportQuestions"))->trigger();
     QCOMPARE(quizsmith.folder.read(QStringLiteral("bank.gift")),
              QByteArray("First? {\n~edited\n=b\n~c\n~d\n}\n"));
-    QVERIFY(quizsmith.messages.informed.isEmpty());
+    QCOMPARE(quizsmith.messages.informed,
+             QStringList{QStringLiteral("Written to %1.").arg(quizsmith.files.chosen)});
 }
 
 QTEST_MAIN(QuestionsMenuTest)

@@ -123,15 +123,19 @@ void QuizsmithCommandLineTest::importRefused_data()
     QTest::newRow("every problem with its line")
         << "new.txt"
         << QByteArray("Q: ok\n+ a\n- b\n- c\n- d\nQ: short\n+ a\nQ: \xc5\x81\n+ a\n- b\n- c\n- d\n")
-        << QStringList{"new.txt:6: the question has 1 answers instead of 4",
+        << QStringList{"new.txt:6: the question has 1 answer instead of 4",
                        "new.txt:8: the text holds a character that Windows-1252 cannot store",
-                       "Quizsmith: nothing imported because of the problems above (2 in new.txt)"};
+                       "Quizsmith: nothing imported because of the 2 problems above in new.txt"};
+    QTest::newRow("an error beside an unsupported question")
+        << "new.gift" << QByteArray("Sky is blue {T}\n\nOk {=a ~b ~c ~d\n")
+        << QStringList{"new.gift:3: the answers' \"{\" is never closed",
+                       "Quizsmith: nothing imported because of the 1 problem above in new.gift"};
     QTest::newRow("unsupported GIFT question")
         << "new.gift" << QByteArray("Ok {=a ~b ~c ~d}\n\nSky is blue {T}\n")
         << QStringList{
                "new.gift:3: a true-false question or one of another kind",
-               "Quizsmith: nothing imported: new.gift holds 1 questions of a kind the bank cannot hold "
-               "(--skip-unsupported leaves them out)"};
+               "Quizsmith: nothing imported: new.gift holds 1 question of a kind the bank cannot hold "
+               "(--skip-unsupported leaves such questions out)"};
     QTest::newRow("file missing") << "" << QByteArray()
                                   << QStringList{
                                          "Quizsmith: new.txt cannot be read: No such file or directory"};
@@ -152,8 +156,7 @@ void QuizsmithCommandLineTest::importRefused()
     const auto run =
         folder.start({QStringLiteral("--import"), file.isEmpty() ? QStringLiteral("new.txt") : file});
     QCOMPARE(run.status, 1);
-    QStringList lines = QString::fromUtf8(run.errors).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    lines.removeIf([](const QString &line) { return line.startsWith(QLatin1String("QStandardPaths:")); });
+    const QStringList lines = QString::fromUtf8(run.errors).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QCOMPARE(lines, problems);
     QCOMPARE(bankBytes(folder), before);
 }
@@ -162,11 +165,15 @@ void QuizsmithCommandLineTest::skipUnsupported()
 {
     SuiteFolder folder(QStringLiteral(QUIZSMITH));
     QVERIFY(folder.write(QStringLiteral("new.gift"),
-                         "Ok {=a ~b ~c ~d}\n\nSky is blue {T}\n\nToo {~a =b ~c ~d}\n"));
+                         "Ok {=a ~b ~c ~d}\n\nSky is blue {T}\n\n::T::Too {~a#no =b ~c ~d}\n"));
     const auto run = folder.start(
         {QStringLiteral("--import"), QStringLiteral("new.gift"), QStringLiteral("--skip-unsupported")});
     QCOMPARE(run.status, 0);
     QVERIFY(run.errors.contains("new.gift:3: a true-false question"));
+    QCOMPARE(
+        lastErrorLine(run.errors),
+        QStringLiteral("Quizsmith: imported 2 questions from new.gift; feedback dropped from 1 question; "
+                       "titles dropped from 1 question"));
     const auto bank = ExamData::QuestionBankFile::loadQuestionBank(folder.nativePath()).questions();
     QCOMPARE(bank.size(), 2u);
     QCOMPARE(bank[1].questionText, std::string("Too"));

@@ -31,9 +31,9 @@ inline QByteArray threeResultsCsv()
 {
     return "Employee number,First name,Last name,Finish date,Total time (seconds),Total time (h:mm:ss),"
            "Wrong answers,Wrong questions,Percentage,Passed\r\n"
-           "000123,Zo\xc3\xab,\"O'Brien, Jr.\",3/4/2024,754,0:12:34,2,\"1, 3\",33.3333333333333,no\r\n"
-           "654321,Bo,Kay,3/5/2024,60,0:01:00,0,,100,yes\r\n"
-           "000042,'=SUM(A1),\"\"\"Quote\"\"\",3/6/2024,3725,1:02:05,3,\"1, 2, 3\",0,no\r\n";
+           "000123,Zo\xc3\xab,\"O'Brien, Jr.\",3/4/2024,754,0:12:34,2,\"1, 3\",33.3,no\r\n"
+           "654321,Bo,Kay,3/5/2024,60,0:01:00,0,,100.0,yes\r\n"
+           "000042,'=SUM(A1),\"\"\"Quote\"\"\",3/6/2024,3725,1:02:05,3,\"1, 2, 3\",0.0,no\r\n";
 }
 
 inline QByteArray utf8Bom()

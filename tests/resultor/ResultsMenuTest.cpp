@@ -17,7 +17,7 @@ namespace {
 // message boxes and file choices the test drives.
 class ResultorMenu {
 public:
-    ResultorMenu() { new ResultsMenu(window, folder.path(), messages, files); }
+    ResultorMenu() { new ResultsMenu(window, *window.menuBar(), folder.path(), messages, files); }
 
     QAction *action(const QString &name) const { return namedAction(window, name); }
 
@@ -44,7 +44,10 @@ class ResultsMenuTest : public QObject {
 private slots:
     void contextMenu_data();
     void contextMenu();
+    void menuBar();
+    void keyboardContextMenu();
     void exportResults();
+    void exportSpreadsheet();
     void cancelled();
     void unwritable();
     void report();
@@ -58,6 +61,9 @@ void ResultsMenuTest::contextMenu_data()
 
     QTest::newRow("export") << "ExportResults"
                             << "Export results\u2026" << QKeySequence(QStringLiteral("Ctrl+E"));
+    QTest::newRow("spreadsheet") << "ExportSpreadsheet"
+                                 << "Export spreadsheet\u2026"
+                                 << QKeySequence(QStringLiteral("Ctrl+Shift+E"));
     QTest::newRow("report") << "Report"
                             << "Report\u2026" << QKeySequence(QStringLiteral("Ctrl+P"));
 }
@@ -73,7 +79,23 @@ void ResultsMenuTest::contextMenu()
     verifyContextAction(resultor.window, name, text, shortcut);
 }
 
-// The shortcut runs the export, which writes what the files hold.
+void ResultsMenuTest::menuBar()
+{
+    ResultorMenu resultor;
+    verifyMenuBar(resultor.window, {"ExportResults", "ExportSpreadsheet", "Report"},
+                  resultor.messages.informed);
+    verifyClientArea(resultor.window, QSize(5655 / 15, 2865 / 15));
+    verifyQuitKey(resultor.window);
+}
+
+void ResultsMenuTest::keyboardContextMenu()
+{
+    ResultorMenu resultor;
+    auto *const deleteRecord = resultor.window.findChild<QWidget *>(QStringLiteral("DeleteRecord"));
+    verifyKeyboardContextMenu(resultor.window, *deleteRecord, QStringLiteral("Report"));
+}
+
+// The shortcut runs the export, which writes what the files hold, and tells where it went.
 void ResultsMenuTest::exportResults()
 {
     ResultorMenu resultor;
@@ -83,15 +105,29 @@ void ResultsMenuTest::exportResults()
     QTest::keyClick(&resultor.window, Qt::Key_E, Qt::ControlModifier);
     QCOMPARE(resultor.files.asked, QStringList{QStringLiteral("Export results")});
     QCOMPARE(resultor.folder.read(QStringLiteral("results.csv")), utf8Bom() + threeResultsCsv());
-    QVERIFY(resultor.messages.informed.isEmpty());
+    QCOMPARE(resultor.messages.informed,
+             QStringList{QStringLiteral("Written to %1.").arg(resultor.files.chosen)});
+}
+
+// The workbook itself is read back in the command line's tests.
+void ResultsMenuTest::exportSpreadsheet()
+{
+    ResultorMenu resultor;
+    resultor.files.chosen = resultor.folder.filePath(QStringLiteral("results.xlsx"));
+    resultor.action(QStringLiteral("ExportSpreadsheet"))->trigger();
+    QCOMPARE(resultor.files.offeredFilters, QStringList{QStringLiteral("Excel workbooks (*.xlsx)")});
+    QVERIFY(resultor.folder.read(QStringLiteral("results.xlsx")).startsWith("PK\x03\x04"));
+    QCOMPARE(resultor.messages.informed,
+             QStringList{QStringLiteral("Written to %1.").arg(resultor.files.chosen)});
 }
 
 void ResultsMenuTest::cancelled()
 {
     ResultorMenu resultor;
     resultor.action(QStringLiteral("ExportResults"))->trigger();
+    resultor.action(QStringLiteral("ExportSpreadsheet"))->trigger();
     resultor.action(QStringLiteral("Report"))->trigger();
-    QCOMPARE(resultor.files.asked.size(), 2);
+    QCOMPARE(resultor.files.asked.size(), 3);
     QVERIFY(resultor.messages.informed.isEmpty());
 }
 
@@ -111,7 +147,8 @@ void ResultsMenuTest::report()
     ResultorMenu resultor;
     resultor.files.chosen = resultor.folder.filePath(QStringLiteral("report.pdf"));
     resultor.action(QStringLiteral("Report"))->trigger();
-    QVERIFY(resultor.messages.informed.isEmpty());
+    QCOMPARE(resultor.messages.informed,
+             QStringList{QStringLiteral("Written to %1.").arg(resultor.files.chosen)});
     QVERIFY(resultor.folder.read(QStringLiteral("report.pdf")).startsWith("%PDF-"));
 }
 

@@ -1,6 +1,7 @@
 #include "ResultsWindow.h"
 #include "FakeMessages.h"
 #include "FileSteps.h"
+#include "NamedAction.h"
 #include "ResultsFile.h"
 #include "TestFolder.h"
 #include "TestRecord.h"
@@ -240,7 +241,7 @@ void ResultsWindowTest::layout()
     const View &view = resultor.open();
 
     QCOMPARE(resultor.window().windowTitle(), QStringLiteral("Resultor"));
-    QCOMPARE(resultor.window().size(), QSize(5655 / 15, 2865 / 15));
+    verifyClientArea(resultor.window(), QSize(5655 / 15, 2865 / 15));
     QVERIFY(!view.box->isEditable());
     QCOMPARE(view.box->accessibleName(), QStringLiteral("Employee Number"));
     QCOMPARE(view.list->accessibleName(), QStringLiteral("Questions Wrong"));
@@ -435,7 +436,10 @@ void ResultsWindowTest::answerNoChangesNothing()
     resultor.messages.answer = false;
     view.deleteButton->click();
 
-    QCOMPARE(resultor.messages.asked, QStringList{Confirmation});
+    // The question names whose result it is, below it.
+    QCOMPARE(resultor.messages.asked,
+             QStringList{Confirmation
+                         + "\n\nEmployee Number : 222222\nEmployee Name : Kay, Bo\nFinish Time : 3/4/2024"});
     QCOMPARE(view.entries(), numbers(Three));
     QCOMPARE(view.box->currentIndex(), 1);
     QCOMPARE(view.captions(), captions);
@@ -615,7 +619,9 @@ void ResultsWindowTest::enterPressesDeleteRecord()
     view.deleteButton->setFocus();
     QTest::keyClick(view.deleteButton, Qt::Key_Return);
     QTest::keyClick(view.deleteButton, Qt::Key_Enter, Qt::KeypadModifier);
-    QCOMPARE(resultor.messages.asked, QStringList({Confirmation, Confirmation}));
+    const QString first =
+        Confirmation + "\n\nEmployee Number : 111111\nEmployee Name : Lee, Ann\nFinish Time : 3/4/2024";
+    QCOMPARE(resultor.messages.asked, QStringList({first, first}));
     QCOMPARE(view.entries(), numbers(Three));
 }
 

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <string>
+#include <sys/types.h>
+
+// What an installation of the suite decides for everybody who uses it, and who could change it:
+// the folder of the programs and the setting beside them that names the data folder.
+namespace ExamData::Installation {
+
+// The one-line file beside the programs that names the data folder by its absolute path.
+inline constexpr const char *DataFolderSettingName = "data-folder";
+
+struct DataFolderSetting {
+    bool present = false;
+    std::string folder;  // the folder it names, when present and used
+    std::string problem; // why a present setting is not used; empty when it is
+};
+
+// The setting beside the programs in `programFolder`. It is used only when it is a plain file
+// that nobody but root (or the owner of the programs' folder) can change, holding one line with
+// an absolute path.
+DataFolderSetting readDataFolderSetting(const std::string &programFolder);
+
+// Why code run from `folder` could come from somebody else: the folder, a subfolder, qt.conf or a
+// folder above it belongs to another user than root or this process's, or can be changed by its
+// group or by others (a folder above may be open to all when its sticky bit keeps their entries
+// apart). Empty when none of that holds.
+std::string unsafeFolderReason(const std::string &folder);
+
+// Why the data folder `named` cannot be trusted with everybody's results: it or a folder above it
+// belongs to another user than root or `owner` (the owner of the programs' folder), or can be
+// changed by every user (a folder above may be open to all when root owns it and its sticky bit
+// keeps others' entries apart, as /tmp); the data folder's group shares it and may write. Both the
+// way to it as named (whose folders hold any link on it) and the folder it leads to are checked.
+// Empty when none of that holds.
+std::string untrustedDataFolderReason(const std::string &named, uid_t owner);
+
+} // namespace ExamData::Installation
