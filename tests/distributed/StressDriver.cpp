@@ -22,6 +22,7 @@
 #include "Robustness.h"
 
 #include "DataFileError.h"
+#include "LockWait.h"
 #include "QuestionBankFile.h"
 #include "ResultsFile.h"
 
@@ -40,6 +41,7 @@ namespace {
 
 // A worker gives up when it has waited this long for the others.
 constexpr auto Patience = std::chrono::seconds(10);
+constexpr auto LockPatience = std::chrono::seconds(30);
 
 volatile std::sig_atomic_t StopRequested = 0;
 
@@ -212,6 +214,9 @@ int main(int argc, char *argv[])
 {
     // Each report line reaches the script at once, even if the worker dies afterwards.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    // The emulated PCs of the SMB share run many times slower than this machine, and four
+    // workers take turns at the lock there: a turn may take longer than a program waits.
+    setLockWait(LockWait{LockPatience, std::chrono::milliseconds(10), {}});
     try {
         return run(argc, argv);
     } catch (const DataFileError &error) {

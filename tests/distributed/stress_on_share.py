@@ -9,8 +9,9 @@ every record appended is there exactly once or was removed exactly once.
 
 CACHE is the client's cache mode (none, strict, loose); SECONDS bounds the run: the appenders
 and removers each get a share of the records that fits it (the emulated PCs do about two
-appends or removals a second); each OPTION=VALUE is a line of the server's [global] section,
-such as oplocks=no or strict_sync=no (with '_' for a space).
+appends or removals a second on a machine with many processors, the share counts on one);
+each OPTION=VALUE is a line of the server's [global] section, such as oplocks=no or
+strict_sync=no (with '_' for a space).
 """
 
 import os
@@ -20,8 +21,9 @@ import smbshare
 import stress
 
 # Appends and removals a second that the run counts on, and the time it leaves for bringing the
-# share and the PCs up and down and for the lists at the end.
-RATE = 2.0
+# share and the PCs up and down and for the lists at the end; the workers get two thirds of the
+# rest, so a slower machine still finishes in time.
+RATE = 1.0
 SETTLING_SECONDS = 120
 
 
