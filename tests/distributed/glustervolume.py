@@ -110,7 +110,24 @@ def entries(folder):
         return set()
 
 
-class GlusterVolume:
+class Fixture:
+    """Brought up by bring_up() on entering a with block and taken down by tear_down() on
+    leaving it, also after a failure on the way up."""
+
+    def __enter__(self):
+        try:
+            self.bring_up()
+        except BaseException:
+            self.tear_down()
+            raise
+        return self
+
+    def __exit__(self, *_):
+        self.tear_down()
+        return False
+
+
+class GlusterVolume(Fixture):
     def __init__(self, caches=True):
         self.caches = caches
         self.root = tempfile.mkdtemp(prefix='exam-gluster-')
@@ -125,20 +142,11 @@ class GlusterVolume:
 
     # Bringing it up
 
-    def __enter__(self):
-        try:
-            self.start_daemon()
-            self.create_volume()
-            for index, mount in enumerate(self.mounts):
-                self.mount(mount, 'ab'[index])
-        except BaseException:
-            self.tear_down()
-            raise
-        return self
-
-    def __exit__(self, *_):
-        self.tear_down()
-        return False
+    def bring_up(self):
+        self.start_daemon()
+        self.create_volume()
+        for index, mount in enumerate(self.mounts):
+            self.mount(mount, 'ab'[index])
 
     def gluster(self, *arguments, check=True):
         completed = subprocess.run(['gluster', '--mode=script', *arguments], capture_output=True,

@@ -22,8 +22,10 @@ def run(driver):
         share.make_folder('exam')
         folders = [os.path.join(pc.mount, 'exam') for pc in share.pcs]
         first = stress.NUMBER_BASE
-        share.pcs[0].start('append', [driver, 'append', folders[0], first, APPENDS, APPENDS]).finish(WORKER_SECONDS)
-        lines = share.pcs[1].start('remove', [driver, 'remove', folders[1], 1, REMOVALS]).finish(WORKER_SECONDS)
+        appender = share.pcs[0].start('append', [driver, 'append', folders[0], first, APPENDS, APPENDS])
+        appender.finish(WORKER_SECONDS)
+        remover = share.pcs[1].start('remove', [driver, 'remove', folders[1], 1, REMOVALS])
+        lines = remover.finish(WORKER_SECONDS)
         removed = stress.numbers(lines, 'removed')
         present = [stress.numbers(pc.start('list', [driver, 'list', folder]).finish(WORKER_SECONDS), 'record')
                    for pc, folder in zip(share.pcs, folders)]
@@ -36,12 +38,8 @@ def run(driver):
 
 
 def main():
-    if len(sys.argv) != 2:
-        print(__doc__, file=sys.stderr)
-        return 2
-    return smbshare.run_test(OVERALL_SECONDS, lambda: run(sys.argv[1]), (stress.StressError,),
-                             'removals on one PC keep the records appended on the other',
-                             skip=smbshare.skip_reason)
+    return smbshare.run_with_driver(__doc__, OVERALL_SECONDS, run,
+                                    'removals on one PC keep the records appended on the other')
 
 
 if __name__ == '__main__':

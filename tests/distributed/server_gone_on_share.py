@@ -99,16 +99,13 @@ def run(driver):
         bank = on_both(share, driver, folders, 'bank', 'bank')
         if bank[0] not in (saved[-1], saved[-1] + 1):
             raise stress.StressError(f'the bank holds {bank[0]} questions after saves up to {saved[-1]}')
-        print(f'the bank on both PCs is the last one saved before the server went ({bank[0]} questions), whole')
+        print(f'the bank on both PCs is the last one saved before the server went ({bank[0]} questions), '
+              'whole')
 
 
 def main():
-    if len(sys.argv) != 2:
-        print(__doc__, file=sys.stderr)
-        return 2
-    return smbshare.run_test(OVERALL_SECONDS, lambda: run(sys.argv[1]), (stress.StressError,),
-                             'the server gone in the middle of an append, a removal and a save cost nothing stored',
-                             skip=smbshare.skip_reason)
+    return smbshare.run_with_driver(__doc__, OVERALL_SECONDS, run, 'the server gone in the middle of an '
+                                    'append, a removal and a save cost nothing stored')
 
 
 if __name__ == '__main__':

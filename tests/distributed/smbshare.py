@@ -27,10 +27,12 @@ import shutil
 import signal
 import socket
 import subprocess
+import sys
 import tempfile
 import time
 
-from glustervolume import SKIP_CODE, VolumeError, read_pid, run_test, wait_until  # noqa: F401 (re-exported)
+import stress
+from glustervolume import Fixture, VolumeError, read_pid, run_test, wait_until
 
 # Where the test's folders live on this machine; a guest sees them at the same paths.
 SERVER_ADDRESS = '127.0.0.1'
@@ -252,7 +254,8 @@ class Job:
         with open(self.paths['err']) as errors:
             reason = errors.read().strip()
         if self.status() not in allowed:
-            raise VolumeError(f'{self.name} on PC {self.pc.letter} failed with status {self.status()}: {reason}')
+            raise VolumeError(f'{self.name} on PC {self.pc.letter} failed with status {self.status()}: '
+                              f'{reason}')
         with open(self.paths['out']) as output:
             return output.read().split('\n')
 
@@ -334,6 +337,14 @@ class Pc:
         self.process = None
 
 
+def run_with_driver(document, seconds, body, success):
+    """The main function of a test on the share that takes the stress driver as its argument."""
+    if len(sys.argv) != 2:
+        print(document, file=sys.stderr)
+        return 2
+    return run_test(seconds, lambda: body(sys.argv[1]), (stress.StressError,), success, skip=skip_reason)
+
+
 def shell_word(word):
     return "'" + str(word).replace("'", "'\\''") + "'"
 
@@ -363,7 +374,7 @@ def build_initramfs(folder, modules):
     return image
 
 
-class SmbShare:
+class SmbShare(Fixture):
     def __init__(self, cache='none', server=None):
         self.cache = cache
         self.root = tempfile.mkdtemp(prefix='exam-smb-')
@@ -372,24 +383,15 @@ class SmbShare:
         self.folder = self.server.folder
         self.pcs = [Pc(self.root, letter, self.server.port) for letter in 'AB']
 
-    def __enter__(self):
-        try:
-            image, modules = kernel()
-            initramfs = build_initramfs(self.root, modules)
-            for pc in self.pcs:
-                pc.boot(initramfs, image)
-            self.server.start()
-            for pc in self.pcs:
-                pc.wait_ready()
-                pc.mount_share(self.server, self.cache)
-        except BaseException:
-            self.tear_down()
-            raise
-        return self
-
-    def __exit__(self, *_):
-        self.tear_down()
-        return False
+    def bring_up(self):
+        image, modules = kernel()
+        initramfs = build_initramfs(self.root, modules)
+        for pc in self.pcs:
+            pc.boot(initramfs, image)
+        self.server.start()
+        for pc in self.pcs:
+            pc.wait_ready()
+            pc.mount_share(self.server, self.cache)
 
     def make_folder(self, name):
         """A folder in the share that the share's user may write in; its path on the server."""
