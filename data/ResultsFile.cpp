@@ -3,11 +3,13 @@
 #include "Bytes.h"
 #include "DataFileError.h"
 #include "File.h"
+#include "LockWait.h"
 #include "Permissions.h"
 #include "ReplaceFile.h"
 #include "ResultsFormat.h"
 
 #include <cerrno>
+#include <chrono>
 #include <fcntl.h>
 
 namespace ExamData::ResultsFile {
@@ -41,6 +43,25 @@ std::optional<File> openLocked(const std::string &path, int flags)
         if (!file)
             return std::nullopt;
         if (lockUnlessGone(*file) && file->isAtPath())
+            return file;
+        file->close();
+    }
+}
+
+// On an SMB share a removal leaves the name free for a moment before its new file takes it (see
+// replaceFile), and a file created in that moment would be replaced, with the record appended to
+// it. There a new file is kept only when no removal's new file waits beside it; one that turns
+// out empty beside such a file is given up unwritten, and the replacement takes the name.
+std::optional<File> openForAppend(const std::string &folder, const std::string &path)
+{
+    if (!Detail::isOnSmbShare(folder))
+        return openLocked(path, O_RDWR | O_CREAT);
+    const std::string temporary = Detail::joinPath(folder, TemporaryFileName);
+    const auto deadline = std::chrono::steady_clock::now() + Detail::currentLockWait().limit;
+    for (;;) {
+        Detail::waitWhileMovedAside(folder, path, temporary);
+        std::optional<File> file = openLocked(path, O_RDWR | O_CREAT);
+        if (file->size() > 0 || !Detail::isPresent(temporary) || std::chrono::steady_clock::now() >= deadline)
             return file;
         file->close();
     }
@@ -94,9 +115,7 @@ void appendTestRecord(const std::string &folder, const TestRecord &record)
     const std::string path = Detail::joinPath(folder, FileName);
     const std::string recordBytes = Detail::encodeTestRecord(record, path);
 
-    // A new file now would be overwritten by the removal's replacement.
-    Detail::waitWhileMovedAside(folder, path, Detail::joinPath(folder, TemporaryFileName));
-    std::optional<File> file = openLocked(path, O_RDWR | O_CREAT);
+    std::optional<File> file = openForAppend(folder, path);
     const std::uint64_t size = file->size();
     if (size == 0)
         Detail::Permissions::grantFolderBits(file->descriptor(), path, folder);
