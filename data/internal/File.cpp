@@ -88,6 +88,8 @@ int openName(const std::string &path, int flags, mode_t mode)
             && (errno != EEXIST || (flags & O_EXCL) != 0))
             return descriptor;
         refreshNames(path);
+        // A busy SMB client can take a moment to let go of the file it named before.
+        std::this_thread::sleep_for(std::chrono::milliseconds(attempt));
     }
 }
 
