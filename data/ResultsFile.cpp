@@ -61,7 +61,10 @@ std::optional<File> openForAppend(const std::string &folder, const std::string &
     for (;;) {
         Detail::waitWhileMovedAside(folder, path, temporary);
         std::optional<File> file = openLocked(path, O_RDWR | O_CREAT);
-        if (file->size() > 0 || !Detail::isPresent(temporary) || std::chrono::steady_clock::now() >= deadline)
+        // Once no removal's new file waits, a new file still at the path stays there: a removal that
+        // starts now has to take its lock first.
+        if (file->size() > 0 || std::chrono::steady_clock::now() >= deadline
+            || (!Detail::isPresent(temporary) && file->isAtPath()))
             return file;
         file->close();
     }
