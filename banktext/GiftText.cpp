@@ -14,13 +14,30 @@ using BankText::ProblemKind;
 
 constexpr std::string_view Blanks = " \t\r\n";
 constexpr std::string_view Escapable = "~=#{}:\\";
+// What else a backslash keeps as it is: what the export escapes only where it would otherwise be
+// read as something else (a blank around a text, a comment, a category or a format at the start
+// of a question, weights at the start of an answer, the arrow of a matching question).
+constexpr std::string_view KeptAfterBackslash = " \t/$[%>";
 
+bool isEscapedAt(std::string_view text, std::size_t at)
+{
+    std::size_t backslashes = 0;
+    while (at > backslashes && text[at - backslashes - 1] == '\\')
+        ++backslashes;
+    return backslashes % 2 == 1;
+}
+
+// Without the blanks around it; a blank after a backslash stays.
 std::string_view trimmed(std::string_view text)
 {
     const auto first = text.find_first_not_of(Blanks);
     if (first == std::string_view::npos)
         return {};
-    return text.substr(first, text.find_last_not_of(Blanks) - first + 1);
+    std::size_t last = text.find_last_not_of(Blanks);
+    if (last + 1 < text.size() && text[last] == '\\' && (text[last + 1] == ' ' || text[last + 1] == '\t')
+        && !isEscapedAt(text, last))
+        ++last;
+    return text.substr(first, last - first + 1);
 }
 
 // Where `wanted` first stands in `text` from `from` on, not after a backslash.
@@ -56,8 +73,11 @@ std::string unescaped(std::string_view text)
     for (std::size_t at = 0; at < text.size(); ++at) {
         const char character = text[at];
         const char next = at + 1 < text.size() ? text[at + 1] : '\0';
-        if (character == '\\' && (next == 'n' || Escapable.find(next) != std::string_view::npos)) {
-            out += next == 'n' ? '\n' : next;
+        const bool kept = next != '\0'
+                          && (Escapable.find(next) != std::string_view::npos
+                              || KeptAfterBackslash.find(next) != std::string_view::npos);
+        if (character == '\\' && (next == 'n' || next == 'r' || kept)) {
+            out += next == 'n' ? '\n' : next == 'r' ? '\r' : next;
             ++at;
         } else {
             out += character == '\n' || character == '\r' ? ' ' : character;
@@ -66,18 +86,38 @@ std::string unescaped(std::string_view text)
     return out;
 }
 
-std::string escaped(const std::string &text)
+// What a text's first character is read as where it starts a question's line or an answer.
+enum class Place { Question, Answer };
+
+bool needsEscapeAtStart(std::string_view text, Place place)
+{
+    if (place == Place::Answer)
+        return text.starts_with('%');
+    return text.starts_with("//") || text.starts_with('$') || text.starts_with('[');
+}
+
+// The text as GIFT writes it, to be read back as exactly this text: every character but a line
+// break and a carriage return stays on its line as it is.
+std::string escaped(const std::string &text, Place place)
 {
     std::string out;
-    for (const char character : text) {
-        const auto byte = static_cast<unsigned char>(character);
-        if (Escapable.find(character) != std::string_view::npos) {
+    const std::size_t first = text.find_first_not_of(" \t");
+    const std::size_t last = text.find_last_not_of(" \t");
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const char character = text[at];
+        const bool blankAround = (character == ' ' || character == '\t')
+                                 && (at < first || at > last || first == std::string::npos);
+        if (Escapable.find(character) != std::string_view::npos || blankAround
+            || (at == 0 && needsEscapeAtStart(text, place))
+            || (character == '>' && at > 0 && text[at - 1] == '-')) {
             out += '\\';
             out += character;
         } else if (character == '\n') {
             out += "\\n";
+        } else if (character == '\r') {
+            out += "\\r";
         } else {
-            out += (byte < 0x20 && byte != '\t') || byte == 0x7F ? ' ' : character;
+            out += character;
         }
     }
     return out;
@@ -340,9 +380,10 @@ std::string writeGift(const std::vector<ExamData::QuestionRecord> &bank)
     for (const ExamData::QuestionRecord &question : bank) {
         if (!out.empty())
             out += '\n';
-        out += escaped(question.questionText) + " {\n";
+        out += escaped(question.questionText, Place::Question) + " {\n";
         for (std::size_t index = 0; index < question.answerText.size(); ++index)
-            out += (index == question.correctAnswer ? "=" : "~") + escaped(question.answerText[index]) + '\n';
+            out += (index == question.correctAnswer ? "=" : "~")
+                   + escaped(question.answerText[index], Place::Answer) + '\n';
         out += "}\n";
     }
     return out;

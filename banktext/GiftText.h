@@ -17,7 +17,8 @@
 // title, the feedback of answers and of the question, and the format marker ("[plain]",
 // "[moodle]", "[markdown]", "[html]"); HTML becomes the plain text it shows. A weight of 100 %
 // marks the right answer and one of 0 % a wrong one. "\~ \= \# \{ \} \: \\" stand for the
-// character after the backslash, "\n" for a line break; texts lose the blanks around them.
+// character after the backslash, "\n" for a line break and "\r" for a carriage return; texts lose
+// the blanks around them, but a blank after a backslash stays, as do "/ $ [ % >" after one.
 namespace Gift {
 
 // The questions that the bank can hold, in order, and what was dropped from them. Every other
@@ -28,7 +29,8 @@ namespace Gift {
 BankText::ReadResult parseGift(std::string_view text);
 
 // The bank as GIFT, one question after the other with a blank line between them, the answers in
-// bank order with "=" before the right one.
+// bank order with "=" before the right one. parseGift reads it back as the same bank, every
+// character of every text kept.
 std::string writeGift(const std::vector<ExamData::QuestionRecord> &bank);
 
 } // namespace Gift

@@ -143,12 +143,28 @@ void overwriteFile(const std::string &path, const std::string &bytes)
     file.close();
 }
 
-void appendAndFlush(const std::string &path, const std::string &bytes)
+void appendAfterWalk(const std::string &path, const std::string &record)
 {
-    Descriptor file(path, O_WRONLY);
-    file.writeAt(file.size(), bytes);
+    Descriptor file(path, O_RDWR);
+    const std::string bytes = readBytes(path);
+    const std::size_t count = walkResultsStructure(bytes);
+    file.writeAt(bytes.size(), record);
+    file.flush();
+    const auto newCount = static_cast<std::uint16_t>(count + 1);
+    file.writeAt(0, std::string{static_cast<char>(newCount & 0xFF), static_cast<char>(newCount >> 8)});
     file.flush();
     file.close();
+}
+
+void replaceAndFlush(const std::string &folder, const std::string &target, const std::string &bytes)
+{
+    const std::string temporary = target + ".new";
+    writeNewFile(temporary, bytes);
+    if (::rename(temporary.c_str(), target.c_str()) != 0)
+        fail("cannot rename to", target);
+    Descriptor directory(folder, O_RDONLY | O_DIRECTORY);
+    directory.flush();
+    directory.close();
 }
 
 void restore(const std::string &path, std::uint64_t size, const std::string &start)

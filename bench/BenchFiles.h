@@ -41,9 +41,15 @@ void writeNewFile(const std::string &path, const std::string &bytes);
 // Replaces the file's content with these bytes, flushed to disk.
 void overwriteFile(const std::string &path, const std::string &bytes);
 
-// Writes these bytes at the end of the existing file and flushes it: one open, one write, one
-// fsync, one close.
-void appendAndFlush(const std::string &path, const std::string &bytes);
+// The least an append must do that finds the end of the records itself and makes the record
+// part of the file only once it is on disk: the file read and its records walked, the record
+// written behind them and flushed, the new count written and flushed.
+void appendAfterWalk(const std::string &path, const std::string &record);
+
+// The least a durable replacement must do: these bytes written to a new file beside `target`
+// and flushed, the new file renamed over `target` (which releases the file it held) and the
+// folder flushed.
+void replaceAndFlush(const std::string &folder, const std::string &target, const std::string &bytes);
 
 // Cuts the file back to `size` bytes, puts `start` at offset 0 and flushes it.
 void restore(const std::string &path, std::uint64_t size, const std::string &start);

@@ -74,13 +74,14 @@ void appendTestRecord(benchmark::State &state)
     }
 }
 
-void appendRecordBytes(benchmark::State &state)
+// The floor of an append: the records walked to find their end, two writes and two flushes.
+void appendAfterWalk(benchmark::State &state)
 {
     const std::string &before = files().shortResults;
     const FolderWith results(ResultsFile::FileName, before);
     const std::string record = recordBytes(files().records.back());
     for (auto _ : state) {
-        appendAndFlush(results.path, record);
+        Bench::appendAfterWalk(results.path, record);
         state.PauseTiming();
         restore(results.path, before.size(), before.substr(0, 2));
         state.ResumeTiming();
@@ -104,16 +105,15 @@ void removeTestRecord(benchmark::State &state)
     }
 }
 
-void copyResultsFile(benchmark::State &state)
+// The floor of a removal: the file read and a copy of it renamed over a file of its size, so
+// that the floor releases as many blocks as the removal does when it replaces the full file.
+void replaceWithCopy(benchmark::State &state)
 {
     const FolderWith results(ResultsFile::FileName, files().fullResults);
     const std::string copy = results.folder.file(CopyName);
-    for (auto _ : state) {
-        writeNewFile(copy, readBytes(results.path));
-        state.PauseTiming();
-        removeAndFlush(results.folder.path(), copy);
-        state.ResumeTiming();
-    }
+    overwriteFile(copy, files().fullResults);
+    for (auto _ : state)
+        replaceAndFlush(results.folder.path(), copy, readBytes(results.path));
 }
 
 void loadQuestionBank(benchmark::State &state)
@@ -141,11 +141,14 @@ void readBankFile(benchmark::State &state)
     }
 }
 
+// The save of a bank made of new questions, as an import into an empty bank does. The bank is
+// made once: copying the questions into it is the caller's work, not the save's.
 void saveQuestionBank(benchmark::State &state)
 {
     const FolderWith bank(QuestionBankFile::FileName, files().bankBytes);
+    const ExamData::QuestionBank questions(files().bank);
     for (auto _ : state)
-        QuestionBankFile::saveQuestionBank(bank.folder.path(), files().bank);
+        QuestionBankFile::saveQuestionBank(bank.folder.path(), questions);
 }
 
 // The save after an edit of one question in Quizsmith: the other questions go out as they came.
@@ -161,16 +164,13 @@ void saveEditedQuestionBank(benchmark::State &state)
         QuestionBankFile::saveQuestionBank(bank.folder.path(), edited);
 }
 
-void writeBankFile(benchmark::State &state)
+// The floor of a save: the bank's bytes written to a new file renamed over a bank of the same
+// size, as every save of the benchmarks replaces one.
+void replaceBankFile(benchmark::State &state)
 {
     const FolderWith bank(QuestionBankFile::FileName, files().bankBytes);
-    const std::string copy = bank.folder.file(CopyName);
-    for (auto _ : state) {
-        writeNewFile(copy, files().bankBytes);
-        state.PauseTiming();
-        removeAndFlush(bank.folder.path(), copy);
-        state.ResumeTiming();
-    }
+    for (auto _ : state)
+        replaceAndFlush(bank.folder.path(), bank.path, files().bankBytes);
 }
 
 // What a fresh process does once, as a program that opens a data file does: `--once <what>
@@ -236,16 +236,16 @@ int main(int argc, char **argv)
     registerCase("FreshLoadTestRecords", freshLoadTestRecords);
     registerCase("FreshReadResultsFile", freshReadResultsFile);
     registerCase("AppendTestRecord", appendTestRecord);
-    registerCase("AppendRecordBytes", appendRecordBytes);
+    registerCase("AppendAfterWalk", appendAfterWalk);
     registerCase("RemoveTestRecord", removeTestRecord);
-    registerCase("CopyResultsFile", copyResultsFile);
+    registerCase("ReplaceWithCopy", replaceWithCopy);
     registerCase("LoadQuestionBank", loadQuestionBank);
     registerCase("ReadBankFile", readBankFile);
     registerCase("FreshLoadQuestionBank", freshLoadQuestionBank);
     registerCase("FreshReadBankFile", freshReadBankFile);
     registerCase("SaveQuestionBank", saveQuestionBank);
     registerCase("SaveEditedQuestionBank", saveEditedQuestionBank);
-    registerCase("WriteBankFile", writeBankFile);
+    registerCase("ReplaceBankFile", replaceBankFile);
 
     const std::string records = std::to_string(currentScale().results) + " records";
     const std::string questions = std::to_string(currentScale().questions) + " questions";
@@ -256,14 +256,16 @@ int main(int argc, char **argv)
              1.5},
             {"LoadTestRecords, fresh process / one reading the bytes", "FreshLoadTestRecords",
              "FreshReadResultsFile", 2},
-            {"AppendTestRecord to " + records + " less one / write+fsync", "AppendTestRecord",
-             "AppendRecordBytes", 3},
-            {"RemoveTestRecord of the middle one / copy+fsync", "RemoveTestRecord", "CopyResultsFile", 1.5},
+            {"AppendTestRecord to " + records + " less one / walk+2 writes+2 fsyncs", "AppendTestRecord",
+             "AppendAfterWalk", 1.5},
+            {"RemoveTestRecord of the middle one / copy replacing the file", "RemoveTestRecord",
+             "ReplaceWithCopy", 1.5},
             {"LoadQuestionBank, " + questions + " / read bytes", "LoadQuestionBank", "ReadBankFile", 3},
             {"LoadQuestionBank, fresh process / one reading the bytes", "FreshLoadQuestionBank",
              "FreshReadBankFile", 1.5},
-            {"SaveQuestionBank, " + questions + " / write+fsync", "SaveQuestionBank", "WriteBankFile", 3},
-            {"SaveQuestionBank, one question edited / write+fsync", "SaveEditedQuestionBank", "WriteBankFile",
-             1.5},
+            {"SaveQuestionBank, " + questions + " / new file replacing the bank", "SaveQuestionBank",
+             "ReplaceBankFile", 2},
+            {"SaveQuestionBank, one question edited / new file replacing the bank", "SaveEditedQuestionBank",
+             "ReplaceBankFile", 1.2},
         });
 }

@@ -121,7 +121,7 @@ int main(int argc, char **argv)
                             {"Results exported as CSV, " + records, "ExportCsv", "", 1.0},
                             {"Results and item statistics as a workbook, " + records + ", " + questions,
                              "ExportXlsx", "", 3.0},
-                            {"Report as PDF, " + records + ", " + questions, "Report", "", 3.0},
+                            {"Report as PDF, " + records + ", " + questions, "Report", "", 1.0},
                             {"Questions exported as text, " + questions, "ExportText", "", 1.0},
                             {"Questions exported as GIFT, " + questions, "ExportGift", "", 1.0},
                             {"Questions imported from text and saved, " + questions, "ImportText", "", 1.0},

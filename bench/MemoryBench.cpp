@@ -12,6 +12,7 @@
 #include "EditorWindow.h"
 #include "ExamWindow.h"
 #include "QuestionBankFile.h"
+#include "QuestionBankFormat.h"
 #include "ResultsFile.h"
 #include "ResultsWindow.h"
 #include "SystemClock.h"
@@ -24,6 +25,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <spawn.h>
 #include <stdexcept>
@@ -36,8 +38,6 @@ namespace {
 using namespace Bench;
 namespace QuestionBankFile = ExamData::QuestionBankFile;
 namespace ResultsFile = ExamData::ResultsFile;
-
-constexpr double TargetRatio = 1.5;
 
 // The programs' windows, driven as a user would: Resultor shown; Quizsmith shown and closed,
 // which saves the bank; Questionnaire signed in and taken to the summary, which records the
@@ -137,6 +137,10 @@ struct Case {
     bool shortResults; // one record short of full, so that the exam's result fits
     bool readsResults; // the program reads teststaken.dat whole
     bool readsBank;    // the program reads questions.dat whole
+    double target;     // the most its memory may be, as a multiple of the files it reads whole
+    // questions.dat grown by a hole to the largest size the format allows: the bytes after the
+    // last question must cost nothing, so the records alone count as read.
+    bool sparseBank = false;
 };
 
 // The data folder of one run, written anew for each run (an exam run adds its result).
@@ -153,6 +157,9 @@ struct Folder {
         double filesRead = 0;
         if (full && measured.bank) {
             overwriteFile(data.file(QuestionBankFile::FileName), files().bankBytes);
+            if (measured.sparseBank)
+                std::filesystem::resize_file(data.file(QuestionBankFile::FileName),
+                                             ExamData::Detail::MaxQuestionBankFileSize);
             if (measured.readsBank)
                 filesRead += static_cast<double>(files().bankBytes.size());
         }
@@ -205,8 +212,9 @@ Row measure(const char *self, const Case &measured)
     const Folder full(measured, true);
     const double withNone = smallestPeak(self, none);
     const double withFull = smallestPeak(self, full);
-    return ratioRow("peak memory " + measured.program + ", full files - none / files read",
-                    withFull - withNone, full.prepare(), TargetRatio, Unit::Bytes);
+    const std::string files = measured.sparseBank ? ", full files with a 5 GB bank" : ", full files";
+    return ratioRow("peak memory " + measured.program + files + " - none / files read", withFull - withNone,
+                    full.prepare(), measured.target, Unit::Bytes);
 }
 
 } // namespace
@@ -218,9 +226,12 @@ int main(int argc, char **argv)
     chooseScale(argc, argv);
 
     const std::vector<Case> cases = {
-        {"Resultor", true, true, false, true, false},
-        {"Quizsmith", true, false, false, false, true},
-        {"Questionnaire", true, true, true, true, true},
+        // Resultor keeps the records as the file holds them, with little beside them.
+        {"Resultor", true, true, false, true, false, 1.15},
+        {"Quizsmith", true, false, false, false, true, 1.5},
+        {"Questionnaire", true, true, true, true, true, 1.5},
+        {"Quizsmith", true, false, false, false, true, 1.5, true},
+        {"Questionnaire", true, true, true, true, true, 1.5, true},
     };
     std::vector<Row> rows;
     for (const Case &measured : cases) {

@@ -34,6 +34,8 @@ std::string kindText(NotRegularFileError::Kind kind)
     switch (kind) {
     case Kind::SymbolicLink:
         return "a symbolic link";
+    case Kind::HardLink:
+        return "a file with several names";
     case Kind::Pipe:
         return "a named pipe";
     case Kind::Device:
@@ -52,6 +54,8 @@ std::string notRegularFileText(const std::string &path, NotRegularFileError::Kin
 {
     if (kind == NotRegularFileError::Kind::SymbolicLink)
         return path + " is a symbolic link; the exam suite does not follow links in its data folder";
+    if (kind == NotRegularFileError::Kind::HardLink)
+        return path + " has other names too (hard links); the exam suite uses only data files of one name";
     return path + " is " + kindText(kind)
            + ", not a data file; the exam suite reads and writes only regular files";
 }
@@ -61,6 +65,13 @@ std::string notRegularFileText(const std::string &path, NotRegularFileError::Kin
 NotRegularFileError::NotRegularFileError(std::string path, Kind kind)
     : DataFileError(path, notRegularFileText(path, kind))
     , m_kind(kind)
+{
+}
+
+FolderChangedError::FolderChangedError(const std::string &folder, std::string path)
+    : DataFileError(path, "Cannot create " + path + ": the folder " + folder
+                              + " is not the one the question bank was read from (is a shared folder "
+                                "no longer connected?)")
 {
 }
 

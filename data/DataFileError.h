@@ -37,17 +37,25 @@ private:
     std::uint64_t m_offset;
 };
 
-// Something other than a regular file stands at a data file's name. The library neither follows
-// a symbolic link there nor reads or writes a pipe, device, socket or folder: every operation that
-// opens a data file refuses it with this error and leaves the entry alone.
+// Something other than a regular file of one name stands at a data file's name. The library
+// neither follows a symbolic link there nor reads or writes a pipe, device, socket or folder, nor
+// a file that has other names too (a hard link may lend it another user's file): every operation
+// that opens a data file refuses it with this error and leaves the entry alone.
 class NotRegularFileError : public DataFileError {
 public:
-    enum class Kind { SymbolicLink, Pipe, Device, Socket, Folder, Other };
+    enum class Kind { SymbolicLink, HardLink, Pipe, Device, Socket, Folder, Other };
     NotRegularFileError(std::string path, Kind kind);
     Kind found() const { return m_kind; }
 
 private:
     Kind m_kind;
+};
+
+// The data folder's path no longer leads to the folder that the exam's question bank was read
+// from, so a new results file there would be lost from sight.
+class FolderChangedError : public DataFileError {
+public:
+    FolderChangedError(const std::string &folder, std::string path);
 };
 
 // Another program holds the file's lock and did not let go within the wait of setLockWait. Thrown

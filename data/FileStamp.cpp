@@ -25,4 +25,13 @@ FileStamp stampOf(const std::string &folder, const char *name)
                      nanoseconds(status.st_mtim)};
 }
 
+std::optional<FolderIdentity> identityOfFolder(const std::string &folder)
+{
+    struct stat status {};
+    if (::stat(folder.empty() ? "." : folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode))
+        return std::nullopt;
+    return FolderIdentity{static_cast<std::uint64_t>(status.st_dev),
+                          static_cast<std::uint64_t>(status.st_ino)};
+}
+
 } // namespace ExamData

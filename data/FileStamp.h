@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace ExamData {
@@ -21,5 +22,17 @@ struct FileStamp {
 // The stamp of `name` in `folder`; not present when there is no such file (or it cannot be
 // looked at, which the following read reports).
 FileStamp stampOf(const std::string &folder, const char *name);
+
+// Which folder a path leads to: another folder mounted in its place (or the empty mount point
+// that a share leaves when it is gone) has another identity.
+struct FolderIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+
+    friend bool operator==(const FolderIdentity &, const FolderIdentity &) = default;
+};
+
+// std::nullopt when there is no such folder (or it cannot be looked at).
+std::optional<FolderIdentity> identityOfFolder(const std::string &folder);
 
 } // namespace ExamData

@@ -7,8 +7,9 @@
 // may make the call fail with an errno of its choice (or end the process, as a crash would).
 namespace ExamData::FileSteps {
 
-// Lock is asked at every try while another program holds the lock.
-enum class Step { Open, Read, Write, Flush, Rename, Unlink, Close, Lock };
+// Lock is asked at every try while another program holds the lock. A refused Map makes the file
+// be read instead of mapped.
+enum class Step { Open, Read, Write, Flush, Rename, Unlink, Close, Lock, Map };
 
 // Returns 0 to let the step run, or an errno with which the step fails.
 using Hook = std::function<int(Step step, const std::string &path)>;

@@ -28,10 +28,26 @@ QuestionBank::QuestionBank(std::initializer_list<QuestionRecord> questions)
 
 QuestionBank QuestionBank::fromBytes(std::string bytes, const std::string &path)
 {
+    std::vector<std::uint64_t> starts = Detail::indexQuestionBank(bytes, path);
+    return fromIndexedBytes(std::move(bytes), std::move(starts));
+}
+
+QuestionBank QuestionBank::fromIndexedBytes(std::string bytes, std::vector<std::uint64_t> starts)
+{
+    bytes.resize(static_cast<std::size_t>(starts.back()));
+    bytes.shrink_to_fit();
+    auto storage = std::make_shared<const std::string>(std::move(bytes));
+    const std::string_view view = *storage;
+    return fromIndexedBytes(std::move(storage), view, std::move(starts));
+}
+
+QuestionBank QuestionBank::fromIndexedBytes(std::shared_ptr<const void> storage, std::string_view bytes,
+                                            std::vector<std::uint64_t> starts)
+{
     QuestionBank bank;
-    bank.m_starts = Detail::indexQuestionBank(bytes, path);
-    bank.m_bytes = std::move(bytes);
-    bank.m_bytes.resize(bank.m_starts.back());
+    bank.m_storage = std::move(storage);
+    bank.m_bytes = bytes.substr(0, starts.back());
+    bank.m_starts = std::move(starts);
     bank.m_fromFile = static_cast<int>(bank.m_starts.size() - 1);
     return bank;
 }
@@ -49,8 +65,7 @@ QuestionRecord QuestionBank::at(int position) const
     if (const QuestionRecord *const held = heldQuestion(position))
         return *held;
     const auto index = static_cast<std::size_t>(position);
-    const std::string_view record =
-        std::string_view(m_bytes).substr(m_starts[index], m_starts[index + 1] - m_starts[index]);
+    const std::string_view record = m_bytes.substr(m_starts[index], m_starts[index + 1] - m_starts[index]);
     return Detail::decodeQuestion(record, index, NoPath);
 }
 
@@ -90,8 +105,8 @@ std::vector<std::string_view> EncodedQuestionBank::pieces() const
     std::vector<std::string_view> pieces;
     pieces.reserve(m_runs.size());
     for (const Piece &run : m_runs)
-        pieces.push_back(
-            std::string_view(run.fromFile ? *m_fileBytes : m_encoded).substr(run.begin, run.end - run.begin));
+        pieces.push_back((run.fromFile ? m_fileBytes : std::string_view(m_encoded))
+                             .substr(run.begin, run.end - run.begin));
     return pieces;
 }
 
@@ -109,7 +124,7 @@ EncodedQuestionBank QuestionBank::encodeInPieces(const std::string &path) const
     const int questionCount = count();
     Detail::checkQuestionCount(static_cast<std::size_t>(questionCount), path);
     EncodedQuestionBank encoded;
-    encoded.m_fileBytes = &m_bytes;
+    encoded.m_fileBytes = m_bytes;
     std::size_t size = 2;
     for (const auto &[position, question] : m_edited)
         size += Detail::encodedSizeAtMost(question);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,13 +31,14 @@ private:
 
     void addEncoded(std::size_t begin);
 
-    const std::string *m_fileBytes = nullptr;
+    std::string_view m_fileBytes;
     std::string m_encoded;
     std::vector<Piece> m_runs;
 };
 
 // The question bank as a document over the bytes of questions.dat: the bytes as they were read
-// and where each question starts in them. A question's texts are decoded when it is asked for;
+// (or the file mapped, never copied) and where each question starts in them. Copies of a bank
+// share those bytes, which never change. A question's texts are decoded when it is asked for;
 // a question that is set or appended is held beside the bytes, and only such questions are
 // encoded again when the bank is written, so every other one keeps its bytes exactly.
 class QuestionBank {
@@ -50,6 +52,12 @@ public:
     // length is checked here: throws DamagedFileError at the first byte that does not fit the
     // format. Bytes after the last question are dropped.
     static QuestionBank fromBytes(std::string bytes, const std::string &path);
+    // The bank held by `bytes`, which `storage` keeps (the file's mapping, or the bytes read);
+    // `starts` are where its questions start and the last one ends, as the bytes were indexed.
+    static QuestionBank fromIndexedBytes(std::shared_ptr<const void> storage, std::string_view bytes,
+                                         std::vector<std::uint64_t> starts);
+    // The same for bytes read into memory, which the bank keeps up to the end of its last question.
+    static QuestionBank fromIndexedBytes(std::string bytes, std::vector<std::uint64_t> starts);
 
     int count() const { return m_fromFile + static_cast<int>(m_added.size()); }
     bool empty() const { return count() == 0; }
@@ -85,7 +93,9 @@ private:
     // The question held for `position`, or nullptr when it is still the one of the file's bytes.
     const QuestionRecord *heldQuestion(int position) const;
 
-    std::string m_bytes;
+    std::shared_ptr<const void> m_storage;
+    // The file's bytes up to the end of its last question.
+    std::string_view m_bytes;
     // Where each question of m_bytes starts, then where the last one ends.
     std::vector<std::uint64_t> m_starts;
     // The bank begins with this many questions of m_bytes (fewer than it holds once the last ones

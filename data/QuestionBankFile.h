@@ -18,8 +18,10 @@ inline constexpr const char *TemporaryFilePrefix = "questions.dat.new";
 // The temporary file name of a save by process `process` of this host.
 std::string temporaryFileName(long process);
 
-// The whole bank; empty when the file does not exist (nothing is created). The file is read up
-// to its size and no further; a file larger than the format allows is refused before it is read.
+// The whole bank; empty when the file does not exist (nothing is created). Only the bytes of its
+// questions are read, so bytes after the last one cost nothing: the bank keeps the file mapped
+// where nobody else can change it in place, and otherwise reads it in blocks as its questions
+// need them. A file larger than the format allows is refused before it is read.
 // Throws DamagedFileError or FileSystemError.
 QuestionBank loadQuestionBank(const std::string &folder);
 

@@ -86,7 +86,7 @@ std::uint64_t endOfRecords(const Detail::ResultsLayout &layout)
 
 std::uint64_t endOfRecords(const TestRecordList &records)
 {
-    return records.encodedSize();
+    return records.fileBytes().size();
 }
 
 // Pages of a shared folder's file that this machine read while another machine was appending
@@ -108,7 +108,38 @@ template <typename Walk> auto walkAsStored(File &file, std::uint64_t size, Walk 
 
 TestRecordList loadStored(File &file, const std::string &path)
 {
-    return walkAsStored(file, file.size(), [&] { return Detail::loadResults(readingFrom(file), path); });
+    const std::uint64_t size = file.size();
+    return walkAsStored(file, size, [&] { return Detail::loadResults(readingFrom(file), size, path); });
+}
+
+// Appends to the file that `file` has opened and locked.
+void appendTo(File &file, const std::string &folder, const std::string &path, const std::string &recordBytes)
+{
+    const std::uint64_t size = file.size();
+    if (file.created())
+        Detail::Permissions::grantFolderBits(file.descriptor(), path, folder);
+    const Detail::ResultsLayout layout =
+        walkAsStored(file, size, [&] { return Detail::scanResults(readingFrom(file), path); });
+    if (layout.count >= static_cast<std::size_t>(MaxTestRecordCount))
+        throw ResultsFileFullError(path);
+
+    // The record goes right behind the last complete one, over whatever an interrupted append
+    // left there, and is on disk before the count that makes it part of the file.
+    file.writeAt(layout.end, recordBytes);
+    if (size > layout.end + recordBytes.size())
+        file.truncate(layout.end + recordBytes.size());
+    file.flush();
+    file.writeAt(0, Detail::encodeCount(static_cast<std::int16_t>(layout.count + 1)));
+    file.flush();
+    if (file.created())
+        Detail::flushFolder(folder);
+    file.close();
+}
+
+void requireFolder(const std::string &folder, const std::string &path, const FolderIdentity &bankFolder)
+{
+    if (identityOfFolder(folder) != bankFolder)
+        throw FolderChangedError(folder, path);
 }
 
 } // namespace
@@ -117,32 +148,36 @@ void appendTestRecord(const std::string &folder, const TestRecord &record)
 {
     const std::string path = Detail::joinPath(folder, FileName);
     const std::string recordBytes = Detail::encodeTestRecord(record, path);
-
     std::optional<File> file = openForAppend(folder, path);
-    const std::uint64_t size = file->size();
-    if (size == 0)
-        Detail::Permissions::grantFolderBits(file->descriptor(), path, folder);
-    const Detail::ResultsLayout layout =
-        walkAsStored(*file, size, [&] { return Detail::scanResults(readingFrom(*file), path); });
-    if (layout.count >= static_cast<std::size_t>(MaxTestRecordCount))
-        throw ResultsFileFullError(path);
+    appendTo(*file, folder, path, recordBytes);
+}
 
-    // The record goes right behind the last complete one, over whatever an interrupted append
-    // left there, and is on disk before the count that makes it part of the file.
-    file->writeAt(layout.end, recordBytes);
-    if (size > layout.end + recordBytes.size())
-        file->truncate(layout.end + recordBytes.size());
-    file->flush();
-    file->writeAt(0, Detail::encodeCount(static_cast<std::int16_t>(layout.count + 1)));
-    file->flush();
-    if (size == 0)
-        Detail::flushFolder(folder);
-    file->close();
+void appendTestRecord(const std::string &folder, const TestRecord &record, const FolderIdentity &bankFolder)
+{
+    const std::string path = Detail::joinPath(folder, FileName);
+    const std::string recordBytes = Detail::encodeTestRecord(record, path);
+    if (std::optional<File> file = openLocked(path, O_RDWR)) {
+        appendTo(*file, folder, path, recordBytes);
+        return;
+    }
+    requireFolder(folder, path, bankFolder);
+    std::optional<File> file = openForAppend(folder, path);
+    // The folder may have been replaced between the look and the creation.
+    if (file->created() && file->device() != bankFolder.device) {
+        Detail::removeIfPresent(path);
+        throw FolderChangedError(folder, path);
+    }
+    appendTo(*file, folder, path, recordBytes);
 }
 
 void checkMayAppend(const std::string &folder)
 {
-    Detail::Permissions::checkMayWrite(Detail::joinPath(folder, FileName), folder);
+    const std::string path = Detail::joinPath(folder, FileName);
+    if (std::optional<File> file = File::openIfPresent(path, O_RDWR)) {
+        file->close();
+        return;
+    }
+    Detail::Permissions::checkMayCreateIn(folder);
 }
 
 std::optional<TestRecordList> loadTestRecords(const std::string &folder)
@@ -181,7 +216,7 @@ RemoveResult removeTestRecord(const std::string &folder, int position, const Tes
         Detail::flushFolder(folder);
     } else {
         // Still holding the lock, so an append waiting for it finds the file replaced and retries.
-        Detail::replaceFile(folder, path, temporary, records.encode());
+        Detail::replaceFile(folder, path, temporary, records.fileBytes());
     }
     file->close();
     return {RemoveOutcome::Removed, std::move(records)};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FileStamp.h"
 #include "TestRecord.h"
 #include "TestRecordList.h"
 
@@ -20,9 +21,16 @@ inline constexpr const char *TemporaryFileName = "teststaken.dat2";
 // Throws ResultsFileFullError, DamagedFileError or FileSystemError; nothing is written then.
 void appendTestRecord(const std::string &folder, const TestRecord &record);
 
-// Throws FileSystemError, naming the file or the folder, when the permissions keep this process
-// from recording a result: teststaken.dat cannot be read and written, or, while it is absent,
-// the folder takes no new file. What only an append itself meets (a full disk) is not foreseen.
+// As above for the result of an exam on the bank read from `bankFolder`: a file is created only in
+// that very folder. When `folder` leads elsewhere now (a share that is gone leaves its empty
+// mount point), FolderChangedError is thrown and nothing is written, so no result lands where
+// the share's return would hide it.
+void appendTestRecord(const std::string &folder, const TestRecord &record, const FolderIdentity &bankFolder);
+
+// Throws what an append would throw at its open, before anything is written: DataFileError
+// when teststaken.dat is no regular file of one name (NotRegularFileError) or cannot be read and
+// written, and FileSystemError naming the folder when, while the file is absent, the folder
+// takes no new file. What only an append itself meets (a full disk) is not foreseen.
 void checkMayAppend(const std::string &folder);
 
 // All records in file order (totalTime in milliseconds), or std::nullopt when the file is absent.

@@ -1,70 +1,129 @@
 #pragma once
 
+#include "LittleEndian.h"
 #include "TestRecord.h"
 
+#include <cstddef>
 #include <cstdint>
-#include <span>
-#include <string>
+#include <iterator>
+#include <memory>
 #include <string_view>
 #include <vector>
 
 namespace ExamData {
 
-// The records of the results file in two buffers: their texts as the file holds them (code-page
-// bytes, each ending in its 0 byte) back to back in one, the wrong positions of all records
-// in one array of int16, and per record only its numbers and where its parts begin.
+// The wrong positions of one record where the list keeps them: little-endian pairs as the file
+// holds them, at any alignment, read one at a time.
+class StoredPositions {
+public:
+    class Iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = std::int16_t;
+        using difference_type = std::ptrdiff_t;
+        using pointer = void;
+        using reference = std::int16_t;
+
+        Iterator() = default;
+        explicit Iterator(const char *at)
+            : m_at(at)
+        {
+        }
+
+        std::int16_t operator*() const { return Detail::loadInt16(m_at); }
+        Iterator &operator++()
+        {
+            m_at += 2;
+            return *this;
+        }
+        Iterator operator++(int)
+        {
+            const Iterator before = *this;
+            m_at += 2;
+            return before;
+        }
+        bool operator==(const Iterator &) const = default;
+
+    private:
+        const char *m_at = nullptr;
+    };
+
+    StoredPositions(const char *pairs, std::size_t count)
+        : m_pairs(pairs)
+        , m_count(count)
+    {
+    }
+
+    std::size_t size() const { return m_count; }
+    bool empty() const { return m_count == 0; }
+    std::int16_t operator[](std::size_t index) const { return Detail::loadInt16(m_pairs + 2 * index); }
+    Iterator begin() const { return Iterator(m_pairs); }
+    Iterator end() const { return Iterator(m_pairs + 2 * m_count); }
+
+private:
+    const char *m_pairs;
+    std::size_t m_count;
+};
+
+// The records of the results file as the file holds them: its bytes up to the end of the last
+// record, in one buffer as they were read, and per record only where its numbers behind the
+// texts (TotalTime, WrongCount, the wrong positions) begin, from which every field is found.
 // A record becomes a TestRecord only when asked for.
 class TestRecordList {
 public:
-    int count() const { return static_cast<int>(m_entries.size()); }
-    bool empty() const { return m_entries.empty(); }
+    TestRecordList() = default;
+    // For the library's loader, which has checked the bytes against the format: `bytes` holds the
+    // file from offset 0 (the count, then the records) up to `size`, and `numbers` where each
+    // record's numbers begin, in file order.
+    TestRecordList(std::unique_ptr<char[]> bytes, std::size_t size, std::vector<std::uint32_t> numbers);
+
+    // Moved, never copied: a copy of a full file's records is never what a caller needs.
+    TestRecordList(TestRecordList &&) noexcept = default;
+    TestRecordList &operator=(TestRecordList &&) noexcept = default;
+    TestRecordList(const TestRecordList &) = delete;
+    TestRecordList &operator=(const TestRecordList &) = delete;
+    ~TestRecordList() = default;
+
+    int count() const { return static_cast<int>(m_numbers.size()); }
+    bool empty() const { return m_numbers.empty(); }
 
     // 0 <= position < count() for all of these.
     TestRecord at(int position) const;
-    std::int32_t employeeNumber(int position) const { return entryAt(position).employeeNumber; }
-    std::span<const std::int16_t> wrongQuestions(int position) const;
-    // The wrong positions of every record, in file order.
-    std::span<const std::int16_t> allWrongQuestions() const { return m_wrong; }
-
-    // Appends a record whose fields lie in the file: its three texts as they follow one another,
-    // each with its 0 byte; the wrong positions as the file's little-endian pairs.
-    void appendStored(std::int32_t employeeNumber, std::string_view texts, std::int32_t totalTime,
-                      std::string_view wrongQuestions);
-    void remove(int position);
-    // Room for `count` records; their texts and wrong positions still grow as they come.
-    void reserve(int count) { m_entries.reserve(static_cast<std::size_t>(count)); }
-
-    // The file's bytes for these records, every stored record byte for byte as it was read.
-    std::string encode() const;
-    // How many bytes encode() gives.
-    std::size_t encodedSize() const
+    std::int32_t employeeNumber(int position) const
     {
-        return 2 + m_texts.size() + 2 * m_wrong.size() + 10 * m_entries.size();
+        return Detail::loadInt32(m_bytes.get() + recordStart(position));
     }
+    StoredPositions wrongQuestions(int position) const
+    {
+        const char *const numbers = m_bytes.get() + numbersAt(position);
+        return {numbers + WrongPositionsOffset,
+                static_cast<std::size_t>(Detail::loadInt16(numbers + WrongCountOffset))};
+    }
+
+    void remove(int position);
+
+    // The file's bytes for these records: the count, then every record byte for byte as it was
+    // read. Valid until the list changes.
+    std::string_view fileBytes() const;
 
     // Every record, decoded.
     std::vector<TestRecord> records() const;
 
-    bool operator==(const TestRecordList &) const = default;
+    bool operator==(const TestRecordList &other) const { return fileBytes() == other.fileBytes(); }
 
 private:
-    struct RecordEntry {
-        std::int32_t employeeNumber = 0;
-        std::int32_t totalTime = 0;
-        std::size_t texts = 0; // where its three texts start in m_texts
-        std::size_t wrong = 0; // where its wrong positions start in m_wrong
+    // Where the fields behind the texts lie, from the start of the numbers.
+    static constexpr std::size_t WrongCountOffset = 4;
+    static constexpr std::size_t WrongPositionsOffset = 6;
 
-        bool operator==(const RecordEntry &) const = default;
-    };
+    std::size_t numbersAt(int position) const { return m_numbers[static_cast<std::size_t>(position)]; }
+    // A record starts right behind the previous one's last wrong position.
+    std::size_t recordStart(int position) const;
+    std::size_t recordEnd(int position) const;
 
-    const RecordEntry &entryAt(int position) const { return m_entries[static_cast<std::size_t>(position)]; }
-    // Where the parts of the record at `position` end: the next one's start, or the buffer's end.
-    std::size_t textsEnd(int position) const;
-    std::size_t wrongEnd(int position) const;
-
-    std::string m_texts;
-    std::vector<std::int16_t> m_wrong;
-    std::vector<RecordEntry> m_entries;
+    std::unique_ptr<char[]> m_bytes;
+    std::size_t m_size = 0;
+    std::vector<std::uint32_t> m_numbers;
 };
 
 } // namespace ExamData

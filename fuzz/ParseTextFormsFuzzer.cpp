@@ -1,6 +1,7 @@
 // Any text, read as GIFT and as the suite's question text: the readers neither crash nor read
 // outside the text, every problem lies on a line of the text, and when the text has no error
-// (only then is anything imported) every question they take can be stored in the bank file as it is.
+// (only then is anything imported) every question they take can be stored in the bank file as it is,
+// and the questions taken from GIFT, written as GIFT again, read back as the same questions.
 #include "FuzzFolder.h"
 
 #include "BankText.h"
@@ -41,7 +42,13 @@ void check(const BankText::ReadResult &result, std::string_view text)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const std::string_view text = FuzzFolder::bytes(data, size);
-    check(Gift::parseGift(text), text);
+    const BankText::ReadResult gift = Gift::parseGift(text);
+    check(gift, text);
+    if (!gift.hasErrors()) {
+        const BankText::ReadResult again = Gift::parseGift(Gift::writeGift(gift.questions));
+        if (!again.problems.empty() || again.questions != gift.questions)
+            FuzzFolder::fail("the questions taken from GIFT do not import back as GIFT");
+    }
     check(BankText::parseBankText(text), text);
     return 0;
 }

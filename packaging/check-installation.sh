@@ -51,6 +51,39 @@ check_layout() {
     done
 }
 
+# The programs find their libraries only where the system's loader looks: no $ORIGIN and no empty
+# entry (the current folder) in their RUNPATH or RPATH, and a copy of a library they need planted
+# in their folder, in a lib/ beside it or in the folder they are started from is not what the
+# loader takes. The loader's own trace shows its choice without running anything.
+check_library_search() {
+    local root=$1
+    local suite=$root/lib/exam-suite
+    local program paths entry system_core
+    for program in Questionnaire Resultor Quizsmith; do
+        paths=$(readelf -d "$suite/$program" | sed -n 's/.*(\(RUNPATH\|RPATH\)).*\[\(.*\)\]/\2/p')
+        if [ -n "$paths" ]; then
+            case "$paths" in
+            *'$ORIGIN'* | :* | *: | *::*) fail "$suite/$program searches $paths for libraries" ;;
+            esac
+            IFS=: read -ra entries <<<"$paths"
+            for entry in "${entries[@]}"; do
+                [[ $entry = /* ]] || fail "$suite/$program searches the relative folder '$entry' for libraries"
+            done
+        fi
+    done
+    system_core=$(LD_TRACE_LOADED_OBJECTS=1 "$suite/Questionnaire" | sed -n 's/^\s*libQt6Core\.so\.6 => \(\S*\).*/\1/p')
+    [ -f "$system_core" ] || fail "the loader finds no libQt6Core.so.6 for $suite/Questionnaire"
+    for planted in "$suite" "$root/lib"; do
+        cp "$system_core" "$planted/libQt6Core.so.6"
+    done
+    local chosen
+    for program in Questionnaire Resultor Quizsmith; do
+        chosen=$(cd "$root/lib" && LD_TRACE_LOADED_OBJECTS=1 "$suite/$program" | sed -n 's/^\s*libQt6Core\.so\.6 => \(\S*\).*/\1/p')
+        [ "$chosen" = "$system_core" ] || fail "$suite/$program would load the planted $chosen"
+    done
+    rm -f "$suite/libQt6Core.so.6" "$root/lib/libQt6Core.so.6"
+}
+
 # A bank the users have edited, to see that no installation step replaces it.
 edited_bank() {
     printf '\x01\x00\x03\x00abc\x02\x00a1\x02\x00b2\x02\x00c3\x02\x00d4\x02' >"$1"
@@ -90,6 +123,7 @@ done < <(dpkg-deb -c "$package")
 
 dpkg-deb -x "$package" "$scratch/root"
 check_layout "$scratch/root/usr"
+check_library_search "$scratch/root/usr"
 
 dpkg-deb -e "$package" "$scratch/control"
 [ -x "$scratch/control/postinst" ] || fail "the package has no postinst"
@@ -101,6 +135,7 @@ prefix=$scratch/prefix
 cmake --install "$build" --prefix "$prefix" >"$scratch/install-1.log" 2>&1 \
     || { cat "$scratch/install-1.log" >&2; fail "the first cmake --install failed"; }
 check_layout "$prefix"
+check_library_search "$prefix"
 cmp "$prefix/lib/exam-suite/questions.dat" "$prefix/share/exam-suite/questions.dat" \
     || fail "cmake --install did not place the sample bank"
 cp "$scratch/edited.dat" "$prefix/lib/exam-suite/questions.dat"

@@ -19,10 +19,12 @@ std::optional<ExamFlow::Refusal> ExamSession::signIn(const SignInInput &input)
     if (auto refusal = recordingRefusal())
         return refusal;
     ExamData::QuestionBank bank;
+    const std::optional<ExamData::FolderIdentity> bankFolder = ExamData::identityOfFolder(m_dataFolder);
     if (auto refusal = bankRefusal(bank))
         return refusal;
     m_signedIn = input;
     m_questions = std::move(bank);
+    m_bankFolder = bankFolder.value_or(ExamData::FolderIdentity{});
     m_wrongPositions.clear();
     m_timingStart = m_clock.getTickCount();
     m_stage = Stage::Question;
@@ -119,7 +121,7 @@ std::optional<QString> ExamSession::recordResult()
     std::optional<QString> question;
     callDataFile(
         m_dataFolder, ExamData::ResultsFile::FileName,
-        [this, &record] { ExamData::ResultsFile::appendTestRecord(m_dataFolder, record); },
+        [this, &record] { ExamData::ResultsFile::appendTestRecord(m_dataFolder, record, m_bankFolder); },
         [&question](const ExamData::DataFileError &error) { question = tryAgain(errorReason(error)); });
     return question;
 }

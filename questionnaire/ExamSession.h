@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ExamFlow.h"
+#include "FileStamp.h"
 #include "QuestionBank.h"
 #include "TestRecord.h"
 
@@ -47,6 +48,8 @@ private:
     Stage m_stage = Stage::SignIn;
     SignInInput m_signedIn;
     ExamData::QuestionBank m_questions;
+    // The folder the bank was read from: the only one where the result may start a results file.
+    ExamData::FolderIdentity m_bankFolder;
     std::int16_t m_currentQuestion = 0;
     std::vector<std::int16_t> m_wrongPositions;
     // While the clock runs, the tick count at which the exam would have started had it never

@@ -88,6 +88,7 @@ Protocol::Message ExamRecording::begin(const Protocol::Message &request)
     } catch (const ExamData::DataFileError &error) {
         return {Protocol::Failed, Protocol::ResultsNotWritable, reason(error), m_dataFolder};
     }
+    const std::optional<ExamData::FolderIdentity> bankFolder = ExamData::identityOfFolder(m_dataFolder);
     try {
         bank = ExamData::QuestionBankFile::loadQuestionBank(m_dataFolder);
     } catch (const ExamData::DataFileError &error) {
@@ -100,6 +101,7 @@ Protocol::Message ExamRecording::begin(const Protocol::Message &request)
         return *problem;
 
     m_questions = std::move(bank);
+    m_bankFolder = bankFolder.value_or(ExamData::FolderIdentity{});
     m_result.employeeNumber = std::stoi(request[1]);
     m_result.firstName = request[2];
     m_result.lastName = request[3];
@@ -174,7 +176,7 @@ Protocol::Message ExamRecording::record()
         m_dateWritten = true;
     }
     try {
-        ExamData::ResultsFile::appendTestRecord(m_dataFolder, m_result);
+        ExamData::ResultsFile::appendTestRecord(m_dataFolder, m_result, m_bankFolder);
     } catch (const ExamData::DataFileError &error) {
         return {Protocol::Failed, Protocol::ResultsNotWritable, reason(error), m_dataFolder};
     } catch (const std::bad_alloc &) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FileStamp.h"
 #include "QuestionBank.h"
 #include "RecorderProtocol.h"
 #include "TestRecord.h"
@@ -47,6 +48,8 @@ private:
 
     Stage m_stage = Stage::SignIn;
     ExamData::QuestionBank m_questions;
+    // The folder the bank was read from: the only one where the result may start a results file.
+    ExamData::FolderIdentity m_bankFolder;
     int m_currentQuestion = 0;
     ExamData::TestRecord m_result;
     std::string m_datePattern;

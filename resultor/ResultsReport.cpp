@@ -1,5 +1,6 @@
 #include "ResultsReport.h"
 
+#include "CellPainter.h"
 #include "DateText.h"
 #include "ExamScore.h"
 #include "ItemStatistics.h"
@@ -416,13 +417,11 @@ private:
     template <std::size_t Count>
     void drawRow(double &y, const std::array<Column, Count> &columns, const std::array<QString, Count> &texts)
     {
-        const QFontMetricsF metrics(m_painter.font(), &m_writer);
         double x = Left;
         for (std::size_t index = 0; index < Count; ++index) {
             const Column &column = columns[index];
-            const QRectF cell = mmRect(x, y, column.width - 2, RowHeight);
-            m_painter.drawText(cell, column.alignment | Qt::AlignVCenter,
-                               metrics.elidedText(texts[index], Qt::ElideRight, cell.width()));
+            m_cells.draw(m_painter, mmRect(x, y, column.width - 2, RowHeight), column.alignment,
+                         texts[index]);
             x += column.width;
         }
         y += RowHeight;
@@ -444,6 +443,7 @@ private:
 
     QPdfWriter &m_writer;
     QPainter m_painter;
+    CellPainter m_cells{&m_writer};
     const ResultsSnapshot &m_results;
     const QDate m_today;
     const QLocale m_locale;

@@ -199,7 +199,7 @@ void ResultsWindow::fillEmployeeBox()
 
 void ResultsWindow::fillWrongList()
 {
-    m_wrongLines->setTally(buildWrongTally(m_book.records().allWrongQuestions(), m_book.bankQuestionCount()));
+    m_wrongLines->setTally(buildWrongTally(m_book.records(), m_book.bankQuestionCount()));
 }
 
 // The box is filled after the records it stands for; a row without its record shows nothing

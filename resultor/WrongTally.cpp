@@ -9,12 +9,15 @@ std::vector<int> emptyTally(int questionCount)
     return std::vector<int>(questionCount > 0 ? static_cast<std::size_t>(questionCount) : 0, 0);
 }
 
-void count(std::vector<int> &tally, std::span<const std::int16_t> wrongPositions)
+template <typename Positions> void count(std::vector<int> &tally, const Positions &wrongPositions)
 {
-    const auto questionCount = static_cast<int>(tally.size());
+    const auto questionCount = static_cast<unsigned>(tally.size());
+    int *const counts = tally.data();
     for (const std::int16_t position : wrongPositions) {
-        if (position >= 0 && position < questionCount)
-            ++tally[static_cast<std::size_t>(position)];
+        // Read unsigned, a negative position lies past every bank: one comparison checks both ends.
+        const unsigned index = static_cast<std::uint16_t>(position);
+        if (index < questionCount)
+            ++counts[index];
     }
 }
 
@@ -28,10 +31,11 @@ std::vector<int> buildWrongTally(const std::vector<ExamData::TestRecord> &record
     return tally;
 }
 
-std::vector<int> buildWrongTally(std::span<const std::int16_t> wrongPositions, int questionCount)
+std::vector<int> buildWrongTally(const ExamData::TestRecordList &records, int questionCount)
 {
     std::vector<int> tally = emptyTally(questionCount);
-    count(tally, wrongPositions);
+    for (int position = 0; position < records.count(); ++position)
+        count(tally, records.wrongQuestions(position));
     return tally;
 }
 

@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QFile>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <sys/stat.h>
@@ -19,6 +21,19 @@ Choice resolve(const QString &programFolder)
         return {programFolder, {}};
     if (!setting.problem.empty())
         return {programFolder, QString::fromLocal8Bit(setting.problem)};
+    // The folder it names gets everybody's results, so it must be as trustworthy as the setting.
+    struct stat programs {};
+    const std::string reason =
+        ::stat(nativePath(programFolder).c_str(), &programs) != 0
+            ? std::string(std::strerror(errno))
+            : ExamData::Installation::untrustedDataFolderReason(setting.folder, programs.st_uid);
+    if (!reason.empty()) {
+        return {programFolder,
+                QStringLiteral("the folder it names cannot be trusted with the results: %1 (the data folder "
+                               "and every folder above it must belong to root or to the owner of the "
+                               "programs, and nobody outside its owner and group may change it)")
+                    .arg(QString::fromLocal8Bit(reason))};
+    }
     return {folderText(setting.folder), {}};
 }
 

@@ -5,13 +5,14 @@
 #include "Messages.h"
 #include "QuestionBankFile.h"
 #include "ResultsFile.h"
+#include "TemporaryFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -50,24 +51,64 @@ bool writeAll(int descriptor, const QByteArray &bytes)
     return true;
 }
 
-// The folder's path with every link resolved; empty when it does not exist.
-QString realFolder(const QString &folder)
+// Which file or folder a path leads to, wherever it is mounted (a bind mount or a second mount
+// of one share gives the same file another path).
+struct Identity {
+    dev_t device = 0;
+    ino_t inode = 0;
+
+    friend bool operator==(const Identity &, const Identity &) = default;
+};
+
+// The entry itself when `followLink` is false.
+std::optional<Identity> identityOf(const QString &path, bool followLink)
 {
-    return QFileInfo(folder).canonicalFilePath();
+    struct stat status {};
+    const QByteArray name = QFile::encodeName(path);
+    if ((followLink ? ::stat(name.constData(), &status) : ::lstat(name.constData(), &status)) != 0)
+        return std::nullopt;
+    return Identity{status.st_dev, status.st_ino};
 }
 
-bool isSuiteFile(const QString &folder, const QString &name, const QString &dataFolder)
+bool isDataFileName(const QString &name)
 {
-    const QString canonicalFolder = realFolder(folder);
-    if (canonicalFolder.isEmpty())
+    for (const char *own : {ExamData::QuestionBankFile::FileName, ExamData::ResultsFile::FileName})
+        if (name.startsWith(QLatin1String(own)))
+            return true;
+    return false;
+}
+
+// The data files with their temporary files, and the data-folder setting beside the programs.
+QStringList suiteFiles(const QString &dataFolder)
+{
+    QStringList files;
+    const QDir folder(dataFolder);
+    for (const QString &name : folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System))
+        if (isDataFileName(name))
+            files.append(folder.filePath(name));
+    files.append(
+        QDir(QCoreApplication::applicationDirPath()).filePath(QLatin1String(DataFolder::SettingFileName)));
+    return files;
+}
+
+// Files are compared, not paths: `path` is one of the suite's files when it is the same file
+// under another name, or when its folder is the data folder (or the programs' folder) and its
+// name is one of theirs, also before it exists.
+bool isSuiteFile(const QString &path, const QString &dataFolder)
+{
+    const QFileInfo info(path);
+    const std::optional<Identity> folder = identityOf(info.absolutePath(), true);
+    if (folder && folder == identityOf(dataFolder, true) && isDataFileName(info.fileName()))
+        return true;
+    if (folder && folder == identityOf(QCoreApplication::applicationDirPath(), true)
+        && info.fileName() == QLatin1String(DataFolder::SettingFileName))
+        return true;
+    const std::optional<Identity> target = identityOf(path, false);
+    if (!target)
         return false;
-    if (canonicalFolder == realFolder(dataFolder)) {
-        for (const char *own : {ExamData::QuestionBankFile::FileName, ExamData::ResultsFile::FileName})
-            if (name.startsWith(QLatin1String(own)))
-                return true;
-    }
-    return canonicalFolder == realFolder(QCoreApplication::applicationDirPath())
-           && name == QLatin1String(DataFolder::SettingFileName);
+    const QStringList files = suiteFiles(dataFolder);
+    return std::any_of(files.begin(), files.end(),
+                       [&target](const QString &file) { return identityOf(file, false) == target; });
 }
 
 // What stands at `path` now, checked before writing: the bits of the file to be replaced, or
@@ -77,7 +118,7 @@ std::optional<mode_t> checkTarget(const QString &path, const QString &dataFolder
     const QFileInfo info(path);
     if (info.fileName().isEmpty())
         throw UserFileError(QStringLiteral("%1 cannot be written: it names a folder").arg(shownPath(path)));
-    if (isSuiteFile(info.absolutePath(), info.fileName(), dataFolder))
+    if (isSuiteFile(path, dataFolder))
         throw UserFileError(QStringLiteral("%1 is not written: it is one of the exam suite's own files")
                                 .arg(shownPath(path)));
     struct stat status {};
@@ -97,22 +138,21 @@ std::optional<mode_t> checkTarget(const QString &path, const QString &dataFolder
     return status.st_mode & 07777;
 }
 
-// A new file beside `path`, created exclusively (never through a link) and open for writing.
+// A new file beside `path`, created exclusively (never through a link) and open for writing. It
+// is named for this host and process, so that a later export can tell one that a crash left
+// behind, and removes those.
 int createTemporary(const QString &path, QByteArray &temporaryName)
 {
     const QFileInfo info(path);
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const QString name = QStringLiteral(".%1.%2.tmp")
-                                 .arg(info.fileName())
-                                 .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
-        temporaryName = QFile::encodeName(info.absoluteDir().filePath(name));
-        const int descriptor =
-            ::open(temporaryName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (descriptor >= 0 || errno != EEXIST)
-            return descriptor;
-    }
-    errno = EEXIST;
-    return -1;
+    const std::string folder = QFile::encodeName(info.absolutePath()).toStdString();
+    const std::string prefix =
+        QFile::encodeName(QStringLiteral(".%1.tmp").arg(info.fileName())).toStdString();
+    ExamData::TemporaryFile::removeStale(folder, prefix);
+    temporaryName = QFile::encodeName(info.absoluteDir().filePath(
+        QFile::decodeName(ExamData::TemporaryFile::nameFor(prefix, ::getpid()).c_str())));
+    // A file of this name is what an earlier export of a process with this id left.
+    ::unlink(temporaryName.constData());
+    return ::open(temporaryName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
 }
 
 void flushFolder(const QString &path)

@@ -7,7 +7,9 @@
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/sysmacros.h>
@@ -72,7 +74,7 @@ bool isStale(int descriptor)
     return ::fstat(descriptor, &status) != 0 && errno == ESTALE;
 }
 
-int openName(const std::string &path, int flags, mode_t mode)
+int openOnce(const std::string &path, int flags, mode_t mode)
 {
     for (int attempt = 0;; ++attempt) {
         int descriptor = ::open(path.c_str(), flags | DataFileFlags, mode);
@@ -146,17 +148,117 @@ NotRegularFileError::Kind kindOf(mode_t mode)
     fail(path, "open");
 }
 
+struct Opened {
+    int descriptor = -1;
+    bool created = false;
+};
+
+// An open that may create the file tells whether it did: only a file made here may be given
+// the folder's permissions. It creates exclusively and, where the file exists, opens it as it
+// is; a file removed in between is created again.
+Opened openName(const std::string &path, int flags, mode_t mode)
+{
+    if ((flags & O_CREAT) == 0 || (flags & O_EXCL) != 0)
+        return {openOnce(path, flags, mode), (flags & O_CREAT) != 0};
+    for (;;) {
+        const int created = openOnce(path, flags | O_EXCL, mode);
+        if (created >= 0 || errno != EEXIST)
+            return {created, created >= 0};
+        const int existing = openOnce(path, flags & ~O_CREAT, mode);
+        if (existing >= 0 || errno != ENOENT)
+            return {existing, false};
+    }
+}
+
+// Where another machine can change a file while this one maps it, a mapped page may hold what
+// the file was before, and a file shortened elsewhere ends a program that reads behind its new
+// end: network file systems (NFS, SMB/CIFS, Ceph, AFS, 9P) and FUSE, which serves GlusterFS
+// among others. Their files are read instead.
+bool isOnNetworkFileSystem(int descriptor)
+{
+    struct statfs system {};
+    if (::fstatfs(descriptor, &system) != 0)
+        return true;
+    constexpr std::uint32_t Cifs = 0xFF534D42;
+    constexpr std::uint32_t Smb2 = 0xFE534D42;
+    constexpr std::uint32_t Fuse = 0x65735546;
+    constexpr std::uint32_t Ceph = 0x00C36400;
+    constexpr std::uint32_t NineP = 0x01021997;
+    switch (static_cast<std::uint32_t>(system.f_type)) {
+    case NFS_SUPER_MAGIC:
+    case SMB_SUPER_MAGIC:
+    case Cifs:
+    case Smb2:
+    case Fuse:
+    case Ceph:
+    case AFS_SUPER_MAGIC:
+    case NineP:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A file shortened in place while it is mapped ends the program that reads behind its new end
+// (SIGBUS), and a damaged file must never do that. The suite itself only ever replaces a data
+// file by a rename, which leaves a mapped file as it was; so a file is mapped only where nobody
+// but this process's user and root can write to it in place, and never on a network file system.
+bool mayChangeUnderMapping(int descriptor)
+{
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0 || isOnNetworkFileSystem(descriptor))
+        return true;
+    const bool othersMayWrite = (status.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+    const bool trustedOwner = status.st_uid == ::geteuid() || status.st_uid == 0;
+    return othersMayWrite || !trustedOwner;
+}
+
+std::size_t pageSize()
+{
+    static const auto size = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    return size;
+}
+
 } // namespace
 
-File::File(int descriptor, std::string path)
+Mapping::Mapping(const char *start, std::size_t size)
+    : m_start(start)
+    , m_size(size)
+{
+}
+
+Mapping::Mapping(Mapping &&other) noexcept
+    : m_start(std::exchange(other.m_start, nullptr))
+    , m_size(std::exchange(other.m_size, 0))
+{
+}
+
+Mapping::~Mapping()
+{
+    if (m_start != nullptr)
+        ::munmap(const_cast<char *>(m_start), m_size);
+}
+
+void Mapping::shrink(std::size_t size)
+{
+    const std::size_t kept = (size + pageSize() - 1) / pageSize() * pageSize();
+    if (kept >= m_size)
+        return;
+    ::munmap(const_cast<char *>(m_start) + kept, m_size - kept);
+    m_size = kept;
+}
+
+File::File(int descriptor, std::string path, bool created)
     : m_descriptor(descriptor)
     , m_path(std::move(path))
+    , m_created(created)
 {
 }
 
 File::File(File &&other) noexcept
     : m_descriptor(std::exchange(other.m_descriptor, -1))
     , m_path(std::move(other.m_path))
+    , m_created(other.m_created)
 {
 }
 
@@ -173,18 +275,21 @@ File::~File()
 
 File File::open(const std::string &path, int flags, unsigned mode)
 {
-    const int descriptor =
-        run(Step::Open, path, [&] { return openName(path, flags, static_cast<mode_t>(mode)); });
+    Opened opened;
+    const int descriptor = run(Step::Open, path, [&] {
+        opened = openName(path, flags, static_cast<mode_t>(mode));
+        return opened.descriptor;
+    });
     if (descriptor < 0)
         failOpen(path);
-    File file(descriptor, path);
+    File file(descriptor, path, opened.created);
     file.requireRegularFile();
     return file;
 }
 
 std::optional<File> File::openIfPresent(const std::string &path, int flags)
 {
-    const int descriptor = run(Step::Open, path, [&] { return openName(path, flags, 0); });
+    const int descriptor = run(Step::Open, path, [&] { return openOnce(path, flags, 0); });
     if (descriptor < 0) {
         if (errno == ENOENT)
             return std::nullopt;
@@ -211,6 +316,8 @@ void File::requireRegularFile()
         fail(m_path, "open");
     if (!S_ISREG(status.st_mode))
         throw NotRegularFileError(m_path, kindOf(status.st_mode));
+    if (status.st_nlink > 1)
+        throw NotRegularFileError(m_path, NotRegularFileError::Kind::HardLink);
     const int flags = ::fcntl(m_descriptor, F_GETFL);
     if (flags < 0 || ::fcntl(m_descriptor, F_SETFL, flags & ~O_NONBLOCK) < 0)
         fail(m_path, "open");
@@ -224,6 +331,24 @@ std::uint64_t File::size() const
     if (!status)
         fail(m_path, "read");
     return status->size;
+}
+
+std::optional<Mapping> File::mapStart(std::size_t size) const
+{
+    if (size == 0 || mayChangeUnderMapping(m_descriptor) || FileSteps::ask(Step::Map, m_path) != 0)
+        return std::nullopt;
+    void *const start = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, m_descriptor, 0);
+    if (start == MAP_FAILED)
+        return std::nullopt;
+    return Mapping(static_cast<const char *>(start), size);
+}
+
+std::uint64_t File::device() const
+{
+    struct stat status {};
+    if (::fstat(m_descriptor, &status) != 0)
+        fail(m_path, "read");
+    return static_cast<std::uint64_t>(status.st_dev);
 }
 
 void File::forgetCachedPages()

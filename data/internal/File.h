@@ -10,12 +10,31 @@
 // failure becomes a FileSystemError that names the path and the system's reason.
 namespace ExamData::Detail {
 
+// A read-only mapping of the start of a file, unmapped when the object goes.
+class Mapping {
+public:
+    Mapping(const char *start, std::size_t size);
+    Mapping(Mapping &&other) noexcept;
+    Mapping &operator=(Mapping &&) = delete;
+    Mapping(const Mapping &) = delete;
+    Mapping &operator=(const Mapping &) = delete;
+    ~Mapping();
+
+    std::string_view bytes() const { return {m_start, m_size}; }
+    // Gives back all pages behind the first `size` bytes.
+    void shrink(std::size_t size);
+
+private:
+    const char *m_start;
+    std::size_t m_size;
+};
+
 // An open file descriptor, closed when the object goes.
 class File {
 public:
     // Opens a data file: never through a symbolic link, never waiting on a pipe, and only a
-    // regular file (NotRegularFileError otherwise). Throws FileSystemError, also when the file
-    // does not exist.
+    // regular file of one name (NotRegularFileError otherwise: a hard link counts as a link).
+    // Throws FileSystemError, also when the file does not exist and `flags` do not create it.
     static File open(const std::string &path, int flags, unsigned mode = 0666);
     // As Open; std::nullopt when the file does not exist.
     static std::optional<File> openIfPresent(const std::string &path, int flags);
@@ -28,8 +47,18 @@ public:
     File &operator=(const File &) = delete;
     ~File();
 
+    // Whether this open made the file (O_CREAT without O_EXCL found it absent).
+    bool created() const { return m_created; }
+
     // The file's size now, as its file server has it.
     std::uint64_t size() const;
+    // The device that holds the file.
+    std::uint64_t device() const;
+    // The first `size` bytes mapped read-only, where that is safe: only a file that nobody but
+    // this user and root may write to, not on a file system that another machine can change
+    // under the mapping, and only where the system maps the file. std::nullopt otherwise: then
+    // the file is to be read.
+    std::optional<Mapping> mapStart(std::size_t size) const;
     // Drops the pages of the file that this machine keeps: on a shared folder they may hold what
     // the file was before another machine wrote it.
     void forgetCachedPages();
@@ -51,12 +80,13 @@ public:
     int descriptor() const { return m_descriptor; }
 
 private:
-    File(int descriptor, std::string path);
+    File(int descriptor, std::string path, bool created = false);
     // Refuses anything but a regular file, then lets reads and writes wait as usual again.
     void requireRegularFile();
 
     int m_descriptor;
     std::string m_path;
+    bool m_created;
 };
 
 void rename(const std::string &from, const std::string &to);

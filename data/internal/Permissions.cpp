@@ -84,13 +84,8 @@ void grantFolderBits(int descriptor, const std::string &path, const std::string 
     setMode(descriptor, path, folderBits.st_mode & ReadWriteBits);
 }
 
-void checkMayWrite(const std::string &path, const std::string &folder)
+void checkMayCreateIn(const std::string &folder)
 {
-    const int fileRefused = refusal(path, path.c_str(), R_OK | W_OK);
-    if (fileRefused == 0)
-        return;
-    if (fileRefused != ENOENT)
-        throw FileSystemError(path, "write to", fileRefused);
     if (const int folderRefused = refusal(folder, folderPath(folder), W_OK | X_OK); folderRefused != 0)
         throw FileSystemError(folder, "create files in", folderRefused);
 }

@@ -18,8 +18,7 @@ void takeOver(int descriptor, const std::string &target, const std::string &fold
 // Throws FileSystemError.
 void grantFolderBits(int descriptor, const std::string &path, const std::string &folder);
 
-// Throws FileSystemError, naming the file or the folder, when this process may not change the
-// file at `path` (read and write it), or, while it is absent, may not create it in `folder`.
-void checkMayWrite(const std::string &path, const std::string &folder);
+// Throws FileSystemError, naming the folder, when this process may not create files in it.
+void checkMayCreateIn(const std::string &folder);
 
 } // namespace ExamData::Detail::Permissions

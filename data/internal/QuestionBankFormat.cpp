@@ -37,32 +37,56 @@ std::string_view takeText(ByteReader &reader)
     if (length < 0)
         reader.fail(at, "a text of " + reader.item() + " has a negative length");
     if (static_cast<std::size_t>(length) > reader.left())
-        reader.fail(at, "a text of " + reader.item() + " runs past the end of the file");
+        reader.failShort(at, "a text of " + reader.item() + " runs past the end of the file");
     return reader.take(static_cast<std::size_t>(length));
+}
+
+// Reads one question from `at` on; returns where it ends.
+std::uint64_t skipQuestion(std::string_view bytes, std::uint64_t at, std::size_t index,
+                           const std::string &path)
+{
+    ByteReader reader(bytes, static_cast<std::size_t>(at), path, "question");
+    reader.setItem(index);
+    for (std::size_t text = 0; text < TextCount; ++text)
+        takeText(reader);
+    reader.byte();
+    return reader.offset();
 }
 
 } // namespace
 
+std::vector<std::uint64_t> indexQuestionBank(const BytesUpTo &bytesUpTo, const std::string &path)
+{
+    std::string_view bytes = bytesUpTo(CountSize);
+    const std::int16_t count = decodeCount(bytes, path, "question count");
+    std::vector<std::uint64_t> starts;
+    starts.reserve(static_cast<std::size_t>(count) + 1);
+    std::uint64_t offset = CountSize;
+    for (std::int16_t index = 0; index < count;) {
+        try {
+            if (offset == bytes.size()) {
+                throw TruncatedFileError(path, bytes.size(),
+                                         "the file ends after " + std::to_string(index) + " of the "
+                                             + std::to_string(count) + " questions its count claims");
+            }
+            const std::uint64_t end = skipQuestion(bytes, offset, static_cast<std::size_t>(index), path);
+            starts.push_back(offset);
+            offset = end;
+            ++index;
+        } catch (const TruncatedFileError &) {
+            const std::string_view more = bytesUpTo(bytes.size() + 1);
+            if (more.size() == bytes.size())
+                throw;
+            bytes = more;
+        }
+    }
+    starts.push_back(offset);
+    return starts;
+}
+
 std::vector<std::uint64_t> indexQuestionBank(std::string_view bytes, const std::string &path)
 {
-    const std::int16_t count = decodeCount(bytes, path, "question count");
-    ByteReader reader(bytes, CountSize, path, "question");
-    std::vector<std::uint64_t> starts;
-    starts.reserve(std::min<std::size_t>(static_cast<std::size_t>(count), reader.left() / EmptyRecordSize)
-                   + 1);
-    for (std::int16_t index = 0; index < count; ++index) {
-        if (reader.left() == 0) {
-            reader.fail(bytes.size(), "the file ends after " + std::to_string(index) + " of the "
-                                          + std::to_string(count) + " questions its count claims");
-        }
-        reader.setItem(static_cast<std::size_t>(index));
-        starts.push_back(reader.offset());
-        for (std::size_t text = 0; text < TextCount; ++text)
-            takeText(reader);
-        reader.byte();
-    }
-    starts.push_back(reader.offset());
-    return starts;
+    return indexQuestionBank([bytes](std::uint64_t) { return bytes; }, path);
 }
 
 QuestionRecord decodeQuestion(std::string_view record, std::size_t index, const std::string &path)

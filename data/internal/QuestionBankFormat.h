@@ -3,6 +3,7 @@
 #include "QuestionRecord.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,9 +15,14 @@ namespace ExamData::Detail {
 // largest length. A larger file is damaged whatever it holds.
 inline constexpr std::uint64_t MaxQuestionBankFileSize = 2 + 32767ULL * (1 + 5 * (2 + 32767ULL));
 
-// Where each question starts in `bytes`, then where the last one ends. Every length is checked:
-// throws DamagedFileError at the first byte that does not fit the format; bytes after the last
-// record are ignored.
+// The file's bytes from offset 0 on, as far as a walk over its questions has come: the first
+// `end` bytes where the file has them (fewer only where it ends), or more.
+using BytesUpTo = std::function<std::string_view(std::uint64_t end)>;
+
+// Where each question starts, then where the last one ends. Every length is checked: throws
+// DamagedFileError at the first byte that does not fit the format. The bytes are asked for as
+// the questions need them, so bytes after the last question are never asked for.
+std::vector<std::uint64_t> indexQuestionBank(const BytesUpTo &bytesUpTo, const std::string &path);
 std::vector<std::uint64_t> indexQuestionBank(std::string_view bytes, const std::string &path);
 
 // The question whose bytes (from its first length to its correctAnswer byte) indexQuestionBank

@@ -3,19 +3,15 @@
 #include "File.h"
 #include "LockWait.h"
 #include "Permissions.h"
+#include "TemporaryFile.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
-#include <charconv>
 #include <chrono>
 #include <fcntl.h>
 #include <mutex>
-#include <optional>
-#include <signal.h>
 #include <thread>
 #include <unistd.h>
-#include <vector>
 
 namespace ExamData::Detail {
 
@@ -45,56 +41,11 @@ void removeQuietly(const std::string &path)
     }
 }
 
-// The host's name as it goes into a file name: characters other than letters, digits, '-', '_'
-// and '.' become '_'.
-std::string hostName()
-{
-    constexpr std::size_t maxLength = 64;
-    char name[256] = {};
-    if (::gethostname(name, sizeof name - 1) != 0 || name[0] == '\0')
-        return "unknown-host";
-    std::string host(name, std::min(std::char_traits<char>::length(name), maxLength));
-    std::replace_if(
-        host.begin(), host.end(),
-        [](char c) {
-            return std::isalnum(static_cast<unsigned char>(c)) == 0 && c != '-' && c != '_' && c != '.';
-        },
-        '_');
-    return host;
-}
-
-std::optional<pid_t> processId(std::string_view digits)
-{
-    pid_t process = 0;
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), process);
-    if (error != std::errc() || end != digits.data() + digits.size() || process <= 0)
-        return std::nullopt;
-    return process;
-}
-
-bool isRunning(pid_t process)
-{
-    return ::kill(process, 0) == 0 || errno != ESRCH;
-}
-
-// The temporary files in the folder of processes of this host that no longer run. This
-// process's own name is not among them: ReplaceFile removes that one itself.
-std::vector<std::string> staleTemporaries(const std::string &folder, const std::string &prefix)
-{
-    const std::string ours = prefix + '.' + hostName() + '.';
-    std::vector<std::string> stale = namesStartingWith(folder, ours);
-    std::erase_if(stale, [&ours](const std::string &name) {
-        const std::optional<pid_t> process = processId(std::string_view(name).substr(ours.size()));
-        return !process || *process == ::getpid() || isRunning(*process);
-    });
-    return stale;
-}
-
 // The name under which a replaced or removed file on an SMB share waits for its removal: one
 // of this process's own, since another machine may still hold the last one open.
 std::string asideName(const std::string &temporary)
 {
-    return ownTemporaryName(temporary + ".replaced", ::getpid());
+    return TemporaryFile::nameFor(temporary + ".replaced", ::getpid());
 }
 
 void renameQuietly(const std::string &from, const std::string &to)
@@ -168,19 +119,13 @@ void replaceFile(const std::string &folder, const std::string &target, const std
     flushFolder(folder);
 }
 
-std::string ownTemporaryName(const std::string &prefix, long process)
-{
-    return prefix + '.' + hostName() + '.' + std::to_string(process);
-}
-
 void replaceFileShared(const std::string &folder, const std::string &target, const std::string &prefix,
                        std::span<const std::string_view> pieces)
 {
     static std::mutex turns;
     const std::lock_guard<std::mutex> turn(turns);
-    for (const std::string &name : staleTemporaries(folder, prefix))
-        removeQuietly(joinPath(folder, name.c_str()));
-    replaceFile(folder, target, joinPath(folder, ownTemporaryName(prefix, ::getpid()).c_str()), pieces);
+    TemporaryFile::removeStale(folder, prefix);
+    replaceFile(folder, target, joinPath(folder, TemporaryFile::nameFor(prefix, ::getpid()).c_str()), pieces);
 }
 
 } // namespace ExamData::Detail

@@ -28,12 +28,8 @@ void removeFile(const std::string &folder, const std::string &path, const std::s
 // `temporary` is there, so that a program does not take that moment for a file that is gone.
 void waitWhileMovedAside(const std::string &folder, const std::string &target, const std::string &temporary);
 
-// The temporary file name of process `process` on this host for replacements through `prefix`:
-// the prefix, the host's name and the process id, joined by dots.
-std::string ownTemporaryName(const std::string &prefix, long process);
-
 // replaceFile for a file that several programs may replace at once, also from other hosts that
-// share the folder: each process writes a temporary file of its own (ownTemporaryName), so every
+// share the folder: each process writes a temporary file of its own (TemporaryFile::nameFor), so every
 // rename publishes one whole file and the last one wins. Replacements within this process take
 // turns. Leftovers of processes of this host that are gone are removed first; those of other
 // hosts stay, since nothing here can tell whether their processes still run.

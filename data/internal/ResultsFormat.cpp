@@ -5,7 +5,10 @@
 #include "DataFileError.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
+#include <memory>
+#include <optional>
 
 namespace ExamData::Detail {
 
@@ -15,25 +18,19 @@ constexpr std::size_t CountSize = 2;
 constexpr const char *CountName = "record count";
 constexpr std::size_t EmptyRecordSize = 13;
 constexpr std::size_t MaxWrongCount = std::numeric_limits<std::int16_t>::max();
+// The list keeps where each record's numbers begin in 32 bits: 32767 records of the longest
+// legal content end well before.
+constexpr std::uint64_t MaxListOffset = std::numeric_limits<std::uint32_t>::max();
 
-// One record as it lies in the file, checked against the format; the texts are still in the
-// code page and the wrong answers still little-endian.
-struct RecordFields {
-    std::int32_t employeeNumber = 0;
-    std::string_view texts; // first name, last name and finish date, each with its 0 byte
-    std::int32_t totalTime = 0;
-    std::string_view wrongQuestions; // two bytes each
-};
-
-RecordFields parseRecord(ByteReader &reader)
+// Checks one record against the format and consumes it; returns the file offset of its numbers
+// behind the texts (TotalTime, WrongCount and the wrong positions).
+std::uint64_t parseRecord(ByteReader &reader)
 {
-    RecordFields fields;
-    fields.employeeNumber = reader.int32();
-    const std::size_t texts = reader.offset();
+    reader.int32();
     for (int text = 0; text < 3; ++text)
         reader.untilZero();
-    fields.texts = reader.readSince(texts);
-    fields.totalTime = reader.int32();
+    const std::uint64_t numbers = reader.fileOffset(reader.offset());
+    reader.int32();
 
     const std::size_t at = reader.offset();
     const std::int16_t wrongCount = reader.int16();
@@ -43,85 +40,175 @@ RecordFields parseRecord(ByteReader &reader)
     }
     if (static_cast<std::size_t>(wrongCount) * 2 > reader.left())
         reader.failShort(at, "the wrong answers of " + reader.item() + " run past the end of the file");
-    fields.wrongQuestions = reader.take(static_cast<std::size_t>(wrongCount) * 2);
-    return fields;
+    reader.take(static_cast<std::size_t>(wrongCount) * 2);
+    return numbers;
 }
 
-// The bytes of the file from some offset on, read a block at a time. Only the bytes from the
-// record being parsed on are kept, so the block holds at most one record more than a block.
+// Where a record lies that sits whole and well formed in the bytes in hand.
+struct WholeRecord {
+    std::size_t numbers = 0; // its fields behind the texts
+    std::size_t end = 0;
+};
+
+// The record at `at`, found as the format says, when it is whole and well formed: nearly every
+// record is, and parseRecord's checks, which name the field that does not fit, cost a fifth of a
+// load. Anything else (a record running past the bytes in hand, damage) is left to parseRecord,
+// which accepts exactly what this accepts.
+std::optional<WholeRecord> wholeRecordAt(std::string_view bytes, std::size_t at)
+{
+    const char *const end = bytes.data() + bytes.size();
+    const char *next = bytes.data() + at;
+    if (end - next < 4)
+        return std::nullopt;
+    next += 4;
+    for (int text = 0; text < 3; ++text) {
+        const void *const zero = std::memchr(next, 0, static_cast<std::size_t>(end - next));
+        if (zero == nullptr)
+            return std::nullopt;
+        next = static_cast<const char *>(zero) + 1;
+    }
+    if (end - next < 6)
+        return std::nullopt;
+    const std::int16_t wrongCount = loadInt16(next + 4);
+    const auto wrongBytes = 2 * static_cast<std::size_t>(wrongCount);
+    if (wrongCount < 0 || static_cast<std::size_t>(end - next) - 6 < wrongBytes)
+        return std::nullopt;
+    const auto numbers = static_cast<std::size_t>(next - bytes.data());
+    return WholeRecord{numbers, numbers + 6 + wrongBytes};
+}
+
+// What the blocks keep of the bytes read.
+enum class Keeping {
+    All,         // every byte from offset 0 on: the records as the file holds them
+    FromCurrent, // only the bytes from the record being parsed on: the memory of one record
+};
+
+// The bytes of the file from some offset on, read a block at a time into one buffer that is
+// never filled before a read. Keeping all, the buffer is made once at the size the file is
+// expected to have (up to a limit, since its records may end long before), and grows only
+// when the file turns out longer.
 class Blocks {
 public:
-    explicit Blocks(const ReadBytes &read)
+    Blocks(const ReadBytes &read, Keeping keeping, std::uint64_t expectedSize)
         : m_read(read)
+        , m_keeping(keeping)
     {
+        if (keeping == Keeping::All)
+            resize(static_cast<std::size_t>(std::min<std::uint64_t>(expectedSize, InitialLimit)));
         readMore();
     }
 
-    std::string_view bytes() const { return m_bytes; }
+    std::string_view bytes() const { return {m_buffer.get(), m_filled}; }
     std::uint64_t start() const { return m_start; }
 
-    // Keeps the bytes from file offset `from` on and reads more behind them; false when the
-    // file has no more.
+    // Keeps what `keeping` says from file offset `from` on and reads more behind it; false when
+    // the file has no more.
     bool more(std::uint64_t from)
     {
         if (m_ended)
             return false;
-        m_bytes.erase(0, static_cast<std::size_t>(from - m_start));
-        m_start = from;
+        if (m_keeping == Keeping::FromCurrent)
+            dropBefore(from);
         readMore();
         return true;
     }
 
+    // The buffer, its bytes from offset 0 on, for the list that keeps them.
+    std::unique_ptr<char[]> release() { return std::move(m_buffer); }
+
 private:
     // A full file in a few reads, and little memory beside the records.
     static constexpr std::size_t BlockSize = 1 << 18;
+    // The most a buffer is made for a file's size alone: far more than a results file of
+    // realistic records takes, far less than a file with a large hole behind its records.
+    static constexpr std::uint64_t InitialLimit = std::uint64_t(1) << 26;
 
-    // At least a block, and at least as much as is kept, so that a long record takes few reads.
     void readMore()
     {
-        const std::size_t kept = m_bytes.size();
-        const std::size_t wanted = std::max(BlockSize, kept);
-        m_bytes.resize(kept + wanted);
-        const std::size_t got = m_read(m_start + kept, m_bytes.data() + kept, wanted);
-        m_bytes.resize(kept + got);
+        // Keeping one record, at least as much as is kept, so that a long record takes few reads.
+        std::size_t wanted = m_keeping == Keeping::All ? BlockSize : std::max(BlockSize, m_filled);
+        if (m_filled == m_capacity) {
+            if (!fileGoesOn()) {
+                m_ended = true;
+                return;
+            }
+        } else if (m_keeping == Keeping::All) {
+            wanted = std::min(wanted, m_capacity - m_filled);
+        }
+        if (m_capacity - m_filled < wanted)
+            resize(std::max(m_filled + wanted, 2 * m_capacity));
+        const std::size_t got = m_read(m_start + m_filled, m_buffer.get() + m_filled, wanted);
+        m_filled += got;
         m_ended = got < wanted;
     }
 
+    // Whether the file has a byte behind those read, before the buffer grows for more.
+    bool fileGoesOn() const
+    {
+        char probe = 0;
+        return m_read(m_start + m_filled, &probe, 1) == 1;
+    }
+
+    void dropBefore(std::uint64_t from)
+    {
+        const auto dropped = static_cast<std::size_t>(from - m_start);
+        std::memmove(m_buffer.get(), m_buffer.get() + dropped, m_filled - dropped);
+        m_filled -= dropped;
+        m_start = from;
+    }
+
+    void resize(std::size_t capacity)
+    {
+        std::unique_ptr<char[]> buffer(new char[capacity]);
+        if (m_filled > 0)
+            std::memcpy(buffer.get(), m_buffer.get(), m_filled);
+        m_buffer = std::move(buffer);
+        m_capacity = capacity;
+    }
+
     const ReadBytes &m_read;
-    std::string m_bytes;
+    const Keeping m_keeping;
+    std::unique_ptr<char[]> m_buffer;
+    std::size_t m_capacity = 0;
+    std::size_t m_filled = 0;
     std::uint64_t m_start = 0;
     bool m_ended = false;
 };
 
-// The one walk over the records: `begin(count)` learns the count, `visit(fields)` sees each record
-// in file order (its fields are valid during the call only), then the layout is returned. A record that runs
-// past the block is parsed again once more of the file is read.
+// The one walk over the records: `begin(count)` learns the count, `visit(numbers)` sees where
+// each record's numbers begin, in file order, then the layout is returned. A record that runs
+// past the bytes in hand is parsed again once more of the file is read.
 template <typename Begin, typename Visit>
-ResultsLayout parseResults(const ReadBytes &read, const std::string &path, Begin begin, Visit visit)
+ResultsLayout parseResults(Blocks &blocks, const std::string &path, Begin begin, Visit visit)
 {
-    Blocks blocks(read);
     if (blocks.bytes().empty())
         return {0, CountSize};
     const std::int16_t count = decodeCount(blocks.bytes(), path, CountName);
     begin(count);
     std::uint64_t offset = CountSize;
     for (std::int16_t index = 0; index < count;) {
-        ByteReader reader(blocks.bytes(), static_cast<std::size_t>(offset - blocks.start()), path, "record",
-                          blocks.start());
+        const auto at = static_cast<std::size_t>(offset - blocks.start());
+        if (const std::optional<WholeRecord> record = wholeRecordAt(blocks.bytes(), at)) {
+            visit(blocks.start() + record->numbers);
+            offset = blocks.start() + record->end;
+            ++index;
+            continue;
+        }
+        ByteReader reader(blocks.bytes(), at, path, "record", blocks.start());
         reader.setItem(static_cast<std::size_t>(index));
-        RecordFields fields;
+        std::uint64_t numbers = 0;
         try {
             if (reader.left() == 0) {
                 reader.failShort(reader.offset(), "the file ends after " + std::to_string(index) + " of the "
                                                       + std::to_string(count) + " records its count claims");
             }
-            fields = parseRecord(reader);
+            numbers = parseRecord(reader);
         } catch (const TruncatedFileError &) {
             if (!blocks.more(offset))
                 throw;
             continue;
         }
-        visit(fields);
+        visit(numbers);
         offset = reader.fileOffset(reader.offset());
         ++index;
     }
@@ -146,20 +233,25 @@ ReadBytes readFrom(std::string_view bytes)
 
 ResultsLayout scanResults(const ReadBytes &read, const std::string &path)
 {
+    Blocks blocks(read, Keeping::FromCurrent, 0);
     return parseResults(
-        read, path, [](std::int16_t) {}, [](const RecordFields &) {});
+        blocks, path, [](std::int16_t) {}, [](std::uint64_t) {});
 }
 
-TestRecordList loadResults(const ReadBytes &read, const std::string &path)
+TestRecordList loadResults(const ReadBytes &read, std::uint64_t expectedSize, const std::string &path)
 {
-    TestRecordList records;
-    parseResults(
-        read, path, [&](std::int16_t count) { records.reserve(count); },
-        [&](const RecordFields &fields) {
-            records.appendStored(fields.employeeNumber, fields.texts, fields.totalTime,
-                                 fields.wrongQuestions);
+    Blocks blocks(read, Keeping::All, expectedSize);
+    std::vector<std::uint32_t> numbers;
+    const ResultsLayout layout = parseResults(
+        blocks, path, [&](std::int16_t count) { numbers.reserve(static_cast<std::size_t>(count)); },
+        [&](std::uint64_t at) {
+            if (at > MaxListOffset)
+                throw DamagedFileError(path, at, "the records run on further than a results file can hold");
+            numbers.push_back(static_cast<std::uint32_t>(at));
         });
-    return records;
+    if (blocks.bytes().empty())
+        return {};
+    return {blocks.release(), static_cast<std::size_t>(layout.end), std::move(numbers)};
 }
 
 std::string encodeTestRecord(const TestRecord &record, const std::string &path)

@@ -34,7 +34,9 @@ struct ResultsLayout {
 
 ResultsLayout scanResults(const ReadBytes &read, const std::string &path);
 
-TestRecordList loadResults(const ReadBytes &read, const std::string &path);
+// The records as the file holds them. `expectedSize` is the file's size, which sizes the buffer
+// they are read into; a file that is longer after all is still read to the end of its records.
+TestRecordList loadResults(const ReadBytes &read, std::uint64_t expectedSize, const std::string &path);
 
 // Throws DataFileError when the record has more wrong answers than a count can hold.
 std::string encodeTestRecord(const TestRecord &record, const std::string &path);

@@ -82,6 +82,20 @@ void TextFormsTest::roundTrip_data()
         << int(Form::Text) << Bank{question("  indented", {" a", "b", "c", "d"}, 1)};
     QTest::newRow("GIFT, printable") << int(Form::Gift) << printable;
     QTest::newRow("GIFT, empty texts") << int(Form::Gift) << empty;
+    // Texts that GIFT would read as something else, or lose characters of.
+    const std::pair<const char *, Bank> giftTexts[] = {
+        {"a question like a comment", {question("// not a comment", {"//", "a", "b", "c"}, 0)}},
+        {"a question like a category", {question("$CATEGORY: x", {"$1", "a", "b", "c"}, 1)}},
+        {"a question like a format", {question("[html]<b>x</b>", {"[plain]", "a", "b", "c"}, 2)}},
+        {"a question like a title", {question("::T:: x", {"a", "b", "c", "d"}, 3)}},
+        {"blanks around texts", {question("  indented ", {" a", "b\t", " ", "\t c \t"}, 1)}},
+        {"an answer like a weight", {question("q", {"%50%half", "a", "b", "c"}, 0)}},
+        {"an answer like a match", {question("a->b", {"a->b", "-", ">", "c"}, 0)}},
+        {"backslashes at the end", {question("ends\\", {"\\", "\\ ", "\\n", "c\\\\"}, 0)}},
+        {"control characters", {question("a\rb\x01", {"\x0b", "\x1f\x7f", "\r", "\n"}, 2)}},
+    };
+    for (const auto &[name, bank] : giftTexts)
+        QTest::addRow("GIFT, %s", name) << int(Form::Gift) << bank;
     QTest::newRow("no questions") << int(Form::Text) << Bank{};
 }
 

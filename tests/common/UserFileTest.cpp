@@ -1,12 +1,46 @@
 #include "UserFile.h"
+#include "TemporaryFile.h"
 #include "TestFolder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTest>
 
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+namespace {
+
+// The data folder mounted a second time at `at` while the object lives, where this process may
+// mount.
+class BindMount {
+public:
+    BindMount(const QString &folder, const QString &at)
+        : m_at(QFile::encodeName(at))
+        , m_mounted(
+              QDir().mkdir(at)
+              && ::mount(QFile::encodeName(folder).constData(), m_at.constData(), nullptr, MS_BIND, nullptr)
+                     == 0)
+    {
+    }
+    BindMount(const BindMount &) = delete;
+    BindMount &operator=(const BindMount &) = delete;
+    ~BindMount()
+    {
+        if (m_mounted)
+            ::umount2(m_at.constData(), MNT_DETACH);
+        ::rmdir(m_at.constData());
+    }
+    bool mounted() const { return m_mounted; }
+
+private:
+    const QByteArray m_at;
+    const bool m_mounted;
+};
+
+} // namespace
 
 // The files a user names for an export: what may be written, what is refused, and that a
 // refusal or a failure leaves every file as it was.
@@ -20,6 +54,7 @@ private slots:
     void refused_data();
     void refused();
     void readRefusesAPipe();
+    void removesTemporaryFilesOfGoneExports();
 
 private:
     QString in(const QString &name) const { return m_folder->filePath(name); }
@@ -37,6 +72,9 @@ void UserFileTest::init()
     QVERIFY(m_folder->write(QStringLiteral("data/teststaken.dat"), "results"));
     QVERIFY(QFile::link(QStringLiteral("data"), in(QStringLiteral("linked data"))));
     QVERIFY(QFile::link(QStringLiteral("data/teststaken.dat"), in(QStringLiteral("results.csv"))));
+    QVERIFY(::link(QFile::encodeName(in(QStringLiteral("data/teststaken.dat"))).constData(),
+                   QFile::encodeName(in(QStringLiteral("data/results.csv"))).constData())
+            == 0);
     QVERIFY(::mkfifo(QFile::encodeName(in(QStringLiteral("pipe"))).constData(), 0600) == 0);
 }
 
@@ -73,6 +111,9 @@ void UserFileTest::refused_data()
     QTest::newRow("the results file") << "data/teststaken.dat" << own;
     QTest::newRow("a removal's temporary file") << "data/teststaken.dat2" << own;
     QTest::newRow("a data file through a linked folder") << "linked data/questions.dat" << own;
+    QTest::newRow("a hard link to a data file") << "data/results.csv" << own;
+    QTest::newRow("a data file through a bind mount") << "mounted data/teststaken.dat" << own;
+    QTest::newRow("a temporary file through a bind mount") << "mounted data/teststaken.dat2" << own;
     QTest::newRow("a link to a data file") << "results.csv"
                                            << "it is a symbolic link";
     QTest::newRow("a pipe") << "pipe"
@@ -88,6 +129,9 @@ void UserFileTest::refused()
     QFETCH(QString, name);
     QFETCH(QString, reason);
 
+    const BindMount mount(m_dataFolder, in(QStringLiteral("mounted data")));
+    if (name.startsWith(QLatin1String("mounted data/")) && !mount.mounted())
+        QSKIP("this process may not mount");
     const QStringList before = m_folder->entries();
     try {
         writeOutputFile(in(name), "overwritten", m_dataFolder);
@@ -100,7 +144,7 @@ void UserFileTest::refused()
     QCOMPARE(m_folder->read(QStringLiteral("data/teststaken.dat")), QByteArray("results"));
     QCOMPARE(m_folder->entries(), before);
     QCOMPARE(QDir(m_dataFolder).entryList(QDir::Files | QDir::Hidden),
-             (QStringList{"questions.dat", "teststaken.dat"}));
+             (QStringList{"questions.dat", "results.csv", "teststaken.dat"}));
 }
 
 // Reading a pipe would wait for a writer that never comes.
@@ -113,6 +157,28 @@ void UserFileTest::readRefusesAPipe()
         QVERIFY(QString::fromStdString(error.what()).endsWith(QStringLiteral("it is not a regular file")));
     }
     QCOMPARE(readInputFile(m_dataFolder + QStringLiteral("/questions.dat")), QByteArray("bank"));
+}
+
+// An export killed before its rename leaves its temporary file; the next export beside it removes
+// those of this host's processes that are gone, and leaves those that may still be written.
+void UserFileTest::removesTemporaryFilesOfGoneExports()
+{
+    const pid_t gone = fork();
+    if (gone == 0)
+        _exit(0);
+    QCOMPARE(waitpid(gone, nullptr, 0), gone);
+    const std::string prefix = ".out.csv.tmp";
+    const QString stale = QString::fromStdString(ExamData::TemporaryFile::nameFor(prefix, gone));
+    const QStringList kept{QString::fromStdString(ExamData::TemporaryFile::nameFor(prefix, getppid())),
+                           QString::fromStdString(prefix + ".another-host." + std::to_string(gone))};
+    for (const QString &name : kept + QStringList{stale})
+        QVERIFY(m_folder->write(name, "an export's bytes"));
+
+    writeOutputFile(in(QStringLiteral("out.csv")), "new", m_dataFolder);
+    QCOMPARE(m_folder->read(QStringLiteral("out.csv")), QByteArray("new"));
+    for (const QString &name : kept)
+        QVERIFY2(QFile::exists(in(name)), qPrintable(name));
+    QVERIFY(!QFile::exists(in(stale)));
 }
 
 QTEST_GUILESS_MAIN(UserFileTest)

@@ -1,12 +1,14 @@
 #include "QuestionBankFile.h"
 #include "DataFileError.h"
 #include "DataTestSupport.h"
+#include "FileSteps.h"
 #include "QuestionBankFormat.h"
 
 #include <QTest>
 
 #include <cerrno>
 #include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace ExamData;
@@ -33,6 +35,39 @@ QuestionRecord numbered(int number)
 {
     const std::string text = "q" + std::to_string(number);
     return {text, {text + "a", text + "b", text + "c", text + "d"}, static_cast<std::uint8_t>(number % 4)};
+}
+
+// The bank is read, as on a network file system, instead of mapped while the object lives.
+class ReadInsteadOfMapped {
+public:
+    explicit ReadInsteadOfMapped(bool read)
+    {
+        if (read)
+            FileSteps::setHook([](FileSteps::Step step, const std::string &) {
+                return step == FileSteps::Step::Map ? ENODEV : 0;
+            });
+    }
+    ReadInsteadOfMapped(const ReadInsteadOfMapped &) = delete;
+    ReadInsteadOfMapped &operator=(const ReadInsteadOfMapped &) = delete;
+    ~ReadInsteadOfMapped() { FileSteps::setHook({}); }
+};
+
+// The highest resident size of this process since resetPeakResidentSize, in bytes.
+qint64 peakResidentSize()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+    return -1;
+}
+
+bool resetPeakResidentSize()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
 }
 
 } // namespace
@@ -63,6 +98,10 @@ private slots:
     void everyTruncationIsReported();
     void fileSystemFailureNamesThePath();
     void fileLargerThanAnyBankIsDamaged();
+    void sparseTailCostsNothing_data();
+    void sparseTailCostsNothing();
+    void mappedOnlyWhereNobodyElseMayWrite_data();
+    void mappedOnlyWhereNobodyElseMayWrite();
     void savingKeepsUntouchedQuestionsByteForByte();
     void removingEditedQuestionsOfTheFile();
 
@@ -239,35 +278,45 @@ void QuestionBankFileTest::damagedFile_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<quint64>("offset");
+    QTest::addColumn<bool>("read");
 
-    QTest::newRow("one byte") << hex("01") << quint64{0};
-    QTest::newRow("negative count") << hex("FFFF") + OneQuestionBank.mid(2) << quint64{0};
-    QTest::newRow("count without records") << hex("0100") << quint64{2};
-    QTest::newRow("huge count") << hex("FF7F") + OneQuestionBank.mid(2) << quint64(OneQuestionBank.size());
-    QTest::newRow("text runs past the end") << hex("0100"
-                                                   "0500616263")
-                                            << quint64{2};
-    QTest::newRow("negative text length") << hex("0100"
-                                                 "0000"
-                                                 "FFFF"
-                                                 "6161")
-                                          << quint64{4};
-    QTest::newRow("no correct answer byte") << hex("0100"
-                                                   "0000"
-                                                   "0000"
-                                                   "0000"
-                                                   "0000"
-                                                   "0000")
-                                            << quint64{12};
-    QTest::newRow("second question cut") << hex("0200") + OneQuestionBank.mid(2) + hex("0100") << quint64{24};
+    const std::pair<const char *, std::pair<QByteArray, quint64>> files[] = {
+        {"one byte", {hex("01"), 0}},
+        {"negative count", {hex("FFFF") + OneQuestionBank.mid(2), 0}},
+        {"count without records", {hex("0100"), 2}},
+        {"huge count", {hex("FF7F") + OneQuestionBank.mid(2), quint64(OneQuestionBank.size())}},
+        {"text runs past the end",
+         {hex("0100"
+              "0500616263"),
+          2}},
+        {"negative text length",
+         {hex("0100"
+              "0000"
+              "FFFF"
+              "6161"),
+          4}},
+        {"no correct answer byte",
+         {hex("0100"
+              "0000"
+              "0000"
+              "0000"
+              "0000"
+              "0000"),
+          12}},
+        {"second question cut", {hex("0200") + OneQuestionBank.mid(2) + hex("0100"), 24}}};
+    for (const bool read : {false, true})
+        for (const auto &[name, file] : files)
+            QTest::addRow("%s, %s", name, read ? "read" : "mapped") << file.first << file.second << read;
 }
 
 void QuestionBankFileTest::damagedFile()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(quint64, offset);
+    QFETCH(bool, read);
 
     QVERIFY(m_folder->write(FileName, bytes));
+    const ReadInsteadOfMapped reading(read);
     try {
         loadQuestionBank(m_folder->nativePath());
         QFAIL("a damaged bank loaded");
@@ -329,6 +378,72 @@ void QuestionBankFileTest::fileLargerThanAnyBankIsDamaged()
     } catch (const DamagedFileError &error) {
         QCOMPARE(error.offset(), Detail::MaxQuestionBankFileSize);
     }
+}
+
+void QuestionBankFileTest::sparseTailCostsNothing_data()
+{
+    QTest::addColumn<bool>("read");
+    QTest::newRow("mapped") << false;
+    QTest::newRow("read, as on a network file system") << true;
+}
+
+// A bank of several blocks with a hole behind it up to the largest size the format allows: only
+// the questions' bytes are ever in memory, and they load and save as they were.
+void QuestionBankFileTest::sparseTailCostsNothing()
+{
+    QFETCH(bool, read);
+    std::vector<QuestionRecord> bank;
+    for (int number = 0; number < 12; ++number) {
+        QuestionRecord question = numbered(number);
+        question.questionText += std::string(30000 + number, char('a' + number));
+        question.answerText[3] = std::string(20000, 'z');
+        bank.push_back(question);
+    }
+    saveQuestionBank(m_folder->nativePath(), bank);
+    const QByteArray records = m_folder->read(FileName);
+    QVERIFY(QFile::resize(m_folder->filePath(FileName), qint64(Detail::MaxQuestionBankFileSize)));
+    QVERIFY(::chmod(m_folder->nativeFilePath(FileName).c_str(), 0644) == 0);
+    if (!resetPeakResidentSize() || peakResidentSize() < 0)
+        QSKIP("this system does not show a process's peak resident size");
+
+    QuestionBank loaded;
+    {
+        const ReadInsteadOfMapped reading(read);
+        loaded = loadQuestionBank(m_folder->nativePath());
+        QCOMPARE(loaded.questions(), bank);
+    }
+    const qint64 limit = 64 << 20;
+    QVERIFY2(peakResidentSize() < limit, qPrintable(QString::number(peakResidentSize())));
+    saveQuestionBank(m_folder->nativePath(), loaded);
+    QCOMPARE(m_folder->read(FileName), records);
+}
+
+void QuestionBankFileTest::mappedOnlyWhereNobodyElseMayWrite_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("mapped");
+    QTest::newRow("the owner's alone") << 0644 << true;
+    QTest::newRow("writable by the group") << 0664 << false;
+    QTest::newRow("writable by all") << 0606 << false;
+}
+
+// Someone who may write the bank could shorten it in place under a mapping, which would end the
+// program reading it; such a bank is read instead.
+void QuestionBankFileTest::mappedOnlyWhereNobodyElseMayWrite()
+{
+    QFETCH(int, mode);
+    QFETCH(bool, mapped);
+    QVERIFY(m_folder->write(FileName, OneQuestionBank));
+    QVERIFY(::chmod(m_folder->nativeFilePath(FileName).c_str(), mode_t(mode)) == 0);
+    bool mapAsked = false;
+    FileSteps::setHook([&mapAsked](FileSteps::Step step, const std::string &) {
+        mapAsked = mapAsked || step == FileSteps::Step::Map;
+        return 0;
+    });
+    const std::vector<QuestionRecord> loaded = loadQuestionBank(m_folder->nativePath()).questions();
+    FileSteps::setHook({});
+    QCOMPARE(loaded, std::vector<QuestionRecord>{abcQuestion()});
+    QCOMPARE(mapAsked, mapped);
 }
 
 // A question that was only loaded is written back as the bytes it was read from, whatever an

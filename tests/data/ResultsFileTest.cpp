@@ -1,6 +1,7 @@
 #include "ResultsFile.h"
 #include "DataFileError.h"
 #include "DataTestSupport.h"
+#include "ResultsFormat.h"
 
 #include <QTest>
 
@@ -100,6 +101,8 @@ private slots:
     void damagedFile();
     void everyTruncationIsReported();
     void sparseFileCostsOnlyItsRecords();
+    void fileLongerThanItsSizeSaidIsReadToItsEnd_data();
+    void fileLongerThanItsSizeSaidIsReadToItsEnd();
 
 private:
     std::unique_ptr<TestFolder> m_folder;
@@ -438,6 +441,41 @@ void ResultsFileTest::sparseFileCostsOnlyItsRecords()
 
     QVERIFY2(peakMemoryKilobytes() - before < 64 * 1024,
              "reading the records took memory for the whole file");
+}
+
+// The buffer is made at the size the file had when it was opened; records appended since, or a
+// file longer than that size for any reason, are still read, and damage behind that size is
+// still found.
+void ResultsFileTest::fileLongerThanItsSizeSaidIsReadToItsEnd_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<quint64>("expectedSize");
+    QTest::addColumn<bool>("damaged");
+
+    QTest::newRow("said empty") << ThreeRecords << quint64(0) << false;
+    QTest::newRow("said the count alone") << ThreeRecords << quint64(2) << false;
+    QTest::newRow("said one byte short") << ThreeRecords << quint64(ThreeRecords.size() - 1) << false;
+    QTest::newRow("said its size") << ThreeRecords << quint64(ThreeRecords.size()) << false;
+    QTest::newRow("said longer") << ThreeRecords << quint64(ThreeRecords.size() + 100) << false;
+    QTest::newRow("cut, said shorter") << ThreeRecords.left(ThreeRecords.size() - 1) << quint64(10) << true;
+}
+
+void ResultsFileTest::fileLongerThanItsSizeSaidIsReadToItsEnd()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(quint64, expectedSize);
+    QFETCH(bool, damaged);
+
+    const std::string_view file(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    const std::string path = "teststaken.dat";
+    if (damaged) {
+        QVERIFY_THROWS_EXCEPTION(DamagedFileError,
+                                 Detail::loadResults(Detail::readFrom(file), expectedSize, path));
+        return;
+    }
+    const TestRecordList records = Detail::loadResults(Detail::readFrom(file), expectedSize, path);
+    QCOMPARE(records.records(), allThree());
+    QCOMPARE(records.fileBytes(), file);
 }
 
 QTEST_GUILESS_MAIN(ResultsFileTest)

@@ -4,13 +4,14 @@ distributed file system, as two PCs would see a shared folder.
     with GlusterVolume(caches=True) as volume:
         volume.mounts  # the two mount points, A and B
 
-The daemon runs with its own working folder and listens on 127.0.0.2 only; the volume has one
-brick in a fresh folder. On leaving the block, also after a failure or a SIGTERM, both mounts
-are unmounted, the volume is stopped and deleted, the daemon is stopped by its process id, and
-the sockets and logs it left are removed.
+The daemon runs with its own working folder, answers its command line on a socket in that
+folder's parent, and listens on a loopback address of this run only, so that test runs on one
+machine never meet; the volume has one brick in a fresh folder. On leaving the block, also after
+a failure or a SIGTERM, both mounts are unmounted, the volume is stopped and deleted, the daemon
+is stopped by its process id, and the sockets and logs it left are removed.
 
 skip_reason() says why the volume cannot be brought up here (not root, no FUSE, packages
-missing); the tests then exit with SKIP_CODE.
+missing); the tests then exit with SKIP_CODE (skip() prints the reason and gives it).
 """
 
 import os
@@ -23,16 +24,17 @@ import time
 
 SKIP_CODE = 77
 
-ADDRESS = '127.0.0.2'
+# A loopback address of this run's own: another run's daemon on the machine listens elsewhere.
+ADDRESS = f'127.77.{(os.getpid() >> 8) % 256}.{os.getpid() % 254 + 1}'
 
 # The client-side caches of a volume as Gluster ships it; "caches off" sets all of them off.
 CACHE_OPTIONS = ('performance.quick-read', 'performance.io-cache', 'performance.stat-prefetch',
                  'performance.read-ahead', 'performance.readdir-ahead', 'performance.open-behind',
                  'performance.write-behind')
 
-# What glusterd leaves beside its own working folder, where the Debian packages put it.
-SHARED_SOCKET = '/var/run/glusterd.socket'
-SHARED_FOLDERS = ('/run/gluster', '/var/log/glusterfs')
+# Where glusterd and its bricks leave pid files, sockets and logs whatever their working folder;
+# each run removes only what is named for its own volume or folder.
+SHARED_FOLDERS = ('/run/gluster', '/var/log/glusterfs', '/var/log/glusterfs/bricks')
 
 WAIT_SECONDS = 30.0
 
@@ -53,9 +55,12 @@ def skip_reason():
     for program in ('glusterd', 'gluster', 'glusterfs'):
         if not shutil.which(program, path=os.environ.get('PATH', '') + ':/usr/sbin:/sbin'):
             return f'{program} is missing (packages glusterfs-server and glusterfs-client)'
-    if os.path.lexists(SHARED_SOCKET):
-        return f'a glusterd is running already ({SHARED_SOCKET} exists)'
     return None
+
+
+def skip(reason):
+    print(f'SKIP: {reason}')
+    return SKIP_CODE
 
 
 def raise_stopped(number, _frame):
@@ -74,8 +79,7 @@ def run_test(seconds, body, failures, success, skip=skip_reason):
     the machine cannot run the test, if it cannot."""
     reason = skip()
     if reason:
-        print(f'SKIP: {reason}')
-        return SKIP_CODE
+        return skip(reason)
     stop_on_signals()
     signal.signal(signal.SIGALRM, raise_stopped)
     signal.alarm(seconds)
@@ -133,6 +137,7 @@ class GlusterVolume(Fixture):
         self.root = tempfile.mkdtemp(prefix='exam-gluster-')
         self.name = f'examsuite{os.getpid()}'
         self.working = os.path.join(self.root, 'glusterd')
+        self.socket = os.path.join(self.root, 'glusterd.socket')
         self.brick = os.path.join(self.root, 'brick')
         self.logs = os.path.join(self.root, 'logs')
         self.mounts = [os.path.join(self.root, 'mount-a'), os.path.join(self.root, 'mount-b')]
@@ -149,7 +154,8 @@ class GlusterVolume(Fixture):
             self.mount(mount, 'ab'[index])
 
     def gluster(self, *arguments, check=True):
-        completed = subprocess.run(['gluster', '--mode=script', *arguments], capture_output=True,
+        completed = subprocess.run(['gluster', '--mode=script', f'--glusterd-sock={self.socket}', *arguments],
+                                   capture_output=True,
                                    text=True, timeout=WAIT_SECONDS)
         if check and completed.returncode != 0:
             raise VolumeError(f'gluster {" ".join(arguments)} failed: '
@@ -166,6 +172,7 @@ class GlusterVolume(Fixture):
                     line = f'    option working-directory {self.working}\n'
                 elif line.strip() == 'end-volume':
                     own.write(f'    option transport.socket.bind-address {ADDRESS}\n')
+                    own.write(f'    option glusterd-sockfile {self.socket}\n')
                 own.write(line)
         self.daemon = subprocess.Popen(['glusterd', '-N', '-f', configuration,
                                         '-l', os.path.join(self.logs, 'glusterd.log')],
@@ -251,11 +258,13 @@ class GlusterVolume(Fixture):
             pass
 
     def remove_leftovers(self):
-        """Removes the daemon's socket and what appeared in the shared folders meanwhile."""
-        remove(SHARED_SOCKET)
+        """Removes what appeared in the shared folders meanwhile for this volume: entries named
+        for it or for the folder of this run (a brick's log is named for the brick's path)."""
+        own = (self.name, os.path.basename(self.root))
         for folder, before in self.shared_before.items():
             for entry in entries(folder) - before:
-                remove(os.path.join(folder, entry))
+                if any(name in entry for name in own):
+                    remove(os.path.join(folder, entry))
 
 
 def remove(path):

@@ -86,11 +86,11 @@ class TwoPcs:
     def press_go(exam, button=None):
         # Go ignores a press that follows a new screen sooner than a double click would.
         time.sleep(road.SETTLE_SECONDS)
-        click_twips(exam.window, *(button or road.GO_RESIZED))
+        click_twips(exam, *(button or road.GO_RESIZED))
 
     def sign_in(self, exam, number, first, last):
         for box, text in ((road.EMPLOYEE_NUM, number), (road.FIRST, first), (road.LAST, last)):
-            click_twips(exam.window, *box)
+            click_twips(exam, *box)
             type_text(text)
         self.press_go(exam, road.GO)
         exam.control(pyatspi.ROLE_PUSH_BUTTON, 'Accept')
@@ -112,7 +112,7 @@ class TwoPcs:
         viewer = self.start(1, 'Resultor', 'Resultor')
         wait_for('Resultor on mount B to show the first record',
                  lambda: 'Employee Number : 111111' in viewer.labels())
-        click_twips(viewer.window, *road.DELETE_RECORD)
+        click_twips(viewer, *road.DELETE_RECORD)
         dialog, _ = viewer.message_box(road.DELETE_QUESTION)
         road.choose_answer(exam, road.BANK[-1][2])
         viewer.answer(dialog, 'Yes')
@@ -147,20 +147,20 @@ class TwoPcs:
         old_bank = road.BANK
         new_bank = road.BANK + [NEW_QUESTION]
         editor = self.start(1, 'Quizsmith', 'Quizsmith')
-        click_twips(editor.window, *road.ADD_QUESTION)
+        click_twips(editor, *road.ADD_QUESTION)
         wait_for('the fourth question to be added',
                  lambda: len(editor.all(pyatspi.ROLE_LIST_ITEM, showing=False)) == 4)
         question, answers, correct = NEW_QUESTION
         for box, text in zip(road.ANSWER_BOXES, (question, *answers)):
-            click_twips(editor.window, *box)
+            click_twips(editor, *box)
             type_text(text)
-        click_twips(editor.window, *road.CORRECT_OPTIONS[correct])
+        click_twips(editor, *road.CORRECT_OPTIONS[correct])
         wait_for('Quizsmith to show the new question as typed',
                  lambda: desktop.text_of(editor.control(pyatspi.ROLE_TEXT, 'Answer 4:')) == answers[3])
 
         exam = self.start(0, 'Questionnaire', 'Test')
         for box, text in ((road.EMPLOYEE_NUM, '444444'), (road.FIRST, 'Di'), (road.LAST, 'Eve')):
-            click_twips(exam.window, *box)
+            click_twips(exam, *box)
             type_text(text)
         desktop.close_window(editor.window)
         self.press_go(exam, road.GO)
@@ -193,6 +193,10 @@ def main():
     if len(sys.argv) != 4 or sys.argv[3] not in ('shipped', 'off'):
         print(__doc__, file=sys.stderr)
         return 2
+    # Where the volume cannot run, the window driver is not even imported.
+    reason = glustervolume.skip_reason()
+    if reason:
+        return glustervolume.skip(reason)
 
     def body():
         with glustervolume.GlusterVolume(caches=sys.argv[3] == 'shipped') as volume:

@@ -37,6 +37,8 @@ class DataFolderTest : public QObject {
 private slots:
     void setting_data();
     void setting();
+    void namedFolder_data();
+    void namedFolder();
     void unsafeFolder_data();
     void unsafeFolder();
     void programRefusesUnsafeFolder();
@@ -52,9 +54,9 @@ void DataFolderTest::setting_data()
 
     QTest::newRow("no setting") << QByteArray() << 0644 << false << ""
                                 << "";
-    QTest::newRow("one line") << QByteArray("/srv/exam data\n") << 0644 << false << "/srv/exam data"
+    QTest::newRow("one line") << QByteArray("@/exam data\n") << 0644 << false << "@/exam data"
                               << "";
-    QTest::newRow("no line end") << QByteArray("/srv/exam") << 0600 << false << "/srv/exam"
+    QTest::newRow("no line end") << QByteArray("@/exam") << 0600 << false << "@/exam"
                                  << "";
     QTest::newRow("relative path") << QByteArray("exam\n") << 0644 << false << ""
                                    << "absolute path";
@@ -80,6 +82,7 @@ void DataFolderTest::setting_data()
 
 // The setting is used only when nobody but root or the programs' owner can change it and it
 // names an absolute path; otherwise the programs keep their data beside them, and say why.
+// "@" stands for a folder where the named data folders are.
 void DataFolderTest::setting()
 {
     QFETCH(QByteArray, content);
@@ -90,6 +93,11 @@ void DataFolderTest::setting()
     if (otherOwner && ::geteuid() != 0)
         QSKIP("only root can give the setting to another user; run the tests as root to check it");
 
+    TestFolder data;
+    QVERIFY(QDir(data.path()).mkdir(QStringLiteral("exam data"))
+            && QDir(data.path()).mkdir(QStringLiteral("exam")));
+    content.replace('@', QFile::encodeName(data.path()));
+    folder.replace(QLatin1Char('@'), data.path());
     TestFolder programs;
     const QString setting = programs.filePath(QLatin1String(DataFolder::SettingFileName));
     if (content == "<link>") {
@@ -111,6 +119,73 @@ void DataFolderTest::setting()
         QCOMPARE(choice.problem, QString());
     else
         QVERIFY2(choice.problem.contains(problem), qPrintable(choice.problem));
+}
+
+void DataFolderTest::namedFolder_data()
+{
+    QTest::addColumn<int>("aboveMode");
+    QTest::addColumn<int>("folderMode"); // -1: the folder does not exist
+    QTest::addColumn<bool>("otherOwner");
+    QTest::addColumn<bool>("throughOpenLink"); // named through a link in a folder open to all
+    QTest::addColumn<QString>("problem");      // part of the reason; empty when it is used
+
+    QTest::newRow("shared by its group") << 0755 << 02775 << false << false << "";
+    QTest::newRow("folder above shared by its group") << 0775 << 0755 << false << false << "";
+    QTest::newRow("missing") << 0755 << -1 << false << false << "cannot be used";
+    QTest::newRow("open to all") << 0755 << 0777 << false << false << "data can be changed by every user";
+    QTest::newRow("sticky and open to all")
+        << 0755 << 01777 << false << false << "can be changed by every user";
+    QTest::newRow("folder above open to all")
+        << 0777 << 0755 << false << false << "above can be changed by every user";
+    QTest::newRow("another user's") << 0755 << 0755 << true << false << "data belongs to another user";
+    QTest::newRow("through a link in a folder open to all")
+        << 0755 << 0755 << false << true << "open can be changed by every user";
+}
+
+// The folder that the setting names gets everybody's results, so it must be as trustworthy as the
+// setting: a folder that an outsider made or can change is not used, and the programs say why.
+void DataFolderTest::namedFolder()
+{
+    QFETCH(int, aboveMode);
+    QFETCH(int, folderMode);
+    QFETCH(bool, otherOwner);
+    QFETCH(bool, throughOpenLink);
+    QFETCH(QString, problem);
+    if (otherOwner && ::geteuid() != 0)
+        QSKIP("only root can give a folder to another user; run the tests as root to check it");
+
+    TestFolder base;
+    const QString above = base.filePath(QStringLiteral("above"));
+    const QString data = above + QStringLiteral("/data");
+    QVERIFY(QDir().mkpath(above));
+    if (folderMode >= 0) {
+        QVERIFY(QDir().mkdir(data));
+        QVERIFY(setMode(data, folderMode));
+    }
+    QVERIFY(setMode(above, aboveMode));
+    if (otherOwner)
+        QVERIFY(::chown(QFile::encodeName(data).constData(), Somebody, Somebody) == 0);
+    QString named = data;
+    if (throughOpenLink) {
+        QVERIFY(QDir(base.path()).mkdir(QStringLiteral("open"))
+                && setMode(base.filePath(QStringLiteral("open")), 0777));
+        named = base.filePath(QStringLiteral("open/link"));
+        QVERIFY(QFile::link(data, named));
+    }
+    const QString programs = base.filePath(QStringLiteral("programs"));
+    QVERIFY(QDir().mkdir(programs));
+    QVERIFY(writeFile(programs + QLatin1Char('/') + QLatin1String(DataFolder::SettingFileName),
+                      QFile::encodeName(named) + '\n'));
+
+    const DataFolder::Choice choice = DataFolder::resolve(programs);
+    if (problem.isEmpty()) {
+        QCOMPARE(choice.problem, QString());
+        QCOMPARE(choice.folder, named);
+    } else {
+        QVERIFY2(choice.problem.contains(problem), qPrintable(choice.problem));
+        QCOMPARE(choice.folder, programs);
+    }
+    QVERIFY(setMode(above, 0700));
 }
 
 void DataFolderTest::unsafeFolder_data()

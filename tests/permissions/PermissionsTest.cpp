@@ -84,6 +84,7 @@ class PermissionsTest : public QObject {
 private slots:
     void newFileGetsFolderBits_data();
     void newFileGetsFolderBits();
+    void emptyFileThatWasThereKeepsItsBits();
     void replacementKeepsPermissions_data();
     void replacementKeepsPermissions();
     void replacementKeepsOwnerAsRoot_data();
@@ -121,6 +122,23 @@ void PermissionsTest::newFileGetsFolderBits()
     const struct stat status = statusOf(folder.filePath(QString::fromLatin1(fileOf(Operation(operation)))));
     QCOMPARE(status.st_mode & 07777, mode_t(folderMode) & 0666);
     QCOMPARE(status.st_gid, statusOf(folder.path()).st_gid);
+    QVERIFY(::chmod(QFile::encodeName(folder.path()).constData(), 0700) == 0);
+}
+
+// An empty results file that someone else made is written to but never opened up to the folder.
+void PermissionsTest::emptyFileThatWasThereKeepsItsBits()
+{
+    TestFolder folder;
+    QVERIFY(::chmod(QFile::encodeName(folder.path()).constData(), 0777) == 0);
+    const QString results = folder.filePath(QString::fromLatin1(ExamData::ResultsFile::FileName));
+    QFile file(results);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    QVERIFY(::chmod(QFile::encodeName(results).constData(), 0600) == 0);
+
+    run(Operation::Append, folder.nativePath());
+    QCOMPARE(statusOf(results).st_mode & 07777, mode_t(0600));
+    QCOMPARE(ExamData::ResultsFile::loadTestRecords(folder.nativePath())->count(), 1);
     QVERIFY(::chmod(QFile::encodeName(folder.path()).constData(), 0700) == 0);
 }
 

@@ -25,6 +25,37 @@ skip() {
 
 [ "$(id -u)" -eq 0 ] || skip "needs root to install the package and create throwaway users"
 command -v dpkg >/dev/null && command -v cpack >/dev/null || skip "needs dpkg and cpack"
+
+# Runs of this test from two checkouts on one machine would install and purge the one package
+# at once, each seeing the other's installation or losing it midway. They take turns through
+# the machine's lock for installing the suite; a run started under `flock LOCK ...` holds it
+# already, through the descriptor it inherited.
+lock=/tmp/exam-suite-dpkg.lock
+holds_lock() {
+    local descriptor
+    for descriptor in /proc/$$/fd/*; do
+        [ "$(readlink "$descriptor")" = "$lock" ] && return 0
+    done
+    return 1
+}
+if ! holds_lock; then
+    exec 9>>"$lock"
+    flock -w 1800 9 || fail "another run held $lock for 30 minutes"
+fi
+
+# dpkg gives up at once while another program (apt, a package update) holds its own lock.
+dpkg_waiting() {
+    local deadline=$((SECONDS + 900)) said
+    until said=$(DEBIAN_FRONTEND=noninteractive dpkg "$@" 2>&1); do
+        if ! grep -q 'lock' <<<"$said" || [ "$SECONDS" -ge "$deadline" ]; then
+            printf '%s\n' "$said"
+            return 1
+        fi
+        sleep 2
+    done
+    printf '%s\n' "$said"
+}
+
 if dpkg-query -W -f='${Status}' exam-suite 2>/dev/null | grep -q 'ok installed'; then
     skip "exam-suite is installed on this machine; its data are left alone"
 fi
@@ -39,7 +70,7 @@ outsider=${prefix}o
 scratch=$(mktemp -d)
 
 cleanup() {
-    dpkg --purge exam-suite >/dev/null 2>&1 || true
+    dpkg_waiting --purge exam-suite >/dev/null 2>&1 || true
     rm -rf "$data" "$programs"
     for user in "${members[@]}" "$outsider"; do
         userdel "$user" 2>/dev/null || true
@@ -52,7 +83,7 @@ trap cleanup EXIT
 cpack -G DEB --config "$build/CPackConfig.cmake" -B "$scratch/cpack" >"$scratch/cpack.log" 2>&1 \
     || { cat "$scratch/cpack.log" >&2; fail "cpack -G DEB failed"; }
 package=$(echo "$scratch"/cpack/exam-suite_*.deb)
-DEBIAN_FRONTEND=noninteractive dpkg -i "$package" >"$scratch/dpkg.log" 2>&1 \
+dpkg_waiting -i "$package" >"$scratch/dpkg.log" 2>&1 \
     || { cat "$scratch/dpkg.log" >&2; fail "dpkg -i failed"; }
 
 echo "== the installation"
@@ -212,7 +243,7 @@ chmod 0664 "$data/questions.dat"
 mv "$data/teststaken.dat" "$programs/teststaken.dat" # as an earlier version kept it
 cp "$programs/teststaken.dat" "$scratch/results.dat"
 cp "$data/questions.dat" "$scratch/bank.dat"
-DEBIAN_FRONTEND=noninteractive dpkg -i "$package" >"$scratch/dpkg.log" 2>&1 \
+dpkg_waiting -i "$package" >"$scratch/dpkg.log" 2>&1 \
     || { cat "$scratch/dpkg.log" >&2; fail "dpkg -i over the installation failed"; }
 [ "$(stat -c '%a' "$data")" = 2770 ] || fail "the upgrade left $data at $(stat -c '%a' "$data")"
 [ "$(stat -c '%a' "$data/questions.dat")" = 660 ] || fail "the upgrade left the bank at $(stat -c '%a' "$data/questions.dat")"
@@ -238,7 +269,7 @@ DEBIAN_FRONTEND=noninteractive dpkg -i "$package" >"$scratch/dpkg.log" 2>&1 \
 chmod 2770 "$data"
 
 echo "== a purge"
-said=$(dpkg --purge exam-suite 2>&1) || fail "dpkg --purge failed: $said"
+said=$(dpkg_waiting --purge exam-suite) || fail "dpkg --purge failed: $said"
 grep -q "kept in $data" <<<"$said" || fail "the purge did not say where the data are: $said"
 cmp "$scratch/bank.dat" "$data/questions.dat" || fail "the purge changed the bank"
 [ ! -e "$programs" ] || fail "$programs is left after the purge: $(ls -A "$programs")"

@@ -810,6 +810,7 @@ void ExamWindowTest::resultNotSaved()
     Exam exam;
     exam.messages.answers = answers;
     auto remaining = std::make_shared<int>(failures);
+    exam.signIn();
     ExamData::FileSteps::setHook([remaining](ExamData::FileSteps::Step step, const std::string &path) {
         const bool resultsFile = QString::fromStdString(path).endsWith(ExamData::ResultsFile::FileName);
         if (step != ExamData::FileSteps::Step::Open || !resultsFile || *remaining == 0)
@@ -817,7 +818,6 @@ void ExamWindowTest::resultNotSaved()
         --*remaining;
         return ENOSPC;
     });
-    exam.signIn();
     exam.answerAll(3, {1});
     ExamData::FileSteps::setHook({});
 

@@ -54,15 +54,16 @@ int storedCount(const std::string &folder)
 // removers keep up and every operation works on a file of a few hundred records.
 [[noreturn]] void runAppender(const std::string &folder, int appender, int count, int backlog)
 {
-    const auto start = std::chrono::steady_clock::now();
+    auto lastProgress = std::chrono::steady_clock::now();
     try {
         for (int index = 0; index < count; ++index) {
             while (backlog > 0 && storedCount(folder) > backlog) {
-                if (std::chrono::steady_clock::now() - start > Patience)
+                if (std::chrono::steady_clock::now() - lastProgress > Patience)
                     _exit(2);
                 std::this_thread::yield();
             }
             ResultsFile::appendTestRecord(folder, sampleRecord(appendedNumber(appender, index)));
+            lastProgress = std::chrono::steady_clock::now();
         }
     } catch (const std::exception &error) {
         std::fprintf(stderr, "appender %d: %s\n", appender, error.what());

@@ -1,10 +1,11 @@
-// A data folder that works against the library: links, pipes and other entries planted at the
-// data files' names, links at the temporary names, leftovers of other saves, a lock held by
-// another program, a folder that takes no writes, a full disk. The old data stays intact, nothing
-// outside the folder is touched, no call hangs, and the caller hears why.
+// A data folder that works against the library: links (symbolic and hard), pipes and other entries planted at
+// the data files' names, links at the temporary names, leftovers of other saves, a lock held by another
+// program, a folder that takes no writes, a full disk. The old data stays intact, nothing outside the folder
+// is touched, no call hangs, and the caller hears why.
 #include "Robustness.h"
 
 #include "DataFileError.h"
+#include "FileStamp.h"
 #include "QuestionBankFile.h"
 #include "ResultsFile.h"
 #include "TestFolder.h"
@@ -109,14 +110,18 @@ public:
     const bool mounted;
 };
 
-// The operations that open a data file.
-enum class Access { Append, LoadResults, Remove, LoadBank, ReadCount };
+// The operations that open a data file, and the check at sign-in, which must refuse what the
+// append would refuse.
+enum class Access { Append, CheckMayAppend, LoadResults, Remove, LoadBank, ReadCount };
 
 void open(Access access, const std::string &folder)
 {
     switch (access) {
     case Access::Append:
         ResultsFile::appendTestRecord(folder, sampleRecord(40));
+        break;
+    case Access::CheckMayAppend:
+        ResultsFile::checkMayAppend(folder);
         break;
     case Access::LoadResults:
         ResultsFile::loadTestRecords(folder);
@@ -140,7 +145,15 @@ const char *fileNameOf(Access access)
 }
 
 // What someone planted at a data file's name.
-enum class Planted { LinkToForeignFile, LinkToMissingFile, Pipe, Folder, Socket, Device };
+enum class Planted {
+    LinkToForeignFile,
+    LinkToMissingFile,
+    HardLinkToForeignFile,
+    Pipe,
+    Folder,
+    Socket,
+    Device
+};
 
 // Plants the entry; false when this process may not (a device needs the superuser). A socket
 // stays bound while `socketHandle` is open.
@@ -151,6 +164,8 @@ bool plant(Planted planted, const std::string &path, const std::string &outside,
         return symlink((outside + "/victim").c_str(), path.c_str()) == 0;
     case Planted::LinkToMissingFile:
         return symlink((outside + "/missing").c_str(), path.c_str()) == 0;
+    case Planted::HardLinkToForeignFile:
+        return link((outside + "/victim").c_str(), path.c_str()) == 0;
     case Planted::Pipe:
         return mkfifo(path.c_str(), 0600) == 0;
     case Planted::Folder:
@@ -178,6 +193,8 @@ NotRegularFileError::Kind kindOf(Planted planted)
     case Planted::LinkToForeignFile:
     case Planted::LinkToMissingFile:
         return Kind::SymbolicLink;
+    case Planted::HardLinkToForeignFile:
+        return Kind::HardLink;
     case Planted::Pipe:
         return Kind::Pipe;
     case Planted::Folder:
@@ -215,6 +232,7 @@ private slots:
     void linkAtTemporaryName();
     void refusedWrites_data();
     void refusedWrites();
+    void resultWaitsForALostShare();
 };
 
 void HostileFolderTest::initTestCase()
@@ -228,6 +246,7 @@ void HostileFolderTest::entryAtDataFileName_data()
     QTest::addColumn<int>("access");
     QTest::addColumn<int>("planted");
     const std::pair<const char *, Access> accesses[] = {{"append", Access::Append},
+                                                        {"check at sign-in", Access::CheckMayAppend},
                                                         {"load results", Access::LoadResults},
                                                         {"remove", Access::Remove},
                                                         {"load bank", Access::LoadBank},
@@ -235,6 +254,7 @@ void HostileFolderTest::entryAtDataFileName_data()
     const std::pair<const char *, Planted> entries[] = {
         {"link to a foreign file", Planted::LinkToForeignFile},
         {"link to a missing file", Planted::LinkToMissingFile},
+        {"hard link to a foreign file", Planted::HardLinkToForeignFile},
         {"named pipe", Planted::Pipe},
         {"folder", Planted::Folder},
         {"socket", Planted::Socket},
@@ -503,6 +523,36 @@ void HostileFolderTest::refusedWrites()
     Snapshot now = takeSnapshot(folder);
     QCOMPARE(now, old);
     QCOMPARE(current == Operation::Save ? describeBank(folder) : describeResults(folder), oldData);
+}
+
+// The data folder is the root of a mount that goes away during the exam: the result is not
+// written into the empty mount point, where the share's return would hide it, but refused with
+// the folder's name; once the share is back the same append records it there.
+void HostileFolderTest::resultWaitsForALostShare()
+{
+    TestFolder shareDir;
+    TestFolder mountDir;
+    const std::string share = shareDir.nativePath();
+    const std::string folder = mountDir.nativePath();
+    QuestionBankFile::saveQuestionBank(share, sampleBank(3, 1));
+    if (mount(share.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) != 0)
+        QSKIP("this process may not mount");
+    const std::optional<FolderIdentity> bankFolder = identityOfFolder(folder);
+    QVERIFY(bankFolder);
+    QVERIFY(umount2(folder.c_str(), MNT_DETACH) == 0);
+
+    try {
+        ResultsFile::appendTestRecord(folder, sampleRecord(1), *bankFolder);
+        QFAIL("a result was written into the empty mount point");
+    } catch (const FolderChangedError &error) {
+        QVERIFY2(std::strstr(error.what(), folder.c_str()), error.what());
+    }
+    QVERIFY(entries(folder).isEmpty());
+
+    QVERIFY(mount(share.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) == 0);
+    ResultsFile::appendTestRecord(folder, sampleRecord(1), *bankFolder);
+    QVERIFY(umount2(folder.c_str(), MNT_DETACH) == 0);
+    QCOMPARE(ResultsFile::loadTestRecords(share)->count(), 1);
 }
 
 QTEST_GUILESS_MAIN(HostileFolderTest)

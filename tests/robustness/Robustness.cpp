@@ -186,6 +186,8 @@ const char *stepName(FileSteps::Step step)
         return "Close";
     case FileSteps::Step::Lock:
         return "Lock";
+    case FileSteps::Step::Map:
+        return "Map";
     }
     return "?";
 }
