@@ -1,5 +1,7 @@
 #include "Installation.h"
 
+#include "SettingText.h"
+
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
@@ -13,8 +15,7 @@ namespace ExamData::Installation {
 
 namespace {
 
-// Longer than any path the system takes.
-constexpr std::size_t MaxSettingSize = 4096;
+using Detail::MaxSettingSize;
 
 class Descriptor {
 public:
@@ -83,17 +84,7 @@ std::string settingText(int descriptor, uid_t owner, std::string &problem)
     std::string text;
     if (!readAll(descriptor, MaxSettingSize, text, problem))
         return {};
-    if (text.ends_with('\n'))
-        text.pop_back();
-    if (text.find('\n') != std::string::npos || text.find('\0') != std::string::npos) {
-        problem = "it must hold one line, the path of the folder";
-        return {};
-    }
-    if (!text.starts_with('/')) {
-        problem = "it must name the folder by its absolute path";
-        return {};
-    }
-    return text;
+    return Detail::settingFolder(std::move(text), problem);
 }
 
 // Why others could change what `path` holds; empty when they cannot. In a folder above, a sticky

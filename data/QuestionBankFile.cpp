@@ -7,8 +7,6 @@
 #include "ReplaceFile.h"
 #include "TemporaryFile.h"
 
-#include <fcntl.h>
-
 #include <algorithm>
 #include <memory>
 
@@ -56,7 +54,7 @@ QuestionBank readBank(Detail::File &file, std::uint64_t size, const std::string 
 QuestionBank loadQuestionBank(const std::string &folder)
 {
     const std::string path = Detail::joinPath(folder, FileName);
-    std::optional<Detail::File> file = Detail::File::openIfPresent(path, O_RDONLY);
+    std::optional<Detail::File> file = Detail::File::openIfPresent(path, Detail::OpenMode::Read);
     if (!file)
         return {};
     const std::uint64_t size = file->size();
@@ -87,7 +85,7 @@ std::string temporaryFileName(long process)
 std::int16_t readQuestionCount(const std::string &folder)
 {
     const std::string path = Detail::joinPath(folder, FileName);
-    std::optional<Detail::File> file = Detail::File::openIfPresent(path, O_RDONLY);
+    std::optional<Detail::File> file = Detail::File::openIfPresent(path, Detail::OpenMode::Read);
     if (!file)
         return 0;
     const std::string start = file->readStart(CountSize);

@@ -10,7 +10,6 @@
 
 #include <cerrno>
 #include <chrono>
-#include <fcntl.h>
 
 namespace ExamData::ResultsFile {
 
@@ -26,7 +25,7 @@ bool lockUnlessGone(File &file)
         file.lock();
         return true;
     } catch (const FileSystemError &error) {
-        if (error.error() == ENOENT || error.error() == ESTALE)
+        if (Detail::isGoneError(error.error()))
             return false;
         throw;
     }
@@ -34,12 +33,13 @@ bool lockUnlessGone(File &file)
 
 // Opens and locks teststaken.dat. A removal replaces the file by a rename (or deletes it), so
 // the file locked may no longer be the one at the path: then it is opened again.
-// std::nullopt when the file does not exist and `flags` does not create it.
-std::optional<File> openLocked(const std::string &path, int flags)
+// std::nullopt when the file does not exist and `mode` does not create it.
+std::optional<File> openLocked(const std::string &path, Detail::OpenMode mode)
 {
     for (;;) {
-        std::optional<File> file = (flags & O_CREAT) != 0 ? std::optional<File>(File::open(path, flags))
-                                                          : File::openIfPresent(path, flags);
+        std::optional<File> file = mode == Detail::OpenMode::ReadWriteCreate
+                                       ? std::optional<File>(File::open(path, mode))
+                                       : File::openIfPresent(path, mode);
         if (!file)
             return std::nullopt;
         if (lockUnlessGone(*file) && file->isAtPath())
@@ -55,12 +55,12 @@ std::optional<File> openLocked(const std::string &path, int flags)
 std::optional<File> openForAppend(const std::string &folder, const std::string &path)
 {
     if (!Detail::isOnSmbShare(folder))
-        return openLocked(path, O_RDWR | O_CREAT);
+        return openLocked(path, Detail::OpenMode::ReadWriteCreate);
     const std::string temporary = Detail::joinPath(folder, TemporaryFileName);
     const auto deadline = std::chrono::steady_clock::now() + Detail::currentLockWait().limit;
     for (;;) {
         Detail::waitWhileMovedAside(folder, path, temporary);
-        std::optional<File> file = openLocked(path, O_RDWR | O_CREAT);
+        std::optional<File> file = openLocked(path, Detail::OpenMode::ReadWriteCreate);
         // Once no removal's new file waits, a new file still at the path stays there: a removal that
         // starts now has to take its lock first.
         if (file->size() > 0 || std::chrono::steady_clock::now() >= deadline
@@ -117,7 +117,7 @@ void appendTo(File &file, const std::string &folder, const std::string &path, co
 {
     const std::uint64_t size = file.size();
     if (file.created())
-        Detail::Permissions::grantFolderBits(file.descriptor(), path, folder);
+        Detail::Permissions::grantFolderBits(file, folder);
     const Detail::ResultsLayout layout =
         walkAsStored(file, size, [&] { return Detail::scanResults(readingFrom(file), path); });
     if (layout.count >= static_cast<std::size_t>(MaxTestRecordCount))
@@ -156,7 +156,7 @@ void appendTestRecord(const std::string &folder, const TestRecord &record, const
 {
     const std::string path = Detail::joinPath(folder, FileName);
     const std::string recordBytes = Detail::encodeTestRecord(record, path);
-    if (std::optional<File> file = openLocked(path, O_RDWR)) {
+    if (std::optional<File> file = openLocked(path, Detail::OpenMode::ReadWrite)) {
         appendTo(*file, folder, path, recordBytes);
         return;
     }
@@ -173,7 +173,7 @@ void appendTestRecord(const std::string &folder, const TestRecord &record, const
 void checkMayAppend(const std::string &folder)
 {
     const std::string path = Detail::joinPath(folder, FileName);
-    if (std::optional<File> file = File::openIfPresent(path, O_RDWR)) {
+    if (std::optional<File> file = File::openIfPresent(path, Detail::OpenMode::ReadWrite)) {
         file->close();
         return;
     }
@@ -184,7 +184,7 @@ std::optional<TestRecordList> loadTestRecords(const std::string &folder)
 {
     const std::string path = Detail::joinPath(folder, FileName);
     Detail::waitWhileMovedAside(folder, path, Detail::joinPath(folder, TemporaryFileName));
-    std::optional<File> file = File::openIfPresent(path, O_RDONLY);
+    std::optional<File> file = File::openIfPresent(path, Detail::OpenMode::Read);
     if (!file)
         return std::nullopt;
     TestRecordList records = loadStored(*file, path);
@@ -197,7 +197,7 @@ RemoveResult removeTestRecord(const std::string &folder, int position, const Tes
     const std::string path = Detail::joinPath(folder, FileName);
     const std::string temporary = Detail::joinPath(folder, TemporaryFileName);
 
-    std::optional<File> file = openLocked(path, O_RDWR);
+    std::optional<File> file = openLocked(path, Detail::OpenMode::ReadWrite);
     if (!file)
         return {RemoveOutcome::FileAbsent, {}};
     TestRecordList records = loadStored(*file, path);

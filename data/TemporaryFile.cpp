@@ -7,8 +7,6 @@
 #include <cerrno>
 #include <charconv>
 #include <optional>
-#include <signal.h>
-#include <unistd.h>
 #include <vector>
 
 namespace ExamData::TemporaryFile {
@@ -20,10 +18,10 @@ namespace {
 std::string hostName()
 {
     constexpr std::size_t maxLength = 64;
-    char name[256] = {};
-    if (::gethostname(name, sizeof name - 1) != 0 || name[0] == '\0')
+    std::string host = Detail::systemHostName();
+    if (host.empty())
         return "unknown-host";
-    std::string host(name, std::min(std::char_traits<char>::length(name), maxLength));
+    host.resize(std::min(host.size(), maxLength));
     std::replace_if(
         host.begin(), host.end(),
         [](char c) {
@@ -33,18 +31,13 @@ std::string hostName()
     return host;
 }
 
-std::optional<pid_t> processId(std::string_view digits)
+std::optional<long> processId(std::string_view digits)
 {
-    pid_t process = 0;
+    long process = 0;
     const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), process);
     if (error != std::errc() || end != digits.data() + digits.size() || process <= 0)
         return std::nullopt;
     return process;
-}
-
-bool isRunning(pid_t process)
-{
-    return ::kill(process, 0) == 0 || errno != ESRCH;
 }
 
 // The temporary files in the folder of processes of this host that no longer run. This
@@ -54,8 +47,8 @@ std::vector<std::string> staleTemporaries(const std::string &folder, const std::
     const std::string ours = prefix + '.' + hostName() + '.';
     std::vector<std::string> stale = Detail::namesStartingWith(folder, ours);
     std::erase_if(stale, [&ours](const std::string &name) {
-        const std::optional<pid_t> process = processId(std::string_view(name).substr(ours.size()));
-        return !process || *process == ::getpid() || isRunning(*process);
+        const std::optional<long> process = processId(std::string_view(name).substr(ours.size()));
+        return !process || *process == Detail::currentProcessId() || Detail::isRunning(*process);
     });
     return stale;
 }

@@ -71,7 +71,11 @@ std::tm today()
 {
     const std::time_t now = std::time(nullptr);
     std::tm day{};
+#ifdef _WIN32
+    ::localtime_s(&day, &now);
+#else
     ::localtime_r(&now, &day);
+#endif
     return day;
 }
 

@@ -9,7 +9,10 @@
 #include <cstring>
 #include <filesystem>
 #include <iostream>
+
+#ifndef Q_OS_WIN
 #include <sys/stat.h>
+#endif
 
 namespace DataFolder {
 
@@ -21,6 +24,7 @@ Choice resolve(const QString &programFolder)
         return {programFolder, {}};
     if (!setting.problem.empty())
         return {programFolder, QString::fromLocal8Bit(setting.problem)};
+#ifndef Q_OS_WIN // a Windows folder's access list is not evaluated: see Installation
     // The folder it names gets everybody's results, so it must be as trustworthy as the setting.
     struct stat programs {};
     const std::string reason =
@@ -34,17 +38,25 @@ Choice resolve(const QString &programFolder)
                                "programs, and nobody outside its owner and group may change it)")
                     .arg(QString::fromLocal8Bit(reason))};
     }
+#endif
     return {folderText(setting.folder), {}};
 }
 
 std::optional<QString> examRecorder(const QString &programFolder)
 {
+#ifdef Q_OS_WIN
+    // The recorder lets people outside the data folder's group take exams under Linux's user
+    // accounts; the Windows build has none, and its data folder's access is the access list's.
+    (void)programFolder;
+    return std::nullopt;
+#else
     struct stat status {};
     const QByteArray setting =
         QFile::encodeName(programFolder + QLatin1Char('/') + QLatin1String(RecorderSettingName));
     if (::lstat(setting.constData(), &status) != 0 || !S_ISREG(status.st_mode))
         return std::nullopt;
     return programFolder + QLatin1Char('/') + QLatin1String(RecorderProgramName);
+#endif
 }
 
 QString ofThisProgram(Messages &messages)
@@ -61,11 +73,21 @@ QString ofThisProgram(Messages &messages)
 
 std::string nativePath(const QString &folder)
 {
+#ifdef Q_OS_WIN
+    // The Windows file layer takes UTF-8 paths, whatever the code page of the PC.
+    return folder.toUtf8().toStdString();
+#else
     return QFile::encodeName(folder).toStdString();
+#endif
 }
 
 bool programFolderIsSafe()
 {
+#ifdef Q_OS_WIN
+    // Under Program Files, where the installer puts the programs, only administrators can change
+    // them; the programs do not evaluate access lists themselves (see Installation).
+    return true;
+#else
     std::error_code error;
     const std::filesystem::path program = std::filesystem::canonical("/proc/self/exe", error);
     const std::string reason = error ? "the program's own file: " + error.message()
@@ -77,6 +99,7 @@ bool programFolderIsSafe()
               << "those inside it must belong to root (or to you) and be writable by their owner "
               << "only.\n";
     return false;
+#endif
 }
 
 } // namespace DataFolder

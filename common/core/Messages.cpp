@@ -24,7 +24,11 @@ QString errorReason(const std::exception &error)
 
 QString folderText(const std::string &folder)
 {
+#ifdef Q_OS_WIN
+    return QString::fromStdString(folder); // the Windows file layer's paths are UTF-8
+#else
     return QFile::decodeName(QByteArray::fromStdString(folder));
+#endif
 }
 
 QString systemReason(int error)

@@ -18,8 +18,15 @@
 #include <cstring>
 #include <fcntl.h>
 #include <optional>
+
+#ifdef Q_OS_WIN
+#include <QSaveFile>
+
+#include <io.h>
+#else
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -30,29 +37,38 @@ QString shownPath(const QString &path)
 
 void writeStandardOutput(const QByteArray &bytes)
 {
+#ifdef Q_OS_WIN
+    // The bytes are the file's: text mode would turn every "\r\n" of a CSV file into "\r\r\n".
+    _setmode(_fileno(stdout), _O_BINARY);
+#endif
     const std::size_t size = static_cast<std::size_t>(bytes.size());
     if (std::fwrite(bytes.constData(), 1, size, stdout) != size || std::fflush(stdout) != 0)
         throw UserFileError(QStringLiteral("standard output cannot be written"));
 }
 
-bool writeAll(int descriptor, const QByteArray &bytes)
-{
-    const char *next = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t written = ::write(descriptor, next, static_cast<std::size_t>(left));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        next += written;
-        left -= written;
-    }
-    return true;
-}
-
 // Which file or folder a path leads to, wherever it is mounted (a bind mount or a second mount
 // of one share gives the same file another path).
+#ifdef Q_OS_WIN
+
+// On Windows the file's full path with every link resolved (names differ in case only).
+struct Identity {
+    QString canonicalPath;
+
+    friend bool operator==(const Identity &, const Identity &) = default;
+};
+
+std::optional<Identity> identityOf(const QString &path, bool followLink)
+{
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return std::nullopt;
+    const QString named =
+        followLink || !info.isSymLink() ? info.canonicalFilePath() : info.absoluteFilePath();
+    return Identity{named.toLower()};
+}
+
+#else
+
 struct Identity {
     dev_t device = 0;
     ino_t inode = 0;
@@ -69,6 +85,8 @@ std::optional<Identity> identityOf(const QString &path, bool followLink)
         return std::nullopt;
     return Identity{status.st_dev, status.st_ino};
 }
+
+#endif
 
 bool isDataFileName(const QString &name)
 {
@@ -111,16 +129,87 @@ bool isSuiteFile(const QString &path, const QString &dataFolder)
                        [&target](const QString &file) { return identityOf(file, false) == target; });
 }
 
-// What stands at `path` now, checked before writing: the bits of the file to be replaced, or
-// nothing when there is none.
-std::optional<mode_t> checkTarget(const QString &path, const QString &dataFolder)
+// What the open `reader` holds, all of it.
+QByteArray readWhole(QFile &reader, const QString &path)
 {
-    const QFileInfo info(path);
-    if (info.fileName().isEmpty())
+    const QByteArray bytes = reader.readAll();
+    if (reader.error() != QFileDevice::NoError)
+        throw UserFileError(
+            QStringLiteral("%1 cannot be read: %2").arg(shownPath(path), reader.errorString()));
+    return bytes;
+}
+
+// Refuses a path that names a folder or one of the suite's own files.
+void checkName(const QString &path, const QString &dataFolder)
+{
+    if (QFileInfo(path).fileName().isEmpty())
         throw UserFileError(QStringLiteral("%1 cannot be written: it names a folder").arg(shownPath(path)));
     if (isSuiteFile(path, dataFolder))
         throw UserFileError(QStringLiteral("%1 is not written: it is one of the exam suite's own files")
                                 .arg(shownPath(path)));
+}
+
+QString linkRefusal(const QString &path)
+{
+    return QStringLiteral("%1 is not written: it is a symbolic link; name the file it points to")
+        .arg(shownPath(path));
+}
+
+#ifdef Q_OS_WIN
+
+// A link or junction is refused as on Linux; QSaveFile writes a temporary file beside the
+// target, flushes it and moves it over the target.
+void replaceUserFile(const QString &path, const QByteArray &bytes, const QString &dataFolder)
+{
+    checkName(path, dataFolder);
+    const QFileInfo info(path);
+    if (info.isSymLink() || info.isJunction())
+        throw UserFileError(linkRefusal(path));
+    if (info.exists() && !info.isFile())
+        throw UserFileError(
+            QStringLiteral("%1 is not written: it is not a regular file").arg(shownPath(path)));
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw UserFileError(
+            QStringLiteral("%1 cannot be written: %2").arg(shownPath(path), file.errorString()));
+}
+
+QByteArray readRegularFile(const QString &path)
+{
+    const auto fail = [&path](const QString &reason) {
+        return UserFileError(QStringLiteral("%1 cannot be read: %2").arg(shownPath(path), reason));
+    };
+    if (const QFileInfo info(path); info.exists() && !info.isFile())
+        throw fail(QStringLiteral("it is not a regular file"));
+    QFile reader(path);
+    if (!reader.open(QIODevice::ReadOnly))
+        throw fail(reader.errorString());
+    return readWhole(reader, path);
+}
+
+#else
+
+bool writeAll(int descriptor, const QByteArray &bytes)
+{
+    const char *next = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t written = ::write(descriptor, next, static_cast<std::size_t>(left));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        next += written;
+        left -= written;
+    }
+    return true;
+}
+
+// What stands at `path` now, checked before writing: the bits of the file to be replaced, or
+// nothing when there is none.
+std::optional<mode_t> checkTarget(const QString &path, const QString &dataFolder)
+{
+    checkName(path, dataFolder);
     struct stat status {};
     if (::lstat(QFile::encodeName(path).constData(), &status) != 0) {
         if (errno == ENOENT)
@@ -129,9 +218,7 @@ std::optional<mode_t> checkTarget(const QString &path, const QString &dataFolder
             QStringLiteral("%1 cannot be written: %2").arg(shownPath(path), systemReason(errno)));
     }
     if (S_ISLNK(status.st_mode))
-        throw UserFileError(
-            QStringLiteral("%1 is not written: it is a symbolic link; name the file it points to")
-                .arg(shownPath(path)));
+        throw UserFileError(linkRefusal(path));
     if (!S_ISREG(status.st_mode))
         throw UserFileError(
             QStringLiteral("%1 is not written: it is not a regular file").arg(shownPath(path)));
@@ -186,6 +273,25 @@ void replaceUserFile(const QString &path, const QByteArray &bytes, const QString
     flushFolder(path);
 }
 
+QByteArray readRegularFile(const QString &path)
+{
+    const auto fail = [&path](const QString &reason) {
+        return UserFileError(QStringLiteral("%1 cannot be read: %2").arg(shownPath(path), reason));
+    };
+    const Descriptor file(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    struct stat status {};
+    if (file.get() < 0 || ::fstat(file.get(), &status) != 0)
+        throw fail(systemReason(errno));
+    if (!S_ISREG(status.st_mode))
+        throw fail(QStringLiteral("it is not a regular file"));
+    QFile reader;
+    if (!reader.open(file.get(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
+        throw fail(reader.errorString());
+    return readWhole(reader, path);
+}
+
+#endif
+
 } // namespace
 
 UserFileError::UserFileError(const QString &reason)
@@ -203,22 +309,7 @@ void writeOutputFile(const QString &path, const QByteArray &bytes, const QString
 
 QByteArray readInputFile(const QString &path)
 {
-    const auto fail = [&path](const QString &reason) {
-        return UserFileError(QStringLiteral("%1 cannot be read: %2").arg(shownPath(path), reason));
-    };
-    const Descriptor file(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    struct stat status {};
-    if (file.get() < 0 || ::fstat(file.get(), &status) != 0)
-        throw fail(systemReason(errno));
-    if (!S_ISREG(status.st_mode))
-        throw fail(QStringLiteral("it is not a regular file"));
-    QFile reader;
-    if (!reader.open(file.get(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
-        throw fail(reader.errorString());
-    const QByteArray bytes = reader.readAll();
-    if (reader.error() != QFileDevice::NoError)
-        throw fail(reader.errorString());
-    return bytes;
+    return readRegularFile(path);
 }
 
 QString writtenText(const QString &path)

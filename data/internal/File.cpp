@@ -2,12 +2,12 @@
 
 #include "DataFileError.h"
 #include "FileStepsHook.h"
-#include "LockWait.h"
 
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/magic.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -15,10 +15,7 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <chrono>
 #include <memory>
-#include <thread>
 #include <utility>
 
 namespace ExamData::Detail {
@@ -219,19 +216,34 @@ std::size_t pageSize()
     return size;
 }
 
+int openFlags(OpenMode mode)
+{
+    switch (mode) {
+    case OpenMode::Read:
+        return O_RDONLY;
+    case OpenMode::ReadWrite:
+        return O_RDWR;
+    case OpenMode::ReadWriteCreate:
+        return O_RDWR | O_CREAT;
+    case OpenMode::CreateNew:
+        return O_WRONLY | O_CREAT | O_EXCL;
+    }
+    return O_RDONLY;
+}
+
+// The lock of LockedByte, for the life of the open file description, as a Windows program
+// takes it with LockFileEx (and Wine and file servers map that lock to this one).
+struct flock lockedByte()
+{
+    struct flock range {};
+    range.l_type = F_WRLCK;
+    range.l_whence = SEEK_SET;
+    range.l_start = static_cast<off_t>(LockedByte);
+    range.l_len = 1;
+    return range;
+}
+
 } // namespace
-
-Mapping::Mapping(const char *start, std::size_t size)
-    : m_start(start)
-    , m_size(size)
-{
-}
-
-Mapping::Mapping(Mapping &&other) noexcept
-    : m_start(std::exchange(other.m_start, nullptr))
-    , m_size(std::exchange(other.m_size, 0))
-{
-}
 
 Mapping::~Mapping()
 {
@@ -248,15 +260,15 @@ void Mapping::shrink(std::size_t size)
     m_size = kept;
 }
 
-File::File(int descriptor, std::string path, bool created)
-    : m_descriptor(descriptor)
+File::File(NativeHandle descriptor, std::string path, bool created)
+    : m_handle(descriptor)
     , m_path(std::move(path))
     , m_created(created)
 {
 }
 
 File::File(File &&other) noexcept
-    : m_descriptor(std::exchange(other.m_descriptor, -1))
+    : m_handle(std::exchange(other.m_handle, -1))
     , m_path(std::move(other.m_path))
     , m_created(other.m_created)
 {
@@ -264,20 +276,20 @@ File::File(File &&other) noexcept
 
 File::~File()
 {
-    if (m_descriptor < 0)
+    if (m_handle < 0)
         return;
     try {
         FileSteps::ask(Step::Close, m_path); // nothing can be reported while unwinding
     } catch (...) {
     }
-    ::close(m_descriptor);
+    ::close(m_handle);
 }
 
-File File::open(const std::string &path, int flags, unsigned mode)
+File File::open(const std::string &path, OpenMode mode)
 {
     Opened opened;
     const int descriptor = run(Step::Open, path, [&] {
-        opened = openName(path, flags, static_cast<mode_t>(mode));
+        opened = openName(path, openFlags(mode), 0666);
         return opened.descriptor;
     });
     if (descriptor < 0)
@@ -287,9 +299,9 @@ File File::open(const std::string &path, int flags, unsigned mode)
     return file;
 }
 
-std::optional<File> File::openIfPresent(const std::string &path, int flags)
+std::optional<File> File::openIfPresent(const std::string &path, OpenMode mode)
 {
-    const int descriptor = run(Step::Open, path, [&] { return openOnce(path, flags, 0); });
+    const int descriptor = run(Step::Open, path, [&] { return openOnce(path, openFlags(mode), 0666); });
     if (descriptor < 0) {
         if (errno == ENOENT)
             return std::nullopt;
@@ -312,14 +324,14 @@ File File::openFolder(const std::string &folder)
 void File::requireRegularFile()
 {
     struct stat status {};
-    if (::fstat(m_descriptor, &status) != 0)
+    if (::fstat(m_handle, &status) != 0)
         fail(m_path, "open");
     if (!S_ISREG(status.st_mode))
         throw NotRegularFileError(m_path, kindOf(status.st_mode));
     if (status.st_nlink > 1)
         throw NotRegularFileError(m_path, NotRegularFileError::Kind::HardLink);
-    const int flags = ::fcntl(m_descriptor, F_GETFL);
-    if (flags < 0 || ::fcntl(m_descriptor, F_SETFL, flags & ~O_NONBLOCK) < 0)
+    const int flags = ::fcntl(m_handle, F_GETFL);
+    if (flags < 0 || ::fcntl(m_handle, F_SETFL, flags & ~O_NONBLOCK) < 0)
         fail(m_path, "open");
 }
 
@@ -327,7 +339,7 @@ std::uint64_t File::size() const
 {
     // A network file system's client may answer with the size it saw a while ago, and reads
     // stop there: what another machine appended since would be cut off.
-    const std::optional<Status> status = freshStatus(m_descriptor);
+    const std::optional<Status> status = freshStatus(m_handle);
     if (!status)
         fail(m_path, "read");
     return status->size;
@@ -335,9 +347,9 @@ std::uint64_t File::size() const
 
 std::optional<Mapping> File::mapStart(std::size_t size) const
 {
-    if (size == 0 || mayChangeUnderMapping(m_descriptor) || FileSteps::ask(Step::Map, m_path) != 0)
+    if (size == 0 || mayChangeUnderMapping(m_handle) || FileSteps::ask(Step::Map, m_path) != 0)
         return std::nullopt;
-    void *const start = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, m_descriptor, 0);
+    void *const start = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, m_handle, 0);
     if (start == MAP_FAILED)
         return std::nullopt;
     return Mapping(static_cast<const char *>(start), size);
@@ -346,7 +358,7 @@ std::optional<Mapping> File::mapStart(std::size_t size) const
 std::uint64_t File::device() const
 {
     struct stat status {};
-    if (::fstat(m_descriptor, &status) != 0)
+    if (::fstat(m_handle, &status) != 0)
         fail(m_path, "read");
     return static_cast<std::uint64_t>(status.st_dev);
 }
@@ -354,14 +366,7 @@ std::uint64_t File::device() const
 void File::forgetCachedPages()
 {
     // Dropping clean pages costs a local file no more than reading it from the disk.
-    ::posix_fadvise(m_descriptor, 0, 0, POSIX_FADV_DONTNEED);
-}
-
-std::string File::readStart(std::size_t count)
-{
-    std::string bytes(count, '\0');
-    bytes.resize(readAt(0, bytes.data(), count));
-    return bytes;
+    ::posix_fadvise(m_handle, 0, 0, POSIX_FADV_DONTNEED);
 }
 
 std::size_t File::readAt(std::uint64_t offset, char *into, std::size_t count)
@@ -375,7 +380,7 @@ std::size_t File::readAt(std::uint64_t offset, char *into, std::size_t count)
     std::size_t filled = 0;
     while (filled < count) {
         const ssize_t got = run(Step::Read, m_path, [&] {
-            return ::pread(m_descriptor, into + filled, count - filled, static_cast<off_t>(offset + filled));
+            return ::pread(m_handle, into + filled, count - filled, static_cast<off_t>(offset + filled));
         });
         if (got < 0 && errno == EACCES && (!deadline || Clock::now() < *deadline)) {
             deadline = deadline.value_or(Clock::now() + wait.limit);
@@ -398,7 +403,7 @@ void File::writeAt(std::uint64_t offset, std::string_view bytes)
     std::size_t written = 0;
     while (written < bytes.size()) {
         const ssize_t put = run(Step::Write, m_path, [&] {
-            return ::pwrite(m_descriptor, bytes.data() + written, bytes.size() - written,
+            return ::pwrite(m_handle, bytes.data() + written, bytes.size() - written,
                             static_cast<off_t>(offset + written));
         });
         if (put < 0)
@@ -413,46 +418,42 @@ void File::writeAt(std::uint64_t offset, std::string_view bytes)
 
 void File::truncate(std::uint64_t size)
 {
-    if (run(Step::Write, m_path, [&] { return ::ftruncate(m_descriptor, static_cast<off_t>(size)); }) < 0)
+    if (run(Step::Write, m_path, [&] { return ::ftruncate(m_handle, static_cast<off_t>(size)); }) < 0)
         fail(m_path, "write");
 }
 
 void File::flush()
 {
     // For the user a failed flush is a failed write: the bytes did not reach the disk.
-    if (run(Step::Flush, m_path, [this] { return ::fsync(m_descriptor); }) < 0)
+    if (run(Step::Flush, m_path, [this] { return ::fsync(m_handle); }) < 0)
         fail(m_path, "write");
 }
 
-void File::lock()
+bool File::tryLock()
 {
-    // Polled rather than waited for in flock, so that a program holding the lock for good costs
-    // a bounded wait, and the caller's window keeps painting meanwhile.
-    using Clock = std::chrono::steady_clock;
-    const LockWait &wait = currentLockWait();
-    const Clock::time_point deadline = Clock::now() + wait.limit;
-    std::chrono::milliseconds pause(1);
-    for (;;) {
-        if (run(Step::Lock, m_path, [this] { return ::flock(m_descriptor, LOCK_EX | LOCK_NB); }) == 0)
-            return;
+    if (run(Step::Lock, m_path, [this] { return ::flock(m_handle, LOCK_EX | LOCK_NB); }) != 0) {
         // The CIFS client answers a lock that another machine holds with EACCES.
         if (errno != EWOULDBLOCK && errno != EACCES)
             fail(m_path, "lock");
-        const Clock::time_point now = Clock::now();
-        if (now >= deadline)
-            throw FileInUseError(m_path);
-        if (wait.whileWaiting)
-            wait.whileWaiting();
-        std::this_thread::sleep_for(std::min<Clock::duration>({pause, wait.interval, deadline - now}));
-        pause = std::min(pause * 2, wait.interval);
+        return false;
     }
+    struct flock range = lockedByte();
+    if (run(Step::Lock, m_path, [&] { return ::fcntl(m_handle, F_OFD_SETLK, &range); }) == 0)
+        return true;
+    const int error = errno;
+    ::flock(m_handle, LOCK_UN);
+    if (error != EAGAIN && error != EACCES) {
+        errno = error;
+        fail(m_path, "lock");
+    }
+    return false;
 }
 
 bool File::isAtPath() const
 {
     // The client of a shared folder may still name the file that another machine has replaced
     // or removed; the server knows that the replaced file has no name left.
-    const std::optional<Status> opened = freshStatus(m_descriptor);
+    const std::optional<Status> opened = freshStatus(m_handle);
     if (!opened || opened->links == 0)
         return false;
     struct stat named {};
@@ -466,7 +467,7 @@ void File::close()
 {
     // The descriptor is released even when the step fails, and close is never retried.
     const int refused = FileSteps::ask(Step::Close, m_path);
-    const int result = ::close(std::exchange(m_descriptor, -1));
+    const int result = ::close(std::exchange(m_handle, -1));
     if (refused != 0)
         errno = refused;
     if (refused != 0 || (result < 0 && errno != EINTR))
@@ -542,13 +543,34 @@ std::vector<std::string> namesStartingWith(const std::string &folder, const std:
     return names;
 }
 
-std::string joinPath(const std::string &folder, const char *name)
+std::optional<EntryStatus> statusAt(const std::string &path)
 {
-    if (folder.empty())
-        return name;
-    if (folder.back() == '/')
-        return folder + name;
-    return folder + '/' + name;
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0)
+        return std::nullopt;
+    return EntryStatus{static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino),
+                       static_cast<std::int64_t>(status.st_size),
+                       static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1'000'000'000
+                           + status.st_mtim.tv_nsec,
+                       S_ISDIR(status.st_mode)};
+}
+
+std::string systemHostName()
+{
+    char name[256] = {};
+    if (::gethostname(name, sizeof name - 1) != 0)
+        return {};
+    return name;
+}
+
+long currentProcessId()
+{
+    return ::getpid();
+}
+
+bool isRunning(long process)
+{
+    return ::kill(static_cast<pid_t>(process), 0) == 0 || errno != ESRCH;
 }
 
 } // namespace ExamData::Detail

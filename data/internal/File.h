@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cerrno>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -29,15 +30,50 @@ private:
     std::size_t m_size;
 };
 
-// An open file descriptor, closed when the object goes.
+// The system's name of an open file: a descriptor on POSIX systems, a HANDLE on Windows.
+#ifdef _WIN32
+using NativeHandle = void *;
+#else
+using NativeHandle = int;
+#endif
+
+enum class OpenMode {
+    Read,
+    ReadWrite,
+    // Read and write, made empty when absent.
+    ReadWriteCreate,
+    // Write a file made anew; fails when the name is taken.
+    CreateNew,
+};
+
+// Whether a failure with this errno means that the file was removed or replaced by another
+// machine since it was opened, as a file server answers.
+constexpr bool isGoneError(int error)
+{
+#ifdef ESTALE
+    return error == ENOENT || error == ESTALE;
+#else
+    return error == ENOENT;
+#endif
+}
+
+// The byte whose lock every program of the suite takes for a file it changes, on Linux and on
+// Windows alike, so that a program on either system excludes the other on one shared folder.
+// It lies far beyond the end of any data file: a Windows lock stops other programs' reads and
+// writes of the bytes it covers, and none of those are ever read or written.
+constexpr std::uint64_t LockedByte = std::uint64_t{1} << 62;
+
+// An open file, closed when the object goes. Implemented once for POSIX systems and once for
+// Windows; nothing above this layer knows which.
 class File {
 public:
-    // Opens a data file: never through a symbolic link, never waiting on a pipe, and only a
-    // regular file of one name (NotRegularFileError otherwise: a hard link counts as a link).
-    // Throws FileSystemError, also when the file does not exist and `flags` do not create it.
-    static File open(const std::string &path, int flags, unsigned mode = 0666);
+    // Opens a data file: never through a symbolic link or another reparse point, never waiting
+    // on a pipe, and only a regular file of one name (NotRegularFileError otherwise: a hard link
+    // counts as a link). Throws FileSystemError, also when the file does not exist and `mode`
+    // does not create it.
+    static File open(const std::string &path, OpenMode mode);
     // As Open; std::nullopt when the file does not exist.
-    static std::optional<File> openIfPresent(const std::string &path, int flags);
+    static std::optional<File> openIfPresent(const std::string &path, OpenMode mode);
     // The folder itself, for flushing its entries; a link to the folder is followed.
     static File openFolder(const std::string &folder);
 
@@ -47,7 +83,7 @@ public:
     File &operator=(const File &) = delete;
     ~File();
 
-    // Whether this open made the file (O_CREAT without O_EXCL found it absent).
+    // Whether this open made the file (an open that may create it found it absent).
     bool created() const { return m_created; }
 
     // The file's size now, as its file server has it.
@@ -70,21 +106,25 @@ public:
     void writeAt(std::uint64_t offset, std::string_view bytes);
     void truncate(std::uint64_t size);
     void flush();
-    // Exclusive advisory lock, held until the file is closed. Waits as setLockWait says, then
-    // throws FileInUseError.
+    // Exclusive lock, held until the file is closed: the lock of LockedByte, and on Linux the
+    // whole-file flock that older versions of the suite take as well. Waits as setLockWait says,
+    // then throws FileInUseError.
     void lock();
     // Whether the path still names this very file (it may have been replaced or removed).
     bool isAtPath() const;
     void close();
     // For the calls this class does not wrap (the permissions of a new file).
-    int descriptor() const { return m_descriptor; }
+    NativeHandle handle() const { return m_handle; }
+    const std::string &path() const { return m_path; }
 
 private:
-    File(int descriptor, std::string path, bool created = false);
+    File(NativeHandle handle, std::string path, bool created = false);
     // Refuses anything but a regular file, then lets reads and writes wait as usual again.
     void requireRegularFile();
+    // Takes the lock if no other program holds it; false when one does.
+    bool tryLock();
 
-    int m_descriptor;
+    NativeHandle m_handle;
     std::string m_path;
     bool m_created;
 };
@@ -106,5 +146,28 @@ void flushFolder(const std::string &folder);
 std::vector<std::string> namesStartingWith(const std::string &folder, const std::string &prefix);
 
 std::string joinPath(const std::string &folder, const char *name);
+
+// What tells a file's content apart without reading it; see FileStamp.
+struct EntryStatus {
+    std::uint64_t device = 0;
+    std::uint64_t fileId = 0;
+    std::int64_t size = 0;
+    std::int64_t modifiedNanoseconds = 0;
+    bool isFolder = false;
+};
+// The status of what the path names, a link followed; std::nullopt when it cannot be had.
+std::optional<EntryStatus> statusAt(const std::string &path);
+
+#ifdef _WIN32
+// The long form of the absolute path (\\?\C:\... or \\?\UNC\server\share\...), in UTF-16; a
+// relative path is taken from the current folder.
+std::wstring systemPath(const std::string &path);
+#endif
+
+// This host's name as the system has it, and the processes on it, for the names of the files
+// that a process keeps to itself in a shared folder.
+std::string systemHostName();
+long currentProcessId();
+bool isRunning(long process);
 
 } // namespace ExamData::Detail

@@ -1,6 +1,7 @@
 #include "Permissions.h"
 
 #include "DataFileError.h"
+#include "File.h"
 #include "FileStepsHook.h"
 
 #include <cerrno>
@@ -60,11 +61,12 @@ int refusal(const std::string &path, const char *name, int access)
 
 } // namespace
 
-void takeOver(int descriptor, const std::string &target, const std::string &folder)
+void takeOver(const File &file, const std::string &target, const std::string &folder)
 {
+    const int descriptor = file.handle();
     struct stat old {};
     if (::lstat(target.c_str(), &old) != 0 || !S_ISREG(old.st_mode)) {
-        grantFolderBits(descriptor, target, folder);
+        grantFolderBits(file, folder);
         return;
     }
     if (::geteuid() == 0) {
@@ -76,8 +78,10 @@ void takeOver(int descriptor, const std::string &target, const std::string &fold
     setMode(descriptor, target, old.st_mode & PermissionBits);
 }
 
-void grantFolderBits(int descriptor, const std::string &path, const std::string &folder)
+void grantFolderBits(const File &file, const std::string &folder)
 {
+    const int descriptor = file.handle();
+    const std::string &path = file.path();
     const struct stat folderBits = folderStatus(folder);
     if (statusOf(descriptor, path).st_gid != folderBits.st_gid)
         tryGroup(descriptor, folderBits.st_gid);

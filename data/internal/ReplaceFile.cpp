@@ -8,10 +8,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <fcntl.h>
 #include <mutex>
 #include <thread>
-#include <unistd.h>
 
 namespace ExamData::Detail {
 
@@ -21,8 +19,8 @@ void writeNewFile(const std::string &path, std::span<const std::string_view> pie
                   const std::string &target, const std::string &folder)
 {
     removeIfPresent(path);
-    File file = File::open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW);
-    Permissions::takeOver(file.descriptor(), target, folder);
+    File file = File::open(path, OpenMode::CreateNew);
+    Permissions::takeOver(file, target, folder);
     std::uint64_t offset = 0;
     for (const std::string_view piece : pieces) {
         file.writeAt(offset, piece);
@@ -45,7 +43,7 @@ void removeQuietly(const std::string &path)
 // of this process's own, since another machine may still hold the last one open.
 std::string asideName(const std::string &temporary)
 {
-    return TemporaryFile::nameFor(temporary + ".replaced", ::getpid());
+    return TemporaryFile::nameFor(temporary + ".replaced", currentProcessId());
 }
 
 void renameQuietly(const std::string &from, const std::string &to)
@@ -125,7 +123,8 @@ void replaceFileShared(const std::string &folder, const std::string &target, con
     static std::mutex turns;
     const std::lock_guard<std::mutex> turn(turns);
     TemporaryFile::removeStale(folder, prefix);
-    replaceFile(folder, target, joinPath(folder, TemporaryFile::nameFor(prefix, ::getpid()).c_str()), pieces);
+    replaceFile(folder, target, joinPath(folder, TemporaryFile::nameFor(prefix, currentProcessId()).c_str()),
+                pieces);
 }
 
 } // namespace ExamData::Detail

@@ -423,8 +423,10 @@ void QuestionBankFileTest::mappedOnlyWhereNobodyElseMayWrite_data()
     QTest::addColumn<int>("mode");
     QTest::addColumn<bool>("mapped");
     QTest::newRow("the owner's alone") << 0644 << true;
+#ifndef _WIN32 // Windows refuses to shorten a mapped file, whoever may write it
     QTest::newRow("writable by the group") << 0664 << false;
     QTest::newRow("writable by all") << 0606 << false;
+#endif
 }
 
 // Someone who may write the bank could shorten it in place under a mapping, which would end the

@@ -5,7 +5,13 @@
 
 #include <QTest>
 
+#ifdef _WIN32
+#include <windows.h>
+
+#include <psapi.h>
+#else
 #include <sys/resource.h>
+#endif
 
 using namespace ExamData;
 using namespace ExamData::ResultsFile;
@@ -16,9 +22,15 @@ namespace {
 // The most memory the process has held so far.
 long peakMemoryKilobytes()
 {
+#ifdef _WIN32
+    PROCESS_MEMORY_COUNTERS counters{};
+    K32GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
+    return static_cast<long>(counters.PeakWorkingSetSize / 1024);
+#else
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
+#endif
 }
 
 // Employee 123456, Ann Lee, 3/4/2024, 754321 ms, positions 0 and 4 wrong.

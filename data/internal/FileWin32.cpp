@@ -1,0 +1,621 @@
+#include "File.h"
+
+#include "DataFileError.h"
+#include "FileStepsHook.h"
+#include "LockWait.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <thread>
+#include <utility>
+
+// The file layer on Windows. Paths are UTF-8; every call takes the long form of the absolute path
+// (\\?\C:\... or \\?\UNC\server\share\...), so neither the length limit of old programs nor the
+// reserved device names (NUL, CON, ...) apply to a data file's name.
+namespace ExamData::Detail {
+
+using FileSteps::Step;
+
+namespace {
+
+// The system's reason as the errno that FileSystemError words.
+int errnoOf(DWORD error)
+{
+    switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_NETPATH:
+    case ERROR_BAD_NET_NAME:
+        return ENOENT;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_NETWORK_ACCESS_DENIED:
+        return EACCES;
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+        return EBUSY;
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+        return EEXIST;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        return ENOSPC;
+    case ERROR_WRITE_PROTECT:
+        return EROFS;
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY:
+        return ENOMEM;
+    case ERROR_FILENAME_EXCED_RANGE:
+        return ENAMETOOLONG;
+    case ERROR_DIRECTORY:
+        return ENOTDIR;
+    default:
+        return EIO;
+    }
+}
+
+[[noreturn]] void fail(const std::string &path, const char *operation)
+{
+    throw FileSystemError(path, operation, errno);
+}
+
+// Runs one system call behind the hook; false with errno set when the hook refuses it or the
+// call fails.
+template <typename Call> bool run(Step step, const std::string &path, Call call)
+{
+    if (const int refused = FileSteps::ask(step, path); refused != 0) {
+        errno = refused;
+        return false;
+    }
+    if (call())
+        return true;
+    errno = errnoOf(::GetLastError());
+    return false;
+}
+
+std::wstring wide(const std::string &utf8)
+{
+    if (utf8.empty())
+        return {};
+    const int size =
+        ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+    std::wstring text(static_cast<std::size_t>(size), L'\0');
+    ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), text.data(), size);
+    return text;
+}
+
+std::string utf8(const wchar_t *text, std::size_t length)
+{
+    if (length == 0)
+        return {};
+    const int size =
+        ::WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(length), nullptr, 0, nullptr, nullptr);
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    ::WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(length), bytes.data(), size, nullptr, nullptr);
+    return bytes;
+}
+
+} // namespace
+
+std::wstring systemPath(const std::string &path)
+{
+    const std::wstring given = wide(path.empty() ? std::string(".") : path);
+    if (given.starts_with(LR"(\\?\)") || given.starts_with(LR"(\\.\)"))
+        return given;
+    const DWORD size = ::GetFullPathNameW(given.c_str(), 0, nullptr, nullptr);
+    if (size == 0)
+        return given;
+    std::wstring full(size, L'\0');
+    full.resize(::GetFullPathNameW(given.c_str(), size, full.data(), nullptr));
+    if (full.starts_with(LR"(\\)"))
+        return LR"(\\?\UNC\)" + full.substr(2);
+    return LR"(\\?\)" + full;
+}
+
+namespace {
+
+using Kind = NotRegularFileError::Kind;
+
+// What stands at the path, a reparse point not followed; std::nullopt for a regular file or
+// nothing at all.
+std::optional<Kind> otherKindAt(const std::wstring &path)
+{
+    const DWORD attributes = ::GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return std::nullopt;
+    if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
+        return Kind::SymbolicLink;
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        return Kind::Folder;
+    if ((attributes & FILE_ATTRIBUTE_DEVICE) != 0)
+        return Kind::Device;
+    return std::nullopt;
+}
+
+struct ModeFlags {
+    DWORD access;
+    DWORD disposition;
+};
+
+ModeFlags modeFlags(OpenMode mode)
+{
+    switch (mode) {
+    case OpenMode::Read:
+        return {GENERIC_READ, OPEN_EXISTING};
+    case OpenMode::ReadWrite:
+        return {GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING};
+    case OpenMode::ReadWriteCreate:
+        return {GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS};
+    case OpenMode::CreateNew:
+        return {GENERIC_WRITE, CREATE_NEW};
+    }
+    return {GENERIC_READ, OPEN_EXISTING};
+}
+
+// Every program of the suite lets the others read, write, rename and remove a file it has open,
+// as on POSIX systems; who may change a file at the moment is a matter of the lock alone.
+constexpr DWORD ShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// Opens the path; INVALID_HANDLE_VALUE with the system's error otherwise. Another program that
+// opened the file without sharing it (an editor, a backup) is waited for as a lock is.
+HANDLE openName(const std::wstring &path, OpenMode mode)
+{
+    using Clock = std::chrono::steady_clock;
+    const ModeFlags flags = modeFlags(mode);
+    const Clock::time_point deadline = Clock::now() + currentLockWait().limit;
+    for (;;) {
+        const HANDLE handle = ::CreateFileW(path.c_str(), flags.access, ShareAll, nullptr, flags.disposition,
+                                            FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+        if (handle != INVALID_HANDLE_VALUE || ::GetLastError() != ERROR_SHARING_VIOLATION
+            || Clock::now() >= deadline)
+            return handle;
+        std::this_thread::sleep_for(currentLockWait().interval);
+    }
+}
+
+// The status of the open file as its file server has it now.
+std::optional<BY_HANDLE_FILE_INFORMATION> statusOf(HANDLE handle)
+{
+    BY_HANDLE_FILE_INFORMATION status{};
+    if (::GetFileInformationByHandle(handle, &status) == 0)
+        return std::nullopt;
+    return status;
+}
+
+std::uint64_t joined(DWORD high, DWORD low)
+{
+    return (static_cast<std::uint64_t>(high) << 32) | low;
+}
+
+// Nanoseconds since 1970 of a FILETIME, which counts 100 ns from 1601.
+std::int64_t nanosecondsOf(const FILETIME &time)
+{
+    constexpr std::int64_t from1601To1970 = 116'444'736'000'000'000;
+    return (static_cast<std::int64_t>(joined(time.dwHighDateTime, time.dwLowDateTime)) - from1601To1970)
+           * 100;
+}
+
+// A handle of the calls that look at an entry, closed when the object goes.
+class Handle {
+public:
+    explicit Handle(HANDLE handle)
+        : value(handle)
+    {
+    }
+    Handle(const Handle &) = delete;
+    Handle &operator=(const Handle &) = delete;
+    ~Handle()
+    {
+        if (value != INVALID_HANDLE_VALUE && value != nullptr)
+            ::CloseHandle(value);
+    }
+    const HANDLE value;
+};
+
+// Opens the entry at the path only to look at it: a reparse point is followed only when
+// `followLinks`, and a folder opens too.
+Handle entryAt(const std::wstring &path, bool followLinks)
+{
+    const DWORD flags = FILE_FLAG_BACKUP_SEMANTICS | (followLinks ? 0 : FILE_FLAG_OPEN_REPARSE_POINT);
+    return Handle(::CreateFileW(path.c_str(), 0, ShareAll, nullptr, OPEN_EXISTING, flags, nullptr));
+}
+
+OVERLAPPED lockedByte()
+{
+    OVERLAPPED range{};
+    range.Offset = static_cast<DWORD>(LockedByte & 0xFFFF'FFFF);
+    range.OffsetHigh = static_cast<DWORD>(LockedByte >> 32);
+    return range;
+}
+
+// The file's name freed at once: on Windows a removed file that another program still has
+// open keeps its name until it is closed, and a program that wants to create the file anew
+// would be refused meanwhile. Moved aside first, under a name of this process, it goes freely.
+std::wstring asideName(const std::wstring &path)
+{
+    return path + L".gone." + wide(systemHostName()) + L"." + std::to_wstring(currentProcessId());
+}
+
+bool removeName(const std::wstring &path)
+{
+    const std::wstring aside = asideName(path);
+    if (::MoveFileExW(path.c_str(), aside.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) == 0)
+        return false;
+    ::DeleteFileW(aside.c_str());
+    return true;
+}
+
+} // namespace
+
+Mapping::~Mapping()
+{
+    if (m_start != nullptr)
+        ::UnmapViewOfFile(m_start);
+}
+
+void Mapping::shrink(std::size_t)
+{
+    // A view is unmapped whole on Windows; its pages go with it.
+}
+
+File::File(NativeHandle handle, std::string path, bool created)
+    : m_handle(handle)
+    , m_path(std::move(path))
+    , m_created(created)
+{
+}
+
+File::File(File &&other) noexcept
+    : m_handle(std::exchange(other.m_handle, INVALID_HANDLE_VALUE))
+    , m_path(std::move(other.m_path))
+    , m_created(other.m_created)
+{
+}
+
+File::~File()
+{
+    if (m_handle == INVALID_HANDLE_VALUE)
+        return;
+    try {
+        FileSteps::ask(Step::Close, m_path); // nothing can be reported while unwinding
+    } catch (...) {
+    }
+    ::CloseHandle(m_handle);
+}
+
+File File::open(const std::string &path, OpenMode mode)
+{
+    std::optional<File> file = openIfPresent(path, mode);
+    if (!file) {
+        errno = ENOENT;
+        fail(path, "open");
+    }
+    return std::move(*file);
+}
+
+std::optional<File> File::openIfPresent(const std::string &path, OpenMode mode)
+{
+    const std::wstring name = systemPath(path);
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    if (!run(Step::Open, path, [&] {
+            handle = openName(name, mode);
+            return handle != INVALID_HANDLE_VALUE;
+        })) {
+        const int error = errno;
+        if (const std::optional<Kind> kind = otherKindAt(name))
+            throw NotRegularFileError(path, *kind);
+        if (error == ENOENT)
+            return std::nullopt;
+        errno = error;
+        fail(path, "open");
+    }
+    // OPEN_ALWAYS tells whether the file was there: ERROR_ALREADY_EXISTS when it was.
+    const bool created = mode == OpenMode::CreateNew
+                         || (mode == OpenMode::ReadWriteCreate && ::GetLastError() != ERROR_ALREADY_EXISTS);
+    File file(handle, path, created);
+    file.requireRegularFile();
+    return file;
+}
+
+void File::requireRegularFile()
+{
+    switch (::GetFileType(m_handle)) {
+    case FILE_TYPE_DISK:
+        break;
+    case FILE_TYPE_PIPE:
+        throw NotRegularFileError(m_path, Kind::Pipe);
+    case FILE_TYPE_CHAR:
+        throw NotRegularFileError(m_path, Kind::Device);
+    default:
+        throw NotRegularFileError(m_path, Kind::Other);
+    }
+    FILE_ATTRIBUTE_TAG_INFO tag{};
+    if (::GetFileInformationByHandleEx(m_handle, FileAttributeTagInfo, &tag, sizeof tag) == 0) {
+        errno = errnoOf(::GetLastError());
+        fail(m_path, "open");
+    }
+    if ((tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
+        throw NotRegularFileError(m_path, Kind::SymbolicLink);
+    if ((tag.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        throw NotRegularFileError(m_path, Kind::Folder);
+    const std::optional<BY_HANDLE_FILE_INFORMATION> status = statusOf(m_handle);
+    if (status && status->nNumberOfLinks > 1)
+        throw NotRegularFileError(m_path, Kind::HardLink);
+}
+
+std::uint64_t File::size() const
+{
+    LARGE_INTEGER size{};
+    if (::GetFileSizeEx(m_handle, &size) == 0) {
+        errno = errnoOf(::GetLastError());
+        fail(m_path, "read");
+    }
+    return static_cast<std::uint64_t>(size.QuadPart);
+}
+
+std::uint64_t File::device() const
+{
+    const std::optional<BY_HANDLE_FILE_INFORMATION> status = statusOf(m_handle);
+    if (!status) {
+        errno = errnoOf(::GetLastError());
+        fail(m_path, "read");
+    }
+    return status->dwVolumeSerialNumber;
+}
+
+std::optional<Mapping> File::mapStart(std::size_t size) const
+{
+    // Only a file on this PC's own disk is mapped: on a file server another PC may change it
+    // under the mapping. Windows refuses to shorten a file while a view of it exists, so a
+    // mapped file cannot end under its reader.
+    if (size == 0 || FileSteps::ask(Step::Map, m_path) != 0)
+        return std::nullopt;
+    const std::wstring name = systemPath(m_path);
+    if (name.starts_with(LR"(\\?\UNC\)") || name.size() < 7
+        || ::GetDriveTypeW(name.substr(4, 3).c_str()) != DRIVE_FIXED)
+        return std::nullopt;
+    const Handle section(::CreateFileMappingW(m_handle, nullptr, PAGE_READONLY, 0, 0, nullptr));
+    if (section.value == nullptr)
+        return std::nullopt;
+    const void *start = ::MapViewOfFile(section.value, FILE_MAP_READ, 0, 0, size);
+    if (start == nullptr)
+        return std::nullopt;
+    return Mapping(static_cast<const char *>(start), size);
+}
+
+void File::forgetCachedPages()
+{
+    // The Windows client of a file server keeps no pages of a file that another machine has
+    // open for writing: the server revokes its lease first.
+}
+
+std::size_t File::readAt(std::uint64_t offset, char *into, std::size_t count)
+{
+    constexpr std::size_t largestCall = 1 << 30;
+    std::size_t filled = 0;
+    while (filled < count) {
+        OVERLAPPED at{};
+        at.Offset = static_cast<DWORD>((offset + filled) & 0xFFFF'FFFF);
+        at.OffsetHigh = static_cast<DWORD>((offset + filled) >> 32);
+        DWORD got = 0;
+        // A read that starts at the end reports it as an error of its own.
+        if (!run(Step::Read, m_path, [&] {
+                return ::ReadFile(m_handle, into + filled,
+                                  static_cast<DWORD>(std::min(count - filled, largestCall)), &got, &at)
+                           != 0
+                       || ::GetLastError() == ERROR_HANDLE_EOF;
+            }))
+            fail(m_path, "read");
+        if (got == 0)
+            break;
+        filled += got;
+    }
+    return filled;
+}
+
+void File::writeAt(std::uint64_t offset, std::string_view bytes)
+{
+    constexpr std::size_t largestCall = 1 << 30;
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        OVERLAPPED at{};
+        at.Offset = static_cast<DWORD>((offset + written) & 0xFFFF'FFFF);
+        at.OffsetHigh = static_cast<DWORD>((offset + written) >> 32);
+        DWORD put = 0;
+        if (!run(Step::Write, m_path, [&] {
+                return ::WriteFile(m_handle, bytes.data() + written,
+                                   static_cast<DWORD>(std::min(bytes.size() - written, largestCall)), &put,
+                                   &at)
+                       != 0;
+            }))
+            fail(m_path, "write");
+        if (put == 0) {
+            errno = EIO;
+            fail(m_path, "write");
+        }
+        written += put;
+    }
+}
+
+void File::truncate(std::uint64_t size)
+{
+    FILE_END_OF_FILE_INFO end{};
+    end.EndOfFile.QuadPart = static_cast<LONGLONG>(size);
+    if (!run(Step::Write, m_path, [&] {
+            return ::SetFileInformationByHandle(m_handle, FileEndOfFileInfo, &end, sizeof end) != 0;
+        }))
+        fail(m_path, "write");
+}
+
+void File::flush()
+{
+    // For the user a failed flush is a failed write: the bytes did not reach the disk.
+    if (!run(Step::Flush, m_path, [this] { return ::FlushFileBuffers(m_handle) != 0; }))
+        fail(m_path, "write");
+}
+
+bool File::tryLock()
+{
+    OVERLAPPED range = lockedByte();
+    if (run(Step::Lock, m_path, [&] {
+            return ::LockFileEx(m_handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0,
+                                &range)
+                   != 0;
+        }))
+        return true;
+    if (errno != EBUSY)
+        fail(m_path, "lock");
+    return false;
+}
+
+bool File::isAtPath() const
+{
+    const std::optional<BY_HANDLE_FILE_INFORMATION> opened = statusOf(m_handle);
+    if (!opened || opened->nNumberOfLinks == 0)
+        return false;
+    const Handle named = entryAt(systemPath(m_path), false);
+    const std::optional<BY_HANDLE_FILE_INFORMATION> there = statusOf(named.value);
+    return there && there->dwVolumeSerialNumber == opened->dwVolumeSerialNumber
+           && there->nFileIndexHigh == opened->nFileIndexHigh
+           && there->nFileIndexLow == opened->nFileIndexLow;
+}
+
+void File::close()
+{
+    // The handle is released even when the step fails, and close is never retried.
+    const int refused = FileSteps::ask(Step::Close, m_path);
+    const bool closed = ::CloseHandle(std::exchange(m_handle, INVALID_HANDLE_VALUE)) != 0;
+    if (refused != 0)
+        errno = refused;
+    else if (!closed)
+        errno = errnoOf(::GetLastError());
+    if (refused != 0 || !closed)
+        fail(m_path, "close");
+}
+
+void rename(const std::string &from, const std::string &to)
+{
+    // ReplaceFileW keeps the replaced file's permissions and attributes on the new one; a first
+    // file, which has none to keep, is moved into place.
+    const std::wstring source = systemPath(from);
+    const std::wstring target = systemPath(to);
+    if (!run(Step::Rename, to, [&] {
+            if (::ReplaceFileW(target.c_str(), source.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
+                               nullptr, nullptr)
+                != 0)
+                return true;
+            const DWORD error = ::GetLastError();
+            if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND)
+                return false;
+            return ::MoveFileExW(source.c_str(), target.c_str(),
+                                 MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
+                   != 0;
+        }))
+        fail(to, "replace");
+}
+
+bool renameIfPresent(const std::string &from, const std::string &to)
+{
+    const std::wstring source = systemPath(from);
+    const std::wstring target = systemPath(to);
+    if (run(Step::Rename, to,
+            [&] { return ::MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH) != 0; }))
+        return true;
+    if (errno == ENOENT)
+        return false;
+    fail(to, "replace");
+}
+
+bool isPresent(const std::string &path)
+{
+    if (::GetFileAttributesW(systemPath(path).c_str()) != INVALID_FILE_ATTRIBUTES)
+        return true;
+    const DWORD error = ::GetLastError();
+    return error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND;
+}
+
+bool isOnSmbShare(const std::string &)
+{
+    // Moving a file aside is the way round a fault of Linux's CIFS client; here a replacement
+    // goes through ReplaceFileW and a removal already renames the file aside first (see remove).
+    return false;
+}
+
+bool removeIfPresent(const std::string &path)
+{
+    if (run(Step::Unlink, path, [&] { return removeName(systemPath(path)); }))
+        return true;
+    if (errno == ENOENT)
+        return false;
+    fail(path, "remove");
+}
+
+void remove(const std::string &path)
+{
+    if (!run(Step::Unlink, path, [&] { return removeName(systemPath(path)); }))
+        fail(path, "remove");
+}
+
+void flushFolder(const std::string &)
+{
+    // A folder cannot be flushed on Windows: every rename here writes through
+    // (MOVEFILE_WRITE_THROUGH), and a new file's entry is on disk with its first flush.
+}
+
+std::vector<std::string> namesStartingWith(const std::string &folder, const std::string &prefix)
+{
+    std::vector<std::string> names;
+    WIN32_FIND_DATAW entry{};
+    const std::wstring pattern = systemPath(folder) + L"\\*";
+    const HANDLE search = ::FindFirstFileW(pattern.c_str(), &entry);
+    if (search == INVALID_HANDLE_VALUE)
+        return names;
+    do {
+        std::string name = utf8(entry.cFileName, std::char_traits<wchar_t>::length(entry.cFileName));
+        if (name.starts_with(prefix))
+            names.push_back(std::move(name));
+    } while (::FindNextFileW(search, &entry) != 0);
+    ::FindClose(search);
+    return names;
+}
+
+std::optional<EntryStatus> statusAt(const std::string &path)
+{
+    const Handle file = entryAt(systemPath(path), true);
+    const std::optional<BY_HANDLE_FILE_INFORMATION> status = statusOf(file.value);
+    if (!status)
+        return std::nullopt;
+    return EntryStatus{status->dwVolumeSerialNumber, joined(status->nFileIndexHigh, status->nFileIndexLow),
+                       static_cast<std::int64_t>(joined(status->nFileSizeHigh, status->nFileSizeLow)),
+                       nanosecondsOf(status->ftLastWriteTime),
+                       (status->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0};
+}
+
+std::string systemHostName()
+{
+    wchar_t name[MAX_COMPUTERNAME_LENGTH + 1] = {};
+    DWORD length = MAX_COMPUTERNAME_LENGTH + 1;
+    if (::GetComputerNameW(name, &length) == 0)
+        return {};
+    return utf8(name, length);
+}
+
+long currentProcessId()
+{
+    return static_cast<long>(::GetCurrentProcessId());
+}
+
+bool isRunning(long process)
+{
+    const HANDLE handle = ::OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(process));
+    if (handle == nullptr)
+        return ::GetLastError() != ERROR_INVALID_PARAMETER; // no such process
+    const bool running = ::WaitForSingleObject(handle, 0) == WAIT_TIMEOUT;
+    ::CloseHandle(handle);
+    return running;
+}
+
+} // namespace ExamData::Detail

@@ -1,0 +1,38 @@
+#include "SettingText.h"
+
+namespace ExamData::Detail {
+
+namespace {
+
+bool isAbsolute(const std::string &path)
+{
+#ifdef _WIN32
+    const bool drive = path.size() > 2 && path[1] == ':' && (path[2] == '\\' || path[2] == '/');
+    return drive || path.starts_with("\\\\") || path.starts_with("//");
+#else
+    return path.starts_with('/');
+#endif
+}
+
+} // namespace
+
+std::string settingFolder(std::string text, std::string &problem)
+{
+    if (text.ends_with('\n'))
+        text.pop_back();
+#ifdef _WIN32
+    if (text.ends_with('\r'))
+        text.pop_back(); // the line end of Notepad and of the installer's echo
+#endif
+    if (text.find('\n') != std::string::npos || text.find('\0') != std::string::npos) {
+        problem = "it must hold one line, the path of the folder";
+        return {};
+    }
+    if (!isAbsolute(text)) {
+        problem = "it must name the folder by its absolute path";
+        return {};
+    }
+    return text;
+}
+
+} // namespace ExamData::Detail
