@@ -2,6 +2,7 @@
 
 #include "DataFileError.h"
 #include "FileStepsHook.h"
+#include "LockWait.h"
 
 #include <cerrno>
 #include <dirent.h>
@@ -15,7 +16,10 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <memory>
+#include <optional>
+#include <thread>
 #include <utility>
 
 namespace ExamData::Detail {
