@@ -247,6 +247,24 @@ struct flock lockedByte()
     return range;
 }
 
+// The magic numbers of the CIFS client's file systems, for SMB 1 and for SMB 2 and later.
+bool isSmbFileSystem(const struct statfs &system)
+{
+    constexpr decltype(statfs::f_type) cifsMagic = 0xFF534D42;
+    constexpr decltype(statfs::f_type) smb2Magic = 0xFE534D42;
+    return system.f_type == cifsMagic || system.f_type == smb2Magic;
+}
+
+// The CIFS client sends both kinds of lock to the server as byte ranges of the one open file,
+// where the whole-file range of the flock already covers LockedByte and so excludes a Windows
+// program's lock of it too; a second, overlapping lock through the same file would be refused
+// as held by someone else.
+bool locksByteThroughFlock(int handle)
+{
+    struct statfs system {};
+    return ::fstatfs(handle, &system) == 0 && isSmbFileSystem(system);
+}
+
 } // namespace
 
 Mapping::~Mapping()
@@ -441,6 +459,8 @@ bool File::tryLock()
             fail(m_path, "lock");
         return false;
     }
+    if (locksByteThroughFlock(m_handle))
+        return true;
     struct flock range = lockedByte();
     if (run(Step::Lock, m_path, [&] { return ::fcntl(m_handle, F_OFD_SETLK, &range); }) == 0)
         return true;
@@ -501,13 +521,8 @@ bool isPresent(const std::string &path)
 
 bool isOnSmbShare(const std::string &folder)
 {
-    // The magic numbers of the CIFS client's file systems, for SMB 1 and for SMB 2 and later.
-    constexpr decltype(statfs::f_type) cifsMagic = 0xFF534D42;
-    constexpr decltype(statfs::f_type) smb2Magic = 0xFE534D42;
     struct statfs system {};
-    if (::statfs(folder.empty() ? "." : folder.c_str(), &system) != 0)
-        return false;
-    return system.f_type == cifsMagic || system.f_type == smb2Magic;
+    return ::statfs(folder.empty() ? "." : folder.c_str(), &system) == 0 && isSmbFileSystem(system);
 }
 
 bool removeIfPresent(const std::string &path)
