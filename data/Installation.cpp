@@ -1,5 +1,6 @@
 #include "Installation.h"
 
+#include "Descriptor.h"
 #include "SettingText.h"
 
 #include <cerrno>
@@ -16,22 +17,6 @@ namespace ExamData::Installation {
 namespace {
 
 using Detail::MaxSettingSize;
-
-class Descriptor {
-public:
-    explicit Descriptor(int descriptor)
-        : value(descriptor)
-    {
-    }
-    Descriptor(const Descriptor &) = delete;
-    Descriptor &operator=(const Descriptor &) = delete;
-    ~Descriptor()
-    {
-        if (value >= 0)
-            ::close(value);
-    }
-    const int value;
-};
 
 bool trustedOwner(uid_t owner, uid_t allowed)
 {
@@ -174,17 +159,17 @@ DataFolderSetting readDataFolderSetting(const std::string &programFolder)
 {
     const std::string settingPath = programFolder + '/' + DataFolderSettingName;
     const Descriptor setting(::open(settingPath.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    if (setting.value < 0 && errno == ENOENT)
+    if (setting.get() < 0 && errno == ENOENT)
         return {};
 
     DataFolderSetting found{true, {}, {}};
     struct stat folderStatus {};
-    if (setting.value < 0)
+    if (setting.get() < 0)
         found.problem = errno == ELOOP ? "it is a symbolic link" : std::strerror(errno);
     else if (::stat(programFolder.c_str(), &folderStatus) != 0)
         found.problem = std::strerror(errno);
     else
-        found.folder = settingText(setting.value, folderStatus.st_uid, found.problem);
+        found.folder = settingText(setting.get(), folderStatus.st_uid, found.problem);
     if (!found.problem.empty())
         found.folder.clear();
     return found;

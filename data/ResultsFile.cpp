@@ -3,11 +3,13 @@
 #include "Bytes.h"
 #include "DataFileError.h"
 #include "File.h"
+#include "LockWait.h"
 #include "Permissions.h"
 #include "ReplaceFile.h"
 #include "ResultsFormat.h"
 
 #include <cerrno>
+#include <chrono>
 
 namespace ExamData::ResultsFile {
 
@@ -41,6 +43,28 @@ std::optional<File> openLocked(const std::string &path, Detail::OpenMode mode)
         if (!file)
             return std::nullopt;
         if (lockUnlessGone(*file) && file->isAtPath())
+            return file;
+        file->close();
+    }
+}
+
+// On an SMB share a removal leaves the name free for a moment before its new file takes it (see
+// replaceFile), and a file created in that moment would be replaced, with the record appended to
+// it. There a new file is kept only when no removal's new file waits beside it; one that turns
+// out empty beside such a file is given up unwritten, and the replacement takes the name.
+std::optional<File> openForAppend(const std::string &folder, const std::string &path)
+{
+    if (!Detail::isOnSmbShare(folder))
+        return openLocked(path, Detail::OpenMode::ReadWriteCreate);
+    const std::string temporary = Detail::joinPath(folder, TemporaryFileName);
+    const auto deadline = std::chrono::steady_clock::now() + Detail::currentLockWait().limit;
+    for (;;) {
+        Detail::waitWhileMovedAside(folder, path, temporary);
+        std::optional<File> file = openLocked(path, Detail::OpenMode::ReadWriteCreate);
+        // Once no removal's new file waits, a new file still at the path stays there: a removal that
+        // starts now has to take its lock first.
+        if (file->size() > 0 || std::chrono::steady_clock::now() >= deadline
+            || (!Detail::isPresent(temporary) && file->isAtPath()))
             return file;
         file->close();
     }
@@ -124,7 +148,7 @@ void appendTestRecord(const std::string &folder, const TestRecord &record)
 {
     const std::string path = Detail::joinPath(folder, FileName);
     const std::string recordBytes = Detail::encodeTestRecord(record, path);
-    std::optional<File> file = openLocked(path, Detail::OpenMode::ReadWriteCreate);
+    std::optional<File> file = openForAppend(folder, path);
     appendTo(*file, folder, path, recordBytes);
 }
 
@@ -137,7 +161,7 @@ void appendTestRecord(const std::string &folder, const TestRecord &record, const
         return;
     }
     requireFolder(folder, path, bankFolder);
-    std::optional<File> file = openLocked(path, Detail::OpenMode::ReadWriteCreate);
+    std::optional<File> file = openForAppend(folder, path);
     // The folder may have been replaced between the look and the creation.
     if (file->created() && file->device() != bankFolder.device) {
         Detail::removeIfPresent(path);
@@ -159,6 +183,7 @@ void checkMayAppend(const std::string &folder)
 std::optional<TestRecordList> loadTestRecords(const std::string &folder)
 {
     const std::string path = Detail::joinPath(folder, FileName);
+    Detail::waitWhileMovedAside(folder, path, Detail::joinPath(folder, TemporaryFileName));
     std::optional<File> file = File::openIfPresent(path, Detail::OpenMode::Read);
     if (!file)
         return std::nullopt;
@@ -187,7 +212,7 @@ RemoveResult removeTestRecord(const std::string &folder, int position, const Tes
     if (records.empty()) {
         // The last record goes with its file; a leftover temporary file goes too.
         Detail::removeIfPresent(temporary);
-        Detail::remove(path);
+        Detail::removeFile(folder, path, temporary);
         Detail::flushFolder(folder);
     } else {
         // Still holding the lock, so an append waiting for it finds the file replaced and retries.

@@ -2,6 +2,7 @@
 
 #include "DataFileError.h"
 #include "FileStepsHook.h"
+#include "LockWait.h"
 
 #include <cerrno>
 #include <dirent.h>
@@ -15,7 +16,10 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <memory>
+#include <optional>
+#include <thread>
 #include <utility>
 
 namespace ExamData::Detail {
@@ -57,10 +61,12 @@ void refreshNames(const std::string &path)
     namesStartingWith(slash == std::string::npos ? std::string() : path.substr(0, slash + 1), "");
 }
 
-// The open fails with ESTALE when the file it looked up was replaced meanwhile, or with EEXIST
-// when it was to be created and another machine created it first; opening again after fresh
-// names resolves both. A file replaced right after the open answers its first status with
-// ESTALE and is opened again too. Only a file replaced again at every attempt runs out of these.
+// The open fails with ESTALE when the file it looked up was replaced meanwhile (the CIFS client
+// says EINVAL when the file it names is being deleted on the server, and ENOENT to a creating
+// open of a name it still remembers), or with EEXIST when it was to be created and another
+// machine created it first; opening again after fresh names resolves these. A file replaced right after the
+// open answers its first status with ESTALE and is opened again too. Only a file replaced again at every
+// attempt runs out of these.
 constexpr int RacedOpenRetries = 16;
 
 bool isStale(int descriptor)
@@ -80,9 +86,13 @@ int openOnce(const std::string &path, int flags, mode_t mode)
         }
         if (descriptor >= 0 || attempt == RacedOpenRetries)
             return descriptor;
-        if (errno != ESTALE && (errno != EEXIST || (flags & O_EXCL) != 0))
+        const bool creating = (flags & O_CREAT) != 0;
+        if (errno != ESTALE && errno != EINVAL && (errno != ENOENT || !creating)
+            && (errno != EEXIST || (flags & O_EXCL) != 0))
             return descriptor;
         refreshNames(path);
+        // A busy SMB client can take a moment to let go of the file it named before.
+        std::this_thread::sleep_for(std::chrono::milliseconds(attempt));
     }
 }
 
@@ -237,6 +247,24 @@ struct flock lockedByte()
     return range;
 }
 
+// The magic numbers of the CIFS client's file systems, for SMB 1 and for SMB 2 and later.
+bool isSmbFileSystem(const struct statfs &system)
+{
+    constexpr decltype(statfs::f_type) cifsMagic = 0xFF534D42;
+    constexpr decltype(statfs::f_type) smb2Magic = 0xFE534D42;
+    return system.f_type == cifsMagic || system.f_type == smb2Magic;
+}
+
+// The CIFS client sends both kinds of lock to the server as byte ranges of the one open file,
+// where the whole-file range of the flock already covers LockedByte and so excludes a Windows
+// program's lock of it too; a second, overlapping lock through the same file would be refused
+// as held by someone else.
+bool locksByteThroughFlock(int handle)
+{
+    struct statfs system {};
+    return ::fstatfs(handle, &system) == 0 && isSmbFileSystem(system);
+}
+
 } // namespace
 
 Mapping::~Mapping()
@@ -365,11 +393,24 @@ void File::forgetCachedPages()
 
 std::size_t File::readAt(std::uint64_t offset, char *into, std::size_t count)
 {
+    // The locks of an SMB share bar the locked bytes to every other opener, so a read on one
+    // machine is refused with EACCES while another machine writes under its lock: it is tried
+    // again as a lock is waited for.
+    using Clock = std::chrono::steady_clock;
+    const LockWait &wait = currentLockWait();
+    std::optional<Clock::time_point> deadline;
     std::size_t filled = 0;
     while (filled < count) {
         const ssize_t got = run(Step::Read, m_path, [&] {
             return ::pread(m_handle, into + filled, count - filled, static_cast<off_t>(offset + filled));
         });
+        if (got < 0 && errno == EACCES && (!deadline || Clock::now() < *deadline)) {
+            deadline = deadline.value_or(Clock::now() + wait.limit);
+            if (wait.whileWaiting)
+                wait.whileWaiting();
+            std::this_thread::sleep_for(wait.interval);
+            continue;
+        }
         if (got < 0)
             fail(m_path, "read");
         if (got == 0)
@@ -413,10 +454,13 @@ void File::flush()
 bool File::tryLock()
 {
     if (run(Step::Lock, m_path, [this] { return ::flock(m_handle, LOCK_EX | LOCK_NB); }) != 0) {
-        if (errno != EWOULDBLOCK)
+        // The CIFS client answers a lock that another machine holds with EACCES.
+        if (errno != EWOULDBLOCK && errno != EACCES)
             fail(m_path, "lock");
         return false;
     }
+    if (locksByteThroughFlock(m_handle))
+        return true;
     struct flock range = lockedByte();
     if (run(Step::Lock, m_path, [&] { return ::fcntl(m_handle, F_OFD_SETLK, &range); }) == 0)
         return true;
@@ -458,6 +502,27 @@ void rename(const std::string &from, const std::string &to)
 {
     if (run(Step::Rename, to, [&] { return ::rename(from.c_str(), to.c_str()); }) < 0)
         fail(to, "replace");
+}
+
+bool renameIfPresent(const std::string &from, const std::string &to)
+{
+    if (run(Step::Rename, to, [&] { return ::rename(from.c_str(), to.c_str()); }) == 0)
+        return true;
+    if (errno == ENOENT)
+        return false;
+    fail(to, "replace");
+}
+
+bool isPresent(const std::string &path)
+{
+    struct stat entry {};
+    return ::lstat(path.c_str(), &entry) == 0 || errno != ENOENT;
+}
+
+bool isOnSmbShare(const std::string &folder)
+{
+    struct statfs system {};
+    return ::statfs(folder.empty() ? "." : folder.c_str(), &system) == 0 && isSmbFileSystem(system);
 }
 
 bool removeIfPresent(const std::string &path)

@@ -130,6 +130,12 @@ private:
 };
 
 void rename(const std::string &from, const std::string &to);
+// False when there was nothing at `from` to rename.
+bool renameIfPresent(const std::string &from, const std::string &to);
+// Whether anything stands at the path, as far as this machine can tell now.
+bool isPresent(const std::string &path);
+// Whether the folder is on an SMB share mounted by the kernel's CIFS client.
+bool isOnSmbShare(const std::string &folder);
 // False when there was nothing to remove.
 bool removeIfPresent(const std::string &path);
 void remove(const std::string &path);

@@ -517,6 +517,33 @@ void rename(const std::string &from, const std::string &to)
         fail(to, "replace");
 }
 
+bool renameIfPresent(const std::string &from, const std::string &to)
+{
+    const std::wstring source = systemPath(from);
+    const std::wstring target = systemPath(to);
+    if (run(Step::Rename, to,
+            [&] { return ::MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH) != 0; }))
+        return true;
+    if (errno == ENOENT)
+        return false;
+    fail(to, "replace");
+}
+
+bool isPresent(const std::string &path)
+{
+    if (::GetFileAttributesW(systemPath(path).c_str()) != INVALID_FILE_ATTRIBUTES)
+        return true;
+    const DWORD error = ::GetLastError();
+    return error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND;
+}
+
+bool isOnSmbShare(const std::string &)
+{
+    // Moving a file aside is the way round a fault of Linux's CIFS client; here a replacement
+    // goes through ReplaceFileW and a removal already renames the file aside first (see remove).
+    return false;
+}
+
 bool removeIfPresent(const std::string &path)
 {
     if (run(Step::Unlink, path, [&] { return removeName(systemPath(path)); }))

@@ -1,11 +1,15 @@
 #include "ReplaceFile.h"
 
 #include "File.h"
+#include "LockWait.h"
 #include "Permissions.h"
 #include "TemporaryFile.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <mutex>
+#include <thread>
 
 namespace ExamData::Detail {
 
@@ -35,14 +39,77 @@ void removeQuietly(const std::string &path)
     }
 }
 
+// The name under which a replaced or removed file on an SMB share waits for its removal: one
+// of this process's own, since another machine may still hold the last one open.
+std::string asideName(const std::string &temporary)
+{
+    return TemporaryFile::nameFor(temporary + ".replaced", currentProcessId());
+}
+
+void renameQuietly(const std::string &from, const std::string &to)
+{
+    try {
+        rename(from, to);
+    } catch (...) {
+        // The failure that made this necessary is the one to report.
+    }
+}
+
+// The CIFS client cannot rename a file over one that this machine holds open (the lock's own
+// descriptor, a reader's): the server refuses, and the client then deletes the file that was to
+// be replaced, so the replacement fails and the data are gone. There the old file first moves
+// aside, under a name of this replacement's own, so that the rename meets no file; a program
+// waiting for its lock finds it no longer at the path and opens the new one.
+void renameOver(const std::string &folder, const std::string &from, const std::string &to)
+{
+    const std::string aside = asideName(from);
+    if (!isOnSmbShare(folder) || !renameIfPresent(to, aside)) {
+        rename(from, to);
+        return;
+    }
+    try {
+        rename(from, to);
+    } catch (...) {
+        renameQuietly(aside, to);
+        throw;
+    }
+    removeQuietly(aside);
+}
+
 } // namespace
+
+void removeFile(const std::string &folder, const std::string &path, const std::string &temporary)
+{
+    // On an SMB share a removed file that another machine holds open keeps its name until that
+    // machine closes it, and a program there would go on writing to it; moved aside first, the
+    // name is free at once.
+    const std::string aside = asideName(temporary);
+    if (isOnSmbShare(folder) && renameIfPresent(path, aside))
+        removeQuietly(aside);
+    else
+        remove(path);
+}
+
+void waitWhileMovedAside(const std::string &folder, const std::string &target, const std::string &temporary)
+{
+    if (!isOnSmbShare(folder))
+        return;
+    using Clock = std::chrono::steady_clock;
+    const LockWait &wait = currentLockWait();
+    const Clock::time_point deadline = Clock::now() + wait.limit;
+    while (!isPresent(target) && isPresent(temporary) && Clock::now() < deadline) {
+        if (wait.whileWaiting)
+            wait.whileWaiting();
+        std::this_thread::sleep_for(std::min<Clock::duration>(wait.interval, std::chrono::milliseconds(5)));
+    }
+}
 
 void replaceFile(const std::string &folder, const std::string &target, const std::string &temporary,
                  std::span<const std::string_view> pieces)
 {
     try {
         writeNewFile(temporary, pieces, target, folder);
-        rename(temporary, target);
+        renameOver(folder, temporary, target);
     } catch (...) {
         removeQuietly(temporary);
         throw;

@@ -19,6 +19,15 @@ inline void replaceFile(const std::string &folder, const std::string &target, co
     replaceFile(folder, target, temporary, std::span<const std::string_view>(&bytes, 1));
 }
 
+// Removes the file at `path`, which the caller holds locked; `temporary` is the name the caller
+// uses for replacing it, whose aside name the file takes for its removal on an SMB share.
+void removeFile(const std::string &folder, const std::string &path, const std::string &temporary);
+
+// On an SMB share replaceFile moves the replaced file aside for a moment before `temporary`
+// takes its name: there this waits (as long as for a lock) while `target` is missing and
+// `temporary` is there, so that a program does not take that moment for a file that is gone.
+void waitWhileMovedAside(const std::string &folder, const std::string &target, const std::string &temporary);
+
 // replaceFile for a file that several programs may replace at once, also from other hosts that
 // share the folder: each process writes a temporary file of its own (TemporaryFile::nameFor), so every
 // rename publishes one whole file and the last one wins. Replacements within this process take

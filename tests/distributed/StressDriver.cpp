@@ -11,12 +11,19 @@
 //       byte-intact and none twice
 //   exam_stress_driver list FOLDER
 //       loads the file once and prints "record NUMBER" for each record, in file order
+//   exam_stress_driver save FOLDER COUNT
+//       saves the sample banks of 1 .. COUNT questions in turn, as the question editor does;
+//       prints "saved QUESTIONS" for each
+//   exam_stress_driver bank FOLDER
+//       loads the question bank once and prints "bank QUESTIONS" when it is one of those banks
 //
 // Each ends with one line "totals ..." of what it did, and with a status other than 0 and the
 // reason on stderr when something went wrong.
 #include "Robustness.h"
 
 #include "DataFileError.h"
+#include "LockWait.h"
+#include "QuestionBankFile.h"
 #include "ResultsFile.h"
 
 #include <chrono>
@@ -34,6 +41,7 @@ namespace {
 
 // A worker gives up when it has waited this long for the others.
 constexpr auto Patience = std::chrono::seconds(10);
+constexpr auto LockPatience = std::chrono::seconds(30);
 
 volatile std::sig_atomic_t StopRequested = 0;
 
@@ -141,12 +149,41 @@ int list(const std::string &folder)
     return 0;
 }
 
+// The bank of `count` questions that `save` writes.
+QuestionBank sampleBankOf(int count)
+{
+    return QuestionBank(Robustness::sampleBank(count, 1));
+}
+
+int save(const std::string &folder, int count)
+{
+    for (int questions = 1; questions <= count; ++questions) {
+        QuestionBankFile::saveQuestionBank(folder, sampleBankOf(questions));
+        std::printf("saved %d\n", questions);
+    }
+    std::printf("totals saved %d\n", count);
+    return 0;
+}
+
+int bank(const std::string &folder)
+{
+    const QuestionBank loaded = QuestionBankFile::loadQuestionBank(folder);
+    if (loaded != sampleBankOf(loaded.count())) {
+        std::fprintf(stderr, "bank: the bank of %d questions is not one that was saved\n", loaded.count());
+        return 1;
+    }
+    std::printf("bank %d\n", loaded.count());
+    return 0;
+}
+
 int usage()
 {
     std::fprintf(stderr, "usage: exam_stress_driver append FOLDER FIRST COUNT BACKLOG\n"
                          "       exam_stress_driver remove FOLDER SEED COUNT\n"
                          "       exam_stress_driver read FOLDER\n"
-                         "       exam_stress_driver list FOLDER\n");
+                         "       exam_stress_driver list FOLDER\n"
+                         "       exam_stress_driver save FOLDER COUNT\n"
+                         "       exam_stress_driver bank FOLDER\n");
     return 64;
 }
 
@@ -164,6 +201,10 @@ int run(int argc, char *argv[])
         return read(folder);
     if (mode == "list" && argc == 3)
         return list(folder);
+    if (mode == "save" && argc == 4)
+        return save(folder, std::atoi(argv[3]));
+    if (mode == "bank" && argc == 3)
+        return bank(folder);
     return usage();
 }
 
@@ -173,6 +214,9 @@ int main(int argc, char *argv[])
 {
     // Each report line reaches the script at once, even if the worker dies afterwards.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    // The emulated PCs of the SMB share run many times slower than this machine, and four
+    // workers take turns at the lock there: a turn may take longer than a program waits.
+    setLockWait(LockWait{LockPatience, std::chrono::milliseconds(10), {}});
     try {
         return run(argc, argv);
     } catch (const DataFileError &error) {

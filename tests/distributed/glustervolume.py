@@ -72,11 +72,12 @@ def stop_on_signals():
         signal.signal(number, raise_stopped)
 
 
-def run_test(seconds, body, failures, success):
+def run_test(seconds, body, failures, success, skip=skip_reason):
     """Runs body() as one distributed test within `seconds` and gives the test's exit status:
     SKIP_CODE where the machine cannot run a volume, 1 after a failure (of the volume, of the
-    files, or one of the kinds in `failures`), else 0 with `success` printed."""
-    reason = skip_reason()
+    files, or one of the kinds in `failures`), else 0 with `success` printed. `skip` says why
+    the machine cannot run the test, if it cannot."""
+    reason = skip()
     if reason:
         return skip(reason)
     stop_on_signals()
@@ -113,7 +114,24 @@ def entries(folder):
         return set()
 
 
-class GlusterVolume:
+class Fixture:
+    """Brought up by bring_up() on entering a with block and taken down by tear_down() on
+    leaving it, also after a failure on the way up."""
+
+    def __enter__(self):
+        try:
+            self.bring_up()
+        except BaseException:
+            self.tear_down()
+            raise
+        return self
+
+    def __exit__(self, *_):
+        self.tear_down()
+        return False
+
+
+class GlusterVolume(Fixture):
     def __init__(self, caches=True):
         self.caches = caches
         self.root = tempfile.mkdtemp(prefix='exam-gluster-')
@@ -129,20 +147,11 @@ class GlusterVolume:
 
     # Bringing it up
 
-    def __enter__(self):
-        try:
-            self.start_daemon()
-            self.create_volume()
-            for index, mount in enumerate(self.mounts):
-                self.mount(mount, 'ab'[index])
-        except BaseException:
-            self.tear_down()
-            raise
-        return self
-
-    def __exit__(self, *_):
-        self.tear_down()
-        return False
+    def bring_up(self):
+        self.start_daemon()
+        self.create_volume()
+        for index, mount in enumerate(self.mounts):
+            self.mount(mount, 'ab'[index])
 
     def gluster(self, *arguments, check=True):
         completed = subprocess.run(['gluster', '--mode=script', f'--glusterd-sock={self.socket}', *arguments],

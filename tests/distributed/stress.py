@@ -83,74 +83,72 @@ def numbers(lines, tag):
     return [int(line.split()[1]) for line in lines if line.startswith(tag + ' ')]
 
 
-def listed(driver, folder, logs, name):
-    return numbers(Worker(driver, logs, name, ['list', folder]).finish(60), 'record')
-
-
 def run(driver, caches):
     logs = tempfile.mkdtemp(prefix='exam-stress-')
     try:
-        return run_on_volume(driver, caches, logs)
+        with glustervolume.GlusterVolume(caches=caches) as volume:
+            folders = [os.path.join(mount, 'exam') for mount in volume.mounts]
+            os.mkdir(folders[0])
+            glustervolume.wait_until('the data folder on mount B', lambda: os.path.isdir(folders[1]))
+            stress(lambda _, name, arguments: Worker(driver, logs, name, arguments), folders,
+                   ('mount A', 'mount B'), WORKER_SECONDS)
     finally:
         shutil.rmtree(logs, ignore_errors=True)
 
 
-def run_on_volume(driver, caches, logs):
-    with glustervolume.GlusterVolume(caches=caches) as volume:
-        folders = [os.path.join(mount, 'exam') for mount in volume.mounts]
-        os.mkdir(folders[0])
-        glustervolume.wait_until('the data folder on mount B', lambda: os.path.isdir(folders[1]))
-        workers = []
-        try:
-            readers = [Worker(driver, logs, f'reader-{"ab"[index]}', ['read', folder])
-                       for index, folder in enumerate(folders)]
-            workers += readers
-            started = time.monotonic()
-            appenders = [Worker(driver, logs, f'appender-{index}',
-                                ['append', folders[0], str(index * NUMBER_BASE), str(APPENDS_EACH),
-                                 str(BACKLOG)])
-                         for index in range(1, APPENDERS + 1)]
-            removers = [Worker(driver, logs, f'remover-{index}',
-                               ['remove', folders[1], str(index), str(REMOVALS_EACH)])
-                        for index in range(1, REMOVERS + 1)]
-            workers += appenders + removers
-            for appender in appenders:
-                appender.finish(WORKER_SECONDS)
-            removed = []
-            remover_totals = Counter()
-            for remover in removers:
-                # A remover that found too few records to remove (status 2) still reports the
-                # ones it removed; the count below says which records went missing.
-                lines = remover.finish(WORKER_SECONDS, allowed=(0, 2))
-                removed += numbers(lines, 'removed')
-                remover_totals.update(totals(lines))
-            elapsed = time.monotonic() - started
-            for reader in readers:
-                reader.stop()
-            loads = sum(totals(reader.finish(30))['loads'] for reader in readers)
-        finally:
-            for worker in workers:
-                worker.kill()
-        present = [listed(driver, folder, logs, f'list-{"ab"[index]}')
-                   for index, folder in enumerate(folders)]
+def stress(start, folders, sides, worker_seconds, appends_each=APPENDS_EACH,
+           removals_each=REMOVALS_EACH):
+    """Runs the appenders on the first side, the removers on the second and a reader on each;
+    `start(side, name, arguments)` starts one worker of the driver there, in `folders[side]`."""
+    workers = []
+    try:
+        readers = [start(side, f'reader-{"ab"[side]}', ['read', folder])
+                   for side, folder in enumerate(folders)]
+        workers += readers
+        started = time.monotonic()
+        appenders = [start(0, f'appender-{index}',
+                           ['append', folders[0], str(index * NUMBER_BASE), str(appends_each), str(BACKLOG)])
+                     for index in range(1, APPENDERS + 1)]
+        removers = [start(1, f'remover-{index}', ['remove', folders[1], str(index), str(removals_each)])
+                    for index in range(1, REMOVERS + 1)]
+        workers += appenders + removers
+        for appender in appenders:
+            appender.finish(worker_seconds)
+        removed = []
+        remover_totals = Counter()
+        for remover in removers:
+            # A remover that found too few records to remove (status 2) still reports the
+            # ones it removed; the count below says which records went missing.
+            lines = remover.finish(worker_seconds, allowed=(0, 2))
+            removed += numbers(lines, 'removed')
+            remover_totals.update(totals(lines))
+        elapsed = time.monotonic() - started
+        for reader in readers:
+            reader.stop()
+        loads = sum(totals(reader.finish(60))['loads'] for reader in readers)
+    finally:
+        for worker in workers:
+            worker.kill()
+    present = [numbers(start(side, f'list-{"ab"[side]}', ['list', folder]).finish(60), 'record')
+               for side, folder in enumerate(folders)]
     if present[0] != present[1]:
-        raise StressError(f'the two mounts list different records: A {len(present[0])}, '
-                          f'B {len(present[1])}')
-    return check(present[0], removed, remover_totals, loads, elapsed)
+        raise StressError(f'{sides[0]} and {sides[1]} list different records: {len(present[0])} '
+                          f'and {len(present[1])}')
+    check(present[0], removed, remover_totals, loads, elapsed, sides, appends_each)
 
 
-def check(present, removed, remover_totals, loads, elapsed):
+def check(present, removed, remover_totals, loads, elapsed, sides, appends_each):
     appended = [index * NUMBER_BASE + offset for index in range(1, APPENDERS + 1)
-                for offset in range(APPENDS_EACH)]
+                for offset in range(appends_each)]
     seen = Counter(present) + Counter(removed)
     lost = [number for number in appended if seen[number] == 0]
     duplicated = [number for number, times in seen.items() if times > 1]
     strangers = [number for number in seen if number not in set(appended)]
     operations = len(appended) + len(removed) + remover_totals['loads'] + loads
-    print(f'operations done: {operations} ({len(appended)} appends through mount A, '
-          f'{len(removed)} removals through mount B, {remover_totals["moved"]} removals refused '
+    print(f'operations done: {operations} ({len(appended)} appends through {sides[0]}, '
+          f'{len(removed)} removals through {sides[1]}, {remover_totals["moved"]} removals refused '
           f'as moved, {remover_totals["loads"] + loads} loads) in {elapsed:.1f} s')
-    print(f'records checked: {len(appended)} appended, {len(present)} present on both mounts, '
+    print(f'records checked: {len(appended)} appended, {len(present)} present on both sides, '
           f'{len(removed)} removed; lost {len(lost)}, duplicated {len(duplicated)}')
     if lost or duplicated or strangers:
         raise StressError(f'lost {lost[:20]}, duplicated {duplicated[:20]}, '

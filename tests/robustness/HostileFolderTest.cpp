@@ -225,6 +225,9 @@ private slots:
     void saveRemovesOnlyLeftoversOfDeadSaves();
     void lockHeldByAnotherProgram_data();
     void lockHeldByAnotherProgram();
+    void lockHeldOnAnotherMachine_data();
+    void lockHeldOnAnotherMachine();
+    void readBarredByAnotherMachinesLock();
     void linkAtTemporaryName_data();
     void linkAtTemporaryName();
     void refusedWrites_data();
@@ -365,6 +368,57 @@ void HostileFolderTest::lockHeldByAnotherProgram()
                  current == Operation::Append
                      ? std::vector{sampleRecord(1), sampleRecord(2), sampleRecord(3), sampleRecord(40)}
                      : std::vector{sampleRecord(2), sampleRecord(3)})));
+}
+
+void HostileFolderTest::lockHeldOnAnotherMachine_data()
+{
+    lockHeldByAnotherProgram_data();
+}
+
+// An SMB share's client answers a lock held on another machine with EACCES, not EWOULDBLOCK:
+// the operation waits for it as for a local holder and then does its work.
+void HostileFolderTest::lockHeldOnAnotherMachine()
+{
+    QFETCH(int, operation);
+    const auto current = static_cast<Operation>(operation);
+    TestFolder dir;
+    const std::string folder = dir.nativePath();
+    prepare(current, folder);
+    int refusals = 3;
+    int waits = 0;
+    LockWait wait;
+    wait.whileWaiting = [&waits] { ++waits; };
+    const ScopedLockWait scoped(wait);
+    const ScopedHook hook([&refusals](Step step, const std::string &) {
+        return step == Step::Lock && refusals-- > 0 ? EACCES : 0;
+    });
+
+    run(current, folder);
+    QCOMPARE(waits, 3);
+    QCOMPARE(describeResults(folder),
+             describe(std::optional(
+                 current == Operation::Append
+                     ? std::vector{sampleRecord(1), sampleRecord(2), sampleRecord(3), sampleRecord(40)}
+                     : std::vector{sampleRecord(2), sampleRecord(3)})));
+}
+
+// An SMB share bars the bytes that another machine has locked to every other opener for as long
+// as it holds the lock: a load refused with EACCES tries again and reads the whole file.
+void HostileFolderTest::readBarredByAnotherMachinesLock()
+{
+    TestFolder dir;
+    const std::string folder = dir.nativePath();
+    prepare(Operation::Remove, folder);
+    int refused = 0;
+    const ScopedHook hook([&refused](Step step, const std::string &) {
+        return step == Step::Read && refused < 3 ? (++refused, EACCES) : 0;
+    });
+
+    const std::optional<TestRecordList> records = ResultsFile::loadTestRecords(folder);
+    QCOMPARE(refused, 3);
+    QVERIFY(records);
+    QCOMPARE(records->count(), 3);
+    QVERIFY(records->at(2) == sampleRecord(3));
 }
 
 void HostileFolderTest::linkAtTemporaryName_data()

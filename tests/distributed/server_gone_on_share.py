@@ -1,0 +1,112 @@
+"""The SMB server stopped in the middle of the work of two PCs, and started again.
+
+An append on PC A, a removal on PC B and a save of the question bank on PC B each meet the
+server going away: the program is told (the operation fails with the reason), and once the
+server is back both PCs read the same files, whole, with every record that was stored before
+exactly once.
+
+    server_gone_on_share.py DRIVER
+"""
+
+import os
+import struct
+import sys
+
+import smbshare
+import stress
+
+FIRST = stress.NUMBER_BASE
+# Each operation runs longer than the server stays up beneath it.
+MANY = 400
+# How much of each operation is done when the server goes.
+STORED_BEFORE = 20
+REMOVED_BEFORE = 5
+SAVED_BEFORE = 5
+
+WAIT_SECONDS = 120
+OVERALL_SECONDS = 500
+
+
+def stored_count(share):
+    try:
+        with open(os.path.join(share.folder, 'exam', 'teststaken.dat'), 'rb') as results:
+            return struct.unpack('<h', results.read(2))[0]
+    except (FileNotFoundError, struct.error):
+        return 0
+
+
+def cut_off(share, job, done):
+    """Stops the server once `done()` holds, and returns what the job printed and the reason it
+    gave for failing; the server is started again."""
+    smbshare.wait_until(f'{job.name} to get going', done, WAIT_SECONDS)
+    share.server.stop()
+    lines = job.finish(WAIT_SECONDS, allowed=(1,))
+    with open(job.paths['err']) as errors:
+        reason = errors.read().strip()
+    share.server.start()
+    return lines, reason
+
+
+def printed(job, tag):
+    try:
+        with open(job.paths['out']) as output:
+            return stress.numbers(output.read().split('\n'), tag)
+    except FileNotFoundError:
+        return []
+
+
+def on_both(share, driver, folders, mode, tag):
+    found = [stress.numbers(pc.start(f'{mode}-{pc.letter}', [driver, mode, folder]).finish(WAIT_SECONDS), tag)
+             for pc, folder in zip(share.pcs, folders)]
+    if found[0] != found[1]:
+        raise stress.StressError(f'after the server came back the PCs read different {mode}s: {found}')
+    return found[0]
+
+
+def check_told(reason, what):
+    if 'Cannot' not in reason:
+        raise stress.StressError(f'{what} with the server gone ended without saying why: {reason!r}')
+    print(f'{what} with the server gone: "{reason}"')
+
+
+def run(driver):
+    with smbshare.SmbShare(cache='none', server={'oplocks': 'no', 'smb2 leases': 'no'}) as share:
+        share.make_folder('exam')
+        folders = [os.path.join(pc.mount, 'exam') for pc in share.pcs]
+
+        appender = share.pcs[0].start('append', [driver, 'append', folders[0], FIRST, MANY, MANY])
+        _, reason = cut_off(share, appender, lambda: stored_count(share) >= STORED_BEFORE)
+        check_told(reason, 'An append on PC A')
+        records = on_both(share, driver, folders, 'list', 'record')
+        if records != list(range(FIRST, FIRST + len(records))) or len(records) < STORED_BEFORE:
+            raise stress.StressError(f'the appended records are not all there once: {records}')
+        print(f'{len(records)} records appended before the server went are there once on both PCs')
+
+        remover = share.pcs[1].start('remove', [driver, 'remove', folders[1], 1, MANY])
+        lines, reason = cut_off(share, remover, lambda: len(printed(remover, 'removed')) >= REMOVED_BEFORE)
+        check_told(reason, 'A removal on PC B')
+        removed = stress.numbers(lines, 'removed')
+        left = on_both(share, driver, folders, 'list', 'record')
+        if sorted(left + removed) != records:
+            raise stress.StressError(f'of {records}, {removed} were removed and {left} are left')
+        print(f'{len(removed)} records removed before the server went are gone, the {len(left)} others '
+              f'there once on both PCs')
+
+        saver = share.pcs[1].start('save', [driver, 'save', folders[1], MANY])
+        lines, reason = cut_off(share, saver, lambda: len(printed(saver, 'saved')) >= SAVED_BEFORE)
+        check_told(reason, 'A save of the question bank on PC B')
+        saved = stress.numbers(lines, 'saved')
+        bank = on_both(share, driver, folders, 'bank', 'bank')
+        if bank[0] not in (saved[-1], saved[-1] + 1):
+            raise stress.StressError(f'the bank holds {bank[0]} questions after saves up to {saved[-1]}')
+        print(f'the bank on both PCs is the last one saved before the server went ({bank[0]} questions), '
+              'whole')
+
+
+def main():
+    return smbshare.run_with_driver(__doc__, OVERALL_SECONDS, run, 'the server gone in the middle of an '
+                                    'append, a removal and a save cost nothing stored')
+
+
+if __name__ == '__main__':
+    sys.exit(main())

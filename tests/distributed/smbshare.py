@@ -1,0 +1,407 @@
+"""A private SMB share served by Samba on the loopback network, and two PCs that mount it: two
+guests of software-emulated QEMU, each booting the machine's own Debian kernel with its CIFS
+client, as two office PCs would mount the office's file server.
+
+    with SmbShare(cache='none', server={'oplocks': 'no'}) as share:
+        share.folder               # the share's folder on this machine, as the server has it
+        share.pcs[0].mount         # where PC A has the share mounted
+        share.pcs[1].start('list', [driver, 'list', folder])   # a process on PC B
+
+The server is an `smbd` of its own, with its own configuration and state folders, listening on
+127.0.0.1 at a free port of its own, with a throwaway system user as the share's one user. Each
+guest's network is restricted to that one port. A guest sees this machine's root read-only, so
+it runs this machine's programs (chrooted, at the same paths), and a writable folder of its own
+through which it takes the commands to run and hands back their output and status. On leaving
+the block, also after a failure or a SIGTERM, both guests and the server are stopped by their
+process ids, the user is removed and nothing stays behind.
+
+skip_reason() says why the share cannot be brought up here (not root, no QEMU, no kernel image,
+Samba or busybox missing); the tests then exit with SKIP_CODE.
+"""
+
+import glob
+import os
+import random
+import secrets
+import shutil
+import signal
+import socket
+import subprocess
+import sys
+import tempfile
+import time
+
+import stress
+from glustervolume import Fixture, VolumeError, read_pid, run_test, wait_until
+
+# Where the test's folders live on this machine; a guest sees them at the same paths.
+SERVER_ADDRESS = '127.0.0.1'
+# The address at which a guest reaches the server: QEMU forwards it to the server's port.
+GUEST_SERVER_ADDRESS = '10.0.2.100'
+SHARE_NAME = 'exams'
+
+# Without these a client hands a program the handle of a file that was closed a moment ago
+# (deferred close) and vouches for names and sizes for a second (attribute cache), so it goes on
+# using a file that the other PC has replaced.
+MOUNT_OPTIONS = 'closetimeo=0,actimeo=0'
+
+BOOT_SECONDS = 120.0
+GUEST_MEMORY = '768M'
+
+# What a guest's kernel loads: its network card, the 9p transport for this machine's root, the
+# CIFS client and the ciphers and hashes SMB 3.1.1 signs and seals with.
+MODULE_FOLDERS = ('fs/smb', 'fs/netfs', 'fs/fscache', 'net/dns_resolver', 'net/9p', 'fs/9p',
+                  'drivers/virtio', 'drivers/net/ethernet/intel/e1000', 'crypto', 'arch/x86/crypto',
+                  'lib')
+MODULES = ('e1000', 'virtio_pci', '9pnet_virtio', '9p', 'cmac', 'ccm', 'gcm', 'ghash_generic', 'ctr',
+           'aesni_intel', 'sha512_generic', 'cifs')
+
+# The guest's /init: mounts this machine's root and the PC's own folder, then runs every
+# "NAME.job" that appears in that folder in the background, with its output in NAME.out and
+# NAME.err, its process id in NAME.pid and, once it ended, its status in NAME.status.
+INIT = r'''#!/bin/busybox sh
+/bin/busybox --install -s /bin
+mount -t proc proc /proc
+mount -t sysfs sysfs /sys
+mount -t devtmpfs devtmpfs /dev
+echo /bin/modprobe > /proc/sys/kernel/modprobe
+for module in MODULES; do modprobe $module; done
+for word in $(cat /proc/cmdline); do
+    case $word in exam.pc=*) pc=${word#exam.pc=} ;; exam.folder=*) folder=${word#exam.folder=} ;; esac
+done
+hostname $pc
+ip link set lo up
+ip link set eth0 up
+ip addr add 10.0.2.15/24 dev eth0
+mkdir -p /host
+mount -t 9p -o trans=virtio,version=9p2000.L,ro hostroot /host
+mount -t proc proc /host/proc
+mount -t sysfs sysfs /host/sys
+mount -t devtmpfs devtmpfs /host/dev
+mount -t 9p -o trans=virtio,version=9p2000.L own /host$folder/control
+mount -t tmpfs tmpfs /host$folder/tmp
+cd /host$folder/control
+echo $pc > ready
+while true; do
+    for job in *.job; do
+        [ -e "$job" ] || continue
+        name=${job%.job}
+        mv "$job" "$name.run"
+        ( sh "$name.run" > "$name.out" 2> "$name.err" & echo $! > "$name.pid"; wait $!
+          echo $? > "$name.part"; mv "$name.part" "$name.status" ) &
+    done
+    sleep 0.05
+done
+'''
+
+
+def kernel():
+    """This machine's Debian kernel and its modules folder, or None."""
+    for image in sorted(glob.glob('/boot/vmlinuz-*'), reverse=True):
+        modules = os.path.join('/lib/modules', image.split('vmlinuz-', 1)[1])
+        if os.path.isfile(os.path.join(modules, 'kernel', 'fs', 'smb', 'client', 'cifs.ko')):
+            return image, modules
+    return None
+
+
+def program(name):
+    return shutil.which(name, path=os.environ.get('PATH', '') + ':/usr/sbin:/sbin')
+
+
+def skip_reason():
+    if os.geteuid() != 0:
+        return 'not root: the SMB server and its user need root'
+    for name, package in (('qemu-system-x86_64', 'qemu-system-x86'), ('smbd', 'samba'),
+                          ('smbpasswd', 'samba-common-bin'), ('cpio', 'cpio')):
+        if not program(name):
+            return f'{name} is missing (package {package})'
+    if not os.path.isfile('/bin/busybox') or b'statically linked' not in subprocess.run(
+            ['file', '-L', '/bin/busybox'], capture_output=True).stdout:
+        return 'a static busybox is missing (package busybox-static)'
+    if kernel() is None:
+        return 'no kernel image with the CIFS client module (package linux-image-amd64)'
+    return None
+
+
+def free_port():
+    """A port of the loopback network that nothing listens on, from a range of this test's own."""
+    for port in random.sample(range(4450, 4999), 40):
+        with socket.socket() as probe:
+            probe.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+            try:
+                probe.bind((SERVER_ADDRESS, port))
+            except OSError:
+                continue
+            return port
+    raise VolumeError('no free port for the SMB server')
+
+
+def stop_process(process):
+    """Stops a process this test started, by its process id, and waits for it to end."""
+    if process is None or process.poll() is not None:
+        return
+    process.terminate()
+    try:
+        process.wait(timeout=10)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait()
+
+
+class SambaServer:
+    """smbd with a configuration of its own; `options` are lines of its [global] section."""
+
+    def __init__(self, root, options):
+        self.root = root
+        self.folder = os.path.join(root, 'share')
+        self.state = os.path.join(root, 'samba')
+        self.configuration = os.path.join(self.state, 'smb.conf')
+        self.port = free_port()
+        self.user = f's26{secrets.token_hex(3)}'
+        self.password = secrets.token_hex(12)
+        self.options = options
+        self.process = None
+        self.user_added = False
+
+    def start(self):
+        if not os.path.exists(self.configuration):
+            self.set_up()
+        with open(os.path.join(self.state, 'log', 'output'), 'a') as output:
+            self.process = subprocess.Popen(['smbd', '--foreground', '--no-process-group', '-s',
+                                             self.configuration],
+                                            stdin=subprocess.DEVNULL, stdout=output,
+                                            stderr=subprocess.STDOUT, start_new_session=True)
+        wait_until('smbd to listen', self.listening)
+
+    def set_up(self):
+        for folder in ('private', 'lock', 'state', 'cache', 'pid', 'ncalrpc', 'log'):
+            os.makedirs(os.path.join(self.state, folder))
+        subprocess.run(['useradd', '--system', '--no-create-home', '--shell', '/usr/sbin/nologin',
+                        self.user], check=True, capture_output=True)
+        self.user_added = True
+        os.mkdir(self.folder)
+        shutil.chown(self.folder, self.user)
+        with open(self.configuration, 'w') as configuration:
+            configuration.write(self.configuration_text())
+        added = subprocess.run(['smbpasswd', '-c', self.configuration, '-s', '-a', self.user],
+                               input=f'{self.password}\n{self.password}\n', capture_output=True,
+                               text=True)
+        if added.returncode != 0:
+            raise VolumeError(f'smbpasswd failed: {added.stderr.strip() or added.stdout.strip()}')
+
+    def configuration_text(self):
+        state = self.state
+        lines = ['[global]', 'server role = standalone server', f'smb ports = {self.port}',
+                 f'interfaces = {SERVER_ADDRESS}', 'bind interfaces only = yes',
+                 f'private dir = {state}/private', f'lock directory = {state}/lock',
+                 f'state directory = {state}/state', f'cache directory = {state}/cache',
+                 f'pid directory = {state}/pid', f'ncalrpc dir = {state}/ncalrpc',
+                 f'log file = {state}/log/log.%m', 'disable spoolss = yes', 'load printers = no',
+                 'printcap name = /dev/null', 'server min protocol = SMB3',
+                 'rpc start on demand helpers = no',
+                 *(f'{name} = {value}' for name, value in self.options.items()),
+                 f'[{SHARE_NAME}]', f'path = {self.folder}', 'read only = no']
+        return '\n'.join(lines) + '\n'
+
+    def listening(self):
+        if self.process.poll() is not None:
+            raise VolumeError(f'smbd ended with status {self.process.returncode}: {self.log()}')
+        with socket.socket() as probe:
+            return probe.connect_ex((SERVER_ADDRESS, self.port)) == 0
+
+    def log(self):
+        texts = []
+        for path in glob.glob(os.path.join(self.state, 'log', '*')):
+            if not os.path.isfile(path):
+                continue
+            with open(path, errors='replace') as log:
+                texts.append(log.read()[-2000:])
+        return '\n'.join(texts).strip()
+
+    def stop(self):
+        stop_process(self.process)
+        self.process = None
+
+    def remove(self):
+        self.stop()
+        if self.user_added:
+            subprocess.run(['userdel', self.user], capture_output=True)
+            self.user_added = False
+
+
+class Job:
+    """A command running on one PC, with the interface of a local worker process."""
+
+    def __init__(self, pc, name, command):
+        self.pc = pc
+        self.name = name
+        base = os.path.join(pc.control, name)
+        self.paths = {kind: f'{base}.{kind}' for kind in ('out', 'err', 'pid', 'status')}
+        script = f'{base}.script'
+        with open(script, 'w') as file:
+            file.write(command)
+        os.rename(script, f'{base}.job')
+
+    def status(self):
+        return read_pid(self.paths['status'])
+
+    def finish(self, seconds, allowed=(0,)):
+        try:
+            wait_until(f'{self.name} on PC {self.pc.letter}', lambda: self.status() is not None, seconds)
+        except VolumeError:
+            self.kill()
+            raise
+        with open(self.paths['err']) as errors:
+            reason = errors.read().strip()
+        if self.status() not in allowed:
+            raise VolumeError(f'{self.name} on PC {self.pc.letter} failed with status {self.status()}: '
+                              f'{reason}')
+        with open(self.paths['out']) as output:
+            return output.read().split('\n')
+
+    def signal(self, number):
+        if self.status() is None:
+            pid = read_pid(self.paths['pid'])
+            if pid is not None:
+                self.pc.run(f'kill-{self.name}-{number}', f'kill -{number} {pid}').finish(30, allowed=(0, 1))
+
+    def stop(self):
+        self.signal(signal.SIGTERM)
+
+    def kill(self):
+        self.signal(signal.SIGKILL)
+
+
+class Pc:
+    """One guest: this machine's kernel, the share mounted at `mount` by its CIFS client."""
+
+    def __init__(self, root, letter, port):
+        self.letter = letter
+        self.folder = os.path.join(root, f'pc-{letter.lower()}')
+        self.control = os.path.join(self.folder, 'control')
+        self.mount = os.path.join(self.folder, 'share')
+        self.port = port
+        self.process = None
+        self.jobs = 0
+        for folder in (self.control, self.mount, os.path.join(self.folder, 'tmp')):
+            os.makedirs(folder)
+
+    def boot(self, initramfs, image):
+        # A connection of its own for each of the guest's, so that the guest reconnects to a
+        # server that was stopped and started again.
+        forward = (f'guestfwd=tcp:{GUEST_SERVER_ADDRESS}:{self.port}-cmd:/bin/busybox nc '
+                   f'{SERVER_ADDRESS} {self.port}')
+        with open(os.path.join(self.folder, 'console.log'), 'w') as console:
+            self.process = subprocess.Popen(
+                ['qemu-system-x86_64', '-accel', 'tcg', '-smp', '2', '-m', GUEST_MEMORY,
+                 '-display', 'none', '-monitor', 'none', '-serial', 'stdio', '-no-reboot',
+                 '-kernel', image, '-initrd', initramfs,
+                 '-append', f'console=ttyS0 quiet panic=-1 exam.pc=pc-{self.letter.lower()} '
+                            f'exam.folder={self.folder}',
+                 '-nic', f'user,model=e1000,restrict=on,{forward}',
+                 '-virtfs', 'local,path=/,mount_tag=hostroot,security_model=none,readonly=on',
+                 '-virtfs', f'local,path={self.control},mount_tag=own,security_model=none'],
+                stdin=subprocess.DEVNULL, stdout=console, stderr=subprocess.STDOUT)
+
+    def wait_ready(self):
+        def ready():
+            if self.process.poll() is not None:
+                raise VolumeError(f'the guest of PC {self.letter} ended: {self.console()}')
+            return os.path.exists(os.path.join(self.control, 'ready'))
+        wait_until(f'PC {self.letter} to boot', ready, BOOT_SECONDS)
+
+    def console(self):
+        with open(os.path.join(self.folder, 'console.log'), errors='replace') as console:
+            return console.read()[-3000:]
+
+    def run(self, name, shell_command):
+        """Runs a busybox shell command in the guest (outside this machine's root)."""
+        self.jobs += 1
+        return Job(self, f'{self.jobs:04d}-{name}', shell_command + '\n')
+
+    def start(self, name, command, environment=None):
+        """Runs one of this machine's programs on the PC, at the same paths as here."""
+        words = ' '.join(shell_word(word) for word in command)
+        settings = ' '.join(f'{key}={shell_word(value)}' for key, value in (environment or {}).items())
+        return self.run(name, f'exec chroot /host /usr/bin/env -i PATH=/usr/bin:/bin '
+                              f'TMPDIR={self.folder}/tmp {settings} {words}')
+
+    def mount_share(self, server, cache):
+        options = (f'port={server.port},username={server.user},password={server.password},'
+                   f'vers=3.1.1,cache={cache},{MOUNT_OPTIONS}')
+        self.run('mount', f'mount -t cifs //{GUEST_SERVER_ADDRESS}/{SHARE_NAME} /host{self.mount} '
+                          f'-o {options}').finish(BOOT_SECONDS)
+
+    def stop(self):
+        stop_process(self.process)
+        self.process = None
+
+
+def run_with_driver(document, seconds, body, success):
+    """The main function of a test on the share that takes the stress driver as its argument."""
+    if len(sys.argv) != 2:
+        print(document, file=sys.stderr)
+        return 2
+    return run_test(seconds, lambda: body(sys.argv[1]), (stress.StressError,), success, skip=skip_reason)
+
+
+def shell_word(word):
+    return "'" + str(word).replace("'", "'\\''") + "'"
+
+
+def build_initramfs(folder, modules):
+    tree = os.path.join(folder, 'tree')
+    for sub in ('bin', 'proc', 'sys', 'dev'):
+        os.makedirs(os.path.join(tree, sub))
+    shutil.copy2('/bin/busybox', os.path.join(tree, 'bin', 'busybox'))
+    os.symlink('busybox', os.path.join(tree, 'bin', 'sh'))
+    os.symlink('busybox', os.path.join(tree, 'bin', 'modprobe'))
+    own_modules = os.path.join(tree, modules.lstrip('/'))
+    for sub in MODULE_FOLDERS:
+        shutil.copytree(os.path.join(modules, 'kernel', sub), os.path.join(own_modules, 'kernel', sub))
+    for index in glob.glob(os.path.join(modules, 'modules.*')):
+        shutil.copy2(index, own_modules)
+    init = os.path.join(tree, 'init')
+    with open(init, 'w') as file:
+        file.write(INIT.replace('MODULES', ' '.join(MODULES)))
+    os.chmod(init, 0o755)
+    image = os.path.join(folder, 'initramfs.cpio')
+    names = subprocess.run(['find', '.'], cwd=tree, capture_output=True, check=True).stdout
+    with open(image, 'wb') as output:
+        subprocess.run(['cpio', '--quiet', '-o', '-H', 'newc'], cwd=tree, input=names, stdout=output,
+                       check=True)
+    shutil.rmtree(tree)
+    return image
+
+
+class SmbShare(Fixture):
+    def __init__(self, cache='none', server=None):
+        self.cache = cache
+        self.root = tempfile.mkdtemp(prefix='exam-smb-')
+        os.chmod(self.root, 0o755)
+        self.server = SambaServer(self.root, server or {})
+        self.folder = self.server.folder
+        self.pcs = [Pc(self.root, letter, self.server.port) for letter in 'AB']
+
+    def bring_up(self):
+        image, modules = kernel()
+        initramfs = build_initramfs(self.root, modules)
+        for pc in self.pcs:
+            pc.boot(initramfs, image)
+        self.server.start()
+        for pc in self.pcs:
+            pc.wait_ready()
+            pc.mount_share(self.server, self.cache)
+
+    def make_folder(self, name):
+        """A folder in the share that the share's user may write in; its path on the server."""
+        folder = os.path.join(self.folder, name)
+        os.mkdir(folder)
+        shutil.chown(folder, self.server.user)
+        return folder
+
+    def tear_down(self):
+        for pc in self.pcs:
+            pc.stop()
+        self.server.remove()
+        shutil.rmtree(self.root, ignore_errors=True)
