@@ -12,6 +12,7 @@ import subprocess
 import time
 
 from gi.repository import Gio, GLib
+from verdicts import DriverError
 
 # The layout tables are in twips; at 96 dots per inch 15 twips are one pixel.
 TWIPS_PER_PIXEL = 15
@@ -22,10 +23,6 @@ WAIT_SECONDS = 20.0
 # under a sanitizer on a machine busy with other tests, loading Qt and joining the accessibility
 # bus can take many times its usual second.
 START_SECONDS = 90.0
-
-
-class DriverError(Exception):
-    pass
 
 
 def start_accessibility_bus():

@@ -20,8 +20,10 @@ import time
 import desktop
 import pyatspi
 from desktop import DriverError, click_twips, key, type_text, wait_for
-from road_of_one_exam import (ANSWER_BOXES, EMPLOYEE_NUM, FIRST, LAST, SETTLE_SECONDS, Road,
-                              bank_bytes, check, check_equal, drive)
+from exam_files import bank_bytes
+from road_layout import ANSWER_BOXES, EMPLOYEE_NUM, FIRST, LAST
+from road_of_one_exam import SETTLE_SECONDS, Road, drive
+from verdicts import check, check_equal
 
 LONG_QUESTION = ('A patient takes two tablets of 250 mg every eight hours and asks whether the dose '
                  'may be doubled on a day with strong pain, after a meal, together with the other '

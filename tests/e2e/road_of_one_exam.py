@@ -11,12 +11,10 @@ data files are checked byte for byte, and every screen is captured as a PNG.
 Runs under an X server and a D-Bus session (xvfb-run -a dbus-run-session -- ...).
 """
 
-import datetime
 import os
 import re
 import shutil
 import signal
-import struct
 import subprocess
 import sys
 import tempfile
@@ -25,40 +23,18 @@ import time
 import desktop
 import pyatspi
 from desktop import DriverError, click, click_twips, key, type_text, wait_for
+from exam_files import BANK, bank_bytes, is_today, one_record_bytes, record_date
+from road_layout import (ADD_QUESTION, ANSWER_BOXES, ANSWER_OPTIONS, CLIENT_SIZES, CORRECT_GREEN, CORRECT_OPTIONS,
+                         DELETE_RECORD, EMPLOYEE_NUM, FIRST, GO, GO_RESIZED, LAST, RADIO_MARK_X)
+from verdicts import check, check_equal
 
 PROGRAMS = ('Questionnaire', 'Resultor', 'Quizsmith')
 
-# Client sizes from the layout tables, in pixels; Resultor's and Quizsmith's lie below their menu bars.
-CLIENT_SIZES = {'Questionnaire': (478, 212), 'Resultor': (377, 191), 'Quizsmith': (287, 190)}
-
-# Quizsmith's controls (left, top, width, height in twips).
-ADD_QUESTION = (1440, 0, 1215, 375)
-ANSWER_BOXES = [(840, 480 * (index + 1), 3015, 285) for index in range(5)]
-CORRECT_OPTIONS = [(3960, 960 + 480 * index, 255, 255) for index in range(4)]
+# The accessible names of Quizsmith's boxes and of Questionnaire's sign-in boxes.
 BOX_NAMES = ['Question', 'Answer 1:', 'Answer 2:', 'Answer 3:', 'Answer 4:']
-
-# Questionnaire's controls.
-EMPLOYEE_NUM = (2040, 2160, 2055, 285)
-FIRST = (2040, 2520, 2055, 285)
-LAST = (2040, 2880, 2055, 285)
 SIGN_IN_BOXES = ['Employee Number', 'Employee First Name', 'Employee Last Name']
-GO = (4440, 2160, 1095, 975)
-GO_RESIZED = (4440, 2160, 161 * 15, 41 * 15)
-ANSWER_OPTIONS = [(0, 720 + 480 * index, 7095, 495) for index in range(4)]
-# A radio button takes clicks on its mark and caption only, so the click goes to the mark.
-RADIO_MARK_X = 7
-
-# Resultor's controls.
-DELETE_RECORD = (1560, 0, 1215, 255)
-
 NUMBER_MESSAGE = 'Please put in your 6 digit employee number.'
 DELETE_QUESTION = 'Are you sure you want to delete this record?'
-
-BANK = [
-    ('Which organ clears most drugs from the blood?', ('Heart', 'Liver', 'Lung', 'Skin'), 1),
-    ('What does mg stand for?', ('Megagram', 'Microgram', 'Millilitre', 'Milligram'), 3),
-    ('Which route acts fastest?', ('Oral', 'Topical', 'Intravenous', 'Rectal'), 2),
-]
 
 PAUSE_SECONDS = 2.5
 
@@ -68,18 +44,6 @@ SETTLE_SECONDS = 0.6
 
 # Every wait has its own deadline; this bounds the whole road.
 OVERALL_SECONDS = 180
-
-CORRECT_GREEN = (0, 192, 0)
-
-
-def check(condition, message):
-    if not condition:
-        raise DriverError(message)
-
-
-def check_equal(actual, expected, what):
-    if actual != expected:
-        raise DriverError(f'{what}: expected {expected!r}, found {actual!r}')
 
 
 class Road:
@@ -345,47 +309,11 @@ def choose_answer(exam, index):
         exam.all(pyatspi.ROLE_RADIO_BUTTON)[index]))
 
 
-def text_bytes(text):
-    encoded = text.encode('cp1252')
-    return struct.pack('<H', len(encoded)) + encoded
-
-
-def bank_bytes(bank):
-    data = struct.pack('<h', len(bank))
-    for question, answers, correct in bank:
-        data += b''.join(text_bytes(text) for text in (question, *answers)) + bytes([correct])
-    return data
-
-
-def split_record(data):
-    """(employee, first, last, date, total time, wrong positions, bytes used) of one record."""
-    employee, = struct.unpack_from('<i', data, 2)
-    texts, offset = [], 6
-    for _ in range(3):
-        end = data.index(b'\0', offset)
-        texts.append(data[offset:end].decode('cp1252'))
-        offset = end + 1
-    total_time, wrong_count = struct.unpack_from('<ih', data, offset)
-    offset += 6
-    wrong = list(struct.unpack_from(f'<{wrong_count}h', data, offset))
-    return employee, *texts, total_time, wrong, offset + 2 * wrong_count
-
-
-def record_date(data):
-    return split_record(data)[3]
-
-
 def check_record(data, employee, first, last, wrong):
     """Checks a results file of one record byte for byte; returns its TotalTime."""
     check_equal(data[:2], b'\x01\x00', 'record count of teststaken.dat')
-    _, _, _, date, total_time, _, _ = split_record(data)
-    today = datetime.date.today()
-    check(re.fullmatch(r'[0-9A-Za-z/.\- ]+', date) and str(today.day) in date
-          and f'{today.year % 100:02d}' in date, f'FinishDate {date!r} is not today')
-    expected = (struct.pack('<h', 1) + struct.pack('<i', employee)
-                + b''.join(text.encode('cp1252') + b'\0' for text in (first, last, date))
-                + struct.pack('<ih', total_time, len(wrong))
-                + b''.join(struct.pack('<h', position) for position in wrong))
+    expected, date, total_time = one_record_bytes(data, employee, first, last, wrong)
+    check(is_today(date), f'FinishDate {date!r} is not today')
     check_equal(data, expected, 'teststaken.dat')
     return total_time
 
