@@ -26,6 +26,7 @@ import glustervolume  # noqa: E402
 if glustervolume.skip_reason() is None:
     import desktop  # noqa: E402  (joins the accessibility bus when imported)
     import pyatspi  # noqa: E402
+    import exam_files  # noqa: E402
     import road_of_one_exam as road  # noqa: E402
     from desktop import DriverError, click_twips, type_text, wait_for  # noqa: E402
 
@@ -128,7 +129,7 @@ class TwoPcs:
                                 self.read(mount, 'teststaken.dat')))
             kept = record_bytes(222222, *KEPT)
             road.check_equal(data[2:2 + len(kept)], kept, f'the kept record on mount {"AB"[mount]}')
-            employee, first, last, _, _, wrong, end = road.split_record(b'\0\0' + data[2 + len(kept):])
+            employee, first, last, _, _, wrong, end = exam_files.split_record(b'\0\0' + data[2 + len(kept):])
             road.check_equal((employee, first, last, wrong, end), (333333, 'Cy', 'Dee', [], len(data) - len(kept)),
                              f'the new record on mount {"AB"[mount]}')
             road.check(not os.path.exists(os.path.join(self.folders[mount], 'teststaken.dat2')),
