@@ -212,7 +212,7 @@ RemoveResult removeTestRecord(const std::string &folder, int position, const Tes
     if (records.empty()) {
         // The last record goes with its file; a leftover temporary file goes too.
         Detail::removeIfPresent(temporary);
-        Detail::removeFile(folder, path, temporary);
+        Detail::removeFile(folder, path);
         Detail::flushFolder(folder);
     } else {
         // Still holding the lock, so an append waiting for it finds the file replaced and retries.

@@ -258,11 +258,16 @@ bool isSmbFileSystem(const struct statfs &system)
 // The CIFS client sends both kinds of lock to the server as byte ranges of the one open file,
 // where the whole-file range of the flock already covers LockedByte and so excludes a Windows
 // program's lock of it too; a second, overlapping lock through the same file would be refused
-// as held by someone else.
-bool locksByteThroughFlock(int handle)
+// as held by someone else. The CIFS client cannot tell the file system of a file that another
+// machine has removed meanwhile, so then the folder tells.
+bool locksByteThroughFlock(int handle, const std::string &path)
 {
     struct statfs system {};
-    return ::fstatfs(handle, &system) == 0 && isSmbFileSystem(system);
+    if (::fstatfs(handle, &system) == 0)
+        return isSmbFileSystem(system);
+    const std::size_t slash = path.rfind('/');
+    return ::statfs(slash == std::string::npos ? "." : path.substr(0, slash + 1).c_str(), &system) == 0
+           && isSmbFileSystem(system);
 }
 
 } // namespace
@@ -459,7 +464,7 @@ bool File::tryLock()
             fail(m_path, "lock");
         return false;
     }
-    if (locksByteThroughFlock(m_handle))
+    if (locksByteThroughFlock(m_handle, m_path))
         return true;
     struct flock range = lockedByte();
     if (run(Step::Lock, m_path, [&] { return ::fcntl(m_handle, F_OFD_SETLK, &range); }) == 0)
@@ -471,6 +476,12 @@ bool File::tryLock()
         fail(m_path, "lock");
     }
     return false;
+}
+
+void File::requireReachable() const
+{
+    if (!freshStatus(m_handle))
+        fail(m_path, "lock");
 }
 
 bool File::isAtPath() const

@@ -39,13 +39,6 @@ void removeQuietly(const std::string &path)
     }
 }
 
-// The name under which a replaced or removed file on an SMB share waits for its removal: one
-// of this process's own, since another machine may still hold the last one open.
-std::string asideName(const std::string &temporary)
-{
-    return TemporaryFile::nameFor(temporary + ".replaced", currentProcessId());
-}
-
 void renameQuietly(const std::string &from, const std::string &to)
 {
     try {
@@ -62,7 +55,7 @@ void renameQuietly(const std::string &from, const std::string &to)
 // waiting for its lock finds it no longer at the path and opens the new one.
 void renameOver(const std::string &folder, const std::string &from, const std::string &to)
 {
-    const std::string aside = asideName(from);
+    const std::string aside = asideName(to);
     if (!isOnSmbShare(folder) || !renameIfPresent(to, aside)) {
         rename(from, to);
         return;
@@ -78,12 +71,12 @@ void renameOver(const std::string &folder, const std::string &from, const std::s
 
 } // namespace
 
-void removeFile(const std::string &folder, const std::string &path, const std::string &temporary)
+void removeFile(const std::string &folder, const std::string &path)
 {
     // On an SMB share a removed file that another machine holds open keeps its name until that
     // machine closes it, and a program there would go on writing to it; moved aside first, the
     // name is free at once.
-    const std::string aside = asideName(temporary);
+    const std::string aside = asideName(path);
     if (isOnSmbShare(folder) && renameIfPresent(path, aside))
         removeQuietly(aside);
     else

@@ -19,9 +19,8 @@ inline void replaceFile(const std::string &folder, const std::string &target, co
     replaceFile(folder, target, temporary, std::span<const std::string_view>(&bytes, 1));
 }
 
-// Removes the file at `path`, which the caller holds locked; `temporary` is the name the caller
-// uses for replacing it, whose aside name the file takes for its removal on an SMB share.
-void removeFile(const std::string &folder, const std::string &path, const std::string &temporary);
+// Removes the file at `path`, which the caller holds locked.
+void removeFile(const std::string &folder, const std::string &path);
 
 // On an SMB share replaceFile moves the replaced file aside for a moment before `temporary`
 // takes its name: there this waits (as long as for a lock) while `target` is missing and
