@@ -524,6 +524,17 @@ bool renameIfPresent(const std::string &from, const std::string &to)
     fail(to, "replace");
 }
 
+bool renameIfAbsent(const std::string &from, const std::string &to)
+{
+    if (run(Step::Rename, to,
+            [&] { return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE); })
+        == 0)
+        return true;
+    if (errno == EEXIST || errno == ENOENT)
+        return false;
+    fail(to, "replace");
+}
+
 bool isPresent(const std::string &path)
 {
     struct stat entry {};

@@ -135,6 +135,8 @@ private:
 void rename(const std::string &from, const std::string &to);
 // False when there was nothing at `from` to rename.
 bool renameIfPresent(const std::string &from, const std::string &to);
+// False, and nothing renamed, when something has the name `to` already or nothing is at `from`.
+bool renameIfAbsent(const std::string &from, const std::string &to);
 // Whether anything stands at the path, as far as this machine can tell now.
 bool isPresent(const std::string &path);
 // Whether the folder is on an SMB share mounted by the kernel's CIFS client.

@@ -522,6 +522,18 @@ void rename(const std::string &from, const std::string &to)
         fail(to, "replace");
 }
 
+bool renameIfAbsent(const std::string &from, const std::string &to)
+{
+    if (run(Step::Rename, to, [&] {
+            return ::MoveFileExW(systemPath(from).c_str(), systemPath(to).c_str(), MOVEFILE_WRITE_THROUGH)
+                   != 0;
+        }))
+        return true;
+    if (errno == EEXIST || errno == ENOENT)
+        return false;
+    fail(to, "replace");
+}
+
 bool renameIfPresent(const std::string &from, const std::string &to)
 {
     const std::wstring source = systemPath(from);

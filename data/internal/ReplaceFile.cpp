@@ -1,5 +1,6 @@
 #include "ReplaceFile.h"
 
+#include "DataFileError.h"
 #include "File.h"
 #include "LockWait.h"
 #include "Permissions.h"
@@ -9,6 +10,7 @@
 #include <cerrno>
 #include <chrono>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace ExamData::Detail {
@@ -36,6 +38,17 @@ void removeQuietly(const std::string &path)
         removeIfPresent(path);
     } catch (...) {
         // The first failure is the one to report; a leftover is removed by the next attempt.
+    }
+}
+
+// A removed file that another program still holds open keeps its name on an SMB share, but
+// cannot be opened any more.
+bool isOpenable(const std::string &path)
+{
+    try {
+        return File::openIfPresent(path, OpenMode::Read).has_value();
+    } catch (const DataFileError &) {
+        return false;
     }
 }
 
@@ -90,11 +103,31 @@ void waitWhileMovedAside(const std::string &folder, const std::string &target, c
     using Clock = std::chrono::steady_clock;
     const LockWait &wait = currentLockWait();
     const Clock::time_point deadline = Clock::now() + wait.limit;
-    while (!isPresent(target) && isPresent(temporary) && Clock::now() < deadline) {
+    while (!isPresent(target) && isPresent(temporary)) {
+        if (Clock::now() >= deadline) {
+            restoreMovedAside(folder, target);
+            return;
+        }
         if (wait.whileWaiting)
             wait.whileWaiting();
         std::this_thread::sleep_for(std::min<Clock::duration>(wait.interval, std::chrono::milliseconds(5)));
     }
+}
+
+bool restoreMovedAside(const std::string &folder, const std::string &target)
+{
+    const std::string name = target.substr(target.rfind('/') + 1);
+    std::optional<std::string> newest;
+    std::int64_t newestModified = 0;
+    for (const std::string &aside : namesStartingWith(folder, name + ".gone.")) {
+        const std::string path = joinPath(folder, aside.c_str());
+        const std::optional<EntryStatus> status = statusAt(path);
+        if (!status || !isOpenable(path) || (newest && status->modifiedNanoseconds < newestModified))
+            continue;
+        newest = path;
+        newestModified = status->modifiedNanoseconds;
+    }
+    return newest && renameIfAbsent(*newest, target);
 }
 
 void replaceFile(const std::string &folder, const std::string &target, const std::string &temporary,

@@ -411,6 +411,11 @@ class SmbShare(Fixture):
             state = pc.run('state', 'cat /proc/locks; ps -o pid,args | grep -v "\\["; dmesg | tail -40').finish(30)
             print(f'--- the locks, processes and kernel messages of PC {pc.letter}:\n'
                   + '\n'.join(state).strip(), file=sys.stderr)
+            for status in sorted(glob.glob(os.path.join(pc.control, '*.status'))):
+                name = status[:-len('.status')]
+                with open(status) as code, open(f'{name}.err', errors='replace') as errors:
+                    print(f'--- {os.path.basename(name)} on PC {pc.letter} ended with status '
+                          f'{code.read().strip()}: {errors.read().strip()[-500:]}', file=sys.stderr)
         for folder, _, names in os.walk(self.folder):
             for name in sorted(names):
                 path = os.path.join(folder, name)
