@@ -137,7 +137,7 @@ void rename(const std::string &from, const std::string &to);
 bool renameIfPresent(const std::string &from, const std::string &to);
 // False, and nothing renamed, when something has the name `to` already or nothing is at `from`.
 bool renameIfAbsent(const std::string &from, const std::string &to);
-// Whether anything stands at the path, as far as this machine can tell now.
+// Whether anything stands at the path now, as its file server has it.
 bool isPresent(const std::string &path);
 // Whether the folder is on an SMB share mounted by the kernel's CIFS client.
 bool isOnSmbShare(const std::string &folder);
