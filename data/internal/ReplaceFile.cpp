@@ -41,6 +41,15 @@ void removeQuietly(const std::string &path)
     }
 }
 
+void renameQuietly(const std::string &from, const std::string &to)
+{
+    try {
+        rename(from, to);
+    } catch (...) {
+        // The failure that made this necessary is the one to report.
+    }
+}
+
 // A removed file that another program still holds open keeps its name on an SMB share, but
 // cannot be opened any more.
 bool isOpenable(const std::string &path)
@@ -52,12 +61,21 @@ bool isOpenable(const std::string &path)
     }
 }
 
-void renameQuietly(const std::string &from, const std::string &to)
+std::string movedAsidePrefix(const std::string &target)
 {
-    try {
-        rename(from, to);
-    } catch (...) {
-        // The failure that made this necessary is the one to report.
+    return asidePrefix(target.substr(target.rfind('/') + 1));
+}
+
+// A file moved aside that can still be opened, beside a file at its target's name, is a copy
+// that a replacement cut off before it could remove it (or one about to be removed): it holds
+// records as they were, deleted ones among them. While the name is free, it may be the one
+// that restoreMovedAside needs.
+void removeLeftoversAside(const std::string &folder, const std::string &target)
+{
+    for (const std::string &aside : namesStartingWith(folder, movedAsidePrefix(target))) {
+        const std::string path = joinPath(folder, aside.c_str());
+        if (isOpenable(path) && isPresent(target))
+            removeQuietly(path);
     }
 }
 
@@ -80,6 +98,7 @@ void renameOver(const std::string &folder, const std::string &from, const std::s
         throw;
     }
     removeQuietly(aside);
+    removeLeftoversAside(folder, to);
 }
 
 } // namespace
@@ -90,18 +109,15 @@ void removeFile(const std::string &folder, const std::string &path)
     // machine closes it, and a program there would go on writing to it; moved aside first, the
     // name is free at once.
     const std::string aside = asideName(path);
-    if (isOnSmbShare(folder) && renameIfPresent(path, aside))
+    if (isOnSmbShare(folder) && renameIfPresent(path, aside)) {
         removeQuietly(aside);
-    else
+        removeLeftoversAside(folder, path);
+    } else {
         remove(path);
+    }
 }
 
 namespace {
-
-std::string movedAsidePrefix(const std::string &target)
-{
-    return asidePrefix(target.substr(target.rfind('/') + 1));
-}
 
 // Waits while `target` is missing and `replacing()` says that a replacement is under way; see
 // waitWhileMovedAside.
