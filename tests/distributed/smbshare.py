@@ -408,9 +408,12 @@ class SmbShare(Fixture):
         print(f"--- the server's open files and locks:\n{(status.stdout + status.stderr).strip()}",
               file=sys.stderr)
         for pc in self.pcs:
-            state = pc.run('state', 'cat /proc/locks; ps -o pid,args | grep -v "\\["; dmesg | tail -40').finish(30)
-            print(f'--- the locks, processes and kernel messages of PC {pc.letter}:\n'
-                  + '\n'.join(state).strip(), file=sys.stderr)
+            try:
+                state = '\n'.join(pc.run('state', 'cat /proc/locks; ps -o pid,args | grep -v "\\["; '
+                                                  'dmesg | tail -40').finish(30)).strip()
+            except VolumeError as error:
+                state = f'not known: {error}'
+            print(f'--- the locks, processes and kernel messages of PC {pc.letter}:\n{state}', file=sys.stderr)
             for status in sorted(glob.glob(os.path.join(pc.control, '*.status'))):
                 name = status[:-len('.status')]
                 with open(status) as code, open(f'{name}.err', errors='replace') as errors:
