@@ -558,6 +558,16 @@ bool renameIfAbsent(const std::string &from, const std::string &to)
     fail(to, "replace");
 }
 
+bool isOpenable(const std::string &path)
+{
+    const int descriptor =
+        run(Step::Open, path, [&] { return ::open(path.c_str(), O_RDONLY | DataFileFlags); });
+    if (descriptor < 0)
+        return false;
+    ::close(descriptor);
+    return true;
+}
+
 bool isPresent(const std::string &path)
 {
     struct stat entry {};

@@ -137,6 +137,9 @@ void rename(const std::string &from, const std::string &to);
 bool renameIfPresent(const std::string &from, const std::string &to);
 // False, and nothing renamed, when something has the name `to` already or nothing is at `from`.
 bool renameIfAbsent(const std::string &from, const std::string &to);
+// Whether the file at the path can be opened now, at one try: on an SMB share a removed file
+// that another machine still holds open keeps its name but cannot be opened.
+bool isOpenable(const std::string &path);
 // Whether anything stands at the path now, as its file server has it.
 bool isPresent(const std::string &path);
 // Whether the folder is on an SMB share mounted by the kernel's CIFS client.

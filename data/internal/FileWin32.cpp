@@ -546,6 +546,16 @@ bool renameIfPresent(const std::string &from, const std::string &to)
     fail(to, "replace");
 }
 
+bool isOpenable(const std::string &path)
+{
+    return run(Step::Open, path, [&] {
+        return Handle(::CreateFileW(systemPath(path).c_str(), GENERIC_READ, ShareAll, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_OPEN_REPARSE_POINT, nullptr))
+                   .value
+               != INVALID_HANDLE_VALUE;
+    });
+}
+
 bool isPresent(const std::string &path)
 {
     if (::GetFileAttributesW(systemPath(path).c_str()) != INVALID_FILE_ATTRIBUTES)

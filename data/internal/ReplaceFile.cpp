@@ -1,6 +1,5 @@
 #include "ReplaceFile.h"
 
-#include "DataFileError.h"
 #include "File.h"
 #include "LockWait.h"
 #include "Permissions.h"
@@ -47,17 +46,6 @@ void renameQuietly(const std::string &from, const std::string &to)
         rename(from, to);
     } catch (...) {
         // The failure that made this necessary is the one to report.
-    }
-}
-
-// A removed file that another program still holds open keeps its name on an SMB share, but
-// cannot be opened any more.
-bool isOpenable(const std::string &path)
-{
-    try {
-        return File::openIfPresent(path, OpenMode::Read).has_value();
-    } catch (const DataFileError &) {
-        return false;
     }
 }
 
