@@ -40,5 +40,7 @@ if __name__ == '__main__':
         sys.exit(2)
     try:
         relay(sys.argv[1])
-    except OSError:
+    except OSError as error:
+        # QEMU passes this on to its own output, the guest's console log.
+        print(f'display relay to {sys.argv[1]}: {error}', file=sys.stderr)
         sys.exit(1)

@@ -1,9 +1,10 @@
 """The three real programs on two PCs that share one folder over SMB.
 
-Both PCs are guests of the SMB fixture (smbshare.py) whose programs open their windows on this
-machine's X server (guest_display.py); there is no accessibility bus across the guest boundary,
-so the windows are driven with xdotool at their layout's positions and watched through their
-pixels, and the data files are read on the server and through each PC's mount.
+Both PCs are guests of the SMB fixture (smbshare.py) whose programs open their windows on an X
+server of the test's own on this machine (guest_display.py). No accessibility bus reaches across
+the guest boundary, so the windows are driven with xdotool at their layout's positions and
+watched through their pixels, and the data files are read on the server and through each PC's
+mount.
 
 PC A starts the programs from a copy of the suite folder on the share; PC B runs an installation
 of its own, whose data-folder setting names the same folder through B's mount. Questionnaire on
@@ -16,12 +17,13 @@ exactly once, whole, on both PCs.
 
     programs_on_share.py SUITE_FOLDER SCREENSHOT_FOLDER
 
-Runs under an X server that listens on no network (xvfb-run -a -s "-nolisten tcp"), as root.
+Runs as root; it starts an X server of its own, which listens on no network.
 """
 
 import os
 import shutil
 import struct
+import subprocess
 import sys
 import tempfile
 import time
@@ -34,7 +36,7 @@ from exam_files import BANK, bank_bytes, split_record  # noqa: E402
 from road_layout import (ADD_QUESTION, ANSWER_BOXES, CORRECT_OPTIONS, DELETE_RECORD, EMPLOYEE_NUM,  # noqa: E402
                          FIRST, GO, GO_RESIZED, LAST)
 from screen_driver import (SETTLE_SECONDS, LaidOutWindow, capture, choose_answer, close_window, key,  # noqa: E402
-                           pixels, steady, type_text, wait_for, wait_for_change, wait_until_drawn,
+                           pixel_at, pixels, size_of, steady, wait_for, wait_for_change, wait_until_drawn,
                            windows_named, xdotool)
 from verdicts import DriverError, check, check_equal  # noqa: E402
 
@@ -48,6 +50,9 @@ STEP_SECONDS = 60
 # A client notices that the server is gone only when a request of its own goes unanswered.
 SERVER_GONE_SECONDS = 240
 FILE_SECONDS = 60
+# How long a window must stay unchanged to count as having drawn all that was typed into it.
+TYPING_SECONDS = 1.5
+WHITE = (255, 255, 255)
 OVERALL_SECONDS = 1500
 
 # Where the windows lie on the display, so that none covers another: the exam at the bottom
@@ -84,24 +89,33 @@ class GuestProgram(LaidOutWindow):
 
     def __init__(self, pc, folder, name, environment, place):
         self.job = pc.start(name, [os.path.join(folder, name)], environment)
-        super().__init__(name, START_SECONDS, running=lambda: self.job.status() is None)
+        try:
+            super().__init__(name, START_SECONDS, running=lambda: self.job.status() is None)
+        except DriverError as error:
+            self.stop()
+            raise DriverError(f'{error}: {self.output()}\nthe console of PC {pc.letter}:\n{pc.console()}') from None
         xdotool('windowmove', self.window, *place)
         wait_for(f'{name} to be drawn at its place', lambda: steady(self.window, self.ticking), STEP_SECONDS)
 
     def wait_for_exit(self):
         wait_for(f'{self.name} to end', lambda: self.job.status() is not None, STEP_SECONDS)
         if self.job.status() != 0:
-            with open(self.job.paths['err'], errors='replace') as errors:
-                raise DriverError(f'{self.name} ended with status {self.job.status()}: {errors.read()[-2000:]}')
+            raise DriverError(f'{self.name} ended with status {self.job.status()}: {self.output()}')
 
     def stop(self):
         self.job.kill()
+
+    def output(self):
+        try:
+            with open(self.job.paths['err'], errors='replace') as errors:
+                return errors.read()[-3000:]
+        except FileNotFoundError:
+            return ''
 
 
 class ProgramsOnShare:
     def __init__(self, share, display, work, suite, screens):
         self.share = share
-        self.display = display
         self.screens = screens
         os.makedirs(screens, exist_ok=True)
         self.server_folder = share.make_folder(FOLDER_NAME)
@@ -169,18 +183,25 @@ class ProgramsOnShare:
         capture(window, path)
         print(f'captured {path}')
 
+    def save_pixels(self, program, image, name):
+        """Saves what pixels() gave of the program's window as a PNG, for a failure's reader."""
+        width = size_of(program.window)[0]
+        path = os.path.join(self.screens, f'smb-{name}.png')
+        subprocess.run(['convert', '-size', f'{width}x{len(image) // (3 * width)}', '-depth', '8', 'rgb:-', path],
+                       input=image, check=True, timeout=STEP_SECONDS)
+        print(f'saved {path}', file=sys.stderr)
+
     def capture_display(self):
         try:
             self.screenshot('root', 'failure')
-        except OSError as error:
+        except (OSError, subprocess.SubprocessError) as error:
             print(f'the display could not be captured: {error}', file=sys.stderr)
 
     def stop_all(self, failed):
         for program in self.running:
             program.stop()
             if failed:
-                with open(program.job.paths['err'], errors='replace') as errors:
-                    print(f'--- output of {program.name}:\n{errors.read()[-3000:]}', file=sys.stderr)
+                print(f'--- output of {program.name}:\n{program.output()}', file=sys.stderr)
         self.running = []
 
     @staticmethod
@@ -189,10 +210,23 @@ class ProgramsOnShare:
         return wait_for_change(exam, shown, what, STEP_SECONDS)
 
     def sign_in(self, exam, number, first, last):
+        """Types the sign-in, and waits for the window to have drawn all of it."""
         for box, text in ((EMPLOYEE_NUM, number), (FIRST, first), (LAST, last)):
-            exam.click(box)
-            type_text(text)
+            exam.type_into(box, text, STEP_SECONDS)
+        wait_for('the sign-in to be drawn', lambda: steady(exam.window, exam.ticking, TYPING_SECONDS), STEP_SECONDS)
+
+    @staticmethod
+    def begin(exam):
+        """Presses Go on the sign-in screen and waits for question 1, which covers the sign-in's
+        white text boxes."""
+        exam.click(GO)
+        x, y = exam.at(*EMPLOYEE_NUM)
+        width = size_of(exam.window)[0]
+        wait_for('question 1 on PC A', lambda: (now := exam.pixels()) is not None
+                 and pixel_at(now, width, x, y) != WHITE, STEP_SECONDS)
+        shown = wait_for('question 1 to hold still', lambda: steady(exam.window, exam.ticking), STEP_SECONDS)
         time.sleep(SETTLE_SECONDS)
+        return shown
 
     def answer(self, exam, position, shown, bank):
         """Answers the question on screen right and presses Accept; returns the next screen."""
@@ -212,7 +246,7 @@ class ProgramsOnShare:
         exam = self.start(0, 'Questionnaire')
         self.screenshot(exam.window, 'questionnaire-sign-in')
         self.sign_in(exam, '333333', 'Cy', 'Dee')
-        shown = self.press(exam, GO, exam.pixels(), 'question 1 on PC A')
+        shown = self.begin(exam)
         self.question_screens.append(shown)
         for position in range(len(BANK) - 1):
             shown = self.answer(exam, position, shown, BANK)
@@ -257,18 +291,16 @@ class ProgramsOnShare:
         wait_for_change(editor, shown, 'the fourth question to be added', STEP_SECONDS)
         question, answers, correct = NEW_QUESTION
         for box, text in zip(ANSWER_BOXES, (question, *answers)):
-            editor.click(box)
-            type_text(text)
+            editor.type_into(box, text, STEP_SECONDS)
         editor.click(CORRECT_OPTIONS[correct])
-        wait_for('Quizsmith to show the new question as typed', lambda: steady(editor.window), STEP_SECONDS)
+        wait_for('Quizsmith to show the new question as typed', lambda: steady(editor.window, None, TYPING_SECONDS),
+                 STEP_SECONDS)
         self.screenshot(editor.window, 'quizsmith-new-question')
 
         exam = self.start(0, 'Questionnaire')
         self.sign_in(exam, '444444', 'Di', 'Eve')
-        before = exam.pixels()
         close_window(editor.window)
-        exam.click(GO)
-        shown = wait_for_change(exam, before, 'question 1 on PC A', STEP_SECONDS)
+        shown = self.begin(exam)
         editor.wait_for_exit()
         self.running.remove(editor)
         check_equal(self.everywhere('questions.dat'), bank_bytes(new_bank), 'questions.dat after the save')
@@ -276,8 +308,11 @@ class ProgramsOnShare:
         # Each question of the old bank looks as it did in the first exam, but for the progress
         # line; after them comes the summary, which records at once, or the new question.
         for position in range(len(old_bank)):
-            check(shown == self.question_screens[position],
-                  f'question {position + 1} does not look as it did in the first exam')
+            if shown != self.question_screens[position]:
+                for image, when in ((self.question_screens[position], 'first'), (shown, 'now')):
+                    self.save_pixels(exam, image, f'question-{position + 1}-{when}')
+                raise DriverError(f'question {position + 1} does not look as it did in the first exam '
+                                  f'({len(shown)} bytes, then {len(self.question_screens[position])})')
             shown = self.answer(exam, position, shown, new_bank)
         after = self.on_server('teststaken.dat')
         bank = old_bank if after != recorded else new_bank
@@ -298,7 +333,7 @@ class ProgramsOnShare:
         bank = bank_of(self.on_server('questions.dat'))
         exam = self.start(0, 'Questionnaire')
         self.sign_in(exam, '555555', 'Ed', 'Fox')
-        shown = self.press(exam, GO, exam.pixels(), 'question 1 on PC A')
+        shown = self.begin(exam)
         for position in range(len(bank) - 1):
             shown = self.answer(exam, position, shown, bank)
         shown = choose_answer(exam, bank[-1][2], shown, STEP_SECONDS)
@@ -354,7 +389,7 @@ def bank_of(data):
 
 
 def skip_reason():
-    for program, package in (('xdotool', 'xdotool'), ('import', 'imagemagick'), ('xauth', 'xauth')):
+    for program, package in (('xdotool', 'xdotool'), ('import', 'imagemagick')):
         if not shutil.which(program):
             return f'{program} is missing (package {package})'
     return smbshare.skip_reason() or guest_display.skip_reason()
@@ -369,9 +404,9 @@ def main():
         work = tempfile.mkdtemp(prefix='exam-smb-display-')
         os.chmod(work, 0o755)
         try:
-            display = guest_display.GuestDisplay(work)
-            with smbshare.SmbShare(cache='none', server={'oplocks': 'no', 'smb2 leases': 'no'},
-                                   forwards=[display.forward()]) as share:
+            with guest_display.GuestDisplay(work) as display, smbshare.SmbShare(
+                    cache='none', server={'oplocks': 'no', 'smb2 leases': 'no'},
+                    forwards=[display.forward()]) as share:
                 pcs = ProgramsOnShare(share, display, work, sys.argv[1], sys.argv[2])
                 failed = True
                 try:
@@ -387,7 +422,7 @@ def main():
                     pcs.stop_all(failed)
         finally:
             shutil.rmtree(work, ignore_errors=True)
-    return smbshare.run_test(OVERALL_SECONDS, body, (DriverError, guest_display.DisplayError),
+    return smbshare.run_test(OVERALL_SECONDS, body, (DriverError,),
                              'the three programs on two PCs over SMB, and an exam whose summary met the server '
                              'gone', skip=skip_reason)
 

@@ -73,9 +73,10 @@ def pixels(window, hidden=None):
     return bytes(image)
 
 
-def steady(window, hidden=None):
+def steady(window, hidden=None, seconds=0.3):
+    """The window's pixels when they stayed the same for `seconds`, else None."""
     first = pixels(window, hidden)
-    time.sleep(0.3)
+    time.sleep(seconds)
     return first is not None and pixels(window, hidden) == first and first
 
 
@@ -207,6 +208,15 @@ class LaidOutWindow:
 
     def click(self, control, count=1):
         click(self.window, *self.at(*control), count)
+
+    def type_into(self, control, text, seconds=WAIT_SECONDS):
+        """Clicks into a text box and types once the window has the keyboard: a program on a slow
+        machine takes the keyboard only when it has handled the click, and what is typed before
+        goes to the window that had it."""
+        self.click(control)
+        wait_for(f'{self.name} to take the keyboard', lambda: xdotool('getwindowfocus') == [str(self.window)],
+                 seconds)
+        type_text(text)
 
     def message_box(self, seconds=WAIT_SECONDS):
         """The window titled with the program's name that is not its main window: its message box."""
