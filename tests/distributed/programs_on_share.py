@@ -35,8 +35,8 @@ import smbshare  # noqa: E402
 from exam_files import BANK, bank_bytes, split_record  # noqa: E402
 from road_layout import (ADD_QUESTION, ANSWER_BOXES, CORRECT_OPTIONS, DELETE_RECORD, EMPLOYEE_NUM,  # noqa: E402
                          FIRST, GO, GO_RESIZED, LAST)
-from screen_driver import (SETTLE_SECONDS, LaidOutWindow, capture, choose_answer, close_window, key,  # noqa: E402
-                           pixel_at, pixels, size_of, steady, wait_for, wait_for_change, wait_until_drawn,
+from screen_driver import (SETTLE_SECONDS, LaidOutWindow, choose_answer, close_window, key,  # noqa: E402
+                           pixel_at, pixels, screenshot, size_of, steady, wait_for, wait_for_change, wait_until_drawn,
                            windows_named, xdotool)
 from verdicts import DriverError, check, check_equal  # noqa: E402
 
@@ -53,7 +53,7 @@ FILE_SECONDS = 60
 # How long a window must stay unchanged to count as having drawn all that was typed into it.
 TYPING_SECONDS = 1.5
 WHITE = (255, 255, 255)
-OVERALL_SECONDS = 1500
+OVERALL_SECONDS = 1000
 
 # Where the windows lie on the display, so that none covers another: the exam at the bottom
 # left, the programs of PC B at the top right.
@@ -165,11 +165,24 @@ class ProgramsOnShare:
         with open(job.paths['out'], 'rb') as output:
             return output.read()
 
+    def record_count(self):
+        """The count at the head of the results file on the server."""
+        data = self.on_server('teststaken.dat') or b'\0\0'
+        return struct.unpack_from('<h', data)[0] if len(data) >= 2 else 0
+
     def everywhere(self, name):
-        """The file on the server and as both PCs read it, which must be the same."""
-        seen = [self.on_server(name), self.on_pc(0, name), self.on_pc(1, name)]
-        check(seen[1] == seen[0] and seen[2] == seen[0],
-              f'{name} differs: on the server {seen[0]!r}, on PC A {seen[1]!r}, on PC B {seen[2]!r}')
+        """The file once the server and both PCs show the same: reading the server's folder
+        directly takes no lock, so it can come upon a write of the programs half-way."""
+        seen = []
+
+        def agreed():
+            seen[:] = [self.on_server(name), self.on_pc(0, name), self.on_pc(1, name)]
+            return seen[1] == seen[0] and seen[2] == seen[0]
+        try:
+            wait_for(f'{name} to be the same on the server and on both PCs', agreed, FILE_SECONDS)
+        except DriverError as error:
+            raise DriverError(f'{error}: on the server {seen[0]!r}, on PC A {seen[1]!r}, on PC B '
+                              f'{seen[2]!r}') from None
         return seen[0]
 
     def start(self, index, name):
@@ -179,9 +192,7 @@ class ProgramsOnShare:
         return program
 
     def screenshot(self, window, name):
-        path = os.path.join(self.screens, f'smb-{name}.png')
-        capture(window, path)
-        print(f'captured {path}')
+        screenshot(window, self.screens, f'smb-{name}')
 
     def save_pixels(self, program, image, name):
         """Saves what pixels() gave of the program's window as a PNG, for a failure's reader."""
@@ -315,7 +326,7 @@ class ProgramsOnShare:
                                   f'({len(shown)} bytes, then {len(self.question_screens[position])})')
             shown = self.answer(exam, position, shown, new_bank)
         after = self.on_server('teststaken.dat')
-        bank = old_bank if after != recorded else new_bank
+        bank = old_bank if struct.unpack_from('<h', after)[0] > struct.unpack_from('<h', recorded)[0] else new_bank
         if bank is new_bank:
             shown = self.answer(exam, len(old_bank), shown, new_bank)
             self.screenshot(exam.window, 'questionnaire-summary-new-bank')
@@ -330,6 +341,7 @@ class ProgramsOnShare:
 
     def summary_with_server_gone(self):
         recorded = self.on_server('teststaken.dat')
+        records_before = records_of(recorded)
         bank = bank_of(self.on_server('questions.dat'))
         exam = self.start(0, 'Questionnaire')
         self.sign_in(exam, '555555', 'Ed', 'Fox')
@@ -352,7 +364,7 @@ class ProgramsOnShare:
         while True:
             key('Return')
             wait_for('the message to close', lambda: box not in windows_named('Questionnaire'), STEP_SECONDS)
-            again = wait_for('the record or another message', lambda: self.on_server('teststaken.dat') != recorded
+            again = wait_for('the record or another message', lambda: self.record_count() > len(records_before)
                              or next((w for w in windows_named('Questionnaire') if w != exam.window), None),
                              SERVER_GONE_SECONDS)
             if again is True:
@@ -363,8 +375,7 @@ class ProgramsOnShare:
             # The same question again, at the same place: it has the keyboard once it holds still.
             wait_for('the message to hold still', lambda: steady(box), STEP_SECONDS)
             time.sleep(SETTLE_SECONDS)
-        records = records_of(wait_for('the record on every side', lambda: (
-            data := self.everywhere('teststaken.dat')) != recorded and data, FILE_SECONDS))
+        records = records_of(self.everywhere('teststaken.dat'))
         check_equal(b''.join(data for _, data in records[:-1]), recorded[2:], 'the records before it')
         check_equal(records[-1][0], (555555, 'Ed', 'Fox', []), 'the record saved once the server was back')
         self.exit_exam(exam)

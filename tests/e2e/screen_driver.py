@@ -8,6 +8,7 @@ display alike.
 """
 
 import ctypes
+import os
 import subprocess
 import time
 
@@ -131,6 +132,13 @@ def pixel_at(image, width, x, y):
 
 def capture(window, path):
     subprocess.run(['import', '-window', str(window), path], check=True, timeout=WAIT_SECONDS)
+
+
+def screenshot(window, folder, name):
+    """Captures the window as the PNG `name` in the folder of a run's screenshots, and says so."""
+    path = os.path.join(folder, name + '.png')
+    capture(window, path)
+    print(f'captured {path}')
 
 
 class _ClientMessage(ctypes.Structure):

@@ -28,8 +28,8 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..'
 from exam_files import BANK, bank_bytes, is_today, one_record_bytes  # noqa: E402
 from road_layout import (ADD_QUESTION, ANSWER_BOXES, ANSWER_OPTIONS, CORRECT_GREEN, CORRECT_OPTIONS,  # noqa: E402
                          DELETE_RECORD, EMPLOYEE_NUM, FIRST, GO, GO_RESIZED, LAST)
-from screen_driver import (SETTLE_SECONDS, WAIT_SECONDS, LaidOutWindow, capture, choose_answer, key, pixel_at,  # noqa: E402
-                           size_of, steady, type_text, wait_for, wait_for_change, windows_named)
+from screen_driver import (SETTLE_SECONDS, WAIT_SECONDS, LaidOutWindow, choose_answer, key, pixel_at,  # noqa: E402
+                           screenshot, size_of, steady, type_text, wait_for, wait_for_change, windows_named)
 from verdicts import DriverError, check, check_equal  # noqa: E402
 
 # A program's first window under Wine on a busy machine can take many seconds.
@@ -96,9 +96,7 @@ class Road:
         return program
 
     def screenshot(self, window, name):
-        path = os.path.join(self.screens, f'windows-road-{name}.png')
-        capture(window, path)
-        print(f'captured {path}')
+        screenshot(window, self.screens, f'windows-road-{name}')
 
     def clean_up(self):
         for program in self.running:
