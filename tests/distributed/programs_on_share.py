@@ -60,6 +60,10 @@ OVERALL_SECONDS = 1000
 EXAM_PLACE = (0, 520)
 OTHER_PLACE = (540, 0)
 
+# A program started in a guest gets only the environment named for it; under the sanitizers these
+# settings go with it.
+SANITIZER_OPTIONS = {name: os.environ[name] for name in ('ASAN_OPTIONS', 'UBSAN_OPTIONS') if name in os.environ}
+
 KEPT = (222222, 'Bo', 'Kay', '3/5/2024', 60000, [])
 DELETED = (111111, 'Ann', 'Lee', '3/4/2024', 754321, [0, 2])
 NEW_QUESTION = ('Which unit measures a dose per body weight?', ('mg/kg', 'kg', 'ml', 'mm'), 0)
@@ -134,7 +138,7 @@ class ProgramsOnShare:
         for pc in share.pcs:
             home = os.path.join(pc.folder, 'tmp', 'home')
             pc.run('home', f'mkdir -p -m 700 /host{home}/runtime').finish(STEP_SECONDS)
-            self.environments.append(display.environment(home))
+            self.environments.append({**display.environment(home), **SANITIZER_OPTIONS})
         self.running = []
         self.question_screens = []
 
