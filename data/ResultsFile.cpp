@@ -32,11 +32,14 @@ bool lockUnlessGone(File &file)
 }
 
 // Opens and locks teststaken.dat. A removal replaces the file by a rename (or deletes it), so
-// the file locked may no longer be the one at the path: then it is opened again.
-// std::nullopt when the file does not exist and `mode` does not create it.
-std::optional<File> openLocked(const std::string &path, Detail::OpenMode mode)
+// the file locked may no longer be the one at the path: then it is opened again, once the
+// replacement is through (see waitWhileMovedAside). std::nullopt when the file does not exist
+// and `mode` does not create it.
+std::optional<File> openLocked(const std::string &folder, const std::string &path, Detail::OpenMode mode)
 {
+    const std::string temporary = Detail::joinPath(folder, TemporaryFileName);
     for (;;) {
+        Detail::waitWhileMovedAside(folder, path, temporary);
         std::optional<File> file = mode == Detail::OpenMode::ReadWriteCreate
                                        ? std::optional<File>(File::open(path, mode))
                                        : File::openIfPresent(path, mode);
@@ -55,12 +58,11 @@ std::optional<File> openLocked(const std::string &path, Detail::OpenMode mode)
 std::optional<File> openForAppend(const std::string &folder, const std::string &path)
 {
     if (!Detail::isOnSmbShare(folder))
-        return openLocked(path, Detail::OpenMode::ReadWriteCreate);
+        return openLocked(folder, path, Detail::OpenMode::ReadWriteCreate);
     const std::string temporary = Detail::joinPath(folder, TemporaryFileName);
     const auto deadline = std::chrono::steady_clock::now() + Detail::currentLockWait().limit;
     for (;;) {
-        Detail::waitWhileMovedAside(folder, path, temporary);
-        std::optional<File> file = openLocked(path, Detail::OpenMode::ReadWriteCreate);
+        std::optional<File> file = openLocked(folder, path, Detail::OpenMode::ReadWriteCreate);
         // Once no removal's new file waits, a new file still at the path stays there: a removal that
         // starts now has to take its lock first.
         if (file->size() > 0 || std::chrono::steady_clock::now() >= deadline
@@ -156,7 +158,7 @@ void appendTestRecord(const std::string &folder, const TestRecord &record, const
 {
     const std::string path = Detail::joinPath(folder, FileName);
     const std::string recordBytes = Detail::encodeTestRecord(record, path);
-    if (std::optional<File> file = openLocked(path, Detail::OpenMode::ReadWrite)) {
+    if (std::optional<File> file = openLocked(folder, path, Detail::OpenMode::ReadWrite)) {
         appendTo(*file, folder, path, recordBytes);
         return;
     }
@@ -197,7 +199,7 @@ RemoveResult removeTestRecord(const std::string &folder, int position, const Tes
     const std::string path = Detail::joinPath(folder, FileName);
     const std::string temporary = Detail::joinPath(folder, TemporaryFileName);
 
-    std::optional<File> file = openLocked(path, Detail::OpenMode::ReadWrite);
+    std::optional<File> file = openLocked(folder, path, Detail::OpenMode::ReadWrite);
     if (!file)
         return {RemoveOutcome::FileAbsent, {}};
     TestRecordList records = loadStored(*file, path);
@@ -212,7 +214,7 @@ RemoveResult removeTestRecord(const std::string &folder, int position, const Tes
     if (records.empty()) {
         // The last record goes with its file; a leftover temporary file goes too.
         Detail::removeIfPresent(temporary);
-        Detail::removeFile(folder, path, temporary);
+        Detail::removeFile(folder, path);
         Detail::flushFolder(folder);
     } else {
         // Still holding the lock, so an append waiting for it finds the file replaced and retries.

@@ -2,8 +2,6 @@
 
 #include "File.h"
 
-#include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <optional>
@@ -12,24 +10,6 @@
 namespace ExamData::TemporaryFile {
 
 namespace {
-
-// The host's name as it goes into a file name: characters other than letters, digits, '-', '_'
-// and '.' become '_'.
-std::string hostName()
-{
-    constexpr std::size_t maxLength = 64;
-    std::string host = Detail::systemHostName();
-    if (host.empty())
-        return "unknown-host";
-    host.resize(std::min(host.size(), maxLength));
-    std::replace_if(
-        host.begin(), host.end(),
-        [](char c) {
-            return std::isalnum(static_cast<unsigned char>(c)) == 0 && c != '-' && c != '_' && c != '.';
-        },
-        '_');
-    return host;
-}
 
 std::optional<long> processId(std::string_view digits)
 {
@@ -44,7 +24,7 @@ std::optional<long> processId(std::string_view digits)
 // process's own name is not among them: ReplaceFile removes that one itself.
 std::vector<std::string> staleTemporaries(const std::string &folder, const std::string &prefix)
 {
-    const std::string ours = prefix + '.' + hostName() + '.';
+    const std::string ours = prefix + '.' + Detail::hostNameForFiles() + '.';
     std::vector<std::string> stale = Detail::namesStartingWith(folder, ours);
     std::erase_if(stale, [&ours](const std::string &name) {
         const std::optional<long> process = processId(std::string_view(name).substr(ours.size()));
@@ -57,7 +37,7 @@ std::vector<std::string> staleTemporaries(const std::string &folder, const std::
 
 std::string nameFor(const std::string &prefix, long process)
 {
-    return prefix + '.' + hostName() + '.' + std::to_string(process);
+    return prefix + '.' + Detail::hostNameForFiles() + '.' + std::to_string(process);
 }
 
 void removeStale(const std::string &folder, const std::string &prefix)

@@ -16,6 +16,7 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -51,14 +52,31 @@ template <typename Call> auto run(Step step, const std::string &path, Call call)
 // its other end nor make it the controlling terminal.
 constexpr int DataFileFlags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
 
+// The folder part of a path, with its slash; empty for a bare name (the current folder).
+std::string folderOf(const std::string &path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
 // On a shared folder another machine may replace or create a file while this one holds its
 // name's look-up from before: a network file system's client can go on naming the replaced file
 // for a while. Listing the folder fetches its names afresh, and a FUSE client such as GlusterFS
 // then forgets the look-ups that the listing contradicts.
 void refreshNames(const std::string &path)
 {
-    const std::size_t slash = path.rfind('/');
-    namesStartingWith(slash == std::string::npos ? std::string() : path.substr(0, slash + 1), "");
+    namesStartingWith(folderOf(path), "");
+}
+
+// Whether a fresh listing of the folder has the path's name. The CIFS client believes for a
+// second that a name it found missing is still missing, also when another machine has made it
+// since; the listing comes from the server, and the client then forgets that belief.
+bool isListed(const std::string &path)
+{
+    const std::string folder = folderOf(path);
+    const std::string name = path.substr(folder.size());
+    const std::vector<std::string> listed = namesStartingWith(folder, name);
+    return std::find(listed.begin(), listed.end(), name) != listed.end();
 }
 
 // The open fails with ESTALE when the file it looked up was replaced meanwhile (the CIFS client
@@ -86,10 +104,13 @@ int openOnce(const std::string &path, int flags, mode_t mode)
         }
         if (descriptor >= 0 || attempt == RacedOpenRetries)
             return descriptor;
+        const int error = errno;
         const bool creating = (flags & O_CREAT) != 0;
-        if (errno != ESTALE && errno != EINVAL && (errno != ENOENT || !creating)
-            && (errno != EEXIST || (flags & O_EXCL) != 0))
+        if (error != ESTALE && error != EINVAL && (error != ENOENT || !(creating || isListed(path)))
+            && (error != EEXIST || (flags & O_EXCL) != 0)) {
+            errno = error;
             return descriptor;
+        }
         refreshNames(path);
         // A busy SMB client can take a moment to let go of the file it named before.
         std::this_thread::sleep_for(std::chrono::milliseconds(attempt));
@@ -258,11 +279,15 @@ bool isSmbFileSystem(const struct statfs &system)
 // The CIFS client sends both kinds of lock to the server as byte ranges of the one open file,
 // where the whole-file range of the flock already covers LockedByte and so excludes a Windows
 // program's lock of it too; a second, overlapping lock through the same file would be refused
-// as held by someone else.
-bool locksByteThroughFlock(int handle)
+// as held by someone else. The CIFS client cannot tell the file system of a file that another
+// machine has removed meanwhile, so then the folder tells.
+bool locksByteThroughFlock(int handle, const std::string &path)
 {
     struct statfs system {};
-    return ::fstatfs(handle, &system) == 0 && isSmbFileSystem(system);
+    if (::fstatfs(handle, &system) == 0)
+        return isSmbFileSystem(system);
+    const std::string folder = folderOf(path);
+    return ::statfs(folder.empty() ? "." : folder.c_str(), &system) == 0 && isSmbFileSystem(system);
 }
 
 } // namespace
@@ -459,7 +484,7 @@ bool File::tryLock()
             fail(m_path, "lock");
         return false;
     }
-    if (locksByteThroughFlock(m_handle))
+    if (locksByteThroughFlock(m_handle, m_path))
         return true;
     struct flock range = lockedByte();
     if (run(Step::Lock, m_path, [&] { return ::fcntl(m_handle, F_OFD_SETLK, &range); }) == 0)
@@ -471,6 +496,12 @@ bool File::tryLock()
         fail(m_path, "lock");
     }
     return false;
+}
+
+void File::requireReachable() const
+{
+    if (!freshStatus(m_handle))
+        fail(m_path, "lock");
 }
 
 bool File::isAtPath() const
@@ -513,10 +544,21 @@ bool renameIfPresent(const std::string &from, const std::string &to)
     fail(to, "replace");
 }
 
+bool renameIfAbsent(const std::string &from, const std::string &to)
+{
+    if (run(Step::Rename, to,
+            [&] { return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE); })
+        == 0)
+        return true;
+    if (errno == EEXIST || errno == ENOENT)
+        return false;
+    fail(to, "replace");
+}
+
 bool isPresent(const std::string &path)
 {
     struct stat entry {};
-    return ::lstat(path.c_str(), &entry) == 0 || errno != ENOENT;
+    return ::lstat(path.c_str(), &entry) == 0 || errno != ENOENT || isListed(path);
 }
 
 bool isOnSmbShare(const std::string &folder)

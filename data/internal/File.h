@@ -123,6 +123,9 @@ private:
     void requireRegularFile();
     // Takes the lock if no other program holds it; false when one does.
     bool tryLock();
+    // Throws FileSystemError, with the lock as the operation, when the file's status cannot be
+    // had: its file server is gone.
+    void requireReachable() const;
 
     NativeHandle m_handle;
     std::string m_path;
@@ -132,7 +135,9 @@ private:
 void rename(const std::string &from, const std::string &to);
 // False when there was nothing at `from` to rename.
 bool renameIfPresent(const std::string &from, const std::string &to);
-// Whether anything stands at the path, as far as this machine can tell now.
+// False, and nothing renamed, when something has the name `to` already or nothing is at `from`.
+bool renameIfAbsent(const std::string &from, const std::string &to);
+// Whether anything stands at the path now, as its file server has it.
 bool isPresent(const std::string &path);
 // Whether the folder is on an SMB share mounted by the kernel's CIFS client.
 bool isOnSmbShare(const std::string &folder);
@@ -146,6 +151,13 @@ void flushFolder(const std::string &folder);
 std::vector<std::string> namesStartingWith(const std::string &folder, const std::string &prefix);
 
 std::string joinPath(const std::string &folder, const char *name);
+
+// This host's name as it goes into a file name: characters other than letters, digits, '-', '_'
+// and '.' become '_'.
+std::string hostNameForFiles();
+// A name beside `path` under which a file that is to go waits for its removal: of this host and
+// process, and never the same twice.
+std::string asideName(const std::string &path);
 
 // What tells a file's content apart without reading it; see FileStamp.
 struct EntryStatus {

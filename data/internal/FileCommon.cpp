@@ -4,6 +4,8 @@
 #include "LockWait.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cctype>
 #include <chrono>
 #include <thread>
 #include <utility>
@@ -51,13 +53,41 @@ void File::lock()
     std::chrono::milliseconds pause(1);
     while (!tryLock()) {
         const Clock::time_point now = Clock::now();
-        if (now >= deadline)
+        if (now >= deadline) {
+            // A file server that went away can answer every try as if the lock were held.
+            requireReachable();
             throw FileInUseError(m_path);
+        }
         if (wait.whileWaiting)
             wait.whileWaiting();
         std::this_thread::sleep_for(std::min<Clock::duration>({pause, wait.interval, deadline - now}));
         pause = std::min(pause * 2, wait.interval);
     }
+}
+
+std::string hostNameForFiles()
+{
+    constexpr std::size_t maxLength = 64;
+    std::string host = systemHostName();
+    if (host.empty())
+        return "unknown-host";
+    host.resize(std::min(host.size(), maxLength));
+    std::replace_if(
+        host.begin(), host.end(),
+        [](char c) {
+            return std::isalnum(static_cast<unsigned char>(c)) == 0 && c != '-' && c != '_' && c != '.';
+        },
+        '_');
+    return host;
+}
+
+std::string asideName(const std::string &path)
+{
+    // A removed file keeps its name while another machine holds it open, so the name of the
+    // last one moved aside may still be taken: each gets a number of its own.
+    static std::atomic<unsigned long> moves{0};
+    return path + ".gone." + hostNameForFiles() + '.' + std::to_string(currentProcessId()) + '.'
+           + std::to_string(++moves);
 }
 
 std::string joinPath(const std::string &folder, const char *name)

@@ -233,16 +233,13 @@ OVERLAPPED lockedByte()
 
 // The file's name freed at once: on Windows a removed file that another program still has
 // open keeps its name until it is closed, and a program that wants to create the file anew
-// would be refused meanwhile. Moved aside first, under a name of this process, it goes freely.
-std::wstring asideName(const std::wstring &path)
+// would be refused meanwhile. Moved aside first, it goes freely.
+bool removeName(const std::string &path)
 {
-    return path + L".gone." + wide(systemHostName()) + L"." + std::to_wstring(currentProcessId());
-}
-
-bool removeName(const std::wstring &path)
-{
-    const std::wstring aside = asideName(path);
-    if (::MoveFileExW(path.c_str(), aside.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) == 0)
+    const std::wstring aside = systemPath(asideName(path));
+    if (::MoveFileExW(systemPath(path).c_str(), aside.c_str(),
+                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
+        == 0)
         return false;
     ::DeleteFileW(aside.c_str());
     return true;
@@ -471,6 +468,14 @@ bool File::tryLock()
     return false;
 }
 
+void File::requireReachable() const
+{
+    if (!statusOf(m_handle)) {
+        errno = errnoOf(::GetLastError());
+        fail(m_path, "lock");
+    }
+}
+
 bool File::isAtPath() const
 {
     const std::optional<BY_HANDLE_FILE_INFORMATION> opened = statusOf(m_handle);
@@ -517,6 +522,18 @@ void rename(const std::string &from, const std::string &to)
         fail(to, "replace");
 }
 
+bool renameIfAbsent(const std::string &from, const std::string &to)
+{
+    if (run(Step::Rename, to, [&] {
+            return ::MoveFileExW(systemPath(from).c_str(), systemPath(to).c_str(), MOVEFILE_WRITE_THROUGH)
+                   != 0;
+        }))
+        return true;
+    if (errno == EEXIST || errno == ENOENT)
+        return false;
+    fail(to, "replace");
+}
+
 bool renameIfPresent(const std::string &from, const std::string &to)
 {
     const std::wstring source = systemPath(from);
@@ -546,7 +563,7 @@ bool isOnSmbShare(const std::string &)
 
 bool removeIfPresent(const std::string &path)
 {
-    if (run(Step::Unlink, path, [&] { return removeName(systemPath(path)); }))
+    if (run(Step::Unlink, path, [&] { return removeName(path); }))
         return true;
     if (errno == ENOENT)
         return false;
@@ -555,7 +572,7 @@ bool removeIfPresent(const std::string &path)
 
 void remove(const std::string &path)
 {
-    if (!run(Step::Unlink, path, [&] { return removeName(systemPath(path)); }))
+    if (!run(Step::Unlink, path, [&] { return removeName(path); }))
         fail(path, "remove");
 }
 

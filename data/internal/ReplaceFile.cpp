@@ -1,5 +1,6 @@
 #include "ReplaceFile.h"
 
+#include "DataFileError.h"
 #include "File.h"
 #include "LockWait.h"
 #include "Permissions.h"
@@ -9,6 +10,7 @@
 #include <cerrno>
 #include <chrono>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace ExamData::Detail {
@@ -39,11 +41,15 @@ void removeQuietly(const std::string &path)
     }
 }
 
-// The name under which a replaced or removed file on an SMB share waits for its removal: one
-// of this process's own, since another machine may still hold the last one open.
-std::string asideName(const std::string &temporary)
+// A removed file that another program still holds open keeps its name on an SMB share, but
+// cannot be opened any more.
+bool isOpenable(const std::string &path)
 {
-    return TemporaryFile::nameFor(temporary + ".replaced", currentProcessId());
+    try {
+        return File::openIfPresent(path, OpenMode::Read).has_value();
+    } catch (const DataFileError &) {
+        return false;
+    }
 }
 
 void renameQuietly(const std::string &from, const std::string &to)
@@ -62,7 +68,7 @@ void renameQuietly(const std::string &from, const std::string &to)
 // waiting for its lock finds it no longer at the path and opens the new one.
 void renameOver(const std::string &folder, const std::string &from, const std::string &to)
 {
-    const std::string aside = asideName(from);
+    const std::string aside = asideName(to);
     if (!isOnSmbShare(folder) || !renameIfPresent(to, aside)) {
         rename(from, to);
         return;
@@ -78,12 +84,12 @@ void renameOver(const std::string &folder, const std::string &from, const std::s
 
 } // namespace
 
-void removeFile(const std::string &folder, const std::string &path, const std::string &temporary)
+void removeFile(const std::string &folder, const std::string &path)
 {
     // On an SMB share a removed file that another machine holds open keeps its name until that
     // machine closes it, and a program there would go on writing to it; moved aside first, the
     // name is free at once.
-    const std::string aside = asideName(temporary);
+    const std::string aside = asideName(path);
     if (isOnSmbShare(folder) && renameIfPresent(path, aside))
         removeQuietly(aside);
     else
@@ -97,11 +103,31 @@ void waitWhileMovedAside(const std::string &folder, const std::string &target, c
     using Clock = std::chrono::steady_clock;
     const LockWait &wait = currentLockWait();
     const Clock::time_point deadline = Clock::now() + wait.limit;
-    while (!isPresent(target) && isPresent(temporary) && Clock::now() < deadline) {
+    while (!isPresent(target) && isPresent(temporary)) {
+        if (Clock::now() >= deadline) {
+            restoreMovedAside(folder, target);
+            return;
+        }
         if (wait.whileWaiting)
             wait.whileWaiting();
         std::this_thread::sleep_for(std::min<Clock::duration>(wait.interval, std::chrono::milliseconds(5)));
     }
+}
+
+bool restoreMovedAside(const std::string &folder, const std::string &target)
+{
+    const std::string name = target.substr(target.rfind('/') + 1);
+    std::optional<std::string> newest;
+    std::int64_t newestModified = 0;
+    for (const std::string &aside : namesStartingWith(folder, name + ".gone.")) {
+        const std::string path = joinPath(folder, aside.c_str());
+        const std::optional<EntryStatus> status = statusAt(path);
+        if (!status || !isOpenable(path) || (newest && status->modifiedNanoseconds < newestModified))
+            continue;
+        newest = path;
+        newestModified = status->modifiedNanoseconds;
+    }
+    return newest && renameIfAbsent(*newest, target);
 }
 
 void replaceFile(const std::string &folder, const std::string &target, const std::string &temporary,

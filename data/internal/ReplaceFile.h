@@ -19,14 +19,20 @@ inline void replaceFile(const std::string &folder, const std::string &target, co
     replaceFile(folder, target, temporary, std::span<const std::string_view>(&bytes, 1));
 }
 
-// Removes the file at `path`, which the caller holds locked; `temporary` is the name the caller
-// uses for replacing it, whose aside name the file takes for its removal on an SMB share.
-void removeFile(const std::string &folder, const std::string &path, const std::string &temporary);
+// Removes the file at `path`, which the caller holds locked.
+void removeFile(const std::string &folder, const std::string &path);
 
 // On an SMB share replaceFile moves the replaced file aside for a moment before `temporary`
 // takes its name: there this waits (as long as for a lock) while `target` is missing and
 // `temporary` is there, so that a program does not take that moment for a file that is gone.
+// A replacement still in that moment after the wait was cut off (its program or the server
+// went): the file moved aside takes its name back (restoreMovedAside).
 void waitWhileMovedAside(const std::string &folder, const std::string &target, const std::string &temporary);
+
+// Gives `target`, when nothing has its name, back the file that a replacement moved aside and
+// did not remove: the newest of those that can still be opened (the others are removed files
+// that another program still holds open). False when there is none or the name was taken.
+bool restoreMovedAside(const std::string &folder, const std::string &target);
 
 // replaceFile for a file that several programs may replace at once, also from other hosts that
 // share the folder: each process writes a temporary file of its own (TemporaryFile::nameFor), so every

@@ -1,8 +1,10 @@
 #include "ResultsFile.h"
 #include "DataFileError.h"
 #include "DataTestSupport.h"
+#include "ReplaceFile.h"
 #include "ResultsFormat.h"
 
+#include <QDateTime>
 #include <QTest>
 
 #ifdef _WIN32
@@ -101,6 +103,8 @@ private slots:
     void longLeftoverTemporaryFileLeavesNoTrace();
     void removingTheOnlyRecordLeavesNoFile_data();
     void removingTheOnlyRecordLeavesNoFile();
+    void fileMovedAsideByACutOffReplacementGetsItsNameBack_data();
+    void fileMovedAsideByACutOffReplacementGetsItsNameBack();
     void recordMovedChangesNothing_data();
     void recordMovedChangesNothing();
     void appendWritesBehindTheLastCompleteRecord_data();
@@ -255,6 +259,46 @@ void ResultsFileTest::removingTheOnlyRecordLeavesNoFile()
     QVERIFY(result.records.empty());
     QVERIFY(m_folder->entries().isEmpty());
     QCOMPARE(loadTestRecords(m_folder->nativePath()), std::nullopt);
+}
+
+// A replacement on a shared folder that loses its server between moving the old file aside and
+// renaming the new one leaves no file at the name; the old one, still whole, gets it back.
+void ResultsFileTest::fileMovedAsideByACutOffReplacementGetsItsNameBack_data()
+{
+    QTest::addColumn<QStringList>("present");
+    QTest::addColumn<bool>("restored");
+    QTest::addColumn<QByteArray>("expected");
+
+    const QString older = QString(FileName) + ".gone.pc-b.17.1";
+    const QString newer = QString(FileName) + ".gone.pc-a.42.3";
+    QTest::newRow("one moved aside") << QStringList{newer} << true << ThreeRecords;
+    QTest::newRow("the newest of two") << QStringList{older, newer} << true << ThreeRecords;
+    QTest::newRow("the name taken meanwhile")
+        << QStringList{newer, FileName} << false << hex("0100") + BoBytes;
+    QTest::newRow("nothing moved aside") << QStringList{} << false << QByteArray();
+}
+
+void ResultsFileTest::fileMovedAsideByACutOffReplacementGetsItsNameBack()
+{
+    QFETCH(QStringList, present);
+    QFETCH(bool, restored);
+    QFETCH(QByteArray, expected);
+
+    const QDateTime hourAgo = QDateTime::currentDateTime().addSecs(-3600);
+    for (const QString &name : present) {
+        const bool aside = name != FileName;
+        QVERIFY(m_folder->write(name, aside ? (name.contains("pc-a") ? ThreeRecords : hex("0100") + AnnBytes)
+                                            : hex("0100") + BoBytes));
+        if (name.contains("pc-b")) {
+            QFile older(m_folder->filePath(name));
+            QVERIFY(older.open(QIODevice::ReadWrite));
+            QVERIFY(older.setFileTime(hourAgo, QFileDevice::FileModificationTime));
+        }
+    }
+    QVERIFY(m_folder->write(TemporaryFileName, hex("0100") + HighBytes));
+
+    QCOMPARE(Detail::restoreMovedAside(m_folder->nativePath(), m_folder->nativeFilePath(FileName)), restored);
+    QCOMPARE(m_folder->read(FileName), expected);
 }
 
 void ResultsFileTest::recordMovedChangesNothing_data()

@@ -39,8 +39,9 @@ using namespace ExamData;
 
 namespace {
 
-// A worker gives up when it has waited this long for the others.
-constexpr auto Patience = std::chrono::seconds(10);
+// A worker gives up when it has waited this long for the others. On the emulated PCs of the SMB
+// share a remover can lose the race for the lock to the others for many seconds in a row.
+constexpr auto Patience = std::chrono::seconds(60);
 constexpr auto LockPatience = std::chrono::seconds(30);
 
 volatile std::sig_atomic_t StopRequested = 0;

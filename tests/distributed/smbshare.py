@@ -402,6 +402,27 @@ class SmbShare(Fixture):
         shutil.chown(folder, self.server.user)
         return folder
 
+    def report(self):
+        """What the server and its folder held when the test failed: open files and locks, and
+        every file left in the share, for finding out where a record went."""
+        status = subprocess.run(['smbstatus', '-s', self.server.configuration, '-L', '-B'],
+                                capture_output=True, text=True, timeout=30)
+        print(f"--- the server's open files and locks:\n{(status.stdout + status.stderr).strip()}",
+              file=sys.stderr)
+        for pc in self.pcs:
+            state = pc.run('state', 'cat /proc/locks; ps -o pid,args | grep -v "\\["; dmesg | tail -40').finish(30)
+            print(f'--- the locks, processes and kernel messages of PC {pc.letter}:\n'
+                  + '\n'.join(state).strip(), file=sys.stderr)
+            for status in sorted(glob.glob(os.path.join(pc.control, '*.status'))):
+                name = status[:-len('.status')]
+                with open(status) as code, open(f'{name}.err', errors='replace') as errors:
+                    print(f'--- {os.path.basename(name)} on PC {pc.letter} ended with status '
+                          f'{code.read().strip()}: {errors.read().strip()[-500:]}', file=sys.stderr)
+        for folder, _, names in os.walk(self.folder):
+            for name in sorted(names):
+                path = os.path.join(folder, name)
+                print(f'--- {os.path.relpath(path, self.folder)}: {os.path.getsize(path)} bytes', file=sys.stderr)
+
     def tear_down(self):
         for pc in self.pcs:
             pc.stop()

@@ -97,9 +97,10 @@ def run(driver, caches):
 
 
 def stress(start, folders, sides, worker_seconds, appends_each=APPENDS_EACH,
-           removals_each=REMOVALS_EACH):
+           removals_each=REMOVALS_EACH, report=lambda: None):
     """Runs the appenders on the first side, the removers on the second and a reader on each;
-    `start(side, name, arguments)` starts one worker of the driver there, in `folders[side]`."""
+    `start(side, name, arguments)` starts one worker of the driver there, in `folders[side]`.
+    `report()` tells what the file server holds when a worker fails, while the others still run."""
     workers = []
     try:
         readers = [start(side, f'reader-{"ab"[side]}', ['read', folder])
@@ -126,6 +127,9 @@ def stress(start, folders, sides, worker_seconds, appends_each=APPENDS_EACH,
         for reader in readers:
             reader.stop()
         loads = sum(totals(reader.finish(60))['loads'] for reader in readers)
+    except BaseException:
+        report()
+        raise
     finally:
         for worker in workers:
             worker.kill()
@@ -134,7 +138,11 @@ def stress(start, folders, sides, worker_seconds, appends_each=APPENDS_EACH,
     if present[0] != present[1]:
         raise StressError(f'{sides[0]} and {sides[1]} list different records: {len(present[0])} '
                           f'and {len(present[1])}')
-    check(present[0], removed, remover_totals, loads, elapsed, sides, appends_each)
+    try:
+        check(present[0], removed, remover_totals, loads, elapsed, sides, appends_each)
+    except StressError:
+        report()
+        raise
 
 
 def check(present, removed, remover_totals, loads, elapsed, sides, appends_each):

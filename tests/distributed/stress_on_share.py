@@ -36,7 +36,8 @@ def run(driver, cache, seconds, options):
         share.make_folder('exam')
         folders = [os.path.join(pc.mount, 'exam') for pc in share.pcs]
         stress.stress(lambda side, name, arguments: share.pcs[side].start(name, [driver, *arguments]),
-                      folders, ('PC A', 'PC B'), seconds - SETTLING_SECONDS, appends_each, removals_each)
+                      folders, ('PC A', 'PC B'), seconds - SETTLING_SECONDS, appends_each, removals_each,
+                      share.report)
 
 
 def main():
