@@ -32,7 +32,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..'
 
 import guest_display  # noqa: E402
 import smbshare  # noqa: E402
-from exam_files import BANK, bank_bytes, split_record  # noqa: E402
+from exam_files import BANK, bank_bytes, record_bytes, split_record  # noqa: E402
 from road_layout import (ADD_QUESTION, ANSWER_BOXES, CORRECT_OPTIONS, DELETE_RECORD, EMPLOYEE_NUM,  # noqa: E402
                          FIRST, GO, GO_RESIZED, LAST)
 from screen_driver import (SETTLE_SECONDS, LaidOutWindow, choose_answer, close_window, key,  # noqa: E402
@@ -67,11 +67,6 @@ SANITIZER_OPTIONS = {name: os.environ[name] for name in ('ASAN_OPTIONS', 'UBSAN_
 KEPT = (222222, 'Bo', 'Kay', '3/5/2024', 60000, [])
 DELETED = (111111, 'Ann', 'Lee', '3/4/2024', 754321, [0, 2])
 NEW_QUESTION = ('Which unit measures a dose per body weight?', ('mg/kg', 'kg', 'ml', 'mm'), 0)
-
-
-def record_bytes(employee, first, last, date, total_time, wrong):
-    return (struct.pack('<i', employee) + b''.join(t.encode('cp1252') + b'\0' for t in (first, last, date))
-            + struct.pack('<ih', total_time, len(wrong)) + b''.join(struct.pack('<h', p) for p in wrong))
 
 
 def records_of(data):
@@ -124,7 +119,8 @@ class ProgramsOnShare:
         os.makedirs(screens, exist_ok=True)
         self.server_folder = share.make_folder(FOLDER_NAME)
         for program in PROGRAMS:
-            self.put(program, open(os.path.join(suite, program), 'rb').read(), mode=0o755)
+            with open(os.path.join(suite, program), 'rb') as file:
+                self.put(program, file.read(), mode=0o755)
         self.folders = [os.path.join(pc.mount, FOLDER_NAME) for pc in share.pcs]
         installation = os.path.join(work, 'pc-b')
         os.mkdir(installation, 0o755)
