@@ -54,6 +54,7 @@ QuestionBank readBank(Detail::File &file, std::uint64_t size, const std::string 
 QuestionBank loadQuestionBank(const std::string &folder)
 {
     const std::string path = Detail::joinPath(folder, FileName);
+    Detail::waitWhileMovedAside(folder, path);
     std::optional<Detail::File> file = Detail::File::openIfPresent(path, Detail::OpenMode::Read);
     if (!file)
         return {};
@@ -85,6 +86,7 @@ std::string temporaryFileName(long process)
 std::int16_t readQuestionCount(const std::string &folder)
 {
     const std::string path = Detail::joinPath(folder, FileName);
+    Detail::waitWhileMovedAside(folder, path);
     std::optional<Detail::File> file = Detail::File::openIfPresent(path, Detail::OpenMode::Read);
     if (!file)
         return 0;

@@ -158,6 +158,8 @@ std::string hostNameForFiles();
 // A name beside `path` under which a file that is to go waits for its removal: of this host and
 // process, and never the same twice.
 std::string asideName(const std::string &path);
+// What the names of the files moved aside from the file `name` start with.
+std::string asidePrefix(const std::string &name);
 
 // What tells a file's content apart without reading it; see FileStamp.
 struct EntryStatus {

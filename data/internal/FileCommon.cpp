@@ -81,12 +81,17 @@ std::string hostNameForFiles()
     return host;
 }
 
+std::string asidePrefix(const std::string &name)
+{
+    return name + ".gone.";
+}
+
 std::string asideName(const std::string &path)
 {
     // A removed file keeps its name while another machine holds it open, so the name of the
     // last one moved aside may still be taken: each gets a number of its own.
     static std::atomic<unsigned long> moves{0};
-    return path + ".gone." + hostNameForFiles() + '.' + std::to_string(currentProcessId()) + '.'
+    return asidePrefix(path) + hostNameForFiles() + '.' + std::to_string(currentProcessId()) + '.'
            + std::to_string(++moves);
 }
 

@@ -96,14 +96,24 @@ void removeFile(const std::string &folder, const std::string &path)
         remove(path);
 }
 
-void waitWhileMovedAside(const std::string &folder, const std::string &target, const std::string &temporary)
+namespace {
+
+std::string movedAsidePrefix(const std::string &target)
+{
+    return asidePrefix(target.substr(target.rfind('/') + 1));
+}
+
+// Waits while `target` is missing and `replacing()` says that a replacement is under way; see
+// waitWhileMovedAside.
+template <typename Replacing>
+void waitWhileReplacing(const std::string &folder, const std::string &target, Replacing replacing)
 {
     if (!isOnSmbShare(folder))
         return;
     using Clock = std::chrono::steady_clock;
     const LockWait &wait = currentLockWait();
     const Clock::time_point deadline = Clock::now() + wait.limit;
-    while (!isPresent(target) && isPresent(temporary)) {
+    while (!isPresent(target) && replacing()) {
         if (Clock::now() >= deadline) {
             restoreMovedAside(folder, target);
             return;
@@ -114,12 +124,24 @@ void waitWhileMovedAside(const std::string &folder, const std::string &target, c
     }
 }
 
+} // namespace
+
+void waitWhileMovedAside(const std::string &folder, const std::string &target, const std::string &temporary)
+{
+    waitWhileReplacing(folder, target, [&] { return isPresent(temporary); });
+}
+
+void waitWhileMovedAside(const std::string &folder, const std::string &target)
+{
+    waitWhileReplacing(folder, target,
+                       [&] { return !namesStartingWith(folder, movedAsidePrefix(target)).empty(); });
+}
+
 bool restoreMovedAside(const std::string &folder, const std::string &target)
 {
-    const std::string name = target.substr(target.rfind('/') + 1);
     std::optional<std::string> newest;
     std::int64_t newestModified = 0;
-    for (const std::string &aside : namesStartingWith(folder, name + ".gone.")) {
+    for (const std::string &aside : namesStartingWith(folder, movedAsidePrefix(target))) {
         const std::string path = joinPath(folder, aside.c_str());
         const std::optional<EntryStatus> status = statusAt(path);
         if (!status || !isOpenable(path) || (newest && status->modifiedNanoseconds < newestModified))

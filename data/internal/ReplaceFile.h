@@ -29,6 +29,11 @@ void removeFile(const std::string &folder, const std::string &path);
 // went): the file moved aside takes its name back (restoreMovedAside).
 void waitWhileMovedAside(const std::string &folder, const std::string &target, const std::string &temporary);
 
+// As waitWhileMovedAside for a file that is never removed, only replaced (the question bank),
+// whose replacements each write a temporary file of their own: there the files moved aside from
+// `target` tell that its name is free for that moment only.
+void waitWhileMovedAside(const std::string &folder, const std::string &target);
+
 // Gives `target`, when nothing has its name, back the file that a replacement moved aside and
 // did not remove: the newest of those that can still be opened (the others are removed files
 // that another program still holds open). False when there is none or the name was taken.
