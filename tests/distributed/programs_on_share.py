@@ -357,7 +357,7 @@ class ProgramsOnShare:
         wait_until_drawn(box, display_before, 'the message to be drawn', STEP_SECONDS)
         told = time.monotonic() - started
         self.screenshot(box, 'questionnaire-not-saved')
-        self.screenshot(exam.window, 'questionnaire-summary-not-saved')
+        self.screenshot('root', 'display-not-saved')
         check(self.on_server('teststaken.dat') == recorded, 'the results changed while the server was gone')
         self.share.server.start()
         tries = 1
