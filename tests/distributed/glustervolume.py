@@ -79,7 +79,9 @@ def run_test(seconds, body, failures, success, skip=skip_reason):
     the machine cannot run the test, if it cannot."""
     reason = skip()
     if reason:
-        return skip(reason)
+        # The parameter hides this module's skip().
+        print(f'SKIP: {reason}')
+        return SKIP_CODE
     stop_on_signals()
     signal.signal(signal.SIGALRM, raise_stopped)
     signal.alarm(seconds)

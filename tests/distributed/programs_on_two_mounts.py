@@ -27,6 +27,7 @@ if glustervolume.skip_reason() is None:
     import desktop  # noqa: E402  (joins the accessibility bus when imported)
     import pyatspi  # noqa: E402
     import exam_files  # noqa: E402
+    from exam_files import record_bytes  # noqa: E402
     import road_of_one_exam as road  # noqa: E402
     from desktop import DriverError, click_twips, type_text, wait_for  # noqa: E402
 
@@ -35,11 +36,6 @@ OVERALL_SECONDS = 200
 KEPT = ('Bo', 'Kay', '3/5/2024', 60000, [])
 DELETED = ('Ann', 'Lee', '3/4/2024', 754321, [0, 2])
 NEW_QUESTION = ('Which unit measures a dose per body weight?', ('mg/kg', 'kg', 'ml', 'mm'), 0)
-
-
-def record_bytes(employee, first, last, date, total_time, wrong):
-    return (struct.pack('<i', employee) + b''.join(t.encode('cp1252') + b'\0' for t in (first, last, date))
-            + struct.pack('<ih', total_time, len(wrong)) + b''.join(struct.pack('<h', p) for p in wrong))
 
 
 class TwoPcs:

@@ -286,11 +286,12 @@ class Pc:
         for folder in (self.control, self.mount, os.path.join(self.folder, 'tmp')):
             os.makedirs(folder)
 
-    def boot(self, initramfs, image):
+    def boot(self, initramfs, image, forwards=()):
+        """`forwards` are further guestfwd rules: the only other places the guest may reach."""
         # A connection of its own for each of the guest's, so that the guest reconnects to a
         # server that was stopped and started again.
-        forward = (f'guestfwd=tcp:{GUEST_SERVER_ADDRESS}:{self.port}-cmd:/bin/busybox nc '
-                   f'{SERVER_ADDRESS} {self.port}')
+        forward = ','.join([f'guestfwd=tcp:{GUEST_SERVER_ADDRESS}:{self.port}-cmd:/bin/busybox nc '
+                            f'{SERVER_ADDRESS} {self.port}', *forwards])
         with open(os.path.join(self.folder, 'console.log'), 'w') as console:
             self.process = subprocess.Popen(
                 ['qemu-system-x86_64', '-accel', 'tcg', '-smp', '2', '-m', GUEST_MEMORY,
@@ -375,8 +376,9 @@ def build_initramfs(folder, modules):
 
 
 class SmbShare(Fixture):
-    def __init__(self, cache='none', server=None):
+    def __init__(self, cache='none', server=None, forwards=()):
         self.cache = cache
+        self.forwards = forwards
         self.root = tempfile.mkdtemp(prefix='exam-smb-')
         os.chmod(self.root, 0o755)
         self.server = SambaServer(self.root, server or {})
@@ -387,7 +389,7 @@ class SmbShare(Fixture):
         image, modules = kernel()
         initramfs = build_initramfs(self.root, modules)
         for pc in self.pcs:
-            pc.boot(initramfs, image)
+            pc.boot(initramfs, image, self.forwards)
         self.server.start()
         for pc in self.pcs:
             pc.wait_ready()

@@ -6,12 +6,12 @@ windows show is read through AT-SPI. Every wait has a deadline, so a program tha
 answer fails the run with a message instead of hanging it.
 """
 
-import ctypes
 import os
 import subprocess
 import time
 
 from gi.repository import Gio, GLib
+from screen_driver import close_window  # noqa: F401  (the drivers close windows through desktop)
 from verdicts import DriverError
 
 # The layout tables are in twips; at 96 dots per inch 15 twips are one pixel.
@@ -146,50 +146,6 @@ def pixel(path, x, y):
     text = run(['convert', path, '-format', f'%[fx:int(255*p{{{x},{y}}}.r)] '
                 f'%[fx:int(255*p{{{x},{y}}}.g)] %[fx:int(255*p{{{x},{y}}}.b)]', 'info:'])
     return tuple(int(value) for value in text.split())
-
-
-class _ClientMessage(ctypes.Structure):
-    _fields_ = [('type', ctypes.c_int), ('serial', ctypes.c_ulong), ('send_event', ctypes.c_int),
-                ('display', ctypes.c_void_p), ('window', ctypes.c_ulong),
-                ('message_type', ctypes.c_ulong), ('format', ctypes.c_int),
-                ('data', ctypes.c_long * 5)]
-
-
-class _Event(ctypes.Union):
-    _fields_ = [('client', _ClientMessage), ('pad', ctypes.c_long * 24)]
-
-
-def close_window(window):
-    """Asks a window to close as a window manager's close box does (WM_DELETE_WINDOW).
-
-    There is no window manager on the test display, and xdotool's windowclose destroys the
-    window instead of asking the program, so the close request is sent through Xlib directly.
-    """
-    xlib = ctypes.CDLL('libX11.so.6')
-    xlib.XOpenDisplay.restype = ctypes.c_void_p
-    xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
-    xlib.XInternAtom.restype = ctypes.c_ulong
-    xlib.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
-    xlib.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
-                                ctypes.POINTER(_Event)]
-    xlib.XFlush.argtypes = [ctypes.c_void_p]
-    xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
-    display = xlib.XOpenDisplay(None)
-    if not display:
-        raise DriverError('cannot open the X display to close a window')
-    try:
-        event = _Event()
-        event.client.type = 33  # ClientMessage
-        event.client.window = window
-        event.client.message_type = xlib.XInternAtom(display, b'WM_PROTOCOLS', 0)
-        event.client.format = 32
-        event.client.data[0] = xlib.XInternAtom(display, b'WM_DELETE_WINDOW', 0)
-        event.client.data[1] = 0  # CurrentTime
-        if not xlib.XSendEvent(display, window, 0, 0, ctypes.byref(event)):
-            raise DriverError(f'cannot send the close request to window {window}')
-        xlib.XFlush(display)
-    finally:
-        xlib.XCloseDisplay(display)
 
 
 # Reading the windows through AT-SPI.

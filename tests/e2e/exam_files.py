@@ -27,6 +27,12 @@ def bank_bytes(bank):
     return data
 
 
+def record_bytes(employee, first, last, date, total_time, wrong):
+    """One record of a results file, without the count in front of the records."""
+    return (struct.pack('<i', employee) + b''.join(text.encode('cp1252') + b'\0' for text in (first, last, date))
+            + struct.pack('<ih', total_time, len(wrong)) + b''.join(struct.pack('<h', p) for p in wrong))
+
+
 def split_record(data):
     """(employee, first, last, date, total time, wrong positions, bytes used) of one record."""
     employee, = struct.unpack_from('<i', data, 2)

@@ -26,140 +26,24 @@ import zipfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'e2e'))
 from exam_files import BANK, bank_bytes, is_today, one_record_bytes  # noqa: E402
-from road_layout import (ADD_QUESTION, ANSWER_BOXES, ANSWER_OPTIONS, CLIENT_SIZES, CORRECT_GREEN,  # noqa: E402
-                         CORRECT_OPTIONS, DELETE_RECORD, EMPLOYEE_NUM, FIRST, GO, GO_RESIZED, LAST, PROGRESS_LINE,
-                         RADIO_MARK_X, TWIPS_PER_PIXEL)
+from road_layout import (ADD_QUESTION, ANSWER_BOXES, ANSWER_OPTIONS, CORRECT_GREEN, CORRECT_OPTIONS,  # noqa: E402
+                         DELETE_RECORD, EMPLOYEE_NUM, FIRST, GO, GO_RESIZED, LAST)
+from screen_driver import (SETTLE_SECONDS, WAIT_SECONDS, LaidOutWindow, choose_answer, key, pixel_at,  # noqa: E402
+                           screenshot, size_of, steady, type_text, wait_for, wait_for_change, windows_named)
 from verdicts import DriverError, check, check_equal  # noqa: E402
 
-TITLES = {'Questionnaire': 'Test', 'Resultor': 'Resultor', 'Quizsmith': 'Quizsmith'}
-
-# Go ignores a press that comes sooner than the double-click interval (Windows' 500 ms) after a
-# new screen or question; a deliberate press waits that long.
-SETTLE_SECONDS = 0.8
-PAUSE_SECONDS = 2.5
 # A program's first window under Wine on a busy machine can take many seconds.
 START_SECONDS = 90
-WAIT_SECONDS = 30
+PAUSE_SECONDS = 2.5
 OVERALL_SECONDS = 480
 
 
-def wait_for(what, condition, seconds=WAIT_SECONDS):
-    deadline = time.monotonic() + seconds
-    while True:
-        value = condition()
-        if value:
-            return value
-        if time.monotonic() > deadline:
-            raise DriverError(f'waited {seconds} s for {what}')
-        time.sleep(0.1)
-
-
-def xdotool(*arguments):
-    completed = subprocess.run(['xdotool', *map(str, arguments)], capture_output=True, text=True,
-                               timeout=WAIT_SECONDS)
-    return completed.stdout.split()
-
-
-def windows_named(title):
-    return [int(window) for window in xdotool('search', '--onlyvisible', '--name', f'^{title}$')]
-
-
-def size_of(window):
-    lines = subprocess.run(['xdotool', 'getwindowgeometry', '--shell', str(window)], capture_output=True,
-                           text=True, timeout=WAIT_SECONDS).stdout.split()
-    values = dict(line.split('=', 1) for line in lines if '=' in line)
-    return int(values['WIDTH']), int(values['HEIGHT'])
-
-
-def pixels(window, hidden=None):
-    """The window's contents as raw RGB bytes with the hidden rectangle (left, top, width,
-    height in pixels) blanked, or None while it cannot be captured."""
-    completed = subprocess.run(['import', '-window', str(window), '-depth', '8', 'rgb:-'],
-                               capture_output=True, timeout=WAIT_SECONDS)
-    if completed.returncode != 0 or not completed.stdout:
-        return None
-    if hidden is None:
-        return completed.stdout
-    image = bytearray(completed.stdout)
-    width = size_of(window)[0]
-    left, top, hidden_width, hidden_height = hidden
-    for row in range(top, top + hidden_height):
-        start = 3 * (row * width + left)
-        image[start:start + 3 * hidden_width] = bytes(3 * hidden_width)
-    return bytes(image)
-
-
-def wait_for_change(program, before, what):
-    """Waits for the program's window to show something else than before, then for it to hold
-    still; the clock of the progress line neither counts as a change nor stops it holding still."""
-    wait_for(what, lambda: (now := program.pixels()) is not None and now != before)
-    still = wait_for(f'{what} to hold still', lambda: steady(program.window, program.ticking))
-    time.sleep(SETTLE_SECONDS)
-    return still
-
-
-def steady(window, hidden=None):
-    first = pixels(window, hidden)
-    time.sleep(0.3)
-    return first is not None and pixels(window, hidden) == first and first
-
-
-def click(window, x, y, count=1):
-    xdotool('mousemove', '--window', window, x, y, 'click', '--repeat', count, '--delay', 80, 1)
-
-
-# The keys of the US layout for the characters the road types besides letters and digits.
-KEY_NAMES = {' ': (False, 'space'), '?': (True, 'slash'), '.': (False, 'period')}
-
-
-def type_text(text):
-    """Types key by key, holding Shift down itself: Wine reads Shift from the keyboard's state,
-    which xdotool's type does not change for a capital."""
-    for character in text:
-        shifted, name = KEY_NAMES.get(character, (character.isupper(), character.lower()))
-        keys = ['keydown', 'Shift_L', 'key', name, 'keyup', 'Shift_L'] if shifted else ['key', name]
-        xdotool(*keys)
-
-
-def key(*keys):
-    """Keys to the window with the keyboard: a window that Wine's own events reach (xdotool's
-    events aimed at one window are synthetic, and Wine does not read its modifiers from them)."""
-    xdotool('key', *keys)
-
-
-def pixel_at(image, width, x, y):
-    offset = 3 * (y * width + x)
-    return tuple(image[offset:offset + 3])
-
-
-class Program:
+class Program(LaidOutWindow):
     def __init__(self, road, name):
-        self.name = name
         self.process = subprocess.Popen(['wine', os.path.join(road.programs, name + '.exe')],
                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                                         env=road.environment)
-        self.window = wait_for(f'the window of {name}', lambda: next(iter(windows_named(TITLES[name])), None),
-                               START_SECONDS)
-        width, height = CLIENT_SIZES[name]
-        wait_for(f'{name} to take its size', lambda: size_of(self.window)[0] == width)
-        self.client_top = size_of(self.window)[1] - height
-        check(0 <= self.client_top < 40, f'{name} is {size_of(self.window)} pixels, its layout {width}x{height}')
-        self.ticking = None
-        if name == 'Questionnaire':
-            left, top, width, height = PROGRESS_LINE
-            self.ticking = (left // TWIPS_PER_PIXEL, self.client_top + top // TWIPS_PER_PIXEL,
-                            width // TWIPS_PER_PIXEL, height // TWIPS_PER_PIXEL)
-        wait_for(f'{name} to finish drawing', lambda: steady(self.window, self.ticking), START_SECONDS)
-
-    def pixels(self):
-        return pixels(self.window, self.ticking)
-
-    def at(self, left, top, width, height):
-        return ((left + width // 2) // TWIPS_PER_PIXEL,
-                self.client_top + (top + height // 2) // TWIPS_PER_PIXEL)
-
-    def click(self, control, count=1):
-        click(self.window, *self.at(*control), count)
+        super().__init__(name, START_SECONDS)
 
     def close(self):
         """Alt+F4, which Wine turns into the close request of the window's system menu."""
@@ -212,20 +96,13 @@ class Road:
         return program
 
     def screenshot(self, window, name):
-        path = os.path.join(self.screens, f'windows-road-{name}.png')
-        subprocess.run(['import', '-window', str(window), path], check=True, timeout=WAIT_SECONDS)
-        print(f'captured {path}')
+        screenshot(window, self.screens, f'windows-road-{name}')
 
     def clean_up(self):
         for program in self.running:
             program.stop()
         subprocess.run(['wineserver', '-k'], env=self.environment, stderr=subprocess.DEVNULL)
         shutil.rmtree(self.work, ignore_errors=True)
-
-    def new_window(self, program, title):
-        """The window with that title that is not the program's main window: its message box."""
-        return wait_for(f'a message box of {program.name}', lambda: next(
-            (window for window in windows_named(title) if window != program.window), None))
 
     # Quizsmith
 
@@ -254,7 +131,7 @@ class Road:
         exam.click(EMPLOYEE_NUM)
         type_text('12345')
         exam.click(GO)
-        box = self.new_window(exam, 'Questionnaire')
+        box = exam.message_box()
         wait_for('the sign-in message to be drawn', lambda: steady(box))
         self.screenshot(box, 'questionnaire-refused')
         key('Return')
@@ -278,7 +155,7 @@ class Road:
         # Question 1 right, by a double click on Go whose second click must not answer question 2;
         # question 2 wrong (its first answer stays selected), so the Continue screen shows its
         # correct answer in green; question 3 right.
-        shown = self.choose_answer(exam, BANK[0][2], shown)
+        shown = choose_answer(exam, BANK[0][2], shown)
         exam.click(GO_RESIZED, count=2)
         shown = wait_for_change(exam, shown, 'question 2')
         check(not os.path.exists(self.path('teststaken.dat')), 'a double click wrote results')
@@ -294,7 +171,7 @@ class Road:
         pause = time.monotonic() - paused
         exam.click(GO_RESIZED)
         shown = wait_for_change(exam, shown, 'question 3')
-        shown = self.choose_answer(exam, BANK[2][2], shown)
+        shown = choose_answer(exam, BANK[2][2], shown)
         exam.click(GO_RESIZED)
         wait_for('the summary to write the result', lambda: os.path.exists(self.path('teststaken.dat')))
         finished = time.monotonic()
@@ -314,18 +191,13 @@ class Road:
         check_equal(self.read('teststaken.dat'), record, 'teststaken.dat after Exit')
         print(f'the record: FinishDate {date!r}, TotalTime {total_time} ms, every other byte as on Linux')
 
-    def choose_answer(self, exam, index, shown):
-        _, top, _, height = ANSWER_OPTIONS[index]
-        click(exam.window, RADIO_MARK_X, exam.client_top + (top + height // 2) // TWIPS_PER_PIXEL)
-        return wait_for_change(exam, shown, f'answer {index + 1} to be selected')
-
     # Resultor
 
     def read_results(self):
         viewer = self.start('Resultor')
         self.screenshot(viewer.window, 'resultor-results')
         viewer.click(DELETE_RECORD)
-        box = self.new_window(viewer, 'Resultor')
+        box = viewer.message_box()
         wait_for('the deletion question to be drawn', lambda: steady(box))
         self.screenshot(box, 'resultor-delete')
         key('y')
