@@ -127,9 +127,18 @@ struct Status {
     std::uint64_t size = 0;
 };
 
+Status knownStatus(const struct stat &known)
+{
+    return Status{known.st_dev, known.st_ino, known.st_nlink,
+                  known.st_size > 0 ? static_cast<std::uint64_t>(known.st_size) : 0};
+}
+
 // The status of an open file as its file server has it now, not as this machine's client of a
-// network file system remembers it; on a local file system it is the ordinary status.
-std::optional<Status> freshStatus(int descriptor)
+// network file system remembers it; on a local file system it is the ordinary status. None when
+// the server cannot vouch for the file: a CIFS client then answers ESTALE, since the name it
+// asks about names another file now, while what it remembers still says the file is there.
+// Only where the system cannot ask the server at all does what the client remembers stand in.
+std::optional<Status> serverStatus(int descriptor)
 {
     struct statx fresh {};
     if (::statx(descriptor, "", AT_EMPTY_PATH | AT_STATX_FORCE_SYNC, STATX_INO | STATX_NLINK | STATX_SIZE,
@@ -138,10 +147,21 @@ std::optional<Status> freshStatus(int descriptor)
         return Status{makedev(fresh.stx_dev_major, fresh.stx_dev_minor), fresh.stx_ino, fresh.stx_nlink,
                       fresh.stx_size};
     struct stat known {};
+    if (errno != ENOSYS || ::fstat(descriptor, &known) != 0)
+        return std::nullopt;
+    return knownStatus(known);
+}
+
+// As serverStatus, but a file that the server no longer names still has the status it had: a
+// program reading a file replaced meanwhile reads it whole, as it was.
+std::optional<Status> freshStatus(int descriptor)
+{
+    if (std::optional<Status> status = serverStatus(descriptor))
+        return status;
+    struct stat known {};
     if (::fstat(descriptor, &known) != 0)
         return std::nullopt;
-    return Status{known.st_dev, known.st_ino, known.st_nlink,
-                  known.st_size > 0 ? static_cast<std::uint64_t>(known.st_size) : 0};
+    return knownStatus(known);
 }
 
 NotRegularFileError::Kind kindOf(mode_t mode)
@@ -503,7 +523,7 @@ bool File::tryLock()
 
 void File::requireReachable() const
 {
-    if (!freshStatus(m_handle))
+    if (!serverStatus(m_handle))
         fail(m_path, "lock");
 }
 
@@ -511,7 +531,7 @@ bool File::isAtPath() const
 {
     // The client of a shared folder may still name the file that another machine has replaced
     // or removed; the server knows that the replaced file has no name left.
-    const std::optional<Status> opened = freshStatus(m_handle);
+    const std::optional<Status> opened = serverStatus(m_handle);
     if (!opened || opened->links == 0)
         return false;
     struct stat named {};
