@@ -83,9 +83,8 @@ bool isListed(const std::string &path)
 // says EINVAL when the file it names is being deleted on the server, and ENOENT to a creating
 // open of a name it still remembers), or with EEXIST when it was to be created and another
 // machine created it first; opening again after fresh names resolves these. A file replaced right after the
-// open answers its first status with ESTALE and is opened again too. On a busy machine the client can take
-// a while to let go of the file it named before, so the attempts go on as long as a lock is waited for;
-// only a file replaced again at every attempt runs out of them.
+// open answers its first status with ESTALE and is opened again too. Only a file replaced again at every
+// attempt runs out of these.
 constexpr int RacedOpenRetries = 16;
 
 bool isStale(int descriptor)
@@ -96,17 +95,14 @@ bool isStale(int descriptor)
 
 int openOnce(const std::string &path, int flags, mode_t mode)
 {
-    using Clock = std::chrono::steady_clock;
-    const Clock::time_point deadline = Clock::now() + currentLockWait().limit;
     for (int attempt = 0;; ++attempt) {
-        const bool lastAttempt = attempt >= RacedOpenRetries && Clock::now() >= deadline;
         int descriptor = ::open(path.c_str(), flags | DataFileFlags, mode);
-        if (descriptor >= 0 && !lastAttempt && isStale(descriptor)) {
+        if (descriptor >= 0 && attempt < RacedOpenRetries && isStale(descriptor)) {
             ::close(descriptor);
             descriptor = -1;
             errno = ESTALE;
         }
-        if (descriptor >= 0 || lastAttempt)
+        if (descriptor >= 0 || attempt == RacedOpenRetries)
             return descriptor;
         const int error = errno;
         const bool creating = (flags & O_CREAT) != 0;
@@ -116,7 +112,8 @@ int openOnce(const std::string &path, int flags, mode_t mode)
             return descriptor;
         }
         refreshNames(path);
-        std::this_thread::sleep_for(std::chrono::milliseconds(std::min(attempt, RacedOpenRetries)));
+        // A busy SMB client can take a moment to let go of the file it named before.
+        std::this_thread::sleep_for(std::chrono::milliseconds(attempt));
     }
 }
 
