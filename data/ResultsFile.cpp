@@ -35,14 +35,28 @@ bool lockUnlessGone(File &file)
 // the file locked may no longer be the one at the path: then it is opened again, once the
 // replacement is through (see waitWhileMovedAside). std::nullopt when the file does not exist
 // and `mode` does not create it.
+// An open that still meets a file replaced meanwhile after its quick tries (a busy CIFS client
+// can go on naming the replaced file for a while) is tried again, as long as a lock is waited for.
+std::optional<File> openUnlessReplaced(const std::string &path, Detail::OpenMode mode)
+{
+    const auto deadline = std::chrono::steady_clock::now() + Detail::currentLockWait().limit;
+    for (;;) {
+        try {
+            return mode == Detail::OpenMode::ReadWriteCreate ? std::optional<File>(File::open(path, mode))
+                                                             : File::openIfPresent(path, mode);
+        } catch (const FileSystemError &error) {
+            if (!Detail::isStaleError(error.error()) || std::chrono::steady_clock::now() >= deadline)
+                throw;
+        }
+    }
+}
+
 std::optional<File> openLocked(const std::string &folder, const std::string &path, Detail::OpenMode mode)
 {
     const std::string temporary = Detail::joinPath(folder, TemporaryFileName);
     for (;;) {
         Detail::waitWhileMovedAside(folder, path, temporary);
-        std::optional<File> file = mode == Detail::OpenMode::ReadWriteCreate
-                                       ? std::optional<File>(File::open(path, mode))
-                                       : File::openIfPresent(path, mode);
+        std::optional<File> file = openUnlessReplaced(path, mode);
         if (!file)
             return std::nullopt;
         if (lockUnlessGone(*file) && file->isAtPath())

@@ -57,6 +57,17 @@ constexpr bool isGoneError(int error)
 #endif
 }
 
+// Whether a failure with this errno means that the file a name led to was replaced by another
+// machine in the moment of the call.
+constexpr bool isStaleError([[maybe_unused]] int error)
+{
+#ifdef ESTALE
+    return error == ESTALE;
+#else
+    return false;
+#endif
+}
+
 // The byte whose lock every program of the suite takes for a file it changes, on Linux and on
 // Windows alike, so that a program on either system excludes the other on one shared folder.
 // It lies far beyond the end of any data file: a Windows lock stops other programs' reads and
