@@ -174,7 +174,8 @@ QT_QPA_PLATFORM=offscreen "$scratch/window-tool" check-record "$data" 100004 Ann
 echo "== an outsider sits an exam in the installed Questionnaire"
 if command -v xvfb-run >/dev/null && command -v dbus-run-session >/dev/null && command -v xdotool >/dev/null \
     && /usr/bin/python3 -c 'import pyatspi' 2>/dev/null; then
-    install -m 0644 "$e2e/desktop.py" "$e2e/verdicts.py" "$e2e/exam_through_the_recorder.py" "$scratch"
+    install -m 0644 "$e2e/desktop.py" "$e2e/screen_driver.py" "$e2e/road_layout.py" "$e2e/verdicts.py" \
+        "$e2e/exam_through_the_recorder.py" "$scratch"
     started=$(date +%s%N)
     said=$(as "$outsider" xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" dbus-run-session -- \
         /usr/bin/python3 "$scratch/exam_through_the_recorder.py" "$programs" 100007 2>&1) \
