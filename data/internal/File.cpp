@@ -18,8 +18,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <memory>
 #include <optional>
+#include <sstream>
+#include <string_view>
 #include <thread>
 #include <utility>
 
@@ -68,15 +71,66 @@ void refreshNames(const std::string &path)
     namesStartingWith(folderOf(path), "");
 }
 
+// The file number that a fresh listing of the folder gives the path's name; none when the name
+// is not listed.
+std::optional<ino_t> listedFileNumber(const std::string &path)
+{
+    const std::string folder = folderOf(path);
+    const std::string name = path.substr(folder.size());
+    const std::unique_ptr<DIR, int (*)(DIR *)> directory(::opendir(folder.empty() ? "." : folder.c_str()),
+                                                         &::closedir);
+    if (!directory)
+        return std::nullopt;
+    while (const dirent *entry = ::readdir(directory.get())) {
+        if (entry->d_name == name)
+            return entry->d_ino;
+    }
+    return std::nullopt;
+}
+
 // Whether a fresh listing of the folder has the path's name. The CIFS client believes for a
 // second that a name it found missing is still missing, also when another machine has made it
 // since; the listing comes from the server, and the client then forgets that belief.
 bool isListed(const std::string &path)
 {
-    const std::string folder = folderOf(path);
-    const std::string name = path.substr(folder.size());
-    const std::vector<std::string> listed = namesStartingWith(folder, name);
-    return std::find(listed.begin(), listed.end(), name) != listed.end();
+    return listedFileNumber(path).has_value();
+}
+
+// Whether the option stands alone in a comma-separated list of mount options.
+bool hasOption(const std::string &options, std::string_view option)
+{
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = std::min(options.find(',', start), options.size());
+        if (std::string_view(options).substr(start, end - start) == option)
+            return true;
+        if (end == options.size())
+            return false;
+        start = end + 1;
+    }
+}
+
+// Whether the CIFS client of the file system on `device` numbers its files as the server does
+// (its default, `serverino`), not with numbers of its own (`noserverino`, which the client also
+// turns to by itself for a server that gives no numbers). It says so among the options of the
+// mount, which the system lists by device.
+bool numbersFilesAsServer(dev_t device)
+{
+    std::ifstream mounts("/proc/self/mountinfo");
+    const std::string wanted = std::to_string(major(device)) + ':' + std::to_string(minor(device));
+    for (std::string line; std::getline(mounts, line);) {
+        std::istringstream fields(line);
+        std::string mountId, parentId, numbers;
+        fields >> mountId >> parentId >> numbers;
+        const std::size_t separator = line.find(" - ");
+        if (numbers != wanted || separator == std::string::npos)
+            continue;
+        std::istringstream systemFields(line.substr(separator + 3));
+        std::string type, source, options;
+        systemFields >> type >> source >> options;
+        return hasOption(options, "serverino");
+    }
+    return false;
 }
 
 // The open fails with ESTALE when the file it looked up was replaced meanwhile (the CIFS client
@@ -450,7 +504,7 @@ std::size_t File::readAt(std::uint64_t offset, char *into, std::size_t count)
             return ::pread(m_handle, into + filled, count - filled, static_cast<off_t>(offset + filled));
         });
         if (got < 0 && errno == EACCES && (!deadline || Clock::now() < *deadline)) {
-            deadline = deadline.value_or(Clock::now() + wait.limit);
+            deadline = deadline.value_or(lockWaitDeadline());
             if (wait.whileWaiting)
                 wait.whileWaiting();
             std::this_thread::sleep_for(wait.interval);
@@ -531,6 +585,12 @@ bool File::isAtPath() const
     const std::optional<Status> opened = serverStatus(m_handle);
     if (!opened || opened->links == 0)
         return false;
+    // While this machine holds a file open, the CIFS client answers every question about its
+    // name through that open file, also once another machine has replaced it there (and the
+    // server says that it has no link left, the client takes it for one). Only the folder's
+    // listing comes from the server's names.
+    if (isOnSmbShare(folderOf(m_path)) && numbersFilesAsServer(opened->device))
+        return listedFileNumber(m_path) == opened->inode;
     struct stat named {};
     refreshNames(m_path);
     if (::lstat(m_path.c_str(), &named) != 0)
