@@ -22,4 +22,9 @@ const LockWait &Detail::currentLockWait()
     return installed();
 }
 
+std::chrono::steady_clock::time_point Detail::lockWaitDeadline()
+{
+    return std::chrono::steady_clock::now() + installed().limit;
+}
+
 } // namespace ExamData

@@ -22,5 +22,7 @@ void setLockWait(LockWait wait);
 namespace ExamData::Detail {
 
 const LockWait &currentLockWait();
+// When a wait of currentLockWait's limit that starts now ends.
+std::chrono::steady_clock::time_point lockWaitDeadline();
 
 } // namespace ExamData::Detail

@@ -39,7 +39,7 @@ bool lockUnlessGone(File &file)
 // can go on naming the replaced file for a while) is tried again, as long as a lock is waited for.
 std::optional<File> openUnlessReplaced(const std::string &path, Detail::OpenMode mode)
 {
-    const auto deadline = std::chrono::steady_clock::now() + Detail::currentLockWait().limit;
+    const auto deadline = Detail::lockWaitDeadline();
     for (;;) {
         try {
             return mode == Detail::OpenMode::ReadWriteCreate ? std::optional<File>(File::open(path, mode))
@@ -74,7 +74,7 @@ std::optional<File> openForAppend(const std::string &folder, const std::string &
     if (!Detail::isOnSmbShare(folder))
         return openLocked(folder, path, Detail::OpenMode::ReadWriteCreate);
     const std::string temporary = Detail::joinPath(folder, TemporaryFileName);
-    const auto deadline = std::chrono::steady_clock::now() + Detail::currentLockWait().limit;
+    const auto deadline = Detail::lockWaitDeadline();
     for (;;) {
         std::optional<File> file = openLocked(folder, path, Detail::OpenMode::ReadWriteCreate);
         // Once no removal's new file waits, a new file still at the path stays there: a removal that

@@ -49,7 +49,7 @@ void File::lock()
     // costs a bounded wait, and the caller's window keeps painting meanwhile.
     using Clock = std::chrono::steady_clock;
     const LockWait &wait = currentLockWait();
-    const Clock::time_point deadline = Clock::now() + wait.limit;
+    const Clock::time_point deadline = lockWaitDeadline();
     std::chrono::milliseconds pause(1);
     while (!tryLock()) {
         const Clock::time_point now = Clock::now();

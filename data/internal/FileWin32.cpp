@@ -165,7 +165,7 @@ HANDLE openName(const std::wstring &path, OpenMode mode)
 {
     using Clock = std::chrono::steady_clock;
     const ModeFlags flags = modeFlags(mode);
-    const Clock::time_point deadline = Clock::now() + currentLockWait().limit;
+    const Clock::time_point deadline = lockWaitDeadline();
     for (;;) {
         const HANDLE handle = ::CreateFileW(path.c_str(), flags.access, ShareAll, nullptr, flags.disposition,
                                             FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);

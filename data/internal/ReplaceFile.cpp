@@ -11,6 +11,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <vector>
 
 namespace ExamData::Detail {
 
@@ -49,9 +50,14 @@ void renameQuietly(const std::string &from, const std::string &to)
     }
 }
 
-std::string movedAsidePrefix(const std::string &target)
+// The paths of the files that replacements moved aside from `target`.
+std::vector<std::string> movedAside(const std::string &folder, const std::string &target)
 {
-    return asidePrefix(target.substr(target.rfind('/') + 1));
+    std::vector<std::string> paths;
+    for (const std::string &name :
+         namesStartingWith(folder, asidePrefix(target.substr(target.rfind('/') + 1))))
+        paths.push_back(joinPath(folder, name.c_str()));
+    return paths;
 }
 
 // A file moved aside that can still be opened, beside a file at its target's name, is a copy
@@ -60,10 +66,9 @@ std::string movedAsidePrefix(const std::string &target)
 // that restoreMovedAside needs.
 void removeLeftoversAside(const std::string &folder, const std::string &target)
 {
-    for (const std::string &aside : namesStartingWith(folder, movedAsidePrefix(target))) {
-        const std::string path = joinPath(folder, aside.c_str());
-        if (isOpenable(path) && isPresent(target))
-            removeQuietly(path);
+    for (const std::string &aside : movedAside(folder, target)) {
+        if (isOpenable(aside) && isPresent(target))
+            removeQuietly(aside);
     }
 }
 
@@ -116,7 +121,7 @@ void waitWhileReplacing(const std::string &folder, const std::string &target, Re
         return;
     using Clock = std::chrono::steady_clock;
     const LockWait &wait = currentLockWait();
-    const Clock::time_point deadline = Clock::now() + wait.limit;
+    const Clock::time_point deadline = lockWaitDeadline();
     while (!isPresent(target) && replacing()) {
         if (Clock::now() >= deadline) {
             restoreMovedAside(folder, target);
@@ -137,20 +142,18 @@ void waitWhileMovedAside(const std::string &folder, const std::string &target, c
 
 void waitWhileMovedAside(const std::string &folder, const std::string &target)
 {
-    waitWhileReplacing(folder, target,
-                       [&] { return !namesStartingWith(folder, movedAsidePrefix(target)).empty(); });
+    waitWhileReplacing(folder, target, [&] { return !movedAside(folder, target).empty(); });
 }
 
 bool restoreMovedAside(const std::string &folder, const std::string &target)
 {
     std::optional<std::string> newest;
     std::int64_t newestModified = 0;
-    for (const std::string &aside : namesStartingWith(folder, movedAsidePrefix(target))) {
-        const std::string path = joinPath(folder, aside.c_str());
-        const std::optional<EntryStatus> status = statusAt(path);
-        if (!status || !isOpenable(path) || (newest && status->modifiedNanoseconds < newestModified))
+    for (const std::string &aside : movedAside(folder, target)) {
+        const std::optional<EntryStatus> status = statusAt(aside);
+        if (!status || !isOpenable(aside) || (newest && status->modifiedNanoseconds < newestModified))
             continue;
-        newest = path;
+        newest = aside;
         newestModified = status->modifiedNanoseconds;
     }
     return newest && renameIfAbsent(*newest, target);
