@@ -42,8 +42,9 @@ SHARE_NAME = 'exams'
 
 # Without these a client hands a program the handle of a file that was closed a moment ago
 # (deferred close) and vouches for names and sizes for a second (attribute cache), so it goes on
-# using a file that the other PC has replaced.
-MOUNT_OPTIONS = 'closetimeo=0,actimeo=0'
+# using a file that the other PC has replaced. With the server's file numbers (the client's
+# default, named here) the folder's listing tells which file a name has on the server.
+MOUNT_OPTIONS = 'closetimeo=0,actimeo=0,serverino'
 
 BOOT_SECONDS = 120.0
 GUEST_MEMORY = '768M'
