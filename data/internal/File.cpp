@@ -71,21 +71,33 @@ void refreshNames(const std::string &path)
     namesStartingWith(folderOf(path), "");
 }
 
+// Hands each entry of a fresh listing of the folder to `visit` until it returns true; nothing
+// when the folder cannot be read.
+template <typename Visit> void listFolder(const std::string &folder, Visit visit)
+{
+    const std::unique_ptr<DIR, int (*)(DIR *)> directory(::opendir(folder.empty() ? "." : folder.c_str()),
+                                                         &::closedir);
+    if (!directory)
+        return;
+    while (const dirent *entry = ::readdir(directory.get())) {
+        if (visit(*entry))
+            return;
+    }
+}
+
 // The file number that a fresh listing of the folder gives the path's name; none when the name
 // is not listed.
 std::optional<ino_t> listedFileNumber(const std::string &path)
 {
     const std::string folder = folderOf(path);
     const std::string name = path.substr(folder.size());
-    const std::unique_ptr<DIR, int (*)(DIR *)> directory(::opendir(folder.empty() ? "." : folder.c_str()),
-                                                         &::closedir);
-    if (!directory)
-        return std::nullopt;
-    while (const dirent *entry = ::readdir(directory.get())) {
-        if (entry->d_name == name)
-            return entry->d_ino;
-    }
-    return std::nullopt;
+    std::optional<ino_t> number;
+    listFolder(folder, [&](const dirent &entry) {
+        if (entry.d_name == name)
+            number = entry.d_ino;
+        return number.has_value();
+    });
+    return number;
 }
 
 // Whether a fresh listing of the folder has the path's name. The CIFS client believes for a
@@ -682,15 +694,12 @@ void flushFolder(const std::string &folder)
 std::vector<std::string> namesStartingWith(const std::string &folder, const std::string &prefix)
 {
     std::vector<std::string> names;
-    const std::unique_ptr<DIR, int (*)(DIR *)> directory(::opendir(folder.empty() ? "." : folder.c_str()),
-                                                         &::closedir);
-    if (!directory)
-        return names;
-    while (const dirent *entry = ::readdir(directory.get())) {
-        const std::string_view name = entry->d_name;
+    listFolder(folder, [&](const dirent &entry) {
+        const std::string_view name = entry.d_name;
         if (name.substr(0, prefix.size()) == prefix)
             names.emplace_back(name);
-    }
+        return false;
+    });
     return names;
 }
 
