@@ -5,7 +5,8 @@
 //       while the file holds more than BACKLOG records so that the removers keep up
 //   exam_stress_driver remove FOLDER SEED COUNT
 //       loads the records and removes a random one of them, as the results viewer does, until
-//       COUNT removals succeeded; prints "removed NUMBER" for each
+//       COUNT removals succeeded; prints "removing NUMBER" before each attempt and "removed
+//       NUMBER" for each that succeeded
 //   exam_stress_driver read FOLDER
 //       loads the file again and again until SIGTERM; every load must be whole: each record
 //       byte-intact and none twice
@@ -96,6 +97,7 @@ int remove(const std::string &folder, unsigned seed, int count)
         }
         const auto position = static_cast<int>(random() % static_cast<unsigned>(records->count()));
         const TestRecord record = records->at(position);
+        std::printf("removing %d\n", record.employeeNumber);
         const auto result = ResultsFile::removeTestRecord(folder, position, record);
         if (result.outcome == ResultsFile::RemoveOutcome::Removed) {
             std::printf("removed %d\n", record.employeeNumber);

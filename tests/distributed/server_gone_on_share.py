@@ -24,7 +24,11 @@ REMOVED_BEFORE = 5
 SAVED_BEFORE = 5
 
 WAIT_SECONDS = 120
-OVERALL_SECONDS = 500
+# How long an operation may take to fail once the server is gone: each call that the CIFS client
+# has in flight then waits for its reconnection (a close alone took 26 s here, an append in all
+# 93 s).
+GONE_SECONDS = 240
+OVERALL_SECONDS = 900
 
 
 def stored_count(share):
@@ -40,7 +44,7 @@ def cut_off(share, job, done):
     gave for failing; the server is started again."""
     smbshare.wait_until(f'{job.name} to get going', done, WAIT_SECONDS)
     share.server.stop()
-    lines = job.finish(WAIT_SECONDS, allowed=(1,))
+    lines = job.finish(GONE_SECONDS, allowed=(1,))
     with open(job.paths['err']) as errors:
         reason = errors.read().strip()
     share.server.start()
@@ -86,9 +90,15 @@ def run(driver):
         lines, reason = cut_off(share, remover, lambda: len(printed(remover, 'removed')) >= REMOVED_BEFORE)
         check_told(reason, 'A removal on PC B')
         removed = stress.numbers(lines, 'removed')
+        # The removal that the server's going cut off is all or nothing: when its file was already
+        # in place (only the folder's flush failed), its record is gone though it failed.
+        attempted = stress.numbers(lines, 'removing')
+        cut_off_record = [attempted[-1]] if attempted and attempted[-1] not in removed else []
         left = on_both(share, driver, folders, 'list', 'record')
         if sorted(left + removed) != records:
-            raise stress.StressError(f'of {records}, {removed} were removed and {left} are left')
+            if sorted(left + removed + cut_off_record) != records:
+                raise stress.StressError(f'of {records}, {removed} were removed and {left} are left')
+            print(f'the removal cut off had taken effect: {cut_off_record[0]} is gone')
         print(f'{len(removed)} records removed before the server went are gone, the {len(left)} others '
               f'there once on both PCs')
 
