@@ -44,7 +44,11 @@ def cut_off(share, job, done):
     gave for failing; the server is started again."""
     smbshare.wait_until(f'{job.name} to get going', done, WAIT_SECONDS)
     share.server.stop()
-    lines = job.finish(GONE_SECONDS, allowed=(1,))
+    try:
+        lines = job.finish(GONE_SECONDS, allowed=(1,))
+    except stress.StressError:
+        share.report()
+        raise
     with open(job.paths['err']) as errors:
         reason = errors.read().strip()
     share.server.start()

@@ -404,8 +404,9 @@ class SmbShare(Fixture):
         return folder
 
     def report(self):
-        """What the server and its folder held when the test failed: open files and locks, and
-        every file left in the share, for finding out where a record went."""
+        """What the server and its folder held when the test failed: open files and locks, where in
+        the kernel each of the suite's processes waits, and every file left in the share, for
+        finding out where a record went or what an operation waits for."""
         status = subprocess.run(['smbstatus', '-s', self.server.configuration, '-L', '-B'],
                                 capture_output=True, text=True, timeout=30)
         print(f"--- the server's open files and locks:\n{(status.stdout + status.stderr).strip()}",
@@ -413,6 +414,10 @@ class SmbShare(Fixture):
         for pc in self.pcs:
             try:
                 state = '\n'.join(pc.run('state', 'cat /proc/locks; ps -o pid,args | grep -v "\\["; '
+                                                  'for process in /proc/[0-9]*; do '
+                                                  'case "$(tr "\\0" " " < $process/cmdline)" in *exam_*) '
+                                                  'echo "kernel stack of ${process#/proc/}:"; cat $process/stack;; '
+                                                  'esac; done 2>/dev/null; '
                                                   'dmesg | tail -40').finish(30)).strip()
             except VolumeError as error:
                 state = f'not known: {error}'
