@@ -62,15 +62,6 @@ std::string folderOf(const std::string &path)
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-// On a shared folder another machine may replace or create a file while this one holds its
-// name's look-up from before: a network file system's client can go on naming the replaced file
-// for a while. Listing the folder fetches its names afresh, and a FUSE client such as GlusterFS
-// then forgets the look-ups that the listing contradicts.
-void refreshNames(const std::string &path)
-{
-    namesStartingWith(folderOf(path), "");
-}
-
 // Hands each entry of a fresh listing of the folder to `visit` until it returns true; nothing
 // when the folder cannot be read.
 template <typename Visit> void listFolder(const std::string &folder, Visit visit)
@@ -83,6 +74,15 @@ template <typename Visit> void listFolder(const std::string &folder, Visit visit
         if (visit(*entry))
             return;
     }
+}
+
+// On a shared folder another machine may replace or create a file while this one holds its
+// name's look-up from before: a network file system's client can go on naming the replaced file
+// for a while. Listing the folder fetches its names afresh, and a FUSE client such as GlusterFS
+// then forgets the look-ups that the listing contradicts.
+void refreshNames(const std::string &path)
+{
+    listFolder(folderOf(path), [](const dirent &) { return false; });
 }
 
 // The file number that a fresh listing of the folder gives the path's name; none when the name
