@@ -134,6 +134,15 @@ void markCorrectAnswer(QRadioButton *button, bool marked)
     button->setAccessibleDescription(marked ? QStringLiteral("The correct answer") : QString());
 }
 
+// What a screen reader says of Go after a wrong answer, beside its caption "Continue": the green
+// band and the bold caption of the correct answer reach only the eye.
+QString wrongAnswerDescription(int correct, const std::string &correctText)
+{
+    return QStringLiteral("Wrong answer. The correct answer is answer %1: %2")
+        .arg(correct + 1)
+        .arg(QString::fromStdString(correctText));
+}
+
 // The exam is a window of its own to a screen reader, named by its title, as a dialog or a main
 // window is; a plain widget would pass for a part of one.
 QAccessibleInterface *accessibleExamWindow(const QString &className, QObject *object)
@@ -245,6 +254,38 @@ void ExamWindow::connectSignals()
     connect(m_go, &QPushButton::clicked, this, &ExamWindow::goOn);
     connect(m_stopEnd, &QPushButton::clicked, this, &ExamWindow::close);
     connect(m_progressTimer, &QTimer::timeout, this, &ExamWindow::updateProgressLine);
+    for (QRadioButton *const button : m_answerButtons) {
+        connect(button, &QRadioButton::toggled, this, [this](bool checked) {
+            if (checked)
+                followSelectedAnswer();
+        });
+        button->installEventFilter(this);
+    }
+}
+
+// The four answers are one stop of the Tab key, at the selected answer, from where the arrow
+// keys move the selection. Qt moves the stop of a group of radio buttons only to the button that
+// takes the focus; the first answer that each question selects by itself, or a button pressed
+// and let go elsewhere, would leave it on an answer that is not selected, where Tab would land
+// and the arrows would move the focus alone.
+void ExamWindow::placeTabStopOnSelectedAnswer()
+{
+    const int selected = selectedAnswer();
+    if (selected < 0)
+        return;
+    for (int index = 0; index < 4; ++index)
+        m_answerButtons[index]->setFocusPolicy(index == selected ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
+// A focus in the answers moves with the selection, also when the next question selects its first
+// answer.
+void ExamWindow::followSelectedAnswer()
+{
+    placeTabStopOnSelectedAnswer();
+    const auto focused =
+        std::find(m_answerButtons.begin(), m_answerButtons.end(), QApplication::focusWidget());
+    if (focused != m_answerButtons.end())
+        m_answerButtons[selectedAnswer()]->setFocus(Qt::OtherFocusReason);
 }
 
 // Go does what its caption says on the screen shown.
@@ -372,7 +413,9 @@ void ExamWindow::accept()
         showQuestionOrSummary();
         return;
     }
-    markCorrectAnswer(m_answerButtons[m_session->correctAnswer()], true);
+    const int correct = m_session->correctAnswer();
+    markCorrectAnswer(m_answerButtons[correct], true);
+    tellWrongAnswer(wrongAnswerDescription(correct, m_session->question().answerText[correct]));
     showScreen();
     m_progressTimer->stop();
     // The progress line keeps the time at which the clock stopped.
@@ -387,7 +430,17 @@ void ExamWindow::continueExam()
         return;
     m_progressTimer->start();
     markCorrectAnswer(m_answerButtons[correct], false);
+    m_go->setAccessibleDescription(QString());
     showQuestionOrSummary();
+}
+
+// Go says to a screen reader that the answer was wrong and which one is correct: a change of the
+// description of the control with the focus is spoken, and so is the description of a control
+// that the focus comes to. Go takes the focus from an answer accepted with Enter.
+void ExamWindow::tellWrongAnswer(const QString &description)
+{
+    m_go->setAccessibleDescription(description);
+    m_go->setFocus(Qt::OtherFocusReason);
 }
 
 // An exam whose recorder is gone cannot go on; the window says why and closes.
@@ -457,11 +510,14 @@ bool ExamWindow::pressComesTooSoon() const
            && m_clock.pressTime() - *m_screenChangedAt < QApplication::doubleClickInterval();
 }
 
-// A press on Go that comes too soon never makes the button go down, so it never clicks.
+// A press on Go that comes too soon never makes the button go down, so it never clicks. An answer
+// that loses the focus leaves the Tab stop with the selected one.
 bool ExamWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_go && isPress(*event) && pressComesTooSoon())
         return true;
+    if (event->type() == QEvent::FocusOut && watched != m_go)
+        placeTabStopOnSelectedAnswer();
     return QWidget::eventFilter(watched, event);
 }
 

@@ -64,6 +64,9 @@ private:
     void layOutQuestionScreen();
     void accept();
     void continueExam();
+    void tellWrongAnswer(const QString &description);
+    void placeTabStopOnSelectedAnswer();
+    void followSelectedAnswer();
     bool endIfLost();
     void showSummary();
     void recordResult();

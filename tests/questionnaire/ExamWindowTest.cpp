@@ -33,6 +33,9 @@ namespace {
 
 enum class Press { MouseDoubleClick, SpaceTwice, EnterTwice };
 
+// Where the focus was before the keys of a question.
+enum class Before { Nothing, FocusInAnswers, PressedElsewhere };
+
 const QString NumberMessage = QStringLiteral("Please put in your 6 digit employee number.");
 const QString NameMessage = QStringLiteral(
     "Please put in your first and last name (both fields may be no larger than 15 characters).");
@@ -173,6 +176,7 @@ public:
 } // namespace
 
 Q_DECLARE_METATYPE(Press)
+Q_DECLARE_METATYPE(Before)
 
 class ExamWindowTest : public QObject {
     Q_OBJECT
@@ -206,6 +210,10 @@ private slots:
     void doublePressActsOnce_data();
     void doublePressActsOnce();
     void enterPressesGo();
+    void answersAreOneKeyboardStop_data();
+    void answersAreOneKeyboardStop();
+    void wrongAnswerIsSaid_data();
+    void wrongAnswerIsSaid();
     void stopByEnter();
     void flatColouredButtons();
     void longTexts_data();
@@ -935,6 +943,118 @@ void ExamWindowTest::enterPressesGo()
     QSignalSpy ended(&exam.window, &ExamWindow::ended);
     enter(exam.go());
     QCOMPARE(ended.size(), 1);
+}
+
+void ExamWindowTest::answersAreOneKeyboardStop_data()
+{
+    QTest::addColumn<Before>("before");
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<int>("selected");
+
+    const int back = Qt::Key_Backtab;
+    const int down = Qt::Key_Down;
+    const int up = Qt::Key_Up;
+    QTest::newRow("first question, Shift+Tab from Accept") << Before::Nothing << QList<int>{back, down} << 1;
+    QTest::newRow("first question, Tab from Accept") << Before::Nothing << QList<int>{Qt::Key_Tab} << 0;
+    QTest::newRow("Shift+Tab from Accept") << Before::FocusInAnswers << QList<int>{back} << 0;
+    QTest::newRow("Tab from Accept") << Before::FocusInAnswers << QList<int>{Qt::Key_Tab} << 0;
+    QTest::newRow("arrows move the selection")
+        << Before::FocusInAnswers << QList<int>{back, down, down, up, down} << 2;
+    QTest::newRow("the last answer stays the last")
+        << Before::FocusInAnswers << QList<int>{back, down, down, down, down} << 3;
+    QTest::newRow("the first answer stays the first")
+        << Before::FocusInAnswers << QList<int>{Qt::Key_Tab, up} << 0;
+    QTest::newRow("an answer pressed and let go elsewhere")
+        << Before::PressedElsewhere << QList<int>{back, down} << 1;
+}
+
+// The four answers are one stop of Tab, at the selected answer, wherever the focus was before;
+// the arrows move the selection with the focus, and Accept judges it.
+void ExamWindowTest::answersAreOneKeyboardStop()
+{
+    QFETCH(Before, before);
+    QFETCH(QList<int>, keys);
+    QFETCH(int, selected);
+
+    Exam exam;
+    QVERIFY(QTest::qWaitForWindowActive(&exam.window));
+    exam.signIn();
+    if (before != Before::Nothing) {
+        // Question 1 answered right from answer 1 with Enter: the focus stays in the answers.
+        exam.answer(0)->setFocus();
+        exam.clock.awaitPress(QApplication::doubleClickInterval());
+        QTest::keyClick(exam.answer(0), Qt::Key_Return);
+        QCOMPARE(exam.label(0)->text(), "Question 2");
+        QCOMPARE(QApplication::focusWidget(), exam.answer(0));
+        // Question 2 answered right from answer 2: the next question selects answer 1, and the
+        // focus moves with the selection.
+        exam.click(exam.answer(3));
+        exam.click(exam.answer(1));
+        exam.clock.awaitPress(QApplication::doubleClickInterval());
+        QTest::keyClick(exam.answer(1), Qt::Key_Return);
+        QCOMPARE(exam.label(0)->text(), "Question 3");
+        QCOMPARE(QApplication::focusWidget(), exam.answer(0));
+    }
+    if (before == Before::PressedElsewhere) {
+        // The mouse goes down on answer 3 and comes up outside it: nothing is selected.
+        QTest::mousePress(exam.answer(2), Qt::LeftButton, {}, QPoint(8, exam.answer(2)->height() / 2));
+        QTest::mouseRelease(exam.answer(2), Qt::LeftButton, {}, QPoint(-20, -20));
+        QVERIFY(exam.answer(0)->isChecked());
+    }
+    exam.go()->setFocus();
+
+    for (const int key : keys) {
+        const Qt::KeyboardModifiers modifiers = key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), modifiers);
+        auto *const focused = qobject_cast<QRadioButton *>(QApplication::focusWidget());
+        QVERIFY2(focused != nullptr && focused->isChecked(),
+                 qPrintable(QApplication::focusWidget()->objectName()));
+    }
+    QCOMPARE(QApplication::focusWidget(), exam.answer(selected));
+    for (int index = 0; index < 4; ++index)
+        QCOMPARE(exam.answer(index)->isChecked(), index == selected);
+
+    const bool right = selected == exam.correctAnswer();
+    const QString next = exam.position() == 2 ? QStringLiteral("Exit") : QStringLiteral("Accept");
+    exam.clock.awaitPress(QApplication::doubleClickInterval());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(exam.go()->text(), right ? next : QStringLiteral("Continue"));
+}
+
+void ExamWindowTest::wrongAnswerIsSaid_data()
+{
+    QTest::addColumn<bool>("byEnter");
+
+    QTest::newRow("Accept clicked") << false;
+    QTest::newRow("Enter on the answer") << true;
+}
+
+// After a wrong answer the control with the focus, Continue, tells a screen reader that the
+// answer was wrong and which one is correct, with its text; the next question takes it back.
+void ExamWindowTest::wrongAnswerIsSaid()
+{
+    QFETCH(bool, byEnter);
+
+    Exam exam;
+    QVERIFY(QTest::qWaitForWindowActive(&exam.window));
+    exam.signIn();
+    exam.click(exam.answer(2));
+    exam.clock.awaitPress(QApplication::doubleClickInterval());
+    if (byEnter)
+        QTest::keyClick(exam.answer(2), Qt::Key_Return);
+    else
+        exam.click(exam.go());
+
+    QCOMPARE(QApplication::focusWidget(), exam.go());
+    QAccessibleInterface *const focused = QAccessible::queryAccessibleInterface(QApplication::focusWidget());
+    QCOMPARE(focused->role(), QAccessible::Button);
+    QCOMPARE(focused->text(QAccessible::Name), "Continue");
+    QCOMPARE(focused->text(QAccessible::Description), "Wrong answer. The correct answer is answer 1: 1.1");
+
+    exam.click(exam.go());
+    QCOMPARE(exam.label(0)->text(), "Question 2");
+    QCOMPARE(focused->text(QAccessible::Name), "Accept");
+    QCOMPARE(focused->text(QAccessible::Description), QString());
 }
 
 void ExamWindowTest::stopByEnter()
