@@ -219,9 +219,13 @@ private:
         const std::size_t close = findUnescaped(text, "}", open + 1);
         if (close == std::string_view::npos)
             return problem(ProblemKind::Error, "the answers' \"{\" is never closed");
+        const std::string_view body = trimmed(text.substr(open + 1, close - open - 1));
+        // A numerical answer is one whatever text stands around it.
+        if (body.starts_with('#'))
+            return problem(ProblemKind::Unsupported, "a numerical question");
         if (!trimmed(text.substr(close + 1)).empty())
             return problem(ProblemKind::Unsupported, "text after the answers (a missing-word question)");
-        return readAnswers(shown(text.substr(0, open)), trimmed(text.substr(open + 1, close - open - 1)));
+        return readAnswers(shown(text.substr(0, open)), body);
     }
 
     // Takes the format marker off the question's text; the answers are written in the same format.
@@ -257,8 +261,6 @@ private:
     {
         if (body.empty())
             return problem(ProblemKind::Unsupported, "an essay question");
-        if (body.front() == '#')
-            return problem(ProblemKind::Unsupported, "a numerical question");
         body = withoutGeneralFeedback(body);
         if (body.empty() || (body.front() != '=' && body.front() != '~'))
             return problem(ProblemKind::Unsupported, "a true-false question or one of another kind");

@@ -211,6 +211,10 @@ void TextFormsTest::giftProblems_data()
     QTest::newRow("matching") << "Match {=a -> 1 =b -> 2 =c -> 3 =d -> 4}" << unsupported
                               << "a matching question";
     QTest::newRow("numerical") << "Pi? {#3.14:0.01}" << unsupported << "a numerical question";
+    QTest::newRow("numerical in the text")
+        << "Pi is {#3.14:0.01} or so." << unsupported << "a numerical question";
+    QTest::newRow("numerical with answers on lines")
+        << "Born? {#\n=1822:0 # right\n=%50%1822:2 # close\n}" << unsupported << "a numerical question";
     QTest::newRow("essay") << "Tell us. {}" << unsupported << "an essay question";
     QTest::newRow("description") << "Just words." << unsupported << "a description without answers";
     QTest::newRow("missing word") << "Aspirin {=is ~is not ~was ~were} an NSAID." << unsupported
