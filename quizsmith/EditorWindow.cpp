@@ -242,9 +242,9 @@ void EditorWindow::appendEmptyQuestion()
     m_questionList->setCurrentIndex(m_editor.bank().count() - 1);
 }
 
-bool EditorWindow::canAppend(std::size_t count) const
+std::optional<QString> EditorWindow::importRefusal(std::size_t count, const QString &source) const
 {
-    return m_editor.canAppend(count);
+    return m_editor.importRefusal(count, source);
 }
 
 void EditorWindow::appendQuestions(const std::vector<ExamData::QuestionRecord> &questions)
@@ -319,5 +319,5 @@ void EditorWindow::updateEnabled()
         box->setEnabled(questionCurrent);
     for (QRadioButton *const button : m_correctAnswerButtons)
         button->setEnabled(questionCurrent);
-    m_addButton->setEnabled(canAppend(1));
+    m_addButton->setEnabled(m_editor.canAppend(1));
 }

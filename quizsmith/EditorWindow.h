@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,8 +31,8 @@ public:
 
     // The bank as it stands, with every edit.
     const ExamData::QuestionBank &bank() const { return m_editor.bank(); }
-    // Whether `count` more questions can be added: the bank was read and stays within its size.
-    bool canAppend(std::size_t count) const;
+    // Why the `count` questions that an import found in `source` cannot be added, or nothing.
+    std::optional<QString> importRefusal(std::size_t count, const QString &source) const;
     // Adds the questions at the end and shows the first of them.
     void appendQuestions(const std::vector<ExamData::QuestionRecord> &questions);
     // Above the controls, for the program's menus.

@@ -5,6 +5,9 @@
 #include "UserFile.h"
 
 #include <QDir>
+#include <QFile>
+
+#include <cstdio>
 
 TextForm formOfFile(const QString &path, TextForm otherwise)
 {
@@ -42,17 +45,40 @@ QStringList problemLines(const QString &path, const BankText::ReadResult &result
     for (const BankText::Problem &problem : result.problems) {
         if (problem.kind == kind)
             lines << QStringLiteral("%1:%2: %3")
-                         .arg(QDir::toNativeSeparators(path))
+                         .arg(importedName(path))
                          .arg(problem.line)
                          .arg(QString::fromStdString(problem.text));
     }
     return lines;
 }
 
+namespace {
+
+const QString StandardStreamName = QStringLiteral("-");
+
+// All of standard input, up to its end, as a pipe or a redirected file gives it.
+QByteArray readStandardInput()
+{
+    QFile input;
+    if (!input.open(stdin, QIODevice::ReadOnly))
+        throw UserFileError(QStringLiteral("standard input cannot be read: %1").arg(input.errorString()));
+    const QByteArray bytes = input.readAll();
+    if (input.error() != QFileDevice::NoError)
+        throw UserFileError(QStringLiteral("standard input cannot be read: %1").arg(input.errorString()));
+    return bytes;
+}
+
+} // namespace
+
+QString importedName(const QString &path)
+{
+    return path == StandardStreamName ? QStringLiteral("standard input") : QDir::toNativeSeparators(path);
+}
+
 QuestionImport readImport(const QString &path, TextForm form)
 {
     QuestionImport found;
-    found.read = readQuestions(readInputFile(path), form);
+    found.read = readQuestions(path == StandardStreamName ? readStandardInput() : readInputFile(path), form);
     found.errors = problemLines(path, found.read, BankText::ProblemKind::Error);
     found.unsupported = problemLines(path, found.read, BankText::ProblemKind::Unsupported);
     return found;

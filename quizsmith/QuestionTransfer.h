@@ -38,8 +38,11 @@ struct QuestionImport {
     QStringList unsupported;
 };
 
-// Reads the file the user named. Throws UserFileError.
+// Reads the file the user named, or standard input for "-". Throws UserFileError.
 QuestionImport readImport(const QString &path, TextForm form);
+
+// What an import reads, for its messages: the file's name, or "standard input" for "-".
+QString importedName(const QString &path);
 
 // Writes the questions to the file the user named ("-" for standard output). Throws
 // UserFileError.

@@ -78,31 +78,25 @@ void QuestionsMenu::importQuestions()
                               .arg(name, listed(found.errors)));
         return;
     }
-    if (!mayImport(name, found))
-        return;
-    if (!m_window.canAppend(read.questions.size())) {
-        m_messages.inform(
-            QStringLiteral("Nothing was imported: the bank cannot take %1 more. It holds at most %2, "
-                           "and one that could not be read on opening takes none.")
-                .arg(counted(static_cast<qsizetype>(read.questions.size()), "question"))
-                .arg(ExamData::MaxQuestionCount));
+    // A file with no question the bank can take, or more than it has room for, gives nothing to
+    // agree to.
+    if (const std::optional<QString> refusal = m_window.importRefusal(read.questions.size(), name)) {
+        const QString text = QStringLiteral("Nothing was imported: %1.").arg(*refusal);
+        const bool noneFound = read.questions.empty() && !found.unsupported.isEmpty();
+        m_messages.inform(noneFound ? text + QStringLiteral("\n\n") + listed(found.unsupported) : text);
         return;
     }
+    if (!mayImport(name, found))
+        return;
     m_window.appendQuestions(read.questions);
 }
 
 // Questions of other kinds are left out, and what the bank has no place for, only when the user
-// agrees; a file with no question the bank can hold gives nothing to agree to.
+// agrees.
 bool QuestionsMenu::mayImport(const QString &name, const QuestionImport &found)
 {
     const BankText::ReadResult &read = found.read;
     const QStringList &unsupported = found.unsupported;
-    if (read.questions.empty()) {
-        const QString text =
-            QStringLiteral("Nothing was imported: %1 holds no question the bank can hold.").arg(name);
-        m_messages.inform(unsupported.isEmpty() ? text : text + QStringLiteral("\n\n") + listed(unsupported));
-        return false;
-    }
     if (unsupported.isEmpty() && read.dropped.empty())
         return true;
     QStringList paragraphs;

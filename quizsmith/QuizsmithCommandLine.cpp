@@ -1,5 +1,6 @@
 #include "QuizsmithCommandLine.h"
 
+#include "BankEditor.h"
 #include "CommandLine.h"
 #include "DataFolder.h"
 #include "QuestionBankFile.h"
@@ -36,11 +37,12 @@ void printLines(const QStringList &lines)
         std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
 }
 
+// The bank is read and saved only for questions to add: a file without any leaves it untouched.
 void importQuestions(const std::string &folder, const Options &options)
 {
     const QString &path = options.importFrom;
     const QuestionImport found = readImport(path, formOf(options, path));
-    const QString name = QDir::toNativeSeparators(path);
+    const QString name = importedName(path);
     if (!found.errors.isEmpty()) {
         printLines(found.errors);
         throw CommandLineError(QStringLiteral("nothing imported because of the %1 above in %2")
@@ -53,14 +55,12 @@ void importQuestions(const std::string &folder, const Options &options)
                            "leaves such questions out)")
                 .arg(name, counted(found.unsupported.size(), "question")));
     const std::vector<ExamData::QuestionRecord> &questions = found.read.questions;
-    ExamData::QuestionBank bank = ExamData::QuestionBankFile::loadQuestionBank(folder);
-    if (!bank.hasRoomFor(questions.size()))
-        throw CommandLineError(QStringLiteral("nothing imported: the bank of %1 cannot take %2 more")
-                                   .arg(counted(bank.count(), "question"))
-                                   .arg(questions.size()));
-    for (const ExamData::QuestionRecord &question : questions)
-        bank.append(question);
-    ExamData::QuestionBankFile::saveQuestionBank(folder, bank);
+    BankEditor editor(folder);
+    editor.read();
+    if (const std::optional<QString> refusal = editor.importRefusal(questions.size(), name))
+        throw CommandLineError(QStringLiteral("nothing imported: %1").arg(*refusal));
+    editor.append(questions);
+    editor.save();
     const QString dropped = droppedText(found.read);
     printReason(QStringLiteral("imported %1 from %2%3")
                     .arg(counted(static_cast<qsizetype>(questions.size()), "question"), name,
@@ -82,7 +82,9 @@ int runQuizsmithCommandLine(const QString &dataFolder)
         QStringLiteral("Imports and exports the questions of the bank, without opening a "
                        "window."));
     const QCommandLineOption import(
-        QStringLiteral("import"), QStringLiteral("Appends the questions of <file> to the bank and saves it."),
+        QStringLiteral("import"),
+        QStringLiteral(
+            "Appends the questions of <file> (\"-\" for standard input) to the bank and saves it."),
         QStringLiteral("file"));
     const QCommandLineOption exportTo(
         QStringLiteral("export"), QStringLiteral("Writes the bank to <file> (\"-\" for standard output)."),

@@ -9,6 +9,11 @@ bool Messages::askAbout(const QString &question, const QString &subject)
     return ask(question + QStringLiteral("\n\n") + subject);
 }
 
+Messages::Answer Messages::askOrCancel(const QString &text)
+{
+    return ask(text) ? Answer::Yes : Answer::No;
+}
+
 QString errorText(const std::exception &error)
 {
     return QString::fromStdString(error.what());

@@ -32,4 +32,10 @@ public:
 
     // The same question about `subject`, which the box shows below it.
     virtual bool askAbout(const QString &question, const QString &subject);
+
+    enum class Answer { Yes, No, Cancel };
+
+    // A modal question with Yes, No and Cancel, Yes the default; Escape answers Cancel. Where
+    // questions cannot be cancelled, it is asked as `ask`.
+    virtual Answer askOrCancel(const QString &text);
 };

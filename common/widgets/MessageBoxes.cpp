@@ -34,6 +34,22 @@ bool MessageBoxes::askAbout(const QString &question, const QString &subject)
     return show(box) == QMessageBox::Yes;
 }
 
+// Cancel is the box's Escape button, and closing the box answers it too.
+Messages::Answer MessageBoxes::askOrCancel(const QString &text)
+{
+    QMessageBox box(QMessageBox::NoIcon, m_title, text,
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, m_parent);
+    box.setDefaultButton(QMessageBox::Yes);
+    switch (show(box)) {
+    case QMessageBox::Yes:
+        return Answer::Yes;
+    case QMessageBox::No:
+        return Answer::No;
+    default:
+        return Answer::Cancel;
+    }
+}
+
 // A dialog with a parent opens centred on it; the font and icon a separate window does not take
 // from its parent by itself.
 int MessageBoxes::show(QMessageBox &box) const

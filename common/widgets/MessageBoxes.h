@@ -19,6 +19,7 @@ public:
     void inform(const QString &text) override;
     bool ask(const QString &text) override;
     bool askAbout(const QString &question, const QString &subject) override;
+    Answer askOrCancel(const QString &text) override;
 
 private:
     int show(QMessageBox &box) const;

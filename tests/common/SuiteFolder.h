@@ -26,8 +26,9 @@ public:
     };
 
     // Runs the program in the folder, with these arguments and no display; `locale` (such as
-    // "en_US.UTF-8") replaces the locale of the test's environment.
-    Run start(const QStringList &arguments, const QString &locale = {}) const
+    // "en_US.UTF-8") replaces the locale of the test's environment, and `input` is all its
+    // standard input.
+    Run start(const QStringList &arguments, const QString &locale = {}, const QByteArray &input = {}) const
     {
         QProcess process;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -38,6 +39,8 @@ public:
         process.setProcessEnvironment(environment);
         process.setWorkingDirectory(path());
         process.start(m_program, arguments);
+        process.write(input);
+        process.closeWriteChannel();
         if (!process.waitForFinished(60000))
             qFatal("the program did not finish");
         return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,

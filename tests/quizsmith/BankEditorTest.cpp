@@ -1,7 +1,11 @@
 #include "BankEditor.h"
 #include "FakeMessages.h"
+#include "FileSteps.h"
+#include "GiftText.h"
 #include "QuestionBankFile.h"
 #include "TestFolder.h"
+
+#include <cerrno>
 
 #include <QDir>
 #include <QTest>
@@ -19,6 +23,42 @@ QuestionRecord questionOf(const std::string &text)
     return {text, {"a", "b", "c", "d"}, 1};
 }
 
+// An editor of a bank of one question, "First", whose text is edited to `edit`.
+BankEditor editedBank(const TestFolder &folder, const QString &edit)
+{
+    ExamData::QuestionBankFile::saveQuestionBank(folder.nativePath(), {questionOf("First")});
+    BankEditor editor(folder.nativePath());
+    if (editor.load())
+        qFatal("the bank cannot be loaded");
+    editor.setText(0, 0, edit.toStdString());
+    return editor;
+}
+
+void happenMeanwhile(const TestFolder &folder, Meanwhile meanwhile)
+{
+    switch (meanwhile) {
+    case Meanwhile::Nothing:
+        break;
+    case Meanwhile::SavedElsewhere:
+        ExamData::QuestionBankFile::saveQuestionBank(folder.nativePath(),
+                                                     {questionOf("Other"), questionOf("Other 2")});
+        break;
+    case Meanwhile::Removed:
+        folder.remove(BankName);
+        break;
+    case Meanwhile::Blocked:
+        folder.remove(BankName);
+        QDir(folder.path()).mkdir(BankName);
+        break;
+    }
+}
+
+QString firstQuestion(const TestFolder &folder)
+{
+    const ExamData::QuestionBank bank = ExamData::QuestionBankFile::loadQuestionBank(folder.nativePath());
+    return QString::fromStdString(bank.at(0).questionText);
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Meanwhile)
@@ -29,9 +69,13 @@ class BankEditorTest : public QObject {
 private slots:
     void savesOnFinish_data();
     void savesOnFinish();
+    void finishUnattended_data();
+    void finishUnattended();
     void unreadBankIsNeverReplaced();
     void unchangedTextLeavesTheQuestionAsRead();
     void appendsOnlyWhatFits();
+    void importRefusal_data();
+    void importRefusal();
 };
 
 void BankEditorTest::savesOnFinish_data()
@@ -39,28 +83,32 @@ void BankEditorTest::savesOnFinish_data()
     QTest::addColumn<Meanwhile>("meanwhile");
     QTest::addColumn<QString>("edit");
     QTest::addColumn<QList<bool>>("answers");
+    QTest::addColumn<bool>("cancel");
     QTest::addColumn<bool>("closes");
     QTest::addColumn<int>("questionsAsked");
     QTest::addColumn<QString>("stored");
 
     const QString edit = QStringLiteral("Edited");
-    QTest::newRow("edited") << Meanwhile::Nothing << edit << QList<bool>{} << true << 0 << edit;
+    QTest::newRow("edited") << Meanwhile::Nothing << edit << QList<bool>{} << false << true << 0 << edit;
     QTest::newRow("saved elsewhere, replaced")
-        << Meanwhile::SavedElsewhere << edit << QList<bool>{true} << true << 1 << edit;
-    QTest::newRow("saved elsewhere, kept")
-        << Meanwhile::SavedElsewhere << edit << QList<bool>{false} << true << 1 << QStringLiteral("Other");
-    QTest::newRow("removed meanwhile") << Meanwhile::Removed << edit << QList<bool>{} << true << 0 << edit;
+        << Meanwhile::SavedElsewhere << edit << QList<bool>{true} << false << true << 1 << edit;
+    QTest::newRow("saved elsewhere, kept") << Meanwhile::SavedElsewhere << edit << QList<bool>{false} << false
+                                           << true << 1 << QStringLiteral("Other");
+    QTest::newRow("saved elsewhere, cancelled") << Meanwhile::SavedElsewhere << edit << QList<bool>{} << true
+                                                << false << 1 << QStringLiteral("Other");
+    QTest::newRow("removed meanwhile")
+        << Meanwhile::Removed << edit << QList<bool>{} << false << true << 0 << edit;
     QTest::newRow("unkept characters saved as ?")
-        << Meanwhile::Nothing << QString::fromUtf8("A→B") << QList<bool>{true} << true << 1 << "A?B";
+        << Meanwhile::Nothing << QString::fromUtf8("A→B") << QList<bool>{true} << false << true << 1 << "A?B";
     QTest::newRow("unkept characters, kept open")
-        << Meanwhile::Nothing << QString::fromUtf8("A→B") << QList<bool>{false} << false << 1
+        << Meanwhile::Nothing << QString::fromUtf8("A→B") << QList<bool>{false} << false << false << 1
         << QStringLiteral("First");
     // A folder where the bank should be: first the question whether to replace it, then the
     // failed save.
     QTest::newRow("failed save, kept open")
-        << Meanwhile::Blocked << edit << QList<bool>{true, true} << false << 2 << QString();
+        << Meanwhile::Blocked << edit << QList<bool>{true, true} << false << false << 2 << QString();
     QTest::newRow("failed save, given up")
-        << Meanwhile::Blocked << edit << QList<bool>{true, false} << true << 2 << QString();
+        << Meanwhile::Blocked << edit << QList<bool>{true, false} << false << true << 2 << QString();
 }
 
 void BankEditorTest::savesOnFinish()
@@ -68,33 +116,19 @@ void BankEditorTest::savesOnFinish()
     QFETCH(Meanwhile, meanwhile);
     QFETCH(QString, edit);
     QFETCH(QList<bool>, answers);
+    QFETCH(bool, cancel);
     QFETCH(bool, closes);
     QFETCH(int, questionsAsked);
     QFETCH(QString, stored);
 
     TestFolder folder;
-    ExamData::QuestionBankFile::saveQuestionBank(folder.nativePath(), {questionOf("First")});
-    BankEditor editor(folder.nativePath());
-    QVERIFY(!editor.load());
-    editor.setText(0, 0, edit.toStdString());
-    switch (meanwhile) {
-    case Meanwhile::Nothing:
-        break;
-    case Meanwhile::SavedElsewhere:
-        ExamData::QuestionBankFile::saveQuestionBank(folder.nativePath(),
-                                                     {questionOf("Other"), questionOf("Other 2")});
-        break;
-    case Meanwhile::Removed:
-        QVERIFY(folder.remove(BankName));
-        break;
-    case Meanwhile::Blocked:
-        QVERIFY(folder.remove(BankName));
-        QVERIFY(QDir(folder.path()).mkdir(BankName));
-        break;
-    }
+    BankEditor editor = editedBank(folder, edit);
+    happenMeanwhile(folder, meanwhile);
 
     FakeMessages messages;
     messages.answers = answers;
+    if (cancel)
+        messages.choices = {Messages::Answer::Cancel};
     QCOMPARE(editor.finish(messages), closes);
     QCOMPARE(messages.asked.size(), questionsAsked);
     QVERIFY(messages.informed.isEmpty());
@@ -102,8 +136,65 @@ void BankEditorTest::savesOnFinish()
         QVERIFY(messages.asked.last().contains(QStringLiteral("Keep the window open")));
         return;
     }
-    const ExamData::QuestionBank bank = ExamData::QuestionBankFile::loadQuestionBank(folder.nativePath());
-    QCOMPARE(QString::fromStdString(bank.at(0).questionText), stored);
+    QCOMPARE(firstQuestion(folder), stored);
+}
+
+void BankEditorTest::finishUnattended_data()
+{
+    QTest::addColumn<Meanwhile>("meanwhile");
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<bool>("saveFails");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("told");
+
+    const QString edit = QStringLiteral("Edited");
+    const QString unkept = QString::fromUtf8("A→B");
+    QTest::newRow("edited") << Meanwhile::Nothing << edit << false << edit << "";
+    QTest::newRow("removed meanwhile") << Meanwhile::Removed << edit << false << edit << "";
+    QTest::newRow("saved elsewhere") << Meanwhile::SavedElsewhere << edit << false << "Other"
+                                     << "was saved by another window or program";
+    QTest::newRow("unkept characters") << Meanwhile::Nothing << unkept << false << "A?B"
+                                       << "Question 1 holds characters that the question bank cannot keep";
+    QTest::newRow("failed save") << Meanwhile::Nothing << edit << true << "First"
+                                 << "Permission denied";
+}
+
+// With nobody to answer, what would be asked is decided so that neither side is lost: whatever
+// the bank does not get of this editor goes to a recovery file beside it, named in the lines.
+void BankEditorTest::finishUnattended()
+{
+    QFETCH(Meanwhile, meanwhile);
+    QFETCH(QString, edit);
+    QFETCH(bool, saveFails);
+    QFETCH(QString, stored);
+    QFETCH(QString, told);
+
+    TestFolder folder;
+    BankEditor editor = editedBank(folder, edit);
+    happenMeanwhile(folder, meanwhile);
+    if (saveFails)
+        ExamData::FileSteps::setHook([](ExamData::FileSteps::Step step, const std::string &) {
+            return step == ExamData::FileSteps::Step::Rename ? EACCES : 0;
+        });
+    const QStringList lines = editor.finishUnattended();
+    ExamData::FileSteps::setHook({});
+
+    QCOMPARE(firstQuestion(folder), stored);
+    const QStringList recoveries =
+        QDir(folder.path()).entryList({QStringLiteral("unsaved-questions-*.gift")});
+    if (told.isEmpty()) {
+        QCOMPARE(lines, QStringList());
+        QCOMPARE(recoveries, QStringList());
+        return;
+    }
+    QCOMPARE(lines.size(), 2);
+    QVERIFY2(lines[0].contains(told), qPrintable(lines[0]));
+    QCOMPARE(recoveries.size(), 1);
+    QVERIFY2(lines[1].contains(QDir::toNativeSeparators(folder.filePath(recoveries[0]))),
+             qPrintable(lines[1]));
+    // The texts as typed, also those that the bank cannot keep.
+    QCOMPARE(folder.read(recoveries[0]),
+             QByteArray::fromStdString(Gift::writeGift({questionOf(edit.toStdString())})));
 }
 
 // A bank that could not be read is left as it is for recovery: the editor adds nothing to it
@@ -155,6 +246,42 @@ void BankEditorTest::appendsOnlyWhatFits()
     QVERIFY(!editor.canAppend(1));
     editor.removeLast();
     QCOMPARE(editor.bank().count(), ExamData::MaxQuestionCount - 1);
+}
+
+void BankEditorTest::importRefusal_data()
+{
+    QTest::addColumn<int>("inBank");
+    QTest::addColumn<int>("imported");
+    QTest::addColumn<bool>("readable");
+    QTest::addColumn<QString>("refusal");
+
+    QTest::newRow("a question") << 1 << 1 << true << "";
+    QTest::newRow("up to the largest bank") << 1 << ExamData::MaxQuestionCount - 1 << true << "";
+    QTest::newRow("no question") << 1 << 0 << true << "new.txt holds no question the bank can hold";
+    QTest::newRow("one more than fits")
+        << 1 << ExamData::MaxQuestionCount << true
+        << "the bank of 1 question cannot take 32767 more; it holds at most 32767";
+    QTest::newRow("bank unread") << 0 << 1 << false
+                                 << "the bank could not be read on opening, and takes no question";
+}
+
+void BankEditorTest::importRefusal()
+{
+    QFETCH(int, inBank);
+    QFETCH(int, imported);
+    QFETCH(bool, readable);
+    QFETCH(QString, refusal);
+
+    TestFolder folder;
+    if (readable)
+        ExamData::QuestionBankFile::saveQuestionBank(folder.nativePath(),
+                                                     std::vector<QuestionRecord>(std::size_t(inBank)));
+    else
+        QVERIFY(folder.write(BankName, QByteArray("\x02\x00", 2)));
+    BankEditor editor(folder.nativePath());
+    QCOMPARE(!editor.load(), readable);
+    QCOMPARE(editor.importRefusal(std::size_t(imported), QStringLiteral("new.txt")).value_or(QString()),
+             refusal);
 }
 
 QTEST_GUILESS_MAIN(BankEditorTest)

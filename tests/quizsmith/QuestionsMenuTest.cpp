@@ -68,6 +68,7 @@ private slots:
     void unsupportedAsked();
     void formOfTheFile_data();
     void formOfTheFile();
+    void nothingTheBankCanHold_data();
     void nothingTheBankCanHold();
     void exportBank();
 };
@@ -214,19 +215,36 @@ void QuestionsMenuTest::formOfTheFile()
     QCOMPARE(quizsmith.window.bank().at(2).correctAnswer, 1);
 }
 
+void QuestionsMenuTest::nothingTheBankCanHold_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("listed");
+
+    QTest::newRow("empty file") << "new.txt" << QByteArray() << "";
+    QTest::newRow("comments only") << "new.gift" << QByteArray("// later\n\n$CATEGORY: drugs\n") << "";
+    QTest::newRow("only another kind") << "new.gift" << QByteArray("Sky is blue {T}\n")
+                                       << "\n\n%1:1: a true-false question or one of another kind";
+}
+
+// A file without a question the bank can take changes nothing, and says so without asking.
 void QuestionsMenuTest::nothingTheBankCanHold()
 {
+    QFETCH(QString, file);
+    QFETCH(QByteArray, text);
+    QFETCH(QString, listed);
+
     QuizsmithMenu quizsmith;
-    QVERIFY(quizsmith.folder.write(QStringLiteral("new.gift"), "Sky is blue {T}\n"));
-    quizsmith.files.chosen = quizsmith.folder.filePath(QStringLiteral("new.gift"));
+    QVERIFY(quizsmith.folder.write(file, text));
+    quizsmith.files.chosen = quizsmith.folder.filePath(file);
     quizsmith.action(QStringLiteral("ImportQuestions"))->trigger();
     QVERIFY(quizsmith.messages.asked.isEmpty());
     QCOMPARE(
         quizsmith.messages.informed,
-        QStringList{QStringLiteral("Nothing was imported: %1 holds no question the bank can hold.\n\n%1:1: a "
-                                   "true-false question or one of another kind")
+        QStringList{(QStringLiteral("Nothing was imported: %1 holds no question the bank can hold.") + listed)
                         .arg(quizsmith.files.chosen)});
-    QCOMPARE(quizsmith.window.bank().count(), 1);
+    QCOMPARE(quizsmith.numbers(), QStringList{"1"});
+    QVERIFY(quizsmith.window.bank().changedPositions().empty());
 }
 
 // The export holds the edits made so far, in the form of the chosen file type.

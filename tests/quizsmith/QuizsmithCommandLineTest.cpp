@@ -3,6 +3,8 @@
 
 #include <QTest>
 
+#include <sys/stat.h>
+
 using ExamData::QuestionRecord;
 
 namespace {
@@ -28,6 +30,15 @@ QByteArray bankBytes(const SuiteFolder &folder)
 void store(const SuiteFolder &folder, const std::vector<QuestionRecord> &bank)
 {
     ExamData::QuestionBankFile::saveQuestionBank(folder.nativePath(), bank);
+}
+
+// Which file the bank's name leads to: a save replaces it with another one.
+ino_t bankFile(const SuiteFolder &folder)
+{
+    struct stat status {};
+    const QByteArray path =
+        QFile::encodeName(folder.filePath(QString::fromLatin1(ExamData::QuestionBankFile::FileName)));
+    return ::stat(path.constData(), &status) == 0 ? status.st_ino : 0;
 }
 
 } // namespace
@@ -85,6 +96,7 @@ void QuizsmithCommandLineTest::importAppends_data()
     QTest::newRow("GIFT") << "new.gift" << StoredGift;
     QTest::newRow("text form with a byte-order mark and CR LF")
         << "new.txt" << QByteArray("\xef\xbb\xbf" + StoredText).replace("\n", "\r\n");
+    QTest::newRow("standard input") << "-" << StoredText;
 }
 
 // The questions go after those of the bank, which is saved.
@@ -95,9 +107,14 @@ void QuizsmithCommandLineTest::importAppends()
 
     SuiteFolder folder(QStringLiteral(QUIZSMITH));
     store(folder, {Stored[1]});
-    QVERIFY(folder.write(file, text));
-    const auto run = folder.start({QStringLiteral("--import"), file});
+    const bool standardInput = file == QLatin1String("-");
+    if (!standardInput)
+        QVERIFY(folder.write(file, text));
+    const auto run =
+        folder.start({QStringLiteral("--import"), file}, {}, standardInput ? text : QByteArray());
     QCOMPARE(run.status, 0);
+    QCOMPARE(lastErrorLine(run.errors), QStringLiteral("Quizsmith: imported 2 questions from %1")
+                                            .arg(standardInput ? "standard input" : file));
     const auto bank = ExamData::QuestionBankFile::loadQuestionBank(folder.nativePath()).questions();
     QVERIFY(bank == (std::vector<QuestionRecord>{Stored[1], Stored[0], Stored[1]}));
 }
@@ -139,9 +156,23 @@ void QuizsmithCommandLineTest::importRefused_data()
     QTest::newRow("file missing") << "" << QByteArray()
                                   << QStringList{
                                          "Quizsmith: new.txt cannot be read: No such file or directory"};
+    QTest::newRow("no question")
+        << "new.txt" << QByteArray()
+        << QStringList{"Quizsmith: nothing imported: new.txt holds no question the bank can hold"};
+    QTest::newRow("comments only")
+        << "new.gift" << QByteArray("// nothing yet\n\n$CATEGORY: drugs\n")
+        << QStringList{"Quizsmith: nothing imported: new.gift holds no question the bank can hold"};
+    QTest::newRow("standard input with a problem")
+        << "-" << QByteArray("Q: short\n+ a\n")
+        << QStringList{"standard input:1: the question has 1 answer instead of 4",
+                       "Quizsmith: nothing imported because of the 1 problem above in standard input"};
+    QTest::newRow("standard input without a question")
+        << "-" << QByteArray("# none\n")
+        << QStringList{"Quizsmith: nothing imported: standard input holds no question the bank can hold"};
 }
 
-// A refused import names every problem and leaves the bank as it was.
+// A refused import names every problem and leaves the bank as it was: the same file, not a copy
+// saved over it.
 void QuizsmithCommandLineTest::importRefused()
 {
     QFETCH(QString, file);
@@ -151,14 +182,18 @@ void QuizsmithCommandLineTest::importRefused()
     SuiteFolder folder(QStringLiteral(QUIZSMITH));
     store(folder, Stored);
     const QByteArray before = bankBytes(folder);
-    if (!file.isEmpty())
+    const ino_t bank = bankFile(folder);
+    const bool standardInput = file == QLatin1String("-");
+    if (!file.isEmpty() && !standardInput)
         QVERIFY(folder.write(file, text));
     const auto run =
-        folder.start({QStringLiteral("--import"), file.isEmpty() ? QStringLiteral("new.txt") : file});
+        folder.start({QStringLiteral("--import"), file.isEmpty() ? QStringLiteral("new.txt") : file}, {},
+                     standardInput ? text : QByteArray());
     QCOMPARE(run.status, 1);
     const QStringList lines = QString::fromUtf8(run.errors).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QCOMPARE(lines, problems);
     QCOMPARE(bankBytes(folder), before);
+    QCOMPARE(bankFile(folder), bank);
 }
 
 void QuizsmithCommandLineTest::skipUnsupported()
