@@ -1,5 +1,6 @@
 #include "EditorWindow.h"
 
+#include "ChoiceListAccessible.h"
 #include "ClassicFont.h"
 #include "ComputedListModel.h"
 #include "Controls.h"
@@ -67,6 +68,7 @@ EditorWindow::EditorWindow(const QString &dataFolder, Messages &messages, QWidge
     , m_answerBoxes(newAnswerBoxes(m_clientArea))
     , m_correctAnswerButtons(newControls<QRadioButton, 4>(m_clientArea, QStringLiteral("CorrectAnswerLabel")))
 {
+    nameChoiceListsByTheirAccessibleName();
     setWindowTitle(QStringLiteral("Quizsmith"));
     setFont(classicFont());
     setupControls();
@@ -82,7 +84,17 @@ EditorWindow::EditorWindow(const QString &dataFolder, Messages &messages, QWidge
 // The window closes only once the bank is saved, or the author has given up saving it.
 void EditorWindow::closeEvent(QCloseEvent *event)
 {
-    event->setAccepted(m_editor.finish(m_messages));
+    event->setAccepted(finish());
+}
+
+bool EditorWindow::finish()
+{
+    return m_editor.finish(m_messages);
+}
+
+QStringList EditorWindow::finishUnattended()
+{
+    return m_editor.finishUnattended();
 }
 
 std::array<QLineEdit *, 5> EditorWindow::textBoxes() const

@@ -3,6 +3,7 @@
 #include "BankEditor.h"
 
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <array>
@@ -37,6 +38,12 @@ public:
     void appendQuestions(const std::vector<ExamData::QuestionRecord> &questions);
     // Above the controls, for the program's menus.
     QMenuBar *menuBar() const { return m_menuBar; }
+
+    // Saves the bank as closing the window does, asking what closing asks; false when the author
+    // keeps the window open.
+    bool finish();
+    // The same save with nobody asked (BankEditor::finishUnattended); what came of it.
+    QStringList finishUnattended();
 
 protected:
     void closeEvent(QCloseEvent *event) override;

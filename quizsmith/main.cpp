@@ -6,6 +6,7 @@
 #include "ProgramIdentity.h"
 #include "QuestionsMenu.h"
 #include "QuizsmithCommandLine.h"
+#include "SessionEnd.h"
 
 #include <cstdlib>
 
@@ -24,6 +25,7 @@ int main(int argc, char *argv[])
     messages.belongTo(window);
     FileDialogs files(&window);
     QuestionsMenu menu(window, dataFolder, messages, files);
+    SessionEnd sessionEnd(window);
     window.show();
     return application->exec();
 }

@@ -8,6 +8,7 @@
 #include "WindowDrivers.h"
 
 #include <QAbstractItemModelTester>
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -197,6 +198,7 @@ private slots:
     void closingAlwaysReplacesFile();
     void savedMeanwhileAsks_data();
     void savedMeanwhileAsks();
+    void savedMeanwhileCancelled();
 
     void correctAnswerOutOfRange_data();
     void correctAnswerOutOfRange();
@@ -364,15 +366,28 @@ void EditorWindowTest::accessibleNames_data()
                                          << "Answer 4 is correct";
 }
 
+// As a screen reader reads them: the question list by its caption, its entry as its value.
 void EditorWindowTest::accessibleNames()
 {
     QFETCH(QString, name);
     QFETCH(QString, accessibleName);
 
+    QVERIFY(m_folder->write(BankName, bankBytes(numberedBank(2))));
     Editor editor(*m_folder, m_messenger);
     QWidget *const control = editor.window.findChild<QWidget *>(name);
     QVERIFY(control != nullptr);
-    QCOMPARE(control->accessibleName(), accessibleName);
+    QAccessibleInterface *const accessible = QAccessible::queryAccessibleInterface(control);
+    QCOMPARE(accessible->text(QAccessible::Name), accessibleName);
+    if (control != editor.questionList())
+        return;
+    QCOMPARE(accessible->role(), QAccessible::ComboBox);
+    QCOMPARE(accessible->text(QAccessible::Value), "1");
+    editor.choose(1);
+    QCOMPARE(accessible->text(QAccessible::Name), accessibleName);
+    QCOMPARE(accessible->text(QAccessible::Value), "2");
+    QCOMPARE(accessible->childCount(), 1);
+    QCOMPARE(accessible->child(0)->role(), QAccessible::List);
+    QCOMPARE(accessible->child(0)->childCount(), 2);
 }
 
 void EditorWindowTest::openingWithoutFile()
@@ -652,6 +667,29 @@ void EditorWindowTest::savedMeanwhileAsks_data()
     QTest::newRow("Yes replaces it") << bankBytes(numberedBank(2)) << true;
     QTest::newRow("no bank at opening, No") << QByteArray() << false;
     QTest::newRow("no bank at opening, Yes") << QByteArray() << true;
+}
+
+// Cancel keeps the window open with its edits and saves nothing; closing again asks again.
+void EditorWindowTest::savedMeanwhileCancelled()
+{
+    Editor first(*m_folder, m_messenger);
+    Editor second(*m_folder, m_messenger);
+    QTest::mouseClick(first.button("AddQuestion"), Qt::LeftButton);
+    QTest::mouseClick(second.button("AddQuestion"), Qt::LeftButton);
+    second.box(0)->setText(QStringLiteral("second"));
+    QVERIFY(first.window.close());
+    const QByteArray firstBank = bankFile();
+
+    m_messenger.choices = {Messages::Answer::Cancel, Messages::Answer::Yes};
+    QVERIFY(!second.window.close());
+    QVERIFY(second.window.isVisible());
+    QCOMPARE(bankFile(), firstBank);
+    QCOMPARE(second.box(0)->text(), "second");
+    QVERIFY(second.window.close());
+    QCOMPARE(m_messenger.asked.size(), 2);
+    QVERIFY(m_messenger.asked[0].contains(QStringLiteral("Cancel keeps this window open")));
+    m_messenger.asked.clear();
+    QCOMPARE(bankFile(), bankBytes({QuestionRecord{"second", {}, 0}}));
 }
 
 // Two windows on one bank: the first to close saves; the second asks before it replaces the
