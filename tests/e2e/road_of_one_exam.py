@@ -1,8 +1,9 @@
 """The road of one exam through the three real programs, on a copy of the suite folder.
 
 Quizsmith writes a bank of three questions on a folder without one; Questionnaire refuses one
-sign-in, then takes the exam with one wrong answer and a pause on the Continue screen (a double
-click on Accept answers only the question it was aimed at); Resultor
+sign-in, then takes the exam with one wrong answer, said to a screen reader by the focused
+Continue, and a pause on the Continue screen (a double click on Accept answers only the question
+it was aimed at), and answers the last question with the keyboard; Resultor
 shows the record and the tally and deletes the record after confirmation. Between the steps the
 data files are checked byte for byte, and every screen is captured as a PNG.
 
@@ -35,6 +36,7 @@ BOX_NAMES = ['Question', 'Answer 1:', 'Answer 2:', 'Answer 3:', 'Answer 4:']
 SIGN_IN_BOXES = ['Employee Number', 'Employee First Name', 'Employee Last Name']
 NUMBER_MESSAGE = 'Please put in your 6 digit employee number.'
 DELETE_QUESTION = 'Are you sure you want to delete this record?'
+QUESTION_LIST = 'Question #:'
 
 PAUSE_SECONDS = 2.5
 
@@ -123,6 +125,8 @@ class Road:
                      == [index == correct for index in range(4)])
         entries = [item.name for item in editor.all(pyatspi.ROLE_LIST_ITEM, showing=False)]
         check_equal(entries, ['1', '2', '3'], 'entries of QuestionList')
+        check_equal([box.name for box in editor.all(pyatspi.ROLE_COMBO_BOX)], [QUESTION_LIST],
+                    'QuestionList to a screen reader')
         self.screenshot(editor, 'quizsmith-editor')
         desktop.close_window(editor.window)
         editor.wait_for_exit()
@@ -176,9 +180,18 @@ class Road:
         check(not os.path.exists(self.path('teststaken.dat')), 'a double click wrote results')
         check_equal([desktop.is_checked(option) for option in exam.all(pyatspi.ROLE_RADIO_BUTTON)],
                     [True, False, False, False], 'answers of question 2 after a double click')
+        told = listen(exam, 'object:property-change:accessible-description')
         click_twips(exam, *GO_RESIZED)
         exam.control(pyatspi.ROLE_PUSH_BUTTON, 'Continue')
         paused = time.monotonic()
+        # What a screen reader says there: the control with the focus and the change of its
+        # description, which it speaks, both name the correct answer.
+        focused = wait_for('the focus on Continue', lambda: focused_control(exam, pyatspi.ROLE_PUSH_BUTTON))
+        wrong = f'Wrong answer. The correct answer is answer {BANK[1][2] + 1}: {BANK[1][1][BANK[1][2]]}'
+        check_equal((focused.name, focused.description), ('Continue', wrong), 'the focused control after a '
+                    'wrong answer')
+        wait_for('the change of Continue\'s description on the accessibility bus',
+                 lambda: any(name == 'Continue' and description == wrong for name, description in told))
         progress = wait_for('the progress line frozen on the Continue screen', lambda: next(
             (name for name in exam.labels() if name.startswith('Question 2 of 3')), None))
         check(re.fullmatch(r'Question 2 of 3: 1 answered correctly\. - \d+:\d\d', progress),
@@ -199,9 +212,16 @@ class Road:
         pause = time.monotonic() - paused
         click_twips(exam, *GO_RESIZED)
         self.wait_for_question(exam, 2)
-        choose_answer(exam, BANK[2][2])
+        # Question 3 by the keyboard: Shift+Tab from Accept enters the answers at the selected
+        # one, the arrows move the selection, and Enter accepts what is selected.
+        key('shift+Tab')
+        wait_for('Shift+Tab to reach the selected answer', lambda: selected_focus(exam) == BANK[2][1][0])
+        for _ in range(BANK[2][2]):
+            key('Down')
+        wait_for('the arrows to select the correct answer',
+                 lambda: selected_focus(exam) == BANK[2][1][BANK[2][2]])
         time.sleep(SETTLE_SECONDS)
-        click_twips(exam, *GO_RESIZED)
+        key('Return')
         exam.control(pyatspi.ROLE_PUSH_BUTTON, 'Exit')
         finished = time.monotonic()
 
@@ -300,6 +320,30 @@ def double_click_twips(program, left, top, width, height):
     x, y = desktop.twips_centre(program, left, top, width, height)
     desktop.run(['xdotool', 'mousemove', '--window', str(program.window), str(x), str(y),
                  'click', '--repeat', '2', '--delay', '80', '1'])
+
+
+def focused_control(program, role):
+    """The program's control with the keyboard focus, when it has this role."""
+    return next((control for control in program.all(role) if control.getState().contains(pyatspi.STATE_FOCUSED)),
+                None)
+
+
+def selected_focus(exam):
+    """The caption of the answer with the focus, when it is also the selected one."""
+    answer = focused_control(exam, pyatspi.ROLE_RADIO_BUTTON)
+    return answer.name if answer is not None and desktop.is_checked(answer) else None
+
+
+def listen(program, event_type):
+    """The (name, description) of each control of the program that raises the event from now on,
+    as the accessibility bus delivers it to a screen reader."""
+    heard = []
+
+    def hear(event):
+        if event.host_application is not None and event.host_application.name == program.name:
+            heard.append((event.source.name, event.source.description))
+    pyatspi.Registry.registerEventListener(hear, event_type)
+    return heard
 
 
 def choose_answer(exam, index):
