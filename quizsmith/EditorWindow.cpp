@@ -112,7 +112,8 @@ void EditorWindow::setupControls()
         m_captions[index]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     }
     placeControls();
-    m_questionList->setAccessibleName(m_captions[0]->text());
+    // A screen reader says the list's name and then its number: "Question #, 3".
+    m_questionList->setAccessibleName(QStringLiteral("Question #"));
     m_captions[0]->setBuddy(m_questionList);
 
     const std::array<QLineEdit *, 5> boxes = textBoxes();

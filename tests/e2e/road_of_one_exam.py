@@ -36,7 +36,7 @@ BOX_NAMES = ['Question', 'Answer 1:', 'Answer 2:', 'Answer 3:', 'Answer 4:']
 SIGN_IN_BOXES = ['Employee Number', 'Employee First Name', 'Employee Last Name']
 NUMBER_MESSAGE = 'Please put in your 6 digit employee number.'
 DELETE_QUESTION = 'Are you sure you want to delete this record?'
-QUESTION_LIST = 'Question #:'
+QUESTION_LIST = 'Question #'
 
 PAUSE_SECONDS = 2.5
 

@@ -353,7 +353,7 @@ void EditorWindowTest::accessibleNames_data()
     QTest::addColumn<QString>("accessibleName");
 
     QTest::newRow("QuestionList") << "QuestionList"
-                                  << "Question #:";
+                                  << "Question #";
     QTest::newRow("Answer0") << "Answer0"
                              << "Question";
     QTest::newRow("Answer1") << "Answer1"
