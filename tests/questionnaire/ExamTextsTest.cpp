@@ -1,7 +1,8 @@
 #include "ExamTexts.h"
 
 #include "DateText.h"
-#include "ExamClock.h"
+#include "FakeClock.h"
+#include "TickClock.h"
 
 #include <QTest>
 
@@ -13,8 +14,8 @@ class ExamTextsTest : public QObject {
 private slots:
     void shortDate_data();
     void shortDate();
-    void tickDifference_data();
-    void tickDifference();
+    void tickWidening_data();
+    void tickWidening();
 };
 
 void ExamTextsTest::shortDate_data()
@@ -36,7 +37,7 @@ void ExamTextsTest::shortDate()
     QCOMPARE(shortDateText(QDate(2024, 3, 4), locale), text);
 }
 
-void ExamTextsTest::tickDifference_data()
+void ExamTextsTest::tickWidening_data()
 {
     QTest::addColumn<int>("mark");
     QTest::addColumn<int>("now");
@@ -51,13 +52,18 @@ void ExamTextsTest::tickDifference_data()
         << 20000 << smallest + 10 << largest - 19989;
 }
 
-void ExamTextsTest::tickDifference()
+// The 32-bit tick count widened: the milliseconds from `mark` to `now`, right across its wrap.
+void ExamTextsTest::tickWidening()
 {
     QFETCH(int, mark);
     QFETCH(int, now);
     QFETCH(int, elapsed);
 
-    QCOMPARE(ticksBetween(mark, now), elapsed);
+    FakeClock clock;
+    clock.now = mark;
+    const TickClock ticks(clock);
+    clock.now = now;
+    QCOMPARE(ticks.milliseconds(), std::int64_t{elapsed});
 }
 
 QTEST_GUILESS_MAIN(ExamTextsTest)
