@@ -14,6 +14,8 @@ class ExamTextsTest : public QObject {
 private slots:
     void shortDate_data();
     void shortDate();
+    void finishDates_data();
+    void finishDates();
     void tickWidening_data();
     void tickWidening();
 };
@@ -35,6 +37,34 @@ void ExamTextsTest::shortDate()
     QFETCH(QString, text);
 
     QCOMPARE(shortDateText(QDate(2024, 3, 4), locale), text);
+}
+
+void ExamTextsTest::finishDates_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QDate>("date"); // null: not read as a date
+
+    const QLocale german(QLocale::German, QLocale::Germany);
+    const QLocale american(QLocale::English, QLocale::UnitedStates);
+    QTest::newRow("the locale's short date") << german << "04.03.2024" << QDate(2024, 3, 4);
+    QTest::newRow("the short date in figures with zeros") << american << "03/04/2024" << QDate(2024, 3, 4);
+    QTest::newRow("the short date in figures without zeros") << german << "4.3.2024" << QDate(2024, 3, 4);
+    QTest::newRow("year, month and day in any locale") << german << "2027-01-01" << QDate(2027, 1, 1);
+    QTest::newRow("year, month and day in the C locale") << QLocale::c() << "2024-03-04" << QDate(2024, 3, 4);
+    QTest::newRow("another locale's order") << german << "3/4/2024" << QDate();
+    QTest::newRow("no such day") << german << "2024-02-30" << QDate();
+    QTest::newRow("words") << german << "yesterday" << QDate();
+}
+
+// Every form the suite writes a finish date in is read as the day it names.
+void ExamTextsTest::finishDates()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(QString, text);
+    QFETCH(QDate, date);
+
+    QCOMPARE(readShortDate(text, locale).value_or(QDate()), date);
 }
 
 void ExamTextsTest::tickWidening_data()
