@@ -61,6 +61,7 @@ class ResultorCommandLineTest : public QObject {
 private slots:
     void csvFile();
     void csvStandardOutput();
+    void csvKeepsControlsFromTheTerminal();
     void csvWithoutBank();
     void dataFolderSetting_data();
     void dataFolderSetting();
@@ -98,6 +99,31 @@ void ResultorCommandLineTest::csvStandardOutput()
     const auto run = folder.start({QStringLiteral("--export-csv"), QStringLiteral("-")});
     QCOMPARE(run.status, 0);
     QCOMPARE(run.output, threeResultsCsv());
+}
+
+// Names from an old or hostile file with control characters reach the terminal as U+FFFD, never
+// raw; an ordinary name keeps its bytes.
+void ResultorCommandLineTest::csvKeepsControlsFromTheTerminal()
+{
+    SuiteFolder folder(QStringLiteral(RESULTOR));
+    ExamData::ResultsFile::appendTestRecord(folder.nativePath(),
+                                            {1, "\x1b]0;owned\x07", "Tab\there", "3/4/2024", 1000, {}});
+    ExamData::ResultsFile::appendTestRecord(folder.nativePath(),
+                                            {2, "a\x7f\xc2\x81", "\xc2\x9d\x1b[2J", "\r3/4/2024", 1000, {}});
+    ExamData::ResultsFile::appendTestRecord(folder.nativePath(), threeResults()[0]);
+    const auto run = folder.start({QStringLiteral("--export-csv"), QStringLiteral("-")});
+    QCOMPARE(run.status, 0);
+    const QList<QByteArray> lines = run.output.split('\n');
+    QCOMPARE(lines.size(), 5);
+    const QByteArray replaced = "\xef\xbf\xbd";
+    QCOMPARE(lines[1], "000001," + replaced + "]0;owned" + replaced + ",Tab" + replaced
+                           + "here,3/4/2024,1,0:00:01,0,,,\r");
+    QCOMPARE(lines[2], "000002,a" + replaced + replaced + "," + replaced + replaced + "[2J," + replaced
+                           + "3/4/2024,1,0:00:01,0,,,\r");
+    QVERIFY(lines[3].startsWith("000123,Zo\xc3\xab,\"O'Brien, Jr.\",3/4/2024,754,"));
+    for (const QByteArray &line : lines)
+        QVERIFY(std::none_of(line.begin(), line.end() - (line.endsWith('\r') ? 1 : 0),
+                             [](char c) { return (c >= 0 && c < 0x20) || c == 0x7f; }));
 }
 
 // Without a bank no score is known: the last two fields stay empty.
