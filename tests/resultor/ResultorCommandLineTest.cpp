@@ -70,6 +70,7 @@ private slots:
     void xlsxInSpreadsheetProgram();
     void report();
     void reportOfNoFiles();
+    void recorderDatesAreDates();
     void reportItemStatistics();
     void reportTies();
     void dataFilesNotOverwritten_data();
@@ -248,6 +249,29 @@ void ResultorCommandLineTest::report()
           "3/6/2024", "1:02:05", "33.3", "100.0", "not passed", "Item statistics: the questions to look at",
           "No question is flagged.", "Page 1 of 3", "Page 3 of 3"})
         QVERIFY2(text.contains(QString::fromUtf8(expected)), expected);
+}
+
+// A result the exam recorder dated in year, month and day, as it does where the system's short date
+// is not in figures, counts in the report's period and is a date in the workbook.
+void ResultorCommandLineTest::recorderDatesAreDates()
+{
+    SuiteFolder folder(QStringLiteral(RESULTOR));
+    fill(folder, true);
+    ExamData::ResultsFile::appendTestRecord(folder.nativePath(), {7, "Ann", "Lee", "2027-01-01", 1000, {}});
+    const QString pdf = folder.filePath(QStringLiteral("report.pdf"));
+    QCOMPARE(folder.start({QStringLiteral("--report"), pdf}, QStringLiteral("en_US.UTF-8")).status, 0);
+    const QString text = pdfText(pdf);
+    QVERIFY2(text.contains(QStringLiteral("Period: finished from 3/4/2024 to 1/1/2027")), qPrintable(text));
+    QVERIFY2(!text.contains(QStringLiteral("does not read as a date")), qPrintable(text));
+
+    const QString workbook = folder.filePath(QStringLiteral("out.xlsx"));
+    QCOMPARE(folder.start({QStringLiteral("--export-xlsx"), workbook}, QStringLiteral("en_US.UTF-8")).status,
+             0);
+    const Readback cells = xlsxCells(workbook);
+    if (!cells.missing.isEmpty())
+        QSKIP(qPrintable(cells.missing));
+    QVERIFY2(cells.lines.contains(QStringLiteral("Results!D5 datetime 2027-01-01 00:00:00 mm-dd-yy")),
+             qPrintable(cells.lines.join('\n')));
 }
 
 // Neither file there: one page that says so.
