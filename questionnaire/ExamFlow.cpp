@@ -42,9 +42,11 @@ QString ExamFlow::verdictLine() const
                                : QStringLiteral("You have not passed this test.");
 }
 
+// The employee number is its first six characters; a box never holds more.
 ExamEngine::SignIn ExamFlow::signInOf(const SignInInput &input)
 {
-    return {input.employeeNumber.toStdString(), input.firstName.toStdString(), input.lastName.toStdString()};
+    return {input.employeeNumber.left(EmployeeNumberLength).toStdString(), input.firstName.toStdString(),
+            input.lastName.toStdString()};
 }
 
 ExamFlow::Refusal ExamFlow::refusalOf(const ExamEngine::Refusal &refusal)

@@ -49,8 +49,7 @@ RecorderSession::RecorderSession(std::unique_ptr<RecorderLink> link, const ExamC
 // before the recorder is even started.
 std::optional<ExamFlow::Refusal> RecorderSession::signIn(const SignInInput &input)
 {
-    const SignInInput sent{input.employeeNumber.left(EmployeeNumberLength), input.firstName, input.lastName};
-    const ExamEngine::SignIn signIn = signInOf(sent);
+    const ExamEngine::SignIn signIn = signInOf(input);
     if (const std::optional<ExamEngine::Refusal> refusal = ExamEngine::inputRefusal(signIn))
         return refusalOf(*refusal);
     if (const std::optional<QString> failure = m_link->start())

@@ -88,10 +88,13 @@ std::vector<std::pair<const char *, Path>> bothPaths(ExamEngine::SittingGate *ga
 {
     return {
         {"in the process",
-         [](const std::string &folder, const ExamClock &clock) { return std::make_unique<ExamSession>(folder, clock); }},
+         [](const std::string &folder, const ExamClock &clock) {
+             return std::make_unique<ExamSession>(folder, clock);
+         }},
         {"through the recorder's protocol",
          [gate](const std::string &folder, const ExamClock &clock) {
-             return std::make_unique<RecorderSession>(std::make_unique<LocalRecorder>(folder, clock, gate), clock);
+             return std::make_unique<RecorderSession>(std::make_unique<LocalRecorder>(folder, clock, gate),
+                                                      clock);
          }},
     };
 }
@@ -165,7 +168,7 @@ private slots:
 
 void ExamPathsTest::sameExamEitherWay_data()
 {
-    QTest::addColumn<int>("questions"); // -1: no bank
+    QTest::addColumn<int>("questions");   // -1: no bank
     QTest::addColumn<QString>("results"); // none, full, folder (no file can be made there)
     QTest::addColumn<QString>("number");
     QTest::addColumn<QString>("first");
@@ -183,14 +186,16 @@ void ExamPathsTest::sameExamEitherWay_data()
     const QString number = QStringLiteral("Please put in your 6 digit employee number.");
     const QString names = QStringLiteral(
         "Please put in your first and last name (both fields may be no larger than 15 characters).");
-    const QString unkept = QStringLiteral("These characters of your name cannot be stored: %1. Please type the "
-                                          "name without them, for example with the plain letter instead.");
+    const QString unkept =
+        QStringLiteral("These characters of your name cannot be stored: %1. Please type the "
+                       "name without them, for example with the plain letter instead.");
     const QString none;
     const QStringList noSteps;
-    const auto refused = [&](const char *name, int questions, const QString &results, const QString &numberText,
-                             const QString &first, const QString &last, const QString &message, Box box) {
-        QTest::newRow(name) << questions << results << numberText << first << last << 0 << noSteps << message << box
-                            << QList<int>{} << 0 << none << none;
+    const auto refused = [&](const char *name, int questions, const QString &results,
+                             const QString &numberText, const QString &first, const QString &last,
+                             const QString &message, Box box) {
+        QTest::newRow(name) << questions << results << numberText << first << last << 0 << noSteps << message
+                            << box << QList<int>{} << 0 << none << none;
     };
     refused("five digits", 2, "none", "12345", "Ann", "Lee", number, Box::EmployeeNumber);
     refused("a letter in the number", 2, "none", "12a456", "Ann", "Lee", number, Box::EmployeeNumber);
@@ -201,25 +206,31 @@ void ExamPathsTest::sameExamEitherWay_data()
             unkept.arg(QString::fromUtf8("\u201C\u2192\u201D")), Box::LastName);
     refused("the first name's characters first", 2, "none", "123456", QString::fromUtf8("\u0141ukasz"),
             QStringLiteral("\u2192"), unkept.arg(QString::fromUtf8("\u201C\u0141\u201D")), Box::FirstName);
-    refused("a line end in a name", 2, "none", "123456", "Ann\nLee", "Lee", unkept.arg("U+000A"), Box::FirstName);
+    refused("a line end in a name", 2, "none", "123456", "Ann\nLee", "Lee", unkept.arg("U+000A"),
+            Box::FirstName);
     refused("a tab in a name", 2, "none", "123456", "Ann", "\tLee", unkept.arg("U+0009"), Box::LastName);
-    refused("an escape in a name", 2, "none", "123456", "Ann", "\x1b[31mLee", unkept.arg("U+001B"), Box::LastName);
-    refused("a delete in a name", 2, "none", "123456", "Ann\x7f", "Lee", unkept.arg("U+007F"), Box::FirstName);
-    refused("a C1 control in a name", 2, "none", "123456", "Ann", QStringLiteral("L\u009b"), unkept.arg("U+009B"),
+    refused("an escape in a name", 2, "none", "123456", "Ann", "\x1b[31mLee", unkept.arg("U+001B"),
             Box::LastName);
-    refused("no bank", -1, "none", "123456", "Ann", "Lee",
-            "The question bank holds no questions, so the exam cannot start. The question bank is kept in the "
-            "folder %1; it is made with Quizsmith.",
-            Box::None);
-    refused("an empty bank", 0, "none", "123456", "Ann", "Lee",
-            "The question bank holds no questions, so the exam cannot start. The question bank is kept in the "
-            "folder %1; it is made with Quizsmith.",
-            Box::None);
-    refused("no room for the result", 2, "full", "123456", "Ann", "Lee",
-            "The exam cannot start, because there is no room for your result: %1/teststaken.dat is full: it "
-            "already holds 32767 results, the most it can hold. The administrator can make room by deleting old "
-            "results in Resultor.",
-            Box::None);
+    refused("a delete in a name", 2, "none", "123456", "Ann\x7f", "Lee", unkept.arg("U+007F"),
+            Box::FirstName);
+    refused("a C1 control in a name", 2, "none", "123456", "Ann", QStringLiteral("L\u009b"),
+            unkept.arg("U+009B"), Box::LastName);
+    refused(
+        "no bank", -1, "none", "123456", "Ann", "Lee",
+        "The question bank holds no questions, so the exam cannot start. The question bank is kept in the "
+        "folder %1; it is made with Quizsmith.",
+        Box::None);
+    refused(
+        "an empty bank", 0, "none", "123456", "Ann", "Lee",
+        "The question bank holds no questions, so the exam cannot start. The question bank is kept in the "
+        "folder %1; it is made with Quizsmith.",
+        Box::None);
+    refused(
+        "no room for the result", 2, "full", "123456", "Ann", "Lee",
+        "The exam cannot start, because there is no room for your result: %1/teststaken.dat is full: it "
+        "already holds 32767 results, the most it can hold. The administrator can make room by deleting old "
+        "results in Resultor.",
+        Box::None);
 
     QTest::newRow("all right") << 3 << "none"
                                << "123456"
@@ -238,21 +249,23 @@ void ExamPathsTest::sameExamEitherWay_data()
         << 10 << "none"
         << "654321"
         << "Ann"
-        << "Lee" << 0 << QStringList{"r 1", "w 1 5", "r 1", "r 1", "w 1 5", "r 1", "r 1", "r 1", "w 1 5", "r 1"}
-        << none << Box::None << QList<int>{1, 4, 8} << 10 << "70"
+        << "Lee" << 0
+        << QStringList{"r 1", "w 1 5", "r 1", "r 1", "w 1 5", "r 1", "r 1", "r 1", "w 1 5", "r 1"} << none
+        << Box::None << QList<int>{1, 4, 8} << 10 << "70"
         << "Question 10 of 10: 7 answered correctly. - 0:00";
     QTest::newRow("5 of 7, across the tick counter's wrap")
         << 7 << "none"
-        << "000001" << QString::fromUtf8("Zo\u00eb") << "O'Brien" << std::numeric_limits<std::int32_t>::max() - 500
+        << "000001" << QString::fromUtf8("Zo\u00eb") << "O'Brien"
+        << std::numeric_limits<std::int32_t>::max() - 500
         << QStringList{"w 9000 1", "r 0", "r 0", "r 0", "r 0", "w 0 1", "r 56400"} << none << Box::None
         << QList<int>{0, 5} << 65400 << "71.4285714285714"
         << "Question 7 of 7: 5 answered correctly. - 1:05";
-    QTest::newRow("names of blanks, as typed") << 1 << "none"
-                                               << "999999"
-                                               << " "
-                                               << "Lee " << 0 << QStringList{"w 500 100"} << none << Box::None
-                                               << QList<int>{0} << 500 << "0"
-                                               << "Question 1 of 1: 0 answered correctly. - 0:00";
+    QTest::newRow("names of blanks, as typed")
+        << 1 << "none"
+        << "999999"
+        << " "
+        << "Lee " << 0 << QStringList{"w 500 100"} << none << Box::None << QList<int>{0} << 500 << "0"
+        << "Question 1 of 1: 0 answered correctly. - 0:00";
 }
 
 // The window sees the same exam whoever runs it: the same refusals with the same box to correct, the
@@ -279,7 +292,8 @@ void ExamPathsTest::sameExamEitherWay()
         const std::optional<ExamFlow::Refusal> refused = exam.flow->signIn({number, first, last});
         if (!refusal.isEmpty()) {
             QVERIFY2(refused, way);
-            QCOMPARE(refused->message, refusal.contains(QLatin1String("%1")) ? refusal.arg(exam.folder.path()) : refusal);
+            QCOMPARE(refused->message,
+                     refusal.contains(QLatin1String("%1")) ? refusal.arg(exam.folder.path()) : refusal);
             QCOMPARE(refused->box, box);
             QCOMPARE(exam.flow->stage(), Stage::SignIn);
             exam.flow.reset();
@@ -298,8 +312,9 @@ void ExamPathsTest::sameExamEitherWay()
         QVERIFY2(!exam.flow->recordResult(), way);
         exam.flow.reset();
 
-        const ExamData::TestRecord expected{number.toInt(),    first.toStdString(), last.toStdString(),
-                                            "3/4/2024",         totalTime,           {wrong.begin(), wrong.end()}};
+        const ExamData::TestRecord expected{number.toInt(),     first.toStdString(),
+                                            last.toStdString(), "3/4/2024",
+                                            totalTime,          {wrong.begin(), wrong.end()}};
         QVERIFY2(exam.stored() == std::vector<ExamData::TestRecord>{expected}, way);
     }
 }
@@ -315,10 +330,11 @@ void ExamPathsTest::retryAtTheSummary()
         exam.run({"r 10"});
         const std::optional<QString> question = exam.flow->recordResult();
         QVERIFY2(question, name);
-        QCOMPARE(*question, QStringLiteral("Your result could not be saved: %1/teststaken.dat is a folder, not a "
-                                           "data file; the exam suite reads and writes only regular files. Try "
-                                           "again?")
-                                .arg(exam.folder.path()));
+        QCOMPARE(*question,
+                 QStringLiteral("Your result could not be saved: %1/teststaken.dat is a folder, not a "
+                                "data file; the exam suite reads and writes only regular files. Try "
+                                "again?")
+                     .arg(exam.folder.path()));
         QVERIFY(QDir(exam.folder.path()).rmdir(QStringLiteral("teststaken.dat")));
         QVERIFY(!exam.flow->recordResult());
         exam.flow.reset();
@@ -357,7 +373,8 @@ void ExamPathsTest::limitsOfTheRecorderInTheWindow()
     Exam third(path, 2, QStringLiteral("none"), 0);
     const std::optional<ExamFlow::Refusal> tooMany = third.flow->signIn(ann);
     QVERIFY(tooMany);
-    QCOMPARE(tooMany->message, QString::fromStdString(ExamEngine::Refusals::sittingsPerDayReached(2).message));
+    QCOMPARE(tooMany->message,
+             QString::fromStdString(ExamEngine::Refusals::sittingsPerDayReached(2).message));
 }
 
 QTEST_GUILESS_MAIN(ExamPathsTest)

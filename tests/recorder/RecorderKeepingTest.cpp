@@ -44,7 +44,8 @@ public:
 struct BegunSitting {
     BegunSitting()
     {
-        ExamData::QuestionBankFile::saveQuestionBank(folder.nativePath(), RecorderInstallation::twoQuestions());
+        ExamData::QuestionBankFile::saveQuestionBank(folder.nativePath(),
+                                                     RecorderInstallation::twoQuestions());
         exam.reply({Protocol::Begin, "000042", "Ann", "Lee"});
         clock.now += 2500;
         exam.reply({Protocol::Answer, "0", "1"});
@@ -121,9 +122,10 @@ void RecorderKeepingTest::sittingNotStoredIsLogged()
     QVERIFY2(line.find("a result could not be stored in \"" + gone.folder.nativePath() + "/teststaken.dat\"")
                  != std::string::npos,
              line.c_str());
-    QVERIFY2(line.ends_with("kept here: employee number 42, first name \"Ann\", last name \"Lee\", finish date "
-                            "\"4/3/2024\", total time 2500 ms, wrong questions (0-based) 0 1"),
-             line.c_str());
+    QVERIFY2(
+        line.ends_with("kept here: employee number 42, first name \"Ann\", last name \"Lee\", finish date "
+                       "\"4/3/2024\", total time 2500 ms, wrong questions (0-based) 0 1"),
+        line.c_str());
 
     BegunSitting back;
     QVERIFY(QDir(back.folder.path()).mkdir(QStringLiteral("teststaken.dat")));
@@ -160,7 +162,8 @@ void RecorderKeepingTest::logLineKeepsControlsOut()
     const ExamData::TestRecord record{1, name.toStdString(), "x", "1/1/2024", 0, {}};
     const std::string line = logLine(record, name.toStdString(), name.toStdString());
     QVERIFY2(line.find("first name " + logged.toStdString() + ",") != std::string::npos, line.c_str());
-    QVERIFY2(line.find("in " + logged.chopped(1).toStdString() + "/teststaken.dat\" (" + logged.toStdString() + ")")
+    QVERIFY2(line.find("in " + logged.chopped(1).toStdString() + "/teststaken.dat\" (" + logged.toStdString()
+                       + ")")
                  != std::string::npos,
              line.c_str());
     QVERIFY(std::none_of(line.begin(), line.end(), [](char c) { return c >= 0 && c < 0x20; }));
@@ -353,14 +356,14 @@ void RecorderKeepingTest::stateFolderIsTheAccountsAlone()
     TestFolder state;
     QVERIFY(RecorderInstallation::setMode(state.path(), mode));
     std::string said;
-    const Descriptor folder(openStateFolder(state.nativePath(), ownAccount ? ::geteuid() : ::geteuid() + 1, said));
+    const Descriptor folder(
+        openStateFolder(state.nativePath(), ownAccount ? ::geteuid() : ::geteuid() + 1, said));
     QCOMPARE(folder.get() >= 0, problem.isEmpty());
     QVERIFY2(QString::fromStdString(said).contains(problem), said.c_str());
 
     QVERIFY(QFile::link(state.path(), state.path() + QStringLiteral("-link")));
     std::string throughLink;
-    const Descriptor linked(
-        openStateFolder(state.nativePath() + "-link", ::geteuid(), throughLink));
+    const Descriptor linked(openStateFolder(state.nativePath() + "-link", ::geteuid(), throughLink));
     QFile::remove(state.path() + QStringLiteral("-link"));
     QVERIFY(linked.get() < 0);
 }
@@ -370,19 +373,32 @@ void RecorderKeepingTest::datePatternOfFormat_data()
     QTest::addColumn<QString>("format");
     QTest::addColumn<QString>("pattern"); // empty: not in figures
 
-    QTest::newRow("de_DE") << "%d.%m.%Y" << "dd.MM.yyyy";
-    QTest::newRow("en_GB, year widened") << "%d/%m/%y" << "dd/MM/yyyy";
-    QTest::newRow("en_US") << "%m/%d/%Y" << "MM/dd/yyyy";
-    QTest::newRow("sv_SE") << "%Y-%m-%d" << "yyyy-MM-dd";
-    QTest::newRow("without padding") << "%-d.%-m.%Y" << "d.M.yyyy";
-    QTest::newRow("a day of blanks") << "%e.%m.%Y" << "d.MM.yyyy";
-    QTest::newRow("the C locale's") << "%D" << "MM/dd/yyyy";
-    QTest::newRow("ISO") << "%F" << "yyyy-MM-dd";
-    QTest::newRow("ja_JP, words") << "%Y\xe5\xb9\xb4%m\xe6\x9c\x88%d\xe6\x97\xa5" << "";
-    QTest::newRow("a month name") << "%d %b %Y" << "";
-    QTest::newRow("an era") << "%EY" << "";
-    QTest::newRow("a lone mark") << "%d.%m.%Y%" << "";
-    QTest::newRow("no year") << "%d.%m." << "";
+    QTest::newRow("de_DE") << "%d.%m.%Y"
+                           << "dd.MM.yyyy";
+    QTest::newRow("en_GB, year widened") << "%d/%m/%y"
+                                         << "dd/MM/yyyy";
+    QTest::newRow("en_US") << "%m/%d/%Y"
+                           << "MM/dd/yyyy";
+    QTest::newRow("sv_SE") << "%Y-%m-%d"
+                           << "yyyy-MM-dd";
+    QTest::newRow("without padding") << "%-d.%-m.%Y"
+                                     << "d.M.yyyy";
+    QTest::newRow("a day of blanks") << "%e.%m.%Y"
+                                     << "d.MM.yyyy";
+    QTest::newRow("the C locale's") << "%D"
+                                    << "MM/dd/yyyy";
+    QTest::newRow("ISO") << "%F"
+                         << "yyyy-MM-dd";
+    QTest::newRow("ja_JP, words") << "%Y\xe5\xb9\xb4%m\xe6\x9c\x88%d\xe6\x97\xa5"
+                                  << "";
+    QTest::newRow("a month name") << "%d %b %Y"
+                                  << "";
+    QTest::newRow("an era") << "%EY"
+                            << "";
+    QTest::newRow("a lone mark") << "%d.%m.%Y%"
+                                 << "";
+    QTest::newRow("no year") << "%d.%m."
+                             << "";
 }
 
 void RecorderKeepingTest::datePatternOfFormat()
@@ -401,7 +417,8 @@ void RecorderKeepingTest::datePatternOfTheSystem_data()
 
     const QString figures = QString::fromLatin1(ShortDate::YearMonthDay);
     QTest::newRow("no settings") << QByteArray() << QByteArray() << figures;
-    QTest::newRow("no locale set") << QByteArray() << QByteArray("#  File generated by update-locale\n") << figures;
+    QTest::newRow("no locale set") << QByteArray() << QByteArray("#  File generated by update-locale\n")
+                                   << figures;
     QTest::newRow("the C locale") << QByteArray("LANG=C.UTF-8\n") << QByteArray() << figures;
     QTest::newRow("a locale the system lacks") << QByteArray() << QByteArray("LANG=xx_YY.UTF-8\n") << figures;
     QTest::newRow("the first file wins")
@@ -421,11 +438,13 @@ void RecorderKeepingTest::datePatternOfTheSystem()
         QVERIFY(settings.write(QStringLiteral("locale.conf"), first));
     if (!second.isNull())
         QVERIFY(settings.write(QStringLiteral("locale"), second));
-    QCOMPARE(QString::fromStdString(SystemDate::pattern(
-                 {settings.nativeFilePath(QStringLiteral("locale.conf")), settings.nativeFilePath(QStringLiteral("locale"))})),
-             pattern);
-    QCOMPARE(QString::fromStdString(SystemDate::localeOfSettings("LANG=en_GB.UTF-8\nLC_TIME=\"de_DE.UTF-8\"\n")),
-             QStringLiteral("de_DE.UTF-8"));
+    QCOMPARE(
+        QString::fromStdString(SystemDate::pattern({settings.nativeFilePath(QStringLiteral("locale.conf")),
+                                                    settings.nativeFilePath(QStringLiteral("locale"))})),
+        pattern);
+    QCOMPARE(
+        QString::fromStdString(SystemDate::localeOfSettings("LANG=en_GB.UTF-8\nLC_TIME=\"de_DE.UTF-8\"\n")),
+        QStringLiteral("de_DE.UTF-8"));
     QCOMPARE(QString::fromStdString(SystemDate::localeOfSettings("LC_ALL='fr_FR'\nLC_TIME=de_DE\n")),
              QStringLiteral("fr_FR"));
 }

@@ -25,10 +25,11 @@ QByteArray todayOfTheInstallation()
 }
 
 // The recorder on pipes of the test's own, so that the test can close the end that reads its
-// replies (a caller that takes none), or start it with its standard output closed.
+// replies (a caller that takes none), or start it with its standard output closed, or open for
+// reading only, as the system's loader leaves a closed one of a program with privileges.
 class PipedRecorder {
 public:
-    enum class Output { Piped, Closed };
+    enum class Output { Piped, Closed, ReadOnly };
     PipedRecorder(const RecorderInstallation &installation, Output output)
     {
         int requests[2];
@@ -43,6 +44,8 @@ public:
                 ::dup2(replies[1], STDOUT_FILENO);
             else
                 ::close(STDOUT_FILENO);
+            if (output == Output::ReadOnly && ::open("/dev/null", O_RDONLY) != STDOUT_FILENO)
+                ::_exit(126);
             ::execl(program.constData(), program.constData(), static_cast<char *>(nullptr));
             ::_exit(127);
         }
@@ -245,37 +248,46 @@ void RecorderProgramTest::sittingKeptWhenTheCallerGoes()
 
 void RecorderProgramTest::sittingKeptWhenTheRepliesGoNowhere_data()
 {
-    QTest::addColumn<bool>("outputClosed");
+    QTest::addColumn<int>("output");
+    QTest::addColumn<QList<int>>("wrong");
 
-    QTest::newRow("the caller stops reading the replies") << false;
-    QTest::newRow("started with its standard output closed") << true;
+    // The first answer is right, the second wrong: a sitting that runs to its end has question 2
+    // wrong; one whose first question never reaches the caller has both.
+    QTest::newRow("the caller stops reading the replies")
+        << int(PipedRecorder::Output::Piped) << QList<int>{1};
+    QTest::newRow("started with its standard output closed")
+        << int(PipedRecorder::Output::Closed) << QList<int>{1};
+    QTest::newRow("standard output open for reading only")
+        << int(PipedRecorder::Output::ReadOnly) << QList<int>{0, 1};
 }
 
-// A reply that cannot be written is the caller gone: the sitting is kept. Without a standard
-// output at all the recorder still runs the sitting to its end.
+// A reply that cannot be written is the caller gone: the sitting is kept. A closed standard output
+// is one to nowhere: the sitting runs to its end.
 void RecorderProgramTest::sittingKeptWhenTheRepliesGoNowhere()
 {
-    QFETCH(bool, outputClosed);
+    QFETCH(int, output);
+    QFETCH(QList<int>, wrong);
 
     const RecorderInstallation installation;
-    PipedRecorder recorder(installation,
-                           outputClosed ? PipedRecorder::Output::Closed : PipedRecorder::Output::Piped);
+    const auto how = PipedRecorder::Output(output);
+    PipedRecorder recorder(installation, how);
     QVERIFY(recorder.send("begin\t000042\tAnn\tLee\n"));
-    if (!outputClosed) {
+    if (how == PipedRecorder::Output::Piped) {
         QCOMPARE(recorder.reply(), QByteArray("question\t0\t2\tFirst?\ta\tb\tc\td"));
         recorder.closeReplies();
     }
-    QVERIFY(recorder.send("answer\t0\t0\n"));
-    if (outputClosed) {
+    // Where the first reply cannot be written the recorder ends at once; answers would meet no reader.
+    if (how != PipedRecorder::Output::ReadOnly)
+        QVERIFY(recorder.send("answer\t0\t0\n"));
+    if (how == PipedRecorder::Output::Closed)
         QVERIFY(recorder.send("answer\t1\t0\n"));
+    if (how != PipedRecorder::Output::Piped)
         recorder.closeRequests();
-    }
     QVERIFY(recorder.exitStatus() >= 0);
 
     const std::vector<ExamData::TestRecord> stored = installation.stored();
     QCOMPARE(stored.size(), std::size_t(1));
-    // The first answer was right, the second question is wrong: not answered, or answered wrongly.
-    QCOMPARE(stored.front().wrongQuestions, std::vector<std::int16_t>{1});
+    QCOMPARE(QList<int>(stored.front().wrongQuestions.begin(), stored.front().wrongQuestions.end()), wrong);
 }
 
 // The examinee is told before the first question that the results file is full, not at the summary.
