@@ -300,7 +300,7 @@ void ExamPathsTest::sameExamEitherWay()
             QVERIFY2(exam.stored().size() == (results == QLatin1String("full") ? 32767u : 0u), way);
             continue;
         }
-        QVERIFY2(!refused, qPrintable(way + ": " + refused->message));
+        QVERIFY2(!refused, qPrintable(way + ": " + (refused ? refused->message : QString())));
         exam.run(steps);
         QCOMPARE(exam.flow->stage(), Stage::Summary);
         QCOMPARE(exam.flow->progressLine(), progress);
