@@ -42,14 +42,14 @@ bool readAll(int descriptor, std::size_t limit, std::string &text, std::string &
     }
     text.resize(filled);
     if (text.size() > limit) {
-        problem = "it is too long to name a folder";
+        problem = "it is too long for a setting";
         return false;
     }
     return true;
 }
 
-// The folder the open setting names, or the reason why it cannot be used. `owner` owns the
-// programs' folder.
+// The text of the open setting, or the reason why it cannot be used. `owner` owns the programs'
+// folder.
 std::string settingText(int descriptor, uid_t owner, std::string &problem)
 {
     struct stat status {};
@@ -69,7 +69,7 @@ std::string settingText(int descriptor, uid_t owner, std::string &problem)
     std::string text;
     if (!readAll(descriptor, MaxSettingSize, text, problem))
         return {};
-    return Detail::settingFolder(std::move(text), problem);
+    return text;
 }
 
 // Why others could change what `path` holds; empty when they cannot. In a folder above, a sticky
@@ -155,23 +155,32 @@ std::string untrustedChainReason(const std::filesystem::path &folder, uid_t owne
 
 } // namespace
 
-DataFolderSetting readDataFolderSetting(const std::string &programFolder)
+Setting readSetting(const std::string &programFolder, const char *name)
 {
-    const std::string settingPath = programFolder + '/' + DataFolderSettingName;
+    const std::string settingPath = programFolder + '/' + name;
     const Descriptor setting(::open(settingPath.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (setting.get() < 0 && errno == ENOENT)
         return {};
 
-    DataFolderSetting found{true, {}, {}};
+    Setting found{true, {}, {}};
     struct stat folderStatus {};
     if (setting.get() < 0)
         found.problem = errno == ELOOP ? "it is a symbolic link" : std::strerror(errno);
     else if (::stat(programFolder.c_str(), &folderStatus) != 0)
         found.problem = std::strerror(errno);
     else
-        found.folder = settingText(setting.get(), folderStatus.st_uid, found.problem);
+        found.text = settingText(setting.get(), folderStatus.st_uid, found.problem);
     if (!found.problem.empty())
-        found.folder.clear();
+        found.text.clear();
+    return found;
+}
+
+DataFolderSetting readDataFolderSetting(const std::string &programFolder)
+{
+    const Setting setting = readSetting(programFolder, DataFolderSettingName);
+    DataFolderSetting found{setting.present, {}, setting.problem};
+    if (setting.present && found.problem.empty())
+        found.folder = Detail::settingFolder(setting.text, found.problem);
     return found;
 }
 

@@ -25,6 +25,18 @@ struct DataFolderSetting {
 // the access list of Program Files, where the installer puts it.
 DataFolderSetting readDataFolderSetting(const std::string &programFolder);
 
+#ifndef _WIN32
+// A setting beside the programs in `programFolder`, named `name`, read as the data-folder setting
+// is: its whole text, used only when it is a plain file (not a link) that nobody but root (or the
+// owner of the programs' folder) can change, of a setting's size.
+struct Setting {
+    bool present = false;
+    std::string text;    // when present and used
+    std::string problem; // why a present setting is not used; empty when it is
+};
+Setting readSetting(const std::string &programFolder, const char *name);
+#endif
+
 // Why code run from `folder` could come from somebody else: the folder, a subfolder, qt.conf or a
 // folder above it belongs to another user than root or this process's, or can be changed by its
 // group or by others (a folder above may be open to all when its sticky bit keeps their entries

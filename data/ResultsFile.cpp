@@ -17,6 +17,9 @@ namespace {
 
 using Detail::File;
 
+// The record count at offset 0.
+constexpr std::size_t CountSize = 2;
+
 // On a shared folder the lock is taken by the file server, which refuses it for a file that
 // another machine has removed or replaced since the open: that file is no longer the one to use.
 bool lockUnlessGone(File &file)
@@ -190,7 +193,10 @@ void checkMayAppend(const std::string &folder)
 {
     const std::string path = Detail::joinPath(folder, FileName);
     if (std::optional<File> file = File::openIfPresent(path, Detail::OpenMode::ReadWrite)) {
+        const std::string count = file->readStart(CountSize);
         file->close();
+        if (count.size() == CountSize && Detail::loadInt16(count.data()) >= MaxTestRecordCount)
+            throw ResultsFileFullError(path);
         return;
     }
     Detail::Permissions::checkMayCreateIn(folder);

@@ -29,8 +29,9 @@ void appendTestRecord(const std::string &folder, const TestRecord &record, const
 
 // Throws what an append would throw at its open, before anything is written: DataFileError
 // when teststaken.dat is no regular file of one name (NotRegularFileError) or cannot be read and
-// written, and FileSystemError naming the folder when, while the file is absent, the folder
-// takes no new file. What only an append itself meets (a full disk) is not foreseen.
+// written, ResultsFileFullError when its count says it holds as many records as it can, and
+// FileSystemError naming the folder when, while the file is absent, the folder takes no new file.
+// What only an append itself meets (a full disk, a damaged file) is not foreseen.
 void checkMayAppend(const std::string &folder);
 
 // All records in file order (totalTime in milliseconds), or std::nullopt when the file is absent.

@@ -1,13 +1,14 @@
 // Any bytes from the recorder's caller, arriving in pieces of any size: every line the reader
 // hands out is within its limit and, when readable, is written again as exactly the same line;
-// the exam behind it answers every request, and the results file holds one record at most, only
-// after the recorder said it recorded it, with its wrong answers among the bank's questions in
-// ascending order.
+// the sitting behind it answers every request, and the results file holds one record at most,
+// only after the recorder said it recorded it or once the caller is gone and the sitting begun is
+// kept, with its wrong answers among the bank's questions in ascending order.
 #include "FuzzFolder.h"
 
 #include "ExamRecording.h"
 #include "RecorderProtocol.h"
 #include "ResultsFile.h"
+#include "SittingClock.h"
 
 #include <algorithm>
 
@@ -29,10 +30,10 @@ constexpr char Bank[] = "\x02\x00"
                         "h\x03";
 
 // Every look at the clock is a millisecond later.
-class CountingClock : public ExamRecorder::RecorderClock {
+class CountingClock : public ExamEngine::SittingClock {
 public:
     std::int64_t milliseconds() const override { return ++m_now; }
-    std::tm today() const override { return std::tm{}; }
+    std::string todayText() const override { return "1/1/2024"; }
 
 private:
     mutable std::int64_t m_now = 0;
@@ -41,7 +42,7 @@ private:
 bool isReply(const std::string &name)
 {
     for (const char *known : {Protocol::Question, Protocol::Wrong, Protocol::Summary, Protocol::Recorded,
-                              Protocol::Failed, Protocol::Refused}) {
+                              Protocol::NotBegun, Protocol::NotRecorded, Protocol::Refused}) {
         if (name == known)
             return true;
     }
@@ -64,17 +65,17 @@ bool speak(ExamRecorder::ExamRecording &exam, const std::string &line)
     return reply.front() == Protocol::Recorded;
 }
 
-void checkStored(const std::string &folder, bool recorded)
+void checkStored(const std::string &folder, bool stored)
 {
-    const auto stored = ExamData::ResultsFile::loadTestRecords(folder);
-    if (stored.has_value() != recorded)
-        FuzzFolder::fail("a result stored without being recorded, or recorded without being stored");
-    if (!stored)
+    const auto records = ExamData::ResultsFile::loadTestRecords(folder);
+    if (records.has_value() != stored)
+        FuzzFolder::fail("a result in the file that was neither recorded nor kept, or one missing");
+    if (!records)
         return;
-    const std::vector<ExamData::TestRecord> records = stored->records();
-    if (records.size() != 1)
+    const std::vector<ExamData::TestRecord> results = records->records();
+    if (results.size() != 1)
         FuzzFolder::fail("more than one result of one exam");
-    const std::vector<std::int16_t> &wrong = records.front().wrongQuestions;
+    const std::vector<std::int16_t> &wrong = results.front().wrongQuestions;
     if (!std::is_sorted(wrong.begin(), wrong.end())
         || std::adjacent_find(wrong.begin(), wrong.end()) != wrong.end()
         || std::any_of(wrong.begin(), wrong.end(),
@@ -105,6 +106,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         if (outcome == Protocol::LineBuffer::Outcome::TooLong)
             break;
     }
-    checkStored(folder, recorded);
+    // The caller is gone: a sitting begun and not recorded is kept as it stands.
+    const bool kept = exam.sitting().endEarly() && !exam.sitting().record();
+    checkStored(folder, recorded || kept);
     return 0;
 }

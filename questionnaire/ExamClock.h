@@ -20,10 +20,3 @@ public:
     // exam's ticks so that a test can let time pass between two presses without the exam's time.
     virtual std::int64_t pressTime() const = 0;
 };
-
-// now - mark on the 32-bit tick counter, right across a wrap of the counter (the difference is
-// taken modulo 2^32, so no signed overflow can happen).
-constexpr std::int32_t ticksBetween(std::int32_t mark, std::int32_t now)
-{
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(now) - static_cast<std::uint32_t>(mark));
-}

@@ -2,38 +2,8 @@
 
 #include "ExamScore.h"
 #include "ExamTexts.h"
-#include "StorableText.h"
 
 #include <QLocale>
-
-#include <algorithm>
-
-namespace {
-
-using Refusal = ExamFlow::Refusal;
-
-bool isEmployeeNumber(const QString &text)
-{
-    if (text.size() < ExamFlow::EmployeeNumberLength)
-        return false;
-    return std::all_of(text.begin(), text.begin() + ExamFlow::EmployeeNumberLength,
-                       [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
-}
-
-// A name is recorded exactly as typed or not at all: a character the results file cannot hold
-// would otherwise be stored as "?".
-std::optional<Refusal> unstorableName(const QString &name, Refusal::Box box)
-{
-    const QString unkept = StorableText::unkeptCharacters(name);
-    if (unkept.isEmpty())
-        return std::nullopt;
-    return Refusal{QStringLiteral("These characters of your name cannot be stored: %1. Please type "
-                                  "the name without them, for example with the plain letter instead.")
-                       .arg(StorableText::characterList(unkept)),
-                   box};
-}
-
-} // namespace
 
 // The question on screen counts as neither right nor wrong yet, also while its correct answer is
 // shown; the summary counts the last question as the one on screen.
@@ -72,49 +42,19 @@ QString ExamFlow::verdictLine() const
                                : QStringLiteral("You have not passed this test.");
 }
 
-std::optional<Refusal> ExamFlow::inputRefusal(const SignInInput &input)
+// The employee number is its first six characters; a box never holds more.
+ExamEngine::SignIn ExamFlow::signInOf(const SignInInput &input)
 {
-    if (!isEmployeeNumber(input.employeeNumber))
-        return Refusal{QStringLiteral("Please put in your 6 digit employee number."),
-                       Refusal::Box::EmployeeNumber};
-    if (input.lastName.isEmpty() || input.firstName.isEmpty()) {
-        return Refusal{QStringLiteral("Please put in your first and last name (both fields may "
-                                      "be no larger than 15 characters)."),
-                       input.firstName.isEmpty() ? Refusal::Box::FirstName : Refusal::Box::LastName};
-    }
-    if (auto refusal = unstorableName(input.firstName, Refusal::Box::FirstName))
-        return refusal;
-    return unstorableName(input.lastName, Refusal::Box::LastName);
+    return {input.employeeNumber.left(EmployeeNumberLength).toStdString(), input.firstName.toStdString(),
+            input.lastName.toStdString()};
 }
 
-// Nobody should sit an exam only to learn at the summary that the result cannot be kept.
-Refusal ExamFlow::resultsNotWritable(const QString &reason, const QString &folder)
+ExamFlow::Refusal ExamFlow::refusalOf(const ExamEngine::Refusal &refusal)
 {
-    return Refusal{QStringLiteral("The exam cannot start, because your result could not be saved: %1. "
-                                  "The results are kept in the folder %2; the administrator can give "
-                                  "you access to it.")
-                       .arg(reason, folder)};
+    return {QString::fromStdString(refusal.message), refusal.box};
 }
 
-Refusal ExamFlow::bankNotRead(const QString &reason)
+QString ExamFlow::tryAgain(const std::string &reason)
 {
-    return Refusal{
-        QStringLiteral("The question bank could not be read, so the exam cannot start: %1.").arg(reason)};
-}
-
-Refusal ExamFlow::bankEmpty()
-{
-    return Refusal{QStringLiteral("The question bank holds no questions, so the exam cannot start.")};
-}
-
-Refusal ExamFlow::noCorrectAnswer(int position)
-{
-    return Refusal{QStringLiteral("Question %1 of the question bank has no valid correct answer, so the "
-                                  "exam cannot start.")
-                       .arg(position + 1)};
-}
-
-QString ExamFlow::tryAgain(const QString &reason)
-{
-    return QStringLiteral("Your result could not be saved: %1. Try again?").arg(reason);
+    return QString::fromStdString(ExamEngine::Refusals::tryAgain(reason));
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "QuestionRecord.h"
+#include "Refusals.h"
+#include "Sitting.h"
 
 #include <QString>
 
@@ -9,8 +11,9 @@
 #include <string>
 
 // What the exam window sees of an exam, whoever runs it: the exam program itself (ExamSession)
-// or the exam recorder on its behalf (RecorderSession). The screens, their texts and the order of
-// the steps are the same for both; the texts that follow from the state are worded here, once.
+// or the exam recorder on its behalf (RecorderSession), both on the one exam engine. The screens,
+// their texts and the order of the steps are the same for both; the texts of the screens that
+// follow from the state are worded here, once, and the refusals by the engine.
 class ExamFlow {
 public:
     // Where the exam is; each stage is one screen of the exam window.
@@ -25,13 +28,13 @@ public:
 
     // Why a sign-in is refused, and the box to correct (none when the input is not at fault).
     struct Refusal {
-        enum class Box { None, EmployeeNumber, FirstName, LastName };
+        using Box = ExamEngine::Refusal::Box;
         QString message;
         Box box = Box::None;
     };
 
-    static constexpr int EmployeeNumberLength = 6;
-    static constexpr int NameLength = 15;
+    static constexpr int EmployeeNumberLength = ExamEngine::EmployeeNumberLength;
+    static constexpr int NameLength = ExamEngine::NameLength;
 
     virtual ~ExamFlow() = default;
 
@@ -77,12 +80,9 @@ public:
     QString verdictLine() const;
 
 protected:
-    // What is wrong with the typed input, before anything is read.
-    static std::optional<Refusal> inputRefusal(const SignInInput &input);
-    // The refusals and the question after a failure, given the reason the data files gave.
-    static Refusal resultsNotWritable(const QString &reason, const QString &folder);
-    static Refusal bankNotRead(const QString &reason);
-    static Refusal bankEmpty();
-    static Refusal noCorrectAnswer(int position);
-    static QString tryAgain(const QString &reason);
+    // The typed input as the engine takes it.
+    static ExamEngine::SignIn signInOf(const SignInInput &input);
+    // The engine's refusal and question in the window's terms.
+    static Refusal refusalOf(const ExamEngine::Refusal &refusal);
+    static QString tryAgain(const std::string &reason);
 };

@@ -1,25 +1,27 @@
 #pragma once
 
 #include "ExamFlow.h"
-#include "RecorderProtocol.h"
+#include "ExamTimer.h"
+#include "RecorderLink.h"
+#include "TickClock.h"
 
-#include <QProcess>
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 class ExamClock;
 
 // An exam run by the exam recorder, for installations where examinees may not read the data
-// files: the recorder holds the bank, judges, times and appends the result; this side starts it,
-// speaks to it over a pipe and keeps what the screens show. The window's clock only runs the
-// progress line between the recorder's times.
+// files: the recorder runs the sitting on the exam engine (it holds the bank, judges, times and
+// appends the result); this side speaks to it and keeps what the screens show. The window's clock
+// only runs the progress line between the recorder's times.
 class RecorderSession : public ExamFlow {
 public:
     // `recorder`: the path of the exam recorder program.
     RecorderSession(QString recorder, const ExamClock &clock);
-    ~RecorderSession() override;
+    RecorderSession(std::unique_ptr<RecorderLink> link, const ExamClock &clock);
 
     std::optional<Refusal> signIn(const SignInInput &input) override;
     void answer(int selected) override;
@@ -36,17 +38,12 @@ public:
     std::optional<QString> lostReason() const override { return m_lost; }
 
 private:
-    bool startRecorder();
-    std::optional<ExamRecorder::Protocol::Message> ask(const ExamRecorder::Protocol::Message &request);
-    QString recorderEndedText();
     std::optional<Refusal> refusalFor(const ExamRecorder::Protocol::Message &reply);
     bool takeQuestionOrSummary(const ExamRecorder::Protocol::Message &reply);
     void takeReply(const std::optional<ExamRecorder::Protocol::Message> &reply);
 
-    const QString m_recorder;
-    const ExamClock &m_clock;
-    QProcess m_process;
-    ExamRecorder::Protocol::LineBuffer m_replies{ExamRecorder::Protocol::MaxReplySize};
+    const std::unique_ptr<RecorderLink> m_link;
+    const TickClock m_clock;
 
     Stage m_stage = Stage::SignIn;
     int m_questionCount = 0;
@@ -54,8 +51,7 @@ private:
     ExamData::QuestionRecord m_question;
     int m_correctAnswer = 0;
     int m_wrongCount = 0;
-    // As in ExamSession, on the window's clock, set from the recorder's times where it gives them.
-    std::int32_t m_timingStart = 0;
-    std::int32_t m_timeTaken = 0;
+    // On the window's clock, set from the recorder's times where it gives them.
+    ExamEngine::ExamTimer m_timer;
     std::optional<QString> m_lost;
 };

@@ -1,8 +1,6 @@
 #include "RecorderProtocol.h"
 
-#include <cerrno>
 #include <charconv>
-#include <unistd.h>
 
 namespace ExamRecorder::Protocol {
 
@@ -88,48 +86,6 @@ LineBuffer::Outcome LineBuffer::take(std::string &line)
     line.assign(m_pending, m_start, end - m_start);
     m_start = end + 1;
     return Outcome::Line;
-}
-
-LineReader::LineReader(int descriptor, std::size_t limit)
-    : m_descriptor(descriptor)
-    , m_buffer(limit)
-{
-}
-
-LineReader::Outcome LineReader::next(std::string &line)
-{
-    char block[4096];
-    for (;;) {
-        switch (m_buffer.take(line)) {
-        case LineBuffer::Outcome::Line:
-            return Outcome::Line;
-        case LineBuffer::Outcome::TooLong:
-            return Outcome::TooLong;
-        case LineBuffer::Outcome::NeedMore:
-            break;
-        }
-        const ssize_t got = ::read(m_descriptor, block, sizeof block);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return Outcome::Failed;
-        if (got == 0)
-            return Outcome::End;
-        m_buffer.append(std::string_view(block, static_cast<std::size_t>(got)));
-    }
-}
-
-bool writeLine(int descriptor, std::string_view line)
-{
-    while (!line.empty()) {
-        const ssize_t written = ::write(descriptor, line.data(), line.size());
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        line.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
 }
 
 std::optional<long long> number(const std::string &field, long long low, long long high)

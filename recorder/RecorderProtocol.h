@@ -20,25 +20,23 @@ inline constexpr std::size_t MaxReplySize = 5 * 32767 * 3 * 2 + 256;
 
 using Message = std::vector<std::string>;
 
-// What the caller asks.
-inline constexpr const char *Begin = "begin";       // number, first name, last name, date pattern
+// What the caller asks. The finish date is the installation's, never the caller's.
+inline constexpr const char *Begin = "begin";       // number, first name, last name
 inline constexpr const char *Answer = "answer";     // question position, chosen answer 0 to 3
 inline constexpr const char *Continue = "continue"; // question position
 inline constexpr const char *Record = "record";
 
 // What the recorder answers.
-inline constexpr const char *Question = "question"; // position, count, question text, four answers
-inline constexpr const char *Wrong = "wrong";       // correct answer 0 to 3, exam time so far (ms)
-inline constexpr const char *Summary = "summary";   // exam time (ms)
-inline constexpr const char *Recorded = "recorded"; // finish date
-inline constexpr const char *Failed = "failed";     // what failed (FailedWhat), the reason, ...
-inline constexpr const char *Refused = "refused";   // why the request does not fit the exam
+inline constexpr const char *Question = "question";        // position, count, question text, four answers
+inline constexpr const char *Wrong = "wrong";              // correct answer 0 to 3, exam time so far (ms)
+inline constexpr const char *Summary = "summary";          // exam time (ms)
+inline constexpr const char *Recorded = "recorded";        // finish date
+inline constexpr const char *NotBegun = "not-begun";       // the box to correct (Boxes), the refusal
+inline constexpr const char *NotRecorded = "not-recorded"; // the reason, without its full stop
+inline constexpr const char *Refused = "refused";          // why the request does not fit the exam
 
-// What a Failed reply names, with the fields that follow it.
-inline constexpr const char *ResultsNotWritable = "results"; // reason, data folder
-inline constexpr const char *BankNotRead = "bank";           // reason
-inline constexpr const char *BankEmpty = "empty-bank";
-inline constexpr const char *NoCorrectAnswer = "no-correct-answer"; // question position
+// The sign-in box a NotBegun reply names, in the order of Refusal::Box.
+inline constexpr const char *Boxes[] = {"none", "number", "first-name", "last-name"};
 
 // The line for `message`, with its line end.
 std::string encode(const Message &message);
@@ -62,22 +60,6 @@ private:
     std::string m_pending;
     std::size_t m_start = 0;
 };
-
-// Reads lines from a file descriptor (a pipe) through a LineBuffer.
-class LineReader {
-public:
-    LineReader(int descriptor, std::size_t limit);
-
-    enum class Outcome { Line, End, TooLong, Failed };
-    Outcome next(std::string &line);
-
-private:
-    const int m_descriptor;
-    LineBuffer m_buffer;
-};
-
-// Writes the whole line; false when the pipe is gone.
-bool writeLine(int descriptor, std::string_view line);
 
 // A decimal number from a field: digits only, within [low, high].
 std::optional<long long> number(const std::string &field, long long low, long long high);

@@ -12,6 +12,10 @@ namespace ExamRecorder::ShortDate {
 
 inline constexpr std::size_t MaxPatternLength = 32;
 
+// The year, month and day in figures: what is written where the system's short date is not such a
+// pattern (it names the month, or holds words), and a form every program of the suite reads.
+inline constexpr const char *YearMonthDay = "yyyy-MM-dd";
+
 // Whether `pattern` is such a pattern.
 bool isValidPattern(const std::string &pattern);
 

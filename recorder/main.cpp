@@ -1,63 +1,46 @@
+#include "CallerLimits.h"
+#include "CallerPipe.h"
+#include "CallerService.h"
 #include "ExamRecording.h"
-#include "RecorderProtocol.h"
+#include "RecorderClock.h"
 #include "RecorderSetup.h"
-#include "ShortDate.h"
+#include "SittingKeeper.h"
+#include "StopSignals.h"
+#include "SystemDate.h"
 
-#include <chrono>
 #include <cstdlib>
 #include <iostream>
 #include <unistd.h>
 
 namespace {
 
-class SteadyClock : public ExamRecorder::RecorderClock {
-public:
-    std::int64_t milliseconds() const override
-    {
-        const auto sinceStart = std::chrono::steady_clock::now().time_since_epoch();
-        return std::chrono::duration_cast<std::chrono::milliseconds>(sinceStart).count();
-    }
-    std::tm today() const override { return ExamRecorder::ShortDate::today(); }
-};
+int refuseToRun(const std::string &problem)
+{
+    std::cerr << "exam-recorder does not run, because " << problem << ".\n";
+    return EXIT_FAILURE;
+}
 
 } // namespace
 
-// The exam recorder: runs one exam for Questionnaire over its standard input and output, with
-// the rights of the suite's group, so that examinees outside the group can sit an exam without
-// reading the answer key or the results.
+// The exam recorder: runs one sitting for Questionnaire over its standard input and output, with
+// rights of its own, so that examinees can sit an exam without reading the answer key or the
+// results, and every sitting they begin is kept.
 int main()
 {
-    namespace Protocol = ExamRecorder::Protocol;
+    const uid_t caller = ::getuid();
     ExamRecorder::Setup::cleanProcess();
     std::string problem;
     const std::string dataFolder = ExamRecorder::Setup::dataFolder(problem);
-    if (dataFolder.empty()) {
-        std::cerr << "exam-recorder does not run, because " << problem << ".\n";
-        return EXIT_FAILURE;
-    }
+    if (dataFolder.empty())
+        return refuseToRun(problem);
+    const std::optional<ExamRecorder::CallerKeeping> keeping = ExamRecorder::keepingOf(caller, problem);
+    if (!keeping)
+        return refuseToRun(problem);
 
-    const SteadyClock clock;
-    ExamRecorder::ExamRecording exam(dataFolder, clock);
-    Protocol::LineReader requests(STDIN_FILENO, Protocol::MaxRequestSize);
-    std::string line;
-    for (;;) {
-        switch (requests.next(line)) {
-        case Protocol::LineReader::Outcome::Line:
-            break;
-        case Protocol::LineReader::Outcome::End:
-            return EXIT_SUCCESS;
-        case Protocol::LineReader::Outcome::TooLong:
-            Protocol::writeLine(STDOUT_FILENO,
-                                Protocol::encode({Protocol::Refused, "the request is too long"}));
-            return EXIT_FAILURE;
-        case Protocol::LineReader::Outcome::Failed:
-            return EXIT_FAILURE;
-        }
-        const std::optional<Protocol::Message> request = Protocol::decode(line);
-        const Protocol::Message reply =
-            request ? exam.reply(*request)
-                    : Protocol::Message{Protocol::Refused, "the request is not readable"};
-        if (!Protocol::writeLine(STDOUT_FILENO, Protocol::encode(reply)))
-            return EXIT_FAILURE;
-    }
+    const ExamRecorder::StopSignals stop;
+    const ExamRecorder::RecorderClock clock(ExamRecorder::SystemDate::pattern());
+    ExamRecorder::ExamRecording exam(dataFolder, clock, keeping->limits.get());
+    ExamRecorder::CallerPipe pipe(STDIN_FILENO, STDOUT_FILENO, stop);
+    ExamRecorder::SystemLog log;
+    return ExamRecorder::serveCaller(pipe, exam, log);
 }

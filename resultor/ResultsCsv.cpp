@@ -1,6 +1,7 @@
 #include "ResultsCsv.h"
 
 #include "ExamScore.h"
+#include "KeptText.h"
 #include "TimeText.h"
 #include "WrongTally.h"
 
@@ -32,9 +33,20 @@ QString csvField(const QString &text)
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
+// Control characters (C0, delete, C1), which an old or a damaged results file may hold in a name,
+// would steer the terminal the CSV is written to; each is shown as the replacement character.
+QString withoutControls(QString text)
+{
+    for (QChar &character : text) {
+        if (ExamEngine::KeptText::isControl(character.unicode()))
+            character = QChar::ReplacementCharacter;
+    }
+    return text;
+}
+
 QString typedText(const std::string &utf8)
 {
-    const QString text = QString::fromStdString(utf8);
+    const QString text = withoutControls(QString::fromStdString(utf8));
     static const QString FormulaStarts = QStringLiteral("=+-@\t\r");
     if (!text.isEmpty() && FormulaStarts.contains(text.front()))
         return QLatin1Char('\'') + text;

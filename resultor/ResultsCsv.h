@@ -13,5 +13,7 @@ enum class ByteOrderMark { Without, With };
 // "yes"/"no" for passed where the score is known (empty otherwise).
 // A text that a spreadsheet would take for a formula (it starts with =, +, -, @, a tab or a
 // carriage return) is written after a "'", so that opening the file never runs what an
-// employee typed as a name.
+// employee typed as a name. A control character in a text (C0, delete, C1: only an old or damaged
+// results file holds one) is written as U+FFFD, so that nothing in the CSV steers the terminal
+// it is written to.
 QByteArray resultsCsv(const ResultsSnapshot &results, ByteOrderMark mark);

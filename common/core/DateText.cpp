@@ -15,9 +15,25 @@ QString shortDateText(QDate date, const QLocale &locale)
     return locale.toString(date, shortDatePattern(locale));
 }
 
+namespace {
+
+// The pattern with a day and a month of one or two figures, as "d" and "M" read them.
+QString figuresOfAnyWidth(QString pattern)
+{
+    static const QRegularExpression TwoDigitDay(QStringLiteral("(?<!d)dd(?!d)"));
+    static const QRegularExpression TwoDigitMonth(QStringLiteral("(?<!M)MM(?!M)"));
+    pattern.replace(TwoDigitDay, QStringLiteral("d"));
+    pattern.replace(TwoDigitMonth, QStringLiteral("M"));
+    return pattern;
+}
+
+} // namespace
+
 std::optional<QDate> readShortDate(const QString &text, const QLocale &locale)
 {
-    const QDate date = locale.toDate(text, shortDatePattern(locale));
+    QDate date = locale.toDate(text, figuresOfAnyWidth(shortDatePattern(locale)));
+    if (!date.isValid())
+        date = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
     if (!date.isValid())
         return std::nullopt;
     return date;

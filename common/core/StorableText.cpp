@@ -1,73 +1,41 @@
 #include "StorableText.h"
 
-#include "CodePage.h"
-
-#include <QStringList>
-
-#include <algorithm>
+#include "KeptText.h"
 
 namespace StorableText {
 
 namespace {
 
-bool isControl(char32_t character)
+std::string utf8(const QString &text)
 {
-    return character < 0x20 || (character >= 0x7F && character < 0xA0);
+    return text.toStdString();
 }
 
-bool isKept(char32_t character)
+QString fromCharacters(const std::u32string &characters)
 {
-    return !isControl(character) && ExamData::CodePage::holds(character);
-}
-
-QString asText(char32_t character)
-{
-    return QString::fromUcs4(&character, 1);
+    return QString::fromStdU32String(characters);
 }
 
 } // namespace
 
 QString unkeptCharacters(const QString &text)
 {
-    QString unkept;
-    for (const char32_t character : text.toUcs4()) {
-        const QString single = asText(character);
-        if (!isKept(character) && !unkept.contains(single))
-            unkept += single;
-    }
-    return unkept;
+    return fromCharacters(ExamEngine::KeptText::unkeptCharacters(utf8(text)));
 }
 
 bool isKept(std::string_view utf8)
 {
-    const bool printableAscii =
-        std::all_of(utf8.begin(), utf8.end(), [](char byte) { return byte >= 0x20 && byte < 0x7F; });
-    return printableAscii
-           || unkeptCharacters(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()))).isEmpty();
+    return ExamEngine::KeptText::isKept(utf8);
 }
 
 QString characterList(const QString &characters)
 {
-    QStringList items;
-    for (const char32_t character : characters.toUcs4()) {
-        items << (isControl(character) ? QStringLiteral("U+%1")
-                                             .arg(static_cast<uint>(character), 4, 16, QLatin1Char('0'))
-                                             .toUpper()
-                                       : QStringLiteral("\u201C%1\u201D").arg(asText(character)));
-    }
-    return items.join(QStringLiteral(", "));
+    return QString::fromStdString(ExamEngine::KeptText::characterList(characters.toStdU32String()));
 }
 
 QString keptText(const QString &text)
 {
-    QString kept;
-    for (const char32_t character : text.toUcs4()) {
-        if (isKept(character))
-            kept += asText(character);
-        else if (!isControl(character))
-            kept += QLatin1Char('?');
-    }
-    return kept;
+    return QString::fromStdString(ExamEngine::KeptText::keptText(utf8(text)));
 }
 
 } // namespace StorableText

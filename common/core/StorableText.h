@@ -4,9 +4,10 @@
 
 #include <string_view>
 
-// What the data files keep of a text typed into a window. They hold the characters of their
-// code page; any other character would be stored as "?". Control characters (tab, escape, the
-// C0 and C1 codes) are not kept either: they would show as boxes in the other programs.
+// What the data files keep of a text typed into a window: the rule of the exam engine's KeptText,
+// for Qt's strings. They hold the characters of their code page; any other character would be
+// stored as "?". Control characters (tab, escape, the C0 and C1 codes) are not kept either: they
+// would show as boxes in the other programs.
 namespace StorableText {
 
 // The characters of `text` that the files would not keep, each once, in the order of their

@@ -352,6 +352,7 @@ void ResultsFileTest::appendWritesBehindTheLastCompleteRecord()
     QCOMPARE(m_folder->read(FileName), hex("0200") + AnnBytes + BoBytes);
 }
 
+// A full file is told before an exam starts, by the check, and refused by the append itself.
 void ResultsFileTest::fullFileRefusesAppend_data()
 {
     QTest::addColumn<int>("records");
@@ -371,6 +372,13 @@ void ResultsFileTest::fullFileRefusesAppend()
     bytes[0] = static_cast<char>(records & 0xFF);
     bytes[1] = static_cast<char>(records >> 8);
     QVERIFY(m_folder->write(FileName, bytes));
+
+    // The check before an exam says what the append would find.
+    if (refused)
+        QVERIFY_THROWS_EXCEPTION(ResultsFileFullError, checkMayAppend(m_folder->nativePath()));
+    else
+        checkMayAppend(m_folder->nativePath());
+    QCOMPARE(m_folder->read(FileName), bytes);
 
     if (refused) {
         QVERIFY_THROWS_EXCEPTION(ResultsFileFullError, appendTestRecord(m_folder->nativePath(), bo()));

@@ -163,7 +163,9 @@ void ExamSessionTest::refusesBank_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("message");
 
-    const QString empty = QStringLiteral("The question bank holds no questions, so the exam cannot start.");
+    const QString empty =
+        QStringLiteral("The question bank holds no questions, so the exam cannot start. The "
+                       "question bank is kept in the folder %1; it is made with Quizsmith.");
     QTest::newRow("absent") << -1 << QByteArray() << empty;
     QTest::newRow("empty") << 0 << QByteArray() << empty;
     // One question of five empty texts whose correct answer is 4.
@@ -184,7 +186,8 @@ void ExamSessionTest::refusesBank()
         QVERIFY(exam.folder.write(QStringLiteral("questions.dat"), bytes));
     const auto refusal = exam.signIn();
     QVERIFY(refusal);
-    QCOMPARE(refusal->message, message);
+    QCOMPARE(refusal->message,
+             message.contains(QLatin1String("%1")) ? message.arg(exam.folder.path()) : message);
     QCOMPARE(refusal->box, Box::None);
     QCOMPARE(exam.session.stage(), Stage::SignIn);
 }

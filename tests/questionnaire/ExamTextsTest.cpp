@@ -1,7 +1,8 @@
 #include "ExamTexts.h"
 
 #include "DateText.h"
-#include "ExamClock.h"
+#include "FakeClock.h"
+#include "TickClock.h"
 
 #include <QTest>
 
@@ -13,8 +14,10 @@ class ExamTextsTest : public QObject {
 private slots:
     void shortDate_data();
     void shortDate();
-    void tickDifference_data();
-    void tickDifference();
+    void finishDates_data();
+    void finishDates();
+    void tickWidening_data();
+    void tickWidening();
 };
 
 void ExamTextsTest::shortDate_data()
@@ -36,7 +39,35 @@ void ExamTextsTest::shortDate()
     QCOMPARE(shortDateText(QDate(2024, 3, 4), locale), text);
 }
 
-void ExamTextsTest::tickDifference_data()
+void ExamTextsTest::finishDates_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QDate>("date"); // null: not read as a date
+
+    const QLocale german(QLocale::German, QLocale::Germany);
+    const QLocale american(QLocale::English, QLocale::UnitedStates);
+    QTest::newRow("the locale's short date") << german << "04.03.2024" << QDate(2024, 3, 4);
+    QTest::newRow("the short date in figures with zeros") << american << "03/04/2024" << QDate(2024, 3, 4);
+    QTest::newRow("the short date in figures without zeros") << german << "4.3.2024" << QDate(2024, 3, 4);
+    QTest::newRow("year, month and day in any locale") << german << "2027-01-01" << QDate(2027, 1, 1);
+    QTest::newRow("year, month and day in the C locale") << QLocale::c() << "2024-03-04" << QDate(2024, 3, 4);
+    QTest::newRow("another locale's order") << german << "3/4/2024" << QDate();
+    QTest::newRow("no such day") << german << "2024-02-30" << QDate();
+    QTest::newRow("words") << german << "yesterday" << QDate();
+}
+
+// Every form the suite writes a finish date in is read as the day it names.
+void ExamTextsTest::finishDates()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(QString, text);
+    QFETCH(QDate, date);
+
+    QCOMPARE(readShortDate(text, locale).value_or(QDate()), date);
+}
+
+void ExamTextsTest::tickWidening_data()
 {
     QTest::addColumn<int>("mark");
     QTest::addColumn<int>("now");
@@ -51,13 +82,18 @@ void ExamTextsTest::tickDifference_data()
         << 20000 << smallest + 10 << largest - 19989;
 }
 
-void ExamTextsTest::tickDifference()
+// The 32-bit tick count widened: the milliseconds from `mark` to `now`, right across its wrap.
+void ExamTextsTest::tickWidening()
 {
     QFETCH(int, mark);
     QFETCH(int, now);
     QFETCH(int, elapsed);
 
-    QCOMPARE(ticksBetween(mark, now), elapsed);
+    FakeClock clock;
+    clock.now = mark;
+    const TickClock ticks(clock);
+    clock.now = now;
+    QCOMPARE(ticks.milliseconds(), std::int64_t{elapsed});
 }
 
 QTEST_GUILESS_MAIN(ExamTextsTest)

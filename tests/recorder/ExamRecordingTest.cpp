@@ -3,6 +3,7 @@
 #include "RecorderProtocol.h"
 #include "ResultsFile.h"
 #include "ShortDate.h"
+#include "SittingClock.h"
 #include "TestFolder.h"
 
 #include <QDir>
@@ -17,13 +18,13 @@ Q_DECLARE_METATYPE(Message)
 namespace {
 
 // The clock of one test: it moves only when the test says so.
-class FakeClock : public ExamRecorder::RecorderClock {
+class FakeClock : public ExamEngine::SittingClock {
 public:
     std::int64_t milliseconds() const override { return now; }
-    std::tm today() const override { return day; }
+    std::string todayText() const override { return today; }
 
     std::int64_t now = 1'000'000;
-    std::tm day = dayOf(2024, 3, 4);
+    std::string today = "4/3/2024";
 
     static std::tm dayOf(int year, int month, int dayOfMonth)
     {
@@ -65,7 +66,12 @@ std::string rightAnswer(int position)
 
 Message begin()
 {
-    return {Protocol::Begin, "000123", "Ann", "Lee", "d/M/yyyy"};
+    return {Protocol::Begin, "000123", "Ann", "Lee"};
+}
+
+Message signIn(const std::string &number, const std::string &first, const std::string &last)
+{
+    return {Protocol::Begin, number, first, last};
 }
 
 Message answer(int position, const std::string &choice)
@@ -115,9 +121,13 @@ private slots:
     void wholeExam();
     void refusals_data();
     void refusals();
+    void signInRefusals_data();
+    void signInRefusals();
     void examNotStarted_data();
     void examNotStarted();
     void retryStoresTheSameResult();
+    void endedEarly_data();
+    void endedEarly();
     void datePatterns_data();
     void datePatterns();
     void messagesRoundTrip();
@@ -185,20 +195,10 @@ void ExamRecordingTest::refusals_data()
     QTest::newRow("signing in twice") << begun << begin() << answer(0, "1");
     QTest::newRow("an unknown request") << none << Message{"score", "100"} << begin();
     QTest::newRow("an empty request") << none << Message{} << begin();
-    QTest::newRow("a five-digit number")
-        << none << Message{Protocol::Begin, "12345", "Ann", "Lee", "d/M/yyyy"} << begin();
-    QTest::newRow("a number with a letter")
-        << none << Message{Protocol::Begin, "12a456", "Ann", "Lee", "d/M/yyyy"} << begin();
-    QTest::newRow("an empty name") << none << Message{Protocol::Begin, "123456", "", "Lee", "d/M/yyyy"}
-                                   << begin();
-    QTest::newRow("a name too long") << none
-                                     << Message{Protocol::Begin, "123456", "Ann", std::string(16, 'L'),
-                                                "d/M/yyyy"}
-                                     << begin();
-    QTest::newRow("a name the file cannot hold")
-        << none << Message{Protocol::Begin, "123456", "Ann", "L\xc4\x93", "d/M/yyyy"} << begin();
-    QTest::newRow("a date instead of a pattern")
-        << none << Message{Protocol::Begin, "123456", "Ann", "Lee", "1/1/2020"} << begin();
+    QTest::newRow("a date pattern from the caller")
+        << none << Message{Protocol::Begin, "123456", "Ann", "Lee", "-.-.-ddMMyyyy"} << begin();
+    QTest::newRow("a begin without a last name")
+        << none << Message{Protocol::Begin, "123456", "Ann"} << begin();
 }
 
 // A request that does not fit the exam is refused and changes nothing: the exam goes on as if
@@ -227,45 +227,101 @@ void ExamRecordingTest::refusals()
     QVERIFY(r.stored().empty());
 }
 
+void ExamRecordingTest::signInRefusals_data()
+{
+    QTest::addColumn<Message>("request");
+    QTest::addColumn<QByteArray>("box");
+    QTest::addColumn<QString>("message"); // its start
+
+    const QString number = QStringLiteral("Please put in your 6 digit employee number.");
+    const QString names = QStringLiteral("Please put in your first and last name");
+    const QString unkept = QStringLiteral("These characters of your name cannot be stored: ");
+    QTest::newRow("a five-digit number") << signIn("12345", "Ann", "Lee") << QByteArray("number") << number;
+    QTest::newRow("a seven-digit number")
+        << signIn("1234567", "Ann", "Lee") << QByteArray("number") << number;
+    QTest::newRow("a number with a letter")
+        << signIn("12a456", "Ann", "Lee") << QByteArray("number") << number;
+    QTest::newRow("an empty name") << signIn("123456", "", "Lee") << QByteArray("first-name") << names;
+    QTest::newRow("a name too long") << signIn("123456", "Ann", std::string(16, 'L'))
+                                     << QByteArray("last-name") << names;
+    QTest::newRow("a name the file cannot hold")
+        << signIn("123456", "Ann", "L\xc4\x93") << QByteArray("last-name")
+        << unkept + QString::fromUtf8("\u201C\u0113\u201D");
+    QTest::newRow("a line end") << signIn("123456", "Ann\nX", "Lee") << QByteArray("first-name")
+                                << unkept + "U+000A";
+    QTest::newRow("a tab") << signIn("123456", "Ann", "\tLee") << QByteArray("last-name")
+                           << unkept + "U+0009";
+    QTest::newRow("an escape") << signIn("123456", "Ann", "\x1b[2JLee") << QByteArray("last-name")
+                               << unkept + "U+001B";
+    QTest::newRow("a delete") << signIn("123456", "Ann\x7f", "Lee") << QByteArray("first-name")
+                              << unkept + "U+007F";
+    QTest::newRow("a C1 control") << signIn("123456", "Ann", "L\xc2\x9b") << QByteArray("last-name")
+                                  << unkept + "U+009B";
+    QTest::newRow("a byte that is no UTF-8")
+        << signIn("123456", "Ann",
+                  "L\xe9"
+                  "e")
+        << QByteArray("last-name") << unkept + QString::fromUtf8("\u201C\uFFFD\u201D");
+}
+
+// The recorder refuses what the window refuses, worded as the window words it, with the box to
+// correct; nothing changes, and a sign-in that fits is taken afterwards.
+void ExamRecordingTest::signInRefusals()
+{
+    QFETCH(Message, request);
+    QFETCH(QByteArray, box);
+    QFETCH(QString, message);
+
+    Recording r;
+    const Message reply = r.ask(request);
+    QCOMPARE(reply.size(), std::size_t(3));
+    QCOMPARE(QByteArray::fromStdString(reply[0]), QByteArray(Protocol::NotBegun));
+    QCOMPARE(QByteArray::fromStdString(reply[1]), box);
+    QVERIFY2(QString::fromStdString(reply[2]).startsWith(message), reply[2].c_str());
+    QCOMPARE(text(r.ask(begin())), text(question(0)));
+    QVERIFY(r.stored().empty());
+}
+
 void ExamRecordingTest::examNotStarted_data()
 {
     QTest::addColumn<QByteArray>("bank"); // the file's bytes; null: no file
-    QTest::addColumn<Message>("reply");
+    QTest::addColumn<QString>("message"); // its start; a %1 is the data folder
 
     // One question "Q" with the answers a to d, and 4 as its correct answer.
     const QByteArray noCorrectAnswer = QByteArray::fromHex("010001005101006101006201006301006404");
-    QTest::newRow("no bank") << QByteArray() << Message{Protocol::Failed, Protocol::BankEmpty};
-    QTest::newRow("an empty bank") << QByteArray::fromHex("0000")
-                                   << Message{Protocol::Failed, Protocol::BankEmpty};
+    const QString empty =
+        QStringLiteral("The question bank holds no questions, so the exam cannot start. The "
+                       "question bank is kept in the folder %1; it is made with Quizsmith.");
+    QTest::newRow("no bank") << QByteArray() << empty;
+    QTest::newRow("an empty bank") << QByteArray::fromHex("0000") << empty;
     QTest::newRow("no correct answer")
-        << noCorrectAnswer << Message{Protocol::Failed, Protocol::NoCorrectAnswer, "0"};
-    QTest::newRow("a damaged bank") << QByteArray::fromHex("0500")
-                                    << Message{Protocol::Failed, Protocol::BankNotRead};
+        << noCorrectAnswer
+        << "Question 1 of the question bank has no valid correct answer, so the exam cannot start.";
+    QTest::newRow("a damaged bank") << QByteArray::fromHex(
+        "0500") << "The question bank could not be read, so the exam cannot start: %1/questions.dat";
 }
 
 // The exam does not start on a bank it cannot run, and says why in the terms of the window.
 void ExamRecordingTest::examNotStarted()
 {
     QFETCH(QByteArray, bank);
-    QFETCH(Message, reply);
+    QFETCH(QString, message);
 
     TestFolder folder;
     if (!bank.isNull())
         QVERIFY(folder.write(QStringLiteral("questions.dat"), bank));
     FakeClock clock;
     ExamRecording exam(folder.nativePath(), clock);
-    Message got = exam.reply(begin());
-    if (reply[1] == Protocol::BankNotRead) {
-        QCOMPARE(got.size(), std::size_t(3));
-        QVERIFY2(got[2].find("questions.dat") != std::string::npos, got[2].c_str());
-        got.pop_back();
-    }
-    QCOMPARE(text(got), text(reply));
+    const Message got = exam.reply(begin());
+    QCOMPARE(got.size(), std::size_t(3));
+    QCOMPARE(QByteArray::fromStdString(got[0]), QByteArray(Protocol::NotBegun));
+    QCOMPARE(QByteArray::fromStdString(got[1]), QByteArray("none"));
+    QVERIFY2(QString::fromStdString(got[2]).startsWith(message.arg(folder.path())), got[2].c_str());
     QCOMPARE(text(exam.reply(answer(0, "0"))).left(7), QByteArray(Protocol::Refused));
 }
 
-// A result that could not be appended is appended on a later try, once, with the time of the
-// summary and the date of the first try.
+// A result that could not be appended is appended on a later try, once, with the time and the
+// date of the summary.
 void ExamRecordingTest::retryStoresTheSameResult()
 {
     Recording r;
@@ -277,17 +333,69 @@ void ExamRecordingTest::retryStoresTheSameResult()
 
     QVERIFY(QDir(r.folder.path()).mkdir(QStringLiteral("teststaken.dat")));
     const Message failed = r.ask({Protocol::Record});
-    QCOMPARE(failed.size(), std::size_t(4));
-    QCOMPARE(QByteArray::fromStdString(failed[1]), QByteArray(Protocol::ResultsNotWritable));
-    QCOMPARE(failed[3], r.folder.nativePath());
+    QCOMPARE(failed.size(), std::size_t(2));
+    QCOMPARE(QByteArray::fromStdString(failed[0]), QByteArray(Protocol::NotRecorded));
+    QVERIFY2(failed[1].find("teststaken.dat") != std::string::npos && !failed[1].ends_with('.'),
+             failed[1].c_str());
 
     QVERIFY(QDir(r.folder.path()).rmdir(QStringLiteral("teststaken.dat")));
     r.clock.now += 3'600'000;
-    r.clock.day = FakeClock::dayOf(2024, 3, 5);
+    r.clock.today = "5/3/2024";
     QCOMPARE(text(r.ask({Protocol::Record})), text({Protocol::Recorded, "4/3/2024"}));
     QCOMPARE(text(r.ask({Protocol::Record})).left(7), QByteArray(Protocol::Refused));
     const ExamData::TestRecord expected{123, "Ann", "Lee", "4/3/2024", 1500, {}};
     QCOMPARE(r.stored(), std::vector<ExamData::TestRecord>{expected});
+}
+
+void ExamRecordingTest::endedEarly_data()
+{
+    QTest::addColumn<QStringList>("steps"); // "r": right, "w": wrong, "c": continue, each after a second
+    QTest::addColumn<QList<int>>("wrong");
+    QTest::addColumn<int>("totalTime");
+    QTest::addColumn<QString>("finishDate"); // the day changes after the steps
+
+    const QString ended = QStringLiteral("5/3/2024");
+    QTest::newRow("at the first question") << QStringList{} << QList<int>{0, 1, 2} << 1000 << ended;
+    QTest::newRow("after a right answer") << QStringList{"r"} << QList<int>{1, 2} << 2000 << ended;
+    QTest::newRow("on the correct answer shown")
+        << QStringList{"r", "w"} << QList<int>{1, 2} << 2000 << ended;
+    QTest::newRow("after a wrong answer seen")
+        << QStringList{"w", "c"} << QList<int>{0, 1, 2} << 2000 << ended;
+    QTest::newRow("on the last question") << QStringList{"w", "c", "r"} << QList<int>{0, 2} << 3000 << ended;
+    QTest::newRow("at the summary unrecorded")
+        << QStringList{"r", "r", "w", "c"} << QList<int>{2} << 3000 << QStringLiteral("4/3/2024");
+}
+
+// A sitting ended before it is recorded is kept as it stands: the questions not answered (the one
+// on screen too) count as wrong, in order, and the time is the exam time so far.
+void ExamRecordingTest::endedEarly()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QList<int>, wrong);
+    QFETCH(int, totalTime);
+    QFETCH(QString, finishDate);
+
+    Recording r;
+    r.ask(begin());
+    for (const QString &step : steps) {
+        r.clock.now += 1000;
+        const int position = r.exam.sitting().currentQuestion();
+        if (step == QLatin1String("c"))
+            QVERIFY(r.ask(continueAt(position)).front() != Protocol::Refused);
+        else
+            r.ask(
+                answer(position, step == QLatin1String("r") ? rightAnswer(position) : wrongAnswer(position)));
+    }
+    r.clock.now += 1000;
+    r.clock.today = "5/3/2024";
+    QVERIFY(r.exam.sitting().endEarly());
+    QVERIFY(!r.exam.sitting().record());
+    QCOMPARE(r.stored().size(), std::size_t(1));
+    const ExamData::TestRecord stored = r.stored().front();
+    QCOMPARE(QList<int>(stored.wrongQuestions.begin(), stored.wrongQuestions.end()), wrong);
+    QCOMPARE(stored.totalTime, totalTime);
+    QCOMPARE(QString::fromStdString(stored.finishDate), finishDate);
+    QVERIFY(!r.exam.sitting().endEarly());
 }
 
 void ExamRecordingTest::datePatterns_data()

@@ -1,10 +1,11 @@
-#include "DateText.h"
 #include "ExamSession.h"
 #include "ExamWindow.h"
 #include "FakeClock.h"
 #include "FakeMessages.h"
+#include "RecorderClock.h"
 #include "RecorderInstallation.h"
 #include "RecorderSession.h"
+#include "SystemDate.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -103,12 +104,17 @@ public:
     QStringList screens;
 };
 
-// The system's short date in figures; where it has a month name, the year, month and day.
+// The installation's short date, as the recorder determines it, whatever this side's locale says.
 QString todayAsTheRecorderWritesIt()
 {
-    const QString pattern = shortDatePattern(QLocale::system());
-    const bool inFigures = !pattern.contains(QStringLiteral("MMM")) && !pattern.contains(QLatin1Char('\''));
-    return QDate::currentDate().toString(inFigures ? pattern : QStringLiteral("yyyy-MM-dd"));
+    return QString::fromStdString(
+        ExamRecorder::RecorderClock(ExamRecorder::SystemDate::pattern()).todayText());
+}
+
+// The screens with the data folder named alike, as the two exams run on folders of their own.
+QStringList withFolderNamed(QStringList screens, const QString &folder)
+{
+    return screens.replaceInStrings(folder, QStringLiteral("(the data folder)"));
 }
 
 } // namespace
@@ -158,7 +164,8 @@ void RecorderWindowTest::sameScreensEitherWay()
     });
     recorded.take(number, wrong);
 
-    QCOMPARE(recorded.screens, local.screens);
+    QCOMPARE(withFolderNamed(recorded.screens, installation.data()),
+             withFolderNamed(local.screens, localFolder.path()));
 
     const auto localResults = ExamData::ResultsFile::loadTestRecords(localFolder.nativePath());
     std::vector<ExamData::TestRecord> expected =

@@ -61,6 +61,7 @@ class ResultorCommandLineTest : public QObject {
 private slots:
     void csvFile();
     void csvStandardOutput();
+    void csvKeepsControlsFromTheTerminal();
     void csvWithoutBank();
     void dataFolderSetting_data();
     void dataFolderSetting();
@@ -69,6 +70,7 @@ private slots:
     void xlsxInSpreadsheetProgram();
     void report();
     void reportOfNoFiles();
+    void recorderDatesAreDates();
     void reportItemStatistics();
     void reportTies();
     void dataFilesNotOverwritten_data();
@@ -98,6 +100,31 @@ void ResultorCommandLineTest::csvStandardOutput()
     const auto run = folder.start({QStringLiteral("--export-csv"), QStringLiteral("-")});
     QCOMPARE(run.status, 0);
     QCOMPARE(run.output, threeResultsCsv());
+}
+
+// Names from an old or hostile file with control characters reach the terminal as U+FFFD, never
+// raw; an ordinary name keeps its bytes.
+void ResultorCommandLineTest::csvKeepsControlsFromTheTerminal()
+{
+    SuiteFolder folder(QStringLiteral(RESULTOR));
+    ExamData::ResultsFile::appendTestRecord(folder.nativePath(),
+                                            {1, "\x1b]0;owned\x07", "Tab\there", "3/4/2024", 1000, {}});
+    ExamData::ResultsFile::appendTestRecord(folder.nativePath(),
+                                            {2, "a\x7f\xc2\x81", "\xc2\x9d\x1b[2J", "\r3/4/2024", 1000, {}});
+    ExamData::ResultsFile::appendTestRecord(folder.nativePath(), threeResults()[0]);
+    const auto run = folder.start({QStringLiteral("--export-csv"), QStringLiteral("-")});
+    QCOMPARE(run.status, 0);
+    const QList<QByteArray> lines = run.output.split('\n');
+    QCOMPARE(lines.size(), 5);
+    const QByteArray replaced = "\xef\xbf\xbd";
+    QCOMPARE(lines[1], "000001," + replaced + "]0;owned" + replaced + ",Tab" + replaced
+                           + "here,3/4/2024,1,0:00:01,0,,,\r");
+    QCOMPARE(lines[2], "000002,a" + replaced + replaced + "," + replaced + replaced + "[2J," + replaced
+                           + "3/4/2024,1,0:00:01,0,,,\r");
+    QVERIFY(lines[3].startsWith("000123,Zo\xc3\xab,\"O'Brien, Jr.\",3/4/2024,754,"));
+    for (const QByteArray &line : lines)
+        QVERIFY(std::none_of(line.begin(), line.end() - (line.endsWith('\r') ? 1 : 0),
+                             [](char c) { return (c >= 0 && c < 0x20) || c == 0x7f; }));
 }
 
 // Without a bank no score is known: the last two fields stay empty.
@@ -222,6 +249,29 @@ void ResultorCommandLineTest::report()
           "3/6/2024", "1:02:05", "33.3", "100.0", "not passed", "Item statistics: the questions to look at",
           "No question is flagged.", "Page 1 of 3", "Page 3 of 3"})
         QVERIFY2(text.contains(QString::fromUtf8(expected)), expected);
+}
+
+// A result the exam recorder dated in year, month and day, as it does where the system's short date
+// is not in figures, counts in the report's period and is a date in the workbook.
+void ResultorCommandLineTest::recorderDatesAreDates()
+{
+    SuiteFolder folder(QStringLiteral(RESULTOR));
+    fill(folder, true);
+    ExamData::ResultsFile::appendTestRecord(folder.nativePath(), {7, "Ann", "Lee", "2027-01-01", 1000, {}});
+    const QString pdf = folder.filePath(QStringLiteral("report.pdf"));
+    QCOMPARE(folder.start({QStringLiteral("--report"), pdf}, QStringLiteral("en_US.UTF-8")).status, 0);
+    const QString text = pdfText(pdf);
+    QVERIFY2(text.contains(QStringLiteral("Period: finished from 3/4/2024 to 1/1/2027")), qPrintable(text));
+    QVERIFY2(!text.contains(QStringLiteral("does not read as a date")), qPrintable(text));
+
+    const QString workbook = folder.filePath(QStringLiteral("out.xlsx"));
+    QCOMPARE(folder.start({QStringLiteral("--export-xlsx"), workbook}, QStringLiteral("en_US.UTF-8")).status,
+             0);
+    const Readback cells = xlsxCells(workbook);
+    if (!cells.missing.isEmpty())
+        QSKIP(qPrintable(cells.missing));
+    QVERIFY2(cells.lines.contains(QStringLiteral("Results!D5 datetime 2027-01-01 00:00:00 mm-dd-yy")),
+             qPrintable(cells.lines.join('\n')));
 }
 
 // Neither file there: one page that says so.
