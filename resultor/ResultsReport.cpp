@@ -211,8 +211,8 @@ private:
     // made smaller as a whole.
     QTransform pageTransform() const
     {
-        const QRectF paper = m_device.pageLayout().fullRectPixels(m_resolution);
-        const double scale = std::min({1.0, paper.width() / mm(PageWidth), paper.height() / mm(PageHeight)});
+        const QRectF paper = m_device.pageLayout().fullRect(QPageLayout::Millimeter);
+        const double scale = std::min({1.0, paper.width() / PageWidth, paper.height() / PageHeight});
         return QTransform::fromScale(scale, scale);
     }
 

@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPageSize>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
@@ -46,7 +47,8 @@ public:
     QStringList asked;
 };
 
-// Answers the print dialog by printing to the PDF file `output` (empty: the user cancels).
+// Answers the print dialog by printing to the PDF file `output` (empty: the user cancels), on
+// the paper chosen.
 class FakePrinters : public PrinterChooser {
 public:
     QStringList printerNames() const override { return names; }
@@ -56,11 +58,14 @@ public:
         if (output.isEmpty())
             return false;
         printer.setOutputFileName(output);
+        if (paper)
+            printer.setPageSize(QPageSize(*paper));
         return true;
     }
 
     QStringList names{QStringLiteral("Office")};
     QString output;
+    std::optional<QPageSize::PageSizeId> paper;
     int asked = 0;
 };
 
@@ -299,6 +304,15 @@ void ResultsMenuTest::printedAsSaved()
     const QStringList printed = pdfPages(resultor.printers.output);
     QCOMPARE(printed.size(), 3);
     QCOMPARE(printed, pdfPages(resultor.files.chosen));
+
+    // On paper shorter than A4 the pages are made smaller as a whole: each keeps its foot.
+    resultor.printers.paper = QPageSize::Letter;
+    resultor.action(QStringLiteral("PrintReport"))->trigger();
+    const QStringList letter = pdfPages(resultor.printers.output);
+    QCOMPARE(letter.size(), 3);
+    for (int page = 0; page < 3; ++page)
+        QVERIFY2(letter[page].contains(QStringLiteral("Page %1 of 3").arg(page + 1)),
+                 qPrintable(letter[page]));
 }
 
 void ResultsMenuTest::noPrinter()
