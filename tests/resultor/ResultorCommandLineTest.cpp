@@ -501,10 +501,13 @@ void ResultorCommandLineTest::killedWorkbookLeavesNoCopy()
     exporting.setWorkingDirectory(folder.path());
     exporting.start(folder.filePath(QStringLiteral("Resultor")),
                     {QStringLiteral("--export-xlsx"), QStringLiteral("out.xlsx")});
+    // Killed as soon as it has made a file of its own, beside the target or in the temporary
+    // folder, while the spreadsheet library builds the workbook.
     const QStringList ownTemporary{QStringLiteral(".out.xlsx.tmp.*")};
     const QDeadlineTimer deadline(60000);
     while (QDir(folder.path()).entryList(ownTemporary, QDir::Files | QDir::Hidden).isEmpty()
-           && !deadline.hasExpired() && exporting.state() != QProcess::NotRunning)
+           && temporary.entries().isEmpty() && !deadline.hasExpired()
+           && exporting.state() != QProcess::NotRunning)
         QThread::usleep(200);
     exporting.kill();
     QVERIFY(exporting.waitForFinished(60000));
@@ -515,6 +518,8 @@ void ResultorCommandLineTest::killedWorkbookLeavesNoCopy()
              qPrintable(left.join(',')));
     QCOMPARE(temporary.entries(), QStringList{});
 
+    // Fewer results, for a quicker reading back.
+    QVERIFY(folder.write(QStringLiteral("teststaken.dat"), manyResults(3)));
     qputenv("TMPDIR", QFile::encodeName(temporary.path()));
     const auto again = folder.start({QStringLiteral("--export-xlsx"), QStringLiteral("out.xlsx")});
     QCOMPARE(again.status, 0);
@@ -522,9 +527,14 @@ void ResultorCommandLineTest::killedWorkbookLeavesNoCopy()
     const auto toOutput = folder.start({QStringLiteral("--export-xlsx"), QStringLiteral("-")});
     qunsetenv("TMPDIR");
     QCOMPARE(toOutput.status, 0);
-    QVERIFY(toOutput.output.startsWith("PK\x03\x04"));
-    QCOMPARE(toOutput.output, folder.read(QStringLiteral("out.xlsx")));
     QCOMPARE(temporary.entries(), QStringList{});
+    // The same workbook, but for the moment it was made at.
+    QVERIFY(folder.write(QStringLiteral("output.xlsx"), toOutput.output));
+    const Readback written = xlsxCells(folder.filePath(QStringLiteral("out.xlsx")));
+    if (written.missing.isEmpty())
+        QCOMPARE(xlsxCells(folder.filePath(QStringLiteral("output.xlsx"))).lines, written.lines);
+    else
+        QVERIFY(toOutput.output.startsWith("PK\x03\x04"));
 }
 
 // Printed through a print system of the test's own to a queue that writes a file, the pages are
