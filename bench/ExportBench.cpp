@@ -49,10 +49,10 @@ void exportCsv(benchmark::State &state)
 void exportXlsx(benchmark::State &state)
 {
     const FullFolder folder;
-    for (auto _ : state) {
-        const QByteArray xlsx = resultsXlsx(readResults(folder.path(), QuestionTexts::Read), QLocale::c());
-        benchmark::DoNotOptimize(xlsx.constData());
-    }
+    const QString workbook = QString::fromStdString(folder.folder.file("results.xlsx"));
+    for (auto _ : state)
+        writeResultsXlsx(readResults(folder.path(), QuestionTexts::Read), QLocale::c(), workbook,
+                         folder.path());
 }
 
 void report(benchmark::State &state)

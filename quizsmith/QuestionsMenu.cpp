@@ -115,7 +115,8 @@ bool QuestionsMenu::mayImport(const QString &name, const QuestionImport &found)
 void QuestionsMenu::exportQuestions()
 {
     QString filter;
-    const QString path = m_files.fileToWrite(QStringLiteral("Export questions"), Filters, filter);
+    const QString path =
+        m_files.fileToWrite(QStringLiteral("Export questions"), Filters, QStringLiteral("questions"), filter);
     if (path.isEmpty())
         return;
     if (const std::optional<QString> failure =

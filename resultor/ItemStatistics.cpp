@@ -99,9 +99,14 @@ bool QuestionStatistics::tooHard() const
     return facility < HardFacility;
 }
 
+bool QuestionStatistics::pointsAtKey() const
+{
+    return discrimination && *discrimination < 0;
+}
+
 bool QuestionStatistics::separatesPoorly() const
 {
-    return discrimination && *discrimination < PoorDiscrimination;
+    return discrimination && *discrimination >= 0 && *discrimination < PoorDiscrimination;
 }
 
 std::vector<QuestionStatistics> itemStatistics(const ResultsSnapshot &results)
@@ -140,6 +145,8 @@ std::vector<QuestionStatistics> itemStatistics(const ResultsSnapshot &results)
 QString flagsText(const QuestionStatistics &question)
 {
     QStringList reasons;
+    if (question.pointsAtKey())
+        reasons << QString::fromLatin1(KeyFlagText);
     if (question.tooEasy())
         reasons << QStringLiteral("too easy");
     if (question.tooHard())
@@ -159,9 +166,12 @@ QStringList itemStatisticsNotes()
             .arg(HardFacility),
         QStringLiteral("Discrimination: the corrected item-total correlation, the correlation of the "
                        "question's right or wrong with the number of the other questions answered right. "
-                       "Flagged below %1; a negative value means stronger exams missed it more often. "
-                       "None when every exam answered the question alike.")
-            .arg(PoorDiscrimination),
+                       "Flagged below %1; a negative value means stronger exams missed it more often, which "
+                       "most often comes of a wrong answer marked as the correct one: such a question is "
+                       "flagged \"%2\" and listed first. None when every exam answered the question "
+                       "alike.")
+            .arg(PoorDiscrimination)
+            .arg(QString::fromLatin1(KeyFlagText)),
         QStringLiteral("Counted: the results that the bank as it is now can score. The results file stores "
                        "no chosen answer, so wrong answers cannot be told apart; and a result recorded "
                        "before the bank changed counts against today's questions."),

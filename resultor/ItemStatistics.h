@@ -26,8 +26,12 @@ struct QuestionStatistics {
 
     bool tooEasy() const;
     bool tooHard() const;
+    // The exams that did worse overall answered it right more often: most often the answer
+    // marked correct is not the right one.
+    bool pointsAtKey() const;
+    // A discrimination from 0 up to PoorDiscrimination.
     bool separatesPoorly() const;
-    bool flagged() const { return tooEasy() || tooHard() || separatesPoorly(); }
+    bool flagged() const { return tooEasy() || tooHard() || pointsAtKey() || separatesPoorly(); }
 
     bool operator==(const QuestionStatistics &) const = default;
 };
@@ -45,9 +49,13 @@ inline constexpr double PoorDiscrimination = 0.2;
 // no exam can be scored.
 std::vector<QuestionStatistics> itemStatistics(const ResultsSnapshot &results);
 
-// Why the question is flagged, as "too easy", "too hard" and "low discrimination" joined by
-// commas; empty when it is not.
+// Why the question is flagged, joined by commas, the reason to check the key first (see
+// KeyFlagText), then "too easy", "too hard" and "low discrimination"; empty when it is not.
 QString flagsText(const QuestionStatistics &question);
+
+// The flag of a negative discrimination.
+inline constexpr const char *KeyFlagText =
+    "answered right more often by those who did worse overall: check the correct answer";
 
 // What the trainer needs to read them rightly, a sentence each: the thresholds, and what the
 // statistics cannot say.

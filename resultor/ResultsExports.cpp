@@ -5,20 +5,65 @@
 #include "UserFile.h"
 
 #include <QLocale>
+#include <QPrinter>
 
-void exportResultsCsv(const QString &dataFolder, const QString &path, ByteOrderMark mark)
+namespace {
+
+ResultsSnapshot resultsOf(const QString &dataFolder, QuestionTexts texts, const ResultsPeriod &period)
 {
-    writeOutputFile(path, resultsCsv(readResults(dataFolder, QuestionTexts::Skip), mark), dataFolder);
+    ResultsSnapshot results = readResults(dataFolder, texts);
+    keepPeriod(results, period, QLocale::system());
+    return results;
 }
 
-void exportResultsXlsx(const QString &dataFolder, const QString &path)
+} // namespace
+
+int exportResultsCsv(const QString &dataFolder, const QString &path, ByteOrderMark mark,
+                     const ResultsPeriod &period)
 {
-    const ResultsSnapshot results = readResults(dataFolder, QuestionTexts::Read);
-    writeOutputFile(path, resultsXlsx(results, QLocale::system()), dataFolder);
+    const ResultsSnapshot results = resultsOf(dataFolder, QuestionTexts::Skip, period);
+    writeOutputFile(path, resultsCsv(results, mark), dataFolder);
+    return results.undatedLeftOut;
 }
 
-void writeResultsReport(const QString &dataFolder, const QString &path, QDate today)
+int exportResultsXlsx(const QString &dataFolder, const QString &path, const ResultsPeriod &period)
 {
-    const ResultsSnapshot results = readResults(dataFolder, QuestionTexts::Read);
+    const ResultsSnapshot results = resultsOf(dataFolder, QuestionTexts::Read, period);
+    writeOutputFileBy(path, dataFolder, [&results](const QString &name, const QString &folder) {
+        writeResultsXlsx(results, QLocale::system(), name, folder);
+    });
+    return results.undatedLeftOut;
+}
+
+int writeResultsReport(const QString &dataFolder, const QString &path, QDate today,
+                       const ResultsPeriod &period)
+{
+    const ResultsSnapshot results = resultsOf(dataFolder, QuestionTexts::Read, period);
     writeOutputFile(path, resultsReport(results, today, QLocale::system()), dataFolder);
+    return results.undatedLeftOut;
+}
+
+int printResultsReport(const QString &dataFolder, QPrinter &printer, QDate today, const ResultsPeriod &period)
+{
+    const ResultsSnapshot results = resultsOf(dataFolder, QuestionTexts::Read, period);
+    printer.setFullPage(true);
+    printer.setDocName(QStringLiteral("Exam results"));
+    printer.setCreator(QStringLiteral("Resultor"));
+    paintResultsReport(printer, results, today, QLocale::system());
+    if (printer.printerState() == QPrinter::Error || printer.printerState() == QPrinter::Aborted)
+        throw UserFileError(
+            QStringLiteral("The report could not be printed on %1.").arg(printer.printerName()));
+    return results.undatedLeftOut;
+}
+
+QString leftOutText(int undated)
+{
+    if (undated == 0)
+        return {};
+    if (undated == 1)
+        return QStringLiteral(
+            "1 result is left out of the period, as its finish date does not read as a date.");
+    return QStringLiteral(
+               "%1 results are left out of the period, as their finish dates do not read as dates.")
+        .arg(undated);
 }

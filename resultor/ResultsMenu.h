@@ -3,32 +3,52 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 class FileChooser;
 class Messages;
+class PeriodChooser;
+class PrinterChooser;
 class QMenuBar;
-class QWidget;
+class QPrinter;
+class ResultsWindow;
+struct ResultsPeriod;
+
+// The dialogs the menu asks the user through: tests answer them.
+struct ResultsDialogs {
+    FileChooser &files;
+    PeriodChooser &periods;
+    PrinterChooser &printers;
+};
 
 // The results window's commands, in its context menu (also on Shift+F10 and the Menu key) and in
-// the File menu of its menu bar: "Export results…" (Ctrl+E, CSV), "Export spreadsheet…"
-// (Ctrl+Shift+E, .xlsx) and "Report…" (Ctrl+P, PDF) write what the data files hold at that moment
-// to a file the user chooses, and say where it went. Help tells the version.
+// its menu bar. In File: "Print report…" (Ctrl+P) through the system's print dialog, "Save report
+// as PDF…" (Ctrl+Shift+P), "Export results as CSV…" (Ctrl+E) and "Export results as
+// spreadsheet…" (Ctrl+Shift+E, .xlsx): each asks for the period first, works on what the data
+// files hold at that moment, and says where its pages or its file went. In Edit: "Find…"
+// (Ctrl+F), "Find next" (F3) and "Find previous" (Shift+F3). Help tells the version.
 class ResultsMenu : public QObject {
     Q_OBJECT
 
 public:
-    ResultsMenu(QWidget &window, QMenuBar &menuBar, const QString &dataFolder, Messages &messages,
-                FileChooser &files);
+    ResultsMenu(ResultsWindow &window, QMenuBar &menuBar, const QString &dataFolder, Messages &messages,
+                ResultsDialogs dialogs);
 
 private:
+    using Export = int (*)(const QString &dataFolder, const QString &path, const ResultsPeriod &period);
+
+    void printReport();
+    void saveReport();
     void exportResults();
     void exportSpreadsheet();
-    void writeReport();
-    // Asks for the file and writes it; a failure is told to the user and leaves any earlier file
-    // as it was.
-    void writeChosenFile(const QString &caption, const QString &filter,
-                         void (*write)(const QString &dataFolder, const QString &path));
+    // Asks for the period and the file and writes it; a failure is told to the user and leaves
+    // any earlier file as it was.
+    void writeChosenFile(const QString &caption, const QString &filter, const QString &proposedName,
+                         Export write);
+    // Runs `work` on the data files and tells the user `done`, or why it failed.
+    void tellOutcome(const std::function<int()> &work, const QString &done);
 
     const QString m_dataFolder;
     Messages &m_messages;
-    FileChooser &m_files;
+    ResultsDialogs m_dialogs;
 };

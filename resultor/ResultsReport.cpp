@@ -12,16 +12,20 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPageSize>
+#include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QTransform>
 
 #include <algorithm>
 #include <array>
+#include <numeric>
 #include <optional>
 
 namespace {
 
-constexpr int Resolution = 600;
+// The PDF's resolution; a printer paints at its own.
+constexpr int PdfResolution = 600;
 constexpr double PageWidth = 210, PageHeight = 297;
 constexpr double Left = 18, Right = PageWidth - 18, Top = 16, Bottom = PageHeight - 18;
 constexpr double RowHeight = 5.2;
@@ -43,16 +47,6 @@ constexpr std::array<Column, 6> Columns{{
     {"%", 30, Qt::AlignRight},
     {"Verdict", 18, Qt::AlignLeft},
 }};
-
-double mm(double millimetres)
-{
-    return millimetres * Resolution / 25.4;
-}
-
-QRectF mmRect(double left, double top, double width, double height)
-{
-    return {mm(left), mm(top), mm(width), mm(height)};
-}
 
 QFont reportFont(double points, bool bold = false)
 {
@@ -120,16 +114,35 @@ Period periodOf(const std::vector<ExamData::TestRecord> &records, const QLocale 
 
 constexpr std::array<Column, 6> StatisticsColumns{{
     {"Question", 18, Qt::AlignLeft},
-    {"Wrong", 22, Qt::AlignRight},
-    {"Facility", 18, Qt::AlignRight},
+    {"Wrong", 17, Qt::AlignRight},
+    {"Facility", 15, Qt::AlignRight},
     {"Discrimination", 26, Qt::AlignRight},
-    {"To look at", 42, Qt::AlignLeft},
-    {"Text", 48, Qt::AlignLeft},
+    {"To look at", 44, Qt::AlignLeft},
+    {"Text", 54, Qt::AlignLeft},
 }};
+// The columns whose texts wrap within their width, and how many lines they take at most.
+constexpr std::size_t FlagsColumn = 4;
+constexpr std::size_t TextColumn = 5;
+constexpr int MaxWrappedLines = 8;
 
 constexpr double MissedRowHeight = 10.5;
 constexpr double HeadingHeight = 8;
-constexpr double NoteHeight = 13;
+constexpr double NoteGap = 1.5;
+
+// Where each page of a table begins: the index of its first row.
+std::vector<std::size_t> pageStarts(const std::vector<double> &heights, double firstPage, double page)
+{
+    std::vector<std::size_t> starts{0};
+    double left = firstPage;
+    for (std::size_t row = 0; row < heights.size(); ++row) {
+        if (heights[row] > left && row > starts.back()) {
+            starts.push_back(row);
+            left = page;
+        }
+        left -= heights[row];
+    }
+    return starts;
+}
 
 template <std::size_t Count> std::array<QString, Count> headingTexts(const std::array<Column, Count> &columns)
 {
@@ -141,8 +154,10 @@ template <std::size_t Count> std::array<QString, Count> headingTexts(const std::
 
 class ReportWriter {
 public:
-    ReportWriter(QPdfWriter &writer, const ResultsSnapshot &results, QDate today, const QLocale &locale)
-        : m_writer(writer)
+    ReportWriter(QPagedPaintDevice &device, const ResultsSnapshot &results, QDate today,
+                 const QLocale &locale)
+        : m_device(device)
+        , m_resolution(device.logicalDpiY())
         , m_results(results)
         , m_today(today)
         , m_locale(locale)
@@ -154,21 +169,24 @@ public:
                                              [](const QuestionStatistics &q) { return q.flagged(); })))
         , m_flaggedShown(std::min(m_flaggedCount, FlaggedShown))
         , m_summary(summaryLines())
+        , m_noteHeights(noteHeights())
         , m_rowsPerPage(static_cast<int>((Bottom - Top - 2 * RowHeight) / RowHeight))
         , m_missedOnFirstPage(static_cast<int>((Bottom - firstListTop()) / MissedRowHeight))
         , m_missedPerPage(static_cast<int>((Bottom - Top - HeadingHeight) / MissedRowHeight))
-        , m_flaggedOnFirstPage(static_cast<int>((Bottom - statisticsTableTop()) / RowHeight) - 1)
-        , m_flaggedPerPage(static_cast<int>((Bottom - Top - HeadingHeight) / RowHeight) - 1)
+        , m_statisticsRows(statisticsRows())
+        , m_statisticsPages(pageStarts(m_statisticsRows.heights, Bottom - statisticsTableTop() - RowHeight,
+                                       Bottom - Top - HeadingHeight - RowHeight))
         , m_pageCount(pagesFor(static_cast<int>(m_mostMissed.size()), m_missedOnFirstPage, m_missedPerPage)
                       + (static_cast<int>(results.records.size()) + m_rowsPerPage - 1) / m_rowsPerPage
-                      + pagesFor(m_flaggedShown + (m_flaggedShown < m_flaggedCount ? 1 : 0),
-                                 m_flaggedOnFirstPage, m_flaggedPerPage))
+                      + static_cast<int>(m_statisticsPages.size()))
     {
     }
 
     void write()
     {
-        m_painter.begin(&m_writer);
+        m_painter.begin(&m_device);
+        m_pageTransform = pageTransform();
+        m_painter.setTransform(m_pageTransform);
         writeFirstPage();
         writeResultPages();
         writeStatisticsPages();
@@ -176,11 +194,56 @@ public:
     }
 
 private:
+    // A statistics row: its cells' texts, and its height with the wrapped cells.
+    struct StatisticsRows {
+        std::vector<std::array<QString, StatisticsColumns.size()>> texts;
+        std::vector<double> heights;
+    };
+
+    double mm(double millimetres) const { return millimetres * m_resolution / 25.4; }
+
+    QRectF mmRect(double left, double top, double width, double height) const
+    {
+        return {mm(left), mm(top), mm(width), mm(height)};
+    }
+
+    // The pages are laid out for A4; on a smaller page, such as one a printer is set to, they are
+    // made smaller as a whole.
+    QTransform pageTransform() const
+    {
+        const QRectF paper = m_device.pageLayout().fullRect(QPageLayout::Millimeter);
+        const double scale = std::min({1.0, paper.width() / PageWidth, paper.height() / PageHeight});
+        return QTransform::fromScale(scale, scale);
+    }
+
+    void nextPage()
+    {
+        m_device.newPage();
+        m_painter.setTransform(m_pageTransform);
+    }
+
     double firstListTop() const { return Top + 10 + 6 + 3 + 5.5 * m_summary.size() + 5 + 8 + 88 + 8; }
 
-    static double statisticsTableTop()
+    double statisticsTableTop() const
     {
-        return Top + HeadingHeight + NoteHeight * static_cast<double>(itemStatisticsNotes().size()) + 2;
+        return Top + HeadingHeight + std::accumulate(m_noteHeights.begin(), m_noteHeights.end(), 0.0) + 2;
+    }
+
+    // The height in millimetres that `text` takes in `font`, wrapped within `width` millimetres.
+    double wrappedHeight(const QFont &font, double width, const QString &text) const
+    {
+        const QFontMetricsF metrics(font, &m_device);
+        const QRectF bounds = metrics.boundingRect(QRectF(0, 0, mm(width), mm(PageHeight)),
+                                                   Qt::AlignLeft | Qt::TextWordWrap, text);
+        return bounds.height() * 25.4 / m_resolution;
+    }
+
+    std::vector<double> noteHeights() const
+    {
+        std::vector<double> heights;
+        for (const QString &note : itemStatisticsNotes())
+            heights.push_back(wrappedHeight(reportFont(8.5), Right - Left, note) + NoteGap);
+        return heights;
     }
 
     void writeFirstPage()
@@ -218,7 +281,9 @@ private:
                 passed += isPassed(*percent) ? 1 : 0;
             }
         }
-        QStringList lines{QStringLiteral("Results recorded: %1").arg(recorded), periodLine(),
+        const QString counted = m_results.period.isWhole() ? QStringLiteral("Results recorded: %1")
+                                                           : QStringLiteral("Results in the period: %1");
+        QStringList lines{counted.arg(recorded), periodLine(),
                           QStringLiteral("Questions in the bank: %1").arg(m_results.questionCount)};
         if (scored == recorded)
             lines << QStringLiteral("Passed (more than 70 % answered correctly): %1 of %2")
@@ -234,9 +299,12 @@ private:
         return lines;
     }
 
-    // The finish dates that the results cover.
+    // The finish dates that the results cover: those of the period asked for, or else the first
+    // and the last.
     QString periodLine() const
     {
+        if (!m_results.period.isWhole())
+            return askedPeriodLine();
         const Period period = periodOf(m_results.records, m_locale);
         if (!period.first)
             return m_results.records.empty()
@@ -250,6 +318,29 @@ private:
                         ? QStringLiteral(" (1 result has a finish date that does not read as a date)")
                         : QStringLiteral(" (%1 results have a finish date that does not read as a date)")
                               .arg(period.unreadable);
+        return line;
+    }
+
+    QString askedPeriodLine() const
+    {
+        const ResultsPeriod &asked = m_results.period;
+        QString line;
+        if (asked.from && asked.to)
+            line = QStringLiteral("Period: finished from %1 to %2, as asked")
+                       .arg(shortDateText(*asked.from, m_locale), shortDateText(*asked.to, m_locale));
+        else if (asked.from)
+            line = QStringLiteral("Period: finished on %1 or later, as asked")
+                       .arg(shortDateText(*asked.from, m_locale));
+        else
+            line = QStringLiteral("Period: finished on %1 or earlier, as asked")
+                       .arg(shortDateText(*asked.to, m_locale));
+        const int undated = m_results.undatedLeftOut;
+        if (undated > 0)
+            line +=
+                undated == 1
+                    ? QStringLiteral(" (1 result is left out: its finish date does not read as a date)")
+                    : QStringLiteral(" (%1 results are left out: their finish dates do not read as dates)")
+                          .arg(undated);
         return line;
     }
 
@@ -267,7 +358,7 @@ private:
         for (std::size_t index = 0; index < m_mostMissed.size(); ++index, --rows) {
             if (rows == 0) {
                 footer();
-                m_writer.newPage();
+                nextPage();
                 y = Top;
                 m_painter.setFont(reportFont(12, true));
                 drawLine(y, HeadingHeight, QStringLiteral("The most-missed questions, continued"));
@@ -281,7 +372,7 @@ private:
     void drawMissedQuestion(double &y, int position)
     {
         const double recorded = static_cast<double>(m_results.records.size());
-        const QFontMetricsF metrics(m_painter.font(), &m_writer);
+        const QFontMetricsF metrics(m_painter.font(), &m_device);
         const double textWidth = mm(Right - Left - 46);
         const int wrong = m_tally[static_cast<std::size_t>(position)];
         m_painter.drawText(mmRect(Left, y, 16, 10), Qt::AlignLeft | Qt::AlignTop,
@@ -310,7 +401,7 @@ private:
     {
         const int count = static_cast<int>(m_results.records.size());
         for (int first = 0; first < count; first += m_rowsPerPage) {
-            m_writer.newPage();
+            nextPage();
             double y = Top;
             m_painter.setFont(reportFont(12, true));
             drawLine(y, 7, QStringLiteral("All results"));
@@ -338,18 +429,45 @@ private:
         };
     }
 
+    // The rows of the flagged questions that the report shows, and the line that counts the
+    // others, with their heights.
+    StatisticsRows statisticsRows() const
+    {
+        StatisticsRows rows;
+        const QFont font = reportFont(9);
+        const QFontMetricsF metrics(font, &m_device);
+        for (int index = 0; index < m_flaggedShown; ++index) {
+            auto texts = statisticsTexts(m_statistics[static_cast<std::size_t>(index)]);
+            double height = RowHeight;
+            for (const std::size_t column : {FlagsColumn, TextColumn}) {
+                const double width = StatisticsColumns[column].width - 2;
+                texts[column] =
+                    metrics.elidedText(texts[column], Qt::ElideRight, mm(width) * (MaxWrappedLines - 0.5));
+                height = std::max(height, wrappedHeight(font, width, texts[column]) + RowHeight
+                                              - metrics.height() * 25.4 / m_resolution);
+            }
+            rows.texts.push_back(texts);
+            rows.heights.push_back(height);
+        }
+        if (m_flaggedShown < m_flaggedCount)
+            rows.heights.push_back(RowHeight);
+        return rows;
+    }
+
     // The questions to look at, worst first, after what the figures mean.
     void writeStatisticsPages()
     {
-        m_writer.newPage();
+        nextPage();
         double y = Top;
         m_painter.setFont(reportFont(12, true));
         drawLine(y, HeadingHeight, QStringLiteral("Item statistics: the questions to look at"));
         m_painter.setFont(reportFont(8.5));
-        for (const QString &note : itemStatisticsNotes()) {
-            m_painter.drawText(mmRect(Left, y, Right - Left, NoteHeight),
-                               Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, note);
-            y += NoteHeight;
+        const QStringList notes = itemStatisticsNotes();
+        for (qsizetype index = 0; index < notes.size(); ++index) {
+            const double height = m_noteHeights[static_cast<std::size_t>(index)];
+            m_painter.drawText(mmRect(Left, y, Right - Left, height),
+                               Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, notes[index]);
+            y += height;
         }
         y += 2;
         m_painter.setFont(reportFont(9));
@@ -362,35 +480,50 @@ private:
             footer();
             return;
         }
-        int rows = m_flaggedOnFirstPage;
         drawStatisticsHeading(y);
         // The flagged questions come first.
-        for (int index = 0; index < m_flaggedShown; ++index) {
-            if (rows == 0) {
+        for (std::size_t page = 0; page < m_statisticsPages.size(); ++page) {
+            if (page > 0) {
                 footer();
-                m_writer.newPage();
+                nextPage();
                 y = Top;
                 m_painter.setFont(reportFont(12, true));
                 drawLine(y, HeadingHeight, QStringLiteral("Item statistics, continued"));
                 drawStatisticsHeading(y);
-                rows = m_flaggedPerPage;
             }
-            drawRow(y, StatisticsColumns, statisticsTexts(m_statistics[static_cast<std::size_t>(index)]));
-            --rows;
+            const std::size_t end = page + 1 < m_statisticsPages.size() ? m_statisticsPages[page + 1]
+                                                                        : m_statisticsRows.heights.size();
+            for (std::size_t row = m_statisticsPages[page]; row < end; ++row)
+                drawStatisticsRow(y, row);
         }
-        if (m_flaggedShown < m_flaggedCount) {
-            if (rows == 0) {
-                footer();
-                m_writer.newPage();
-                y = Top;
-            }
+        footer();
+    }
+
+    void drawStatisticsRow(double &y, std::size_t row)
+    {
+        if (row >= m_statisticsRows.texts.size()) {
             drawLine(y, RowHeight,
                      QStringLiteral(
                          "\u2026 and %1 more flagged questions, all on the sheet \"Item statistics\" of "
                          "the spreadsheet export.")
                          .arg(m_flaggedCount - m_flaggedShown));
+            return;
         }
-        footer();
+        const auto &texts = m_statisticsRows.texts[row];
+        const double lineHeight = QFontMetricsF(m_painter.font(), &m_device).height() * 25.4 / m_resolution;
+        double x = Left;
+        for (std::size_t index = 0; index < StatisticsColumns.size(); ++index) {
+            const Column &column = StatisticsColumns[index];
+            if (index == FlagsColumn || index == TextColumn)
+                m_painter.drawText(mmRect(x, y + (RowHeight - lineHeight) / 2, column.width - 2,
+                                          m_statisticsRows.heights[row]),
+                                   Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, texts[index]);
+            else
+                m_cells.draw(m_painter, mmRect(x, y, column.width - 2, RowHeight), column.alignment,
+                             texts[index]);
+            x += column.width;
+        }
+        y += m_statisticsRows.heights[row];
     }
 
     void drawStatisticsHeading(double &y)
@@ -441,9 +574,11 @@ private:
                            QStringLiteral("Page %1 of %2").arg(++m_page).arg(m_pageCount));
     }
 
-    QPdfWriter &m_writer;
+    QPagedPaintDevice &m_device;
+    const int m_resolution;
     QPainter m_painter;
-    CellPainter m_cells{&m_writer};
+    QTransform m_pageTransform;
+    CellPainter m_cells{&m_device};
     const ResultsSnapshot &m_results;
     const QDate m_today;
     const QLocale m_locale;
@@ -453,16 +588,23 @@ private:
     const int m_flaggedCount;
     const int m_flaggedShown;
     const QStringList m_summary;
+    const std::vector<double> m_noteHeights;
     const int m_rowsPerPage;
     const int m_missedOnFirstPage;
     const int m_missedPerPage;
-    const int m_flaggedOnFirstPage;
-    const int m_flaggedPerPage;
+    const StatisticsRows m_statisticsRows;
+    const std::vector<std::size_t> m_statisticsPages;
     const int m_pageCount;
     int m_page = 0;
 };
 
 } // namespace
+
+void paintResultsReport(QPagedPaintDevice &device, const ResultsSnapshot &results, QDate today,
+                        const QLocale &locale)
+{
+    ReportWriter(device, results, today, locale).write();
+}
 
 QByteArray resultsReport(const ResultsSnapshot &results, QDate today, const QLocale &locale)
 {
@@ -473,10 +615,10 @@ QByteArray resultsReport(const ResultsSnapshot &results, QDate today, const QLoc
         QPdfWriter writer(&buffer);
         writer.setPageSize(QPageSize(QPageSize::A4));
         writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-        writer.setResolution(Resolution);
+        writer.setResolution(PdfResolution);
         writer.setTitle(QStringLiteral("Exam results"));
         writer.setCreator(QStringLiteral("Resultor"));
-        ReportWriter(writer, results, today, locale).write();
+        paintResultsReport(writer, results, today, locale);
     }
     return bytes;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QuestionRecord.h"
+#include "ResultsPeriod.h"
 #include "TestRecord.h"
 
 #include <QString>
@@ -17,6 +18,10 @@ struct ResultsSnapshot {
     std::vector<ExamData::QuestionRecord> questions;
     // In file order, totalTime in milliseconds as stored.
     std::vector<ExamData::TestRecord> records;
+    // The period the records were chosen for (see keepPeriod), and how many records were left
+    // out because their finish date does not read as a date.
+    ResultsPeriod period;
+    int undatedLeftOut = 0;
 };
 
 enum class QuestionTexts { Skip, Read };

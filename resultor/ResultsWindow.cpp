@@ -4,6 +4,7 @@
 #include "ComputedListModel.h"
 #include "Controls.h"
 #include "DataFolder.h"
+#include "FindDialog.h"
 #include "Messages.h"
 #include "TimeText.h"
 #include "Twips.h"
@@ -147,6 +148,37 @@ void ResultsWindow::showSelectedRecord()
     const QStringList captions = detailCaptions(m_book.records().at(index));
     for (int line = EmployeeNumberLine; line <= WrongQuestionsLine; ++line)
         setDetailLine(line, captions[line]);
+}
+
+void ResultsWindow::openFind()
+{
+    if (m_findDialog == nullptr) {
+        m_findDialog = new FindDialog(this);
+        m_findDialog->setFont(font());
+        connect(m_findDialog, &FindDialog::findRequested, this, &ResultsWindow::findResult);
+    }
+    m_findDialog->showForTyping();
+}
+
+void ResultsWindow::findResult(SearchDirection direction)
+{
+    const ResultQuery query(m_findDialog != nullptr ? m_findDialog->query() : QString());
+    if (query.isEmpty()) {
+        openFind();
+        return;
+    }
+    const SearchOutcome outcome =
+        ::findResult(m_book.records(), query, m_employeeBox->currentIndex(), direction);
+    if (!outcome.found) {
+        m_findDialog->showNote(
+            QStringLiteral("No result matches \"%1\".").arg(m_findDialog->query().trimmed()));
+        return;
+    }
+    m_employeeBox->setCurrentIndex(*outcome.found);
+    m_findDialog->showNote(
+        outcome.matches == 1
+            ? QStringLiteral("The only result that matches.")
+            : QStringLiteral("Result %1 of the %2 that match.").arg(outcome.ordinal).arg(outcome.matches));
 }
 
 void ResultsWindow::deleteSelectedRecord()

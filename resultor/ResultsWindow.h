@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ResultSearch.h"
 #include "ResultsBook.h"
 
 #include <QWidget>
@@ -9,6 +10,7 @@
 #include <vector>
 
 class ComputedListModel;
+class FindDialog;
 class Messages;
 class QComboBox;
 class QLabel;
@@ -29,6 +31,12 @@ public:
 
     // Above the controls, for the program's menus.
     QMenuBar *menuBar() const { return m_menuBar; }
+
+    // Opens the find dialog beside the window.
+    void openFind();
+    // Selects the next or the previous result that the find dialog's text matches, as a
+    // selection in EmployeeBox by the user does; without a text, opens the dialog.
+    void findResult(SearchDirection direction);
 
 private:
     void load();
@@ -60,4 +68,6 @@ private:
     // The selected record's details, a line each; they keep the last record's details when
     // the lists are emptied.
     std::array<QLabel *, 6> m_detailLines{};
+    // Made when first asked for.
+    FindDialog *m_findDialog = nullptr;
 };

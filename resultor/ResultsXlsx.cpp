@@ -9,7 +9,6 @@
 
 #include <QFile>
 #include <QStringList>
-#include <QTemporaryDir>
 
 #include <xlsxwriter.h>
 
@@ -50,9 +49,15 @@ constexpr std::array<Column, 7> StatisticsColumns{{
     {"To look at", 40},
 }};
 
+// A line of the legend below the statistics takes about this many characters across the sheet's
+// columns, and this many points in height.
+constexpr int LegendLineCharacters = 140;
+constexpr double LegendLineHeight = 15;
+
 // The formats of the cells, made once per workbook.
 struct Formats {
     lxw_format *heading;
+    lxw_format *wrapped;
     lxw_format *text;
     lxw_format *date;
     lxw_format *duration;
@@ -72,6 +77,9 @@ Formats makeFormats(lxw_workbook *book)
     Formats formats{};
     formats.heading = workbook_add_format(book);
     format_set_bold(formats.heading);
+    formats.wrapped = workbook_add_format(book);
+    format_set_text_wrap(formats.wrapped);
+    format_set_align(formats.wrapped, LXW_ALIGN_VERTICAL_TOP);
     formats.text = numberFormat(book, "@");
     formats.date = workbook_add_format(book);
     format_set_num_format_index(formats.date, ShortDateFormatIndex);
@@ -100,6 +108,19 @@ public:
         }
         worksheet_freeze_panes(m_sheet, 1, 0);
         keep(worksheet_autofilter(m_sheet, 0, 0, rows, static_cast<lxw_col_t>(Count - 1)));
+        // Printed, the sheet is one landscape page wide, the header on every page.
+        worksheet_set_landscape(m_sheet);
+        worksheet_fit_to_pages(m_sheet, 1, 0);
+        keep(worksheet_repeat_rows(m_sheet, 0, 0));
+    }
+
+    // A text across the columns up to `lastColumn`, wrapped within them.
+    void paragraph(lxw_row_t row, lxw_col_t lastColumn, const QString &value, lxw_format *format)
+    {
+        const QByteArray utf8 = value.left(MaxCellText).toUtf8();
+        const auto lines = static_cast<int>(value.size() / LegendLineCharacters) + 1;
+        keep(worksheet_merge_range(m_sheet, row, 0, row, lastColumn, utf8.constData(), format));
+        keep(worksheet_set_row(m_sheet, row, LegendLineHeight * lines, nullptr));
     }
 
     void text(lxw_row_t row, lxw_col_t column, const QString &value, lxw_format *format = nullptr)
@@ -173,6 +194,30 @@ void writeResults(lxw_worksheet *sheet, lxw_error &status, const ResultsSnapshot
         writeResult(writer, row++, results, record, locale, formats);
 }
 
+// What each column of the statistics says, and the flags.
+QStringList statisticsLegend()
+{
+    return {
+        QStringLiteral("Question: the question's number in the bank. Question text: as the bank holds it "
+                       "now."),
+        QStringLiteral("Exams: the results counted, those that the bank as it is now can score. Wrong: how "
+                       "many of them answered the question wrongly."),
+        QStringLiteral("Facility: the share of the exams counted that answered the question right, from 0 "
+                       "to 1."),
+        QStringLiteral("Discrimination: from -1 to 1, how much better the exams that answered the question "
+                       "right did on the other questions (the corrected item-total correlation); empty when "
+                       "every exam answered it alike."),
+        QStringLiteral("To look at: \"%1\" where the discrimination is negative, as when the answer marked "
+                       "correct is not the right one; \"too easy\" above a facility of %2, \"too hard\" "
+                       "below %3, \"low discrimination\" below %4. The flagged questions come first, the "
+                       "lowest discrimination first.")
+            .arg(QString::fromLatin1(KeyFlagText))
+            .arg(EasyFacility)
+            .arg(HardFacility)
+            .arg(PoorDiscrimination),
+    };
+}
+
 void writeStatistics(lxw_worksheet *sheet, lxw_error &status, const ResultsSnapshot &results,
                      const Formats &formats)
 {
@@ -191,6 +236,12 @@ void writeStatistics(lxw_worksheet *sheet, lxw_error &status, const ResultsSnaps
         writer.text(row, 6, flagsText(question));
         ++row;
     }
+    // Below the table and its filter, after a blank row.
+    row += 1;
+    const auto lastColumn = static_cast<lxw_col_t>(StatisticsColumns.size() - 1);
+    writer.text(row++, 0, QStringLiteral("What the columns say"), formats.heading);
+    for (const QString &line : statisticsLegend())
+        writer.paragraph(row++, lastColumn, line, formats.wrapped);
 }
 
 [[noreturn]] void refuse(const QString &reason)
@@ -205,15 +256,12 @@ void writeStatistics(lxw_worksheet *sheet, lxw_error &status, const ResultsSnaps
 
 } // namespace
 
-QByteArray resultsXlsx(const ResultsSnapshot &results, const QLocale &locale)
+void writeResultsXlsx(const ResultsSnapshot &results, const QLocale &locale, const QString &path,
+                      const QString &workFolder)
 {
-    const QTemporaryDir folder;
-    if (!folder.isValid())
-        refuse(folder.errorString());
-    const QString path = folder.filePath(QStringLiteral("results.xlsx"));
-    QByteArray workFolder = QFile::encodeName(folder.path());
+    QByteArray libraryFolder = QFile::encodeName(workFolder);
     lxw_workbook_options options{};
-    options.tmpdir = workFolder.data();
+    options.tmpdir = libraryFolder.data();
     lxw_workbook *const book = workbook_new_opt(QFile::encodeName(path).constData(), &options);
     if (book == nullptr)
         refuse(LXW_ERROR_MEMORY_MALLOC_FAILED);
@@ -226,8 +274,4 @@ QByteArray resultsXlsx(const ResultsSnapshot &results, const QLocale &locale)
         refuse(status);
     if (closed != LXW_NO_ERROR)
         refuse(closed);
-    QFile written(path);
-    if (!written.open(QIODevice::ReadOnly))
-        refuse(written.errorString());
-    return written.readAll();
 }

@@ -3,6 +3,8 @@
 #include "FileChooser.h"
 #include "MessageBoxes.h"
 #include "PaintingLockWait.h"
+#include "PeriodChooser.h"
+#include "PrinterChooser.h"
 #include "ProgramIdentity.h"
 #include "ResultorCommandLine.h"
 #include "ResultsMenu.h"
@@ -14,7 +16,7 @@ int main(int argc, char *argv[])
 {
     if (!DataFolder::programFolderIsSafe())
         return EXIT_FAILURE;
-    const ProgramMode mode = modeOf(argc, argv, "--report");
+    const ProgramMode mode = resultorMode(argc, argv);
     const auto application = makeApplication(mode, argc, argv);
     if (mode != ProgramMode::Window)
         return runResultorCommandLine(commandLineDataFolder());
@@ -25,7 +27,9 @@ int main(int argc, char *argv[])
     ResultsWindow window(dataFolder, messages);
     messages.belongTo(window);
     FileDialogs files(&window);
-    ResultsMenu menu(window, *window.menuBar(), dataFolder, messages, files);
+    PeriodDialogs periods(&window);
+    PrintDialogs printers(&window);
+    ResultsMenu menu(window, *window.menuBar(), dataFolder, messages, {files, periods, printers});
     window.show();
     return application->exec();
 }

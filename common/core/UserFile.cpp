@@ -21,6 +21,7 @@
 
 #ifdef Q_OS_WIN
 #include <QSaveFile>
+#include <QScopeGuard>
 
 #include <io.h>
 #else
@@ -155,11 +156,16 @@ QString linkRefusal(const QString &path)
         .arg(shownPath(path));
 }
 
+QString readOnlyRefusal(const QString &path)
+{
+    return QStringLiteral("%1 is not written: it is read-only").arg(shownPath(path));
+}
+
 #ifdef Q_OS_WIN
 
 // A link or junction is refused as on Linux; QSaveFile writes a temporary file beside the
 // target, flushes it and moves it over the target.
-void replaceUserFile(const QString &path, const QByteArray &bytes, const QString &dataFolder)
+void checkTarget(const QString &path, const QString &dataFolder)
 {
     checkName(path, dataFolder);
     const QFileInfo info(path);
@@ -168,10 +174,45 @@ void replaceUserFile(const QString &path, const QByteArray &bytes, const QString
     if (info.exists() && !info.isFile())
         throw UserFileError(
             QStringLiteral("%1 is not written: it is not a regular file").arg(shownPath(path)));
+    if (info.exists() && !info.isWritable())
+        throw UserFileError(readOnlyRefusal(path));
+}
+
+void replaceUserFile(const QString &path, const QByteArray &bytes, const QString &dataFolder)
+{
+    checkTarget(path, dataFolder);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         throw UserFileError(
             QStringLiteral("%1 cannot be written: %2").arg(shownPath(path), file.errorString()));
+}
+
+// The library writes a file of its own, named for this process beside the target (or in the
+// temporary folder for standard output) so that the next export removes one that a crash left;
+// its bytes are then written as any export's.
+void writeUserFileBy(const QString &path, const QString &dataFolder, const LibraryWrite &write)
+{
+    const bool toStandardOutput = path == QLatin1String("-");
+    if (!toStandardOutput)
+        checkTarget(path, dataFolder);
+    const QFileInfo info(toStandardOutput ? QDir(QDir::tempPath()).filePath(QStringLiteral("export")) : path);
+    const std::string folder = QFile::encodeName(info.absolutePath()).toStdString();
+    const std::string prefix =
+        QFile::encodeName(QStringLiteral(".%1.tmp").arg(info.fileName())).toStdString();
+    ExamData::TemporaryFile::removeStale(folder, prefix);
+    const QString workName = info.absoluteDir().filePath(QFile::decodeName(
+        ExamData::TemporaryFile::nameFor(prefix, QCoreApplication::applicationPid()).c_str()));
+    const auto removeWork = qScopeGuard([&workName] { QFile::remove(workName); });
+    write(workName, info.absolutePath());
+    QFile written(workName);
+    if (!written.open(QIODevice::ReadOnly))
+        throw UserFileError(
+            QStringLiteral("%1 cannot be written: %2").arg(shownPath(path), written.errorString()));
+    const QByteArray bytes = readWhole(written, workName);
+    if (toStandardOutput)
+        writeStandardOutput(bytes);
+    else
+        replaceUserFile(path, bytes, dataFolder);
 }
 
 QByteArray readRegularFile(const QString &path)
@@ -222,6 +263,13 @@ std::optional<mode_t> checkTarget(const QString &path, const QString &dataFolder
     if (!S_ISREG(status.st_mode))
         throw UserFileError(
             QStringLiteral("%1 is not written: it is not a regular file").arg(shownPath(path)));
+    // The rename would replace a file that its bits keep from being written, as it needs only the
+    // folder: a file that nobody may write, or that this user may not, is left as it is.
+    if ((status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+        throw UserFileError(readOnlyRefusal(path));
+    if (::faccessat(AT_FDCWD, QFile::encodeName(path).constData(), W_OK, AT_EACCESS) != 0)
+        throw UserFileError(
+            QStringLiteral("%1 cannot be written: %2").arg(shownPath(path), systemReason(errno)));
     return status.st_mode & 07777;
 }
 
@@ -250,27 +298,123 @@ void flushFolder(const QString &path)
         ::fsync(folder.get());
 }
 
+UserFileError writeFailure(const QString &path, int error)
+{
+    return UserFileError(
+        QStringLiteral("%1 cannot be written: %2").arg(shownPath(path), systemReason(error)));
+}
+
+// The new file beside `path`, open for writing with the bits of the file it replaces; commit()
+// puts it in the place of `path`, and until then it is removed when this ends.
+class Replacement {
+public:
+    Replacement(const QString &path, const QString &dataFolder)
+        : m_path(path)
+        , m_mode(checkTarget(path, dataFolder))
+        , m_file(createTemporary(path, m_temporaryName))
+    {
+        if (m_file.get() < 0)
+            throw writeFailure(m_path, errno);
+        // A replaced file keeps its bits; a new one has what the umask leaves of 0666.
+        if (m_mode && ::fchmod(m_file.get(), *m_mode) != 0) {
+            const int error = errno;
+            ::unlink(m_temporaryName.constData());
+            throw writeFailure(m_path, error);
+        }
+    }
+    Replacement(const Replacement &) = delete;
+    Replacement &operator=(const Replacement &) = delete;
+    ~Replacement()
+    {
+        if (!m_committed)
+            ::unlink(m_temporaryName.constData());
+    }
+
+    int descriptor() const { return m_file.get(); }
+
+    [[noreturn]] void fail(int error) { throw writeFailure(m_path, error); }
+
+    void commit()
+    {
+        if (::fsync(m_file.get()) != 0 || !m_file.close()
+            || ::rename(m_temporaryName.constData(), QFile::encodeName(m_path).constData()) != 0)
+            fail(errno);
+        m_committed = true;
+        flushFolder(m_path);
+    }
+
+private:
+    const QString m_path;
+    const std::optional<mode_t> m_mode;
+    QByteArray m_temporaryName;
+    Descriptor m_file;
+    bool m_committed = false;
+};
+
 void replaceUserFile(const QString &path, const QByteArray &bytes, const QString &dataFolder)
 {
-    const std::optional<mode_t> mode = checkTarget(path, dataFolder);
-    const auto fail = [&path](int error) {
-        return UserFileError(
-            QStringLiteral("%1 cannot be written: %2").arg(shownPath(path), systemReason(error)));
-    };
-    QByteArray temporaryName;
-    Descriptor file(createTemporary(path, temporaryName));
-    if (file.get() < 0)
-        throw fail(errno);
-    // A replaced file keeps its bits; a new one has what the umask leaves of 0666.
-    const bool written = (!mode || ::fchmod(file.get(), *mode) == 0) && writeAll(file.get(), bytes)
-                         && ::fsync(file.get()) == 0 && file.close()
-                         && ::rename(temporaryName.constData(), QFile::encodeName(path).constData()) == 0;
-    if (!written) {
-        const int error = errno;
-        ::unlink(temporaryName.constData());
-        throw fail(error);
+    Replacement replacement(path, dataFolder);
+    if (!writeAll(replacement.descriptor(), bytes))
+        replacement.fail(errno);
+    replacement.commit();
+}
+
+// A name that opens the file of `descriptor` itself, whatever stands at its own name meanwhile.
+QString nameOfDescriptor(int descriptor)
+{
+    return QStringLiteral("/proc/self/fd/%1").arg(descriptor);
+}
+
+// A file without a name in the temporary folder, which nothing outlives; open for reading and
+// writing.
+int anonymousFile()
+{
+    const QByteArray folder = QFile::encodeName(QDir::tempPath());
+    const int file = ::open(folder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (file >= 0 || (errno != EOPNOTSUPP && errno != EISDIR))
+        return file;
+    QByteArray pattern = folder + "/.export.XXXXXX";
+    const int named = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (named >= 0)
+        ::unlink(pattern.constData());
+    return named;
+}
+
+QByteArray readAll(int descriptor)
+{
+    QByteArray bytes;
+    char buffer[65536];
+    for (off_t offset = 0;;) {
+        const ssize_t got = ::pread(descriptor, buffer, sizeof buffer, offset);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            throw UserFileError(
+                QStringLiteral("standard output cannot be written: %1").arg(systemReason(errno)));
+        if (got == 0)
+            return bytes;
+        bytes.append(buffer, got);
+        offset += got;
     }
-    flushFolder(path);
+}
+
+// The library opens the temporary file beside the target through its descriptor, so that no
+// link put at the temporary file's name can lead its writing elsewhere, and its own temporary
+// files go beside the target; for standard output both go to a file without a name.
+void writeUserFileBy(const QString &path, const QString &dataFolder, const LibraryWrite &write)
+{
+    if (path == QLatin1String("-")) {
+        const Descriptor file(anonymousFile());
+        if (file.get() < 0)
+            throw UserFileError(
+                QStringLiteral("standard output cannot be written: %1").arg(systemReason(errno)));
+        write(nameOfDescriptor(file.get()), QDir::tempPath());
+        writeStandardOutput(readAll(file.get()));
+        return;
+    }
+    Replacement replacement(path, dataFolder);
+    write(nameOfDescriptor(replacement.descriptor()), QFileInfo(path).absolutePath());
+    replacement.commit();
 }
 
 QByteArray readRegularFile(const QString &path)
@@ -305,6 +449,11 @@ void writeOutputFile(const QString &path, const QByteArray &bytes, const QString
         writeStandardOutput(bytes);
     else
         replaceUserFile(path, bytes, dataFolder);
+}
+
+void writeOutputFileBy(const QString &path, const QString &dataFolder, const LibraryWrite &write)
+{
+    writeUserFileBy(path, dataFolder, write);
 }
 
 QByteArray readInputFile(const QString &path)

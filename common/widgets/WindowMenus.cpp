@@ -45,7 +45,8 @@ QWidget *newClientArea(QWidget &window, QMenuBar &menuBar, QSize clientSize, Win
     return clientArea;
 }
 
-void fillMenuBar(QMenuBar &menuBar, QWidget &window, const QList<QAction *> &commands, Messages &messages)
+void fillMenuBar(QMenuBar &menuBar, QWidget &window, const QList<QAction *> &commands, Messages &messages,
+                 const QList<QAction *> &editCommands)
 {
     QMenu *const file = menuBar.addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("FileMenu"));
@@ -55,6 +56,12 @@ void fillMenuBar(QMenuBar &menuBar, QWidget &window, const QList<QAction *> &com
     quit->setObjectName(QStringLiteral("Quit"));
     quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     QObject::connect(quit, &QAction::triggered, &window, &QWidget::close);
+
+    if (!editCommands.isEmpty()) {
+        QMenu *const edit = menuBar.addMenu(QStringLiteral("&Edit"));
+        edit->setObjectName(QStringLiteral("EditMenu"));
+        edit->addActions(editCommands);
+    }
 
     QMenu *const help = menuBar.addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("HelpMenu"));

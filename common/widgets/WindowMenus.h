@@ -17,9 +17,10 @@ enum class WindowBorder { Sizable, Fixed };
 QWidget *newClientArea(QWidget &window, QMenuBar &menuBar, QSize clientSize, WindowBorder border);
 
 // The menu bar of a program: File with the program's `commands` and Quit (Ctrl+Q, closes the
-// window as its close button does), and Help with About, which tells the program's name and the
-// suite's version.
-void fillMenuBar(QMenuBar &menuBar, QWidget &window, const QList<QAction *> &commands, Messages &messages);
+// window as its close button does), Edit with `editCommands` where there are any, and Help with
+// About, which tells the program's name and the suite's version.
+void fillMenuBar(QMenuBar &menuBar, QWidget &window, const QList<QAction *> &commands, Messages &messages,
+                 const QList<QAction *> &editCommands = {});
 
 // Shift+F10 opens the context menu of the control that has the focus, as the Menu key does, and
 // so the window's menu where the control has none of its own.

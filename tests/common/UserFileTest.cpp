@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QTest>
 
+#include <functional>
+
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -53,6 +55,7 @@ private slots:
     void keepsTheBitsOfAReplacedFile();
     void refused_data();
     void refused();
+    void writtenByALibrary();
     void readRefusesAPipe();
     void removesTemporaryFilesOfGoneExports();
 
@@ -76,6 +79,8 @@ void UserFileTest::init()
                    QFile::encodeName(in(QStringLiteral("data/results.csv"))).constData())
             == 0);
     QVERIFY(::mkfifo(QFile::encodeName(in(QStringLiteral("pipe"))).constData(), 0600) == 0);
+    QVERIFY(m_folder->write(QStringLiteral("read-only.csv"), "other work"));
+    QVERIFY(::chmod(QFile::encodeName(in(QStringLiteral("read-only.csv"))).constData(), 0444) == 0);
 }
 
 // A new file and a replaced one hold exactly the bytes, and no temporary file stays beside them.
@@ -86,7 +91,8 @@ void UserFileTest::writesAndReplaces()
     QCOMPARE(m_folder->read(QStringLiteral("out.csv")), QByteArray("first"));
     writeOutputFile(path, "second", m_dataFolder);
     QCOMPARE(m_folder->read(QStringLiteral("out.csv")), QByteArray("second"));
-    QCOMPARE(m_folder->entries(), (QStringList{"data", "linked data", "out.csv", "pipe", "results.csv"}));
+    QCOMPARE(m_folder->entries(),
+             (QStringList{"data", "linked data", "out.csv", "pipe", "read-only.csv", "results.csv"}));
 }
 
 void UserFileTest::keepsTheBitsOfAReplacedFile()
@@ -122,8 +128,11 @@ void UserFileTest::refused_data()
                               << "it is not a regular file";
     QTest::newRow("a missing folder") << "missing/out.csv"
                                       << "cannot be written: No such file or directory";
+    QTest::newRow("a read-only file") << "read-only.csv"
+                                      << "is not written: it is read-only";
 }
 
+// Both ways of writing refuse alike, whether the bytes are given or a library writes them.
 void UserFileTest::refused()
 {
     QFETCH(QString, name);
@@ -133,18 +142,71 @@ void UserFileTest::refused()
     if (name.startsWith(QLatin1String("mounted data/")) && !mount.mounted())
         QSKIP("this process may not mount");
     const QStringList before = m_folder->entries();
-    try {
-        writeOutputFile(in(name), "overwritten", m_dataFolder);
-        QFAIL("the file was written");
-    } catch (const UserFileError &error) {
-        const QString message = QString::fromStdString(error.what());
-        QVERIFY2(message.startsWith(in(name)) && message.contains(reason), qPrintable(message));
+    const std::function<void()> writes[] = {
+        [&] { writeOutputFile(in(name), "overwritten", m_dataFolder); },
+        [&] {
+            writeOutputFileBy(in(name), m_dataFolder, [](const QString &file, const QString &) {
+                QFile written(file);
+                QVERIFY(written.open(QIODevice::WriteOnly) && written.write("overwritten") == 11);
+            });
+        },
+    };
+    for (const auto &write : writes) {
+        try {
+            write();
+            QFAIL("the file was written");
+        } catch (const UserFileError &error) {
+            const QString message = QString::fromStdString(error.what());
+            QVERIFY2(message.startsWith(in(name)) && message.contains(reason), qPrintable(message));
+        }
     }
     QCOMPARE(m_folder->read(QStringLiteral("data/questions.dat")), QByteArray("bank"));
     QCOMPARE(m_folder->read(QStringLiteral("data/teststaken.dat")), QByteArray("results"));
+    QCOMPARE(m_folder->read(QStringLiteral("read-only.csv")), QByteArray("other work"));
     QCOMPARE(m_folder->entries(), before);
     QCOMPARE(QDir(m_dataFolder).entryList(QDir::Files | QDir::Hidden),
              (QStringList{"questions.dat", "results.csv", "teststaken.dat"}));
+}
+
+// A library that opens its file by name writes the temporary file beside the target, through a
+// name that a link put at the temporary file's own name does not divert; its own temporary files
+// go beside the target too. A failure of the library leaves nothing.
+void UserFileTest::writtenByALibrary()
+{
+    const QString path = in(QStringLiteral("out.xlsx"));
+    QVERIFY(m_folder->write(QStringLiteral("out.xlsx"), "old"));
+    QVERIFY(::chmod(QFile::encodeName(path).constData(), 0640) == 0);
+    QVERIFY(m_folder->write(QStringLiteral("victim"), "kept"));
+    writeOutputFileBy(path, m_dataFolder, [this](const QString &name, const QString &folder) {
+        QCOMPARE(folder, m_folder->path());
+        const QStringList temporary =
+            QDir(folder).entryList({QStringLiteral(".out.xlsx.tmp.*")}, QDir::Files | QDir::Hidden);
+        QCOMPARE(temporary.size(), 1);
+        const QByteArray temporaryPath = QFile::encodeName(in(temporary.first()));
+        QVERIFY(
+            ::rename(temporaryPath.constData(), QFile::encodeName(in(QStringLiteral("moved"))).constData())
+            == 0);
+        QVERIFY(::symlink("victim", temporaryPath.constData()) == 0);
+        QFile written(name);
+        QVERIFY(written.open(QIODevice::WriteOnly) && written.write("new") == 3);
+        QVERIFY(
+            ::rename(QFile::encodeName(in(QStringLiteral("moved"))).constData(), temporaryPath.constData())
+            == 0);
+    });
+    QCOMPARE(m_folder->read(QStringLiteral("out.xlsx")), QByteArray("new"));
+    QCOMPARE(m_folder->read(QStringLiteral("victim")), QByteArray("kept"));
+    struct stat status {};
+    QVERIFY(::stat(QFile::encodeName(path).constData(), &status) == 0);
+    QCOMPARE(status.st_mode & 07777, mode_t(0640));
+
+    const QStringList before = m_folder->entries();
+    QVERIFY_THROWS_EXCEPTION(UserFileError,
+                             writeOutputFileBy(path, m_dataFolder, [](const QString &name, const QString &) {
+                                 QFile(name).open(QIODevice::WriteOnly);
+                                 throw UserFileError(QStringLiteral("the library failed"));
+                             }));
+    QCOMPARE(m_folder->entries(), before);
+    QCOMPARE(m_folder->read(QStringLiteral("out.xlsx")), QByteArray("new"));
 }
 
 // Reading a pipe would wait for a writer that never comes.

@@ -35,6 +35,16 @@ ResultsSnapshot fourExams()
     return snapshot(5, {wrongAt({1, 4}), wrongAt({0, 2, 4}), wrongAt({4, 0, 2}), wrongAt({4})});
 }
 
+// Question 4 of eight is keyed wrongly: the four exams that know the subject choose the right
+// answer and are marked wrong for it, the four weaker ones choose the answer marked correct and
+// miss three or more of the others. Its discrimination is -0.94; those of the others are 0 or
+// 0.52.
+ResultsSnapshot plantedWrongKey()
+{
+    return snapshot(8, {wrongAt({3}), wrongAt({3}), wrongAt({3}), wrongAt({3}), wrongAt({0, 1, 2}),
+                        wrongAt({4, 5, 6}), wrongAt({0, 5, 7}), wrongAt({1, 2, 4, 6, 7})});
+}
+
 } // namespace
 
 class ItemStatisticsTest : public QObject {
@@ -47,6 +57,7 @@ private slots:
     void onlyScorableResults_data();
     void onlyScorableResults();
     void flags();
+    void wrongKeyFlaggedFirst();
 };
 
 void ItemStatisticsTest::byHand_data()
@@ -129,7 +140,31 @@ void ItemStatisticsTest::flags()
     QStringList texts;
     for (const QuestionStatistics &question : statistics)
         texts << flagsText(question);
-    QCOMPARE(texts, (QStringList{"low discrimination", "too hard", "too easy", "", ""}));
+    QCOMPARE(texts, (QStringList{KeyFlagText, "too hard", "too easy", "", ""}));
+}
+
+// A negative discrimination says what to check, before any other flag; a weak positive one stays
+// "low discrimination".
+void ItemStatisticsTest::wrongKeyFlaggedFirst()
+{
+    const std::vector<QuestionStatistics> statistics = itemStatistics(plantedWrongKey());
+    QCOMPARE(statistics.front().position, 3);
+    QVERIFY2(*statistics.front().discrimination < -0.5,
+             qPrintable(QString::number(*statistics.front().discrimination)));
+    QCOMPARE(flagsText(statistics.front()), QString::fromLatin1(KeyFlagText));
+    for (std::size_t index = 1; index < statistics.size(); ++index) {
+        QVERIFY(!statistics[index].pointsAtKey());
+        QVERIFY(!flagsText(statistics[index]).contains(QLatin1String("check the correct answer")));
+    }
+
+    QuestionStatistics weak;
+    weak.facility = 0.5;
+    weak.discrimination = 0.1;
+    QCOMPARE(flagsText(weak), QStringLiteral("low discrimination"));
+    QuestionStatistics miskeyedAndHard = weak;
+    miskeyedAndHard.facility = 0.1;
+    miskeyedAndHard.discrimination = -0.3;
+    QCOMPARE(flagsText(miskeyedAndHard), QString::fromLatin1(KeyFlagText) + QStringLiteral(", too hard"));
 }
 
 QTEST_GUILESS_MAIN(ItemStatisticsTest)

@@ -1,14 +1,20 @@
+#include "ItemStatistics.h"
+#include "PrivateCups.h"
 #include "QuestionBankFile.h"
 #include "ResultsFile.h"
 #include "ResultsFixture.h"
 #include "SuiteFolder.h"
 
+#include <QDeadlineTimer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
+#include <QThread>
 
 #include <numeric>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -20,14 +26,86 @@ void fill(const SuiteFolder &folder, bool withBank)
         ExamData::QuestionBankFile::saveQuestionBank(folder.nativePath(), threeQuestions());
 }
 
-// The text of a PDF, as a reader extracts it.
-QString pdfText(const QString &pdf)
+// The text of a PDF, as a reader extracts it: laid out as on the page, or in the order in which
+// it was drawn, with every run of blanks and line ends as one blank.
+enum class TextOrder { Layout, Drawn };
+
+QString pdfText(const QString &pdf, TextOrder order = TextOrder::Layout)
 {
     QProcess process;
-    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    process.start(QStringLiteral("pdftotext"),
+                  {order == TextOrder::Layout ? QStringLiteral("-layout") : QStringLiteral("-raw"), pdf,
+                   QStringLiteral("-")});
     if (!process.waitForFinished(60000) || process.exitCode() != 0)
         qFatal("pdftotext failed");
-    return QString::fromUtf8(process.readAllStandardOutput());
+    const QString text = QString::fromUtf8(process.readAllStandardOutput());
+    if (order == TextOrder::Layout)
+        return text;
+    QStringList pages = text.split(QLatin1Char('\f'));
+    for (QString &page : pages)
+        page = page.simplified();
+    return pages.join(QLatin1Char('\f'));
+}
+
+// The pages of a PDF, laid out.
+QStringList pdfPages(const QString &pdf)
+{
+    QStringList pages = pdfText(pdf).split(QLatin1Char('\f'));
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+        pages.removeLast();
+    return pages;
+}
+
+// The three results and one whose finish date is no date.
+void fillWithUndated(const SuiteFolder &folder)
+{
+    fill(folder, true);
+    ExamData::ResultsFile::appendTestRecord(folder.nativePath(),
+                                            {777777, "Al", "Undated", "later", 1000, {}});
+}
+
+// The planted wrong key of the item statistics' tests: question 4 of eight, answered "wrongly" by
+// the four best exams, with a text longer than a line of its column.
+const QString KeyedWronglyText =
+    QStringLiteral("Which enzyme do grapefruit juice and clarithromycin both inhibit, raising the levels of "
+                   "simvastatin in the blood?");
+
+void fillWithWrongKey(const SuiteFolder &folder)
+{
+    const std::vector<std::vector<std::int16_t>> wrong{{3},       {3},       {3},       {3},
+                                                       {0, 1, 2}, {4, 5, 6}, {0, 5, 7}, {1, 2, 4, 6, 7}};
+    for (std::size_t exam = 0; exam < wrong.size(); ++exam)
+        ExamData::ResultsFile::appendTestRecord(folder.nativePath(),
+                                                {int(exam + 1), "A", "B", "3/4/2024", 1000, wrong[exam]});
+    std::vector<ExamData::QuestionRecord> bank;
+    for (int question = 1; question <= 8; ++question)
+        bank.push_back(
+            {question == 4 ? KeyedWronglyText.toStdString() : "Question " + std::to_string(question),
+             {"a", "b", "c", "d"},
+             0});
+    ExamData::QuestionBankFile::saveQuestionBank(folder.nativePath(), bank);
+}
+
+// A results file of `count` records, written as the format has them.
+QByteArray manyResults(int count)
+{
+    QByteArray bytes;
+    const auto number = [&bytes](qint64 value, int size) {
+        for (int byte = 0; byte < size; ++byte)
+            bytes.append(char((value >> (8 * byte)) & 0xFF));
+    };
+    number(count, 2);
+    for (int record = 0; record < count; ++record) {
+        number(100000 + record, 4);
+        bytes.append(QByteArray("Ann\0Lee\0"
+                                "3/4/2024\0",
+                                17));
+        number(60000, 4);
+        number(2, 2);
+        number(0, 2);
+        number(2, 2);
+    }
+    return bytes;
 }
 
 // What openpyxl reads from a workbook (see xlsx_cells.py), or the reason it cannot be asked.
@@ -73,6 +151,14 @@ private slots:
     void recorderDatesAreDates();
     void reportItemStatistics();
     void reportTies();
+    void reportOfAPeriod();
+    void wrongKey();
+    void period_data();
+    void period();
+    void readOnlyTarget_data();
+    void readOnlyTarget();
+    void killedWorkbookLeavesNoCopy();
+    void printThroughCups();
     void dataFilesNotOverwritten_data();
     void dataFilesNotOverwritten();
     void helpAndVersion();
@@ -163,6 +249,10 @@ void ResultorCommandLineTest::xlsxFile()
         QSKIP(qPrintable(cells.missing));
     for (const char *expected : {
              "Results frozen A2 filter A1:I4",
+             "Results prints landscape 1 wide 0 high, repeating $1:$1",
+             "Item statistics prints landscape 1 wide 0 high, repeating $1:$1",
+             "Item statistics merged A7:G7",
+             "Item statistics!A6 str What the columns say General",
              "Results!A1 str Employee number General",
              "Results!A2 str 000123 @",
              "Results!A4 str 000042 @",
@@ -309,11 +399,221 @@ void ResultorCommandLineTest::reportItemStatistics()
     const QString text = pdfText(pdf);
     QVERIFY(text.contains(QStringLiteral("Period: finished from 3/4/2024 to 3/4/2024 (1 result has a finish "
                                          "date that does not read as a date)")));
-    const QRegularExpression rows(QStringLiteral("Q2 +1 of 4 +0.75 +-0.58 +low discrimination +Question 2\\s+"
-                                                 "Q5 +4 of 4 +0.00 +\u2013 +too hard +Question 5\\s+"
-                                                 "Q4 +0 of 4 +1.00 +\u2013 +too easy +Question 4\\s"));
-    QVERIFY2(rows.match(text).hasMatch(), qPrintable(text));
-    QVERIFY(!text.contains(QStringLiteral("Q1 +2 of 4")));
+    const QString drawn = pdfText(pdf, TextOrder::Drawn);
+    const QString rows = QStringLiteral("Q2 1 of 4 0.75 -0.58 %1 Question 2 "
+                                        "Q5 4 of 4 0.00 \u2013 too hard Question 5 "
+                                        "Q4 0 of 4 1.00 \u2013 too easy Question 4 ")
+                             .arg(QLatin1String(KeyFlagText));
+    QVERIFY2(drawn.contains(rows), qPrintable(drawn));
+    QVERIFY(!drawn.contains(QStringLiteral("Q1 2 of 4")));
+}
+
+// A period on the command line keeps the results finished in it; the report names it, and the
+// result whose finish date is no date, left out.
+void ResultorCommandLineTest::reportOfAPeriod()
+{
+    SuiteFolder folder(QStringLiteral(RESULTOR));
+    fillWithUndated(folder);
+    const QString pdf = folder.filePath(QStringLiteral("report.pdf"));
+    const auto run = folder.start(
+        {QStringLiteral("--report"), pdf, QStringLiteral("--from"), QStringLiteral("2024-03-05")},
+        QStringLiteral("en_US.UTF-8"));
+    QCOMPARE(run.status, 0);
+    QCOMPARE(
+        lastErrorLine(run.errors),
+        QStringLiteral("Resultor: ") + pdf
+            + QStringLiteral(": 1 result is left out of the period, as its finish date does not read as a "
+                             "date."));
+    const QString text = pdfText(pdf);
+    for (const char *expected : {"Results in the period: 2",
+                                 "Period: finished on 3/5/2024 or later, as asked (1 result is left out: its "
+                                 "finish date does not read as a date)",
+                                 "Passed (more than 70 % answered correctly): 1 of 2", "Kay, Bo"})
+        QVERIFY2(text.contains(QString::fromUtf8(expected)), qPrintable(text));
+    QVERIFY(!text.contains(QStringLiteral("O'Brien")));
+    QVERIFY(!text.contains(QStringLiteral("Undated")));
+}
+
+// A question whose key is wrong gets its flag, first of all, in the report with its whole text
+// and in the workbook, whose legend says what the flag means.
+void ResultorCommandLineTest::wrongKey()
+{
+    SuiteFolder folder(QStringLiteral(RESULTOR));
+    fillWithWrongKey(folder);
+    const QString pdf = folder.filePath(QStringLiteral("report.pdf"));
+    const QString workbook = folder.filePath(QStringLiteral("out.xlsx"));
+    QCOMPARE(folder
+                 .start({QStringLiteral("--report"), pdf, QStringLiteral("--export-xlsx"), workbook},
+                        QStringLiteral("en_US.UTF-8"))
+                 .status,
+             0);
+    const QString statisticsPage = pdfText(pdf, TextOrder::Drawn)
+                                       .split(QLatin1Char('\f'))
+                                       .filter(QStringLiteral("Item statistics:"))
+                                       .value(0);
+    const QString first = QStringLiteral("To look at Text Q4 4 of 8 0.50 -0.94 %1 %2 Q")
+                              .arg(QLatin1String(KeyFlagText), KeyedWronglyText);
+    QVERIFY2(statisticsPage.contains(first), qPrintable(statisticsPage));
+
+    const Readback cells = xlsxCells(workbook);
+    if (!cells.missing.isEmpty())
+        QSKIP(qPrintable(cells.missing));
+    for (const QString &expected :
+         {QStringLiteral("Item statistics!A2 int 4 General"),
+          QStringLiteral("Item statistics!F2 float -0.94388 0.00"),
+          QStringLiteral("Item statistics!G2 str %1 General").arg(QLatin1String(KeyFlagText))})
+        QVERIFY2(cells.lines.contains(expected),
+                 qPrintable(expected + QStringLiteral(" not in:\n") + cells.lines.join('\n')));
+    const QStringList legend = cells.lines.filter(QStringLiteral("Item statistics!A"));
+    QVERIFY2(legend.filter(QStringLiteral("To look at: \"%1\"").arg(QLatin1String(KeyFlagText))).size() == 1,
+             qPrintable(legend.join('\n')));
+}
+
+void ResultorCommandLineTest::period_data()
+{
+    QTest::addColumn<QStringList>("period");
+    QTest::addColumn<QStringList>("numbers");
+    QTest::addColumn<QString>("told");
+
+    const QString leftOut = QStringLiteral(
+        "Resultor: -: 1 result is left out of the period, as its finish date does not read as a date.");
+    QTest::newRow("every result") << QStringList{} << QStringList{"000123", "654321", "000042", "777777"}
+                                  << "";
+    QTest::newRow("from") << QStringList{"--from", "2024-03-05"} << QStringList{"654321", "000042"}
+                          << leftOut;
+    QTest::newRow("to") << QStringList{"--to", "2024-03-04"} << QStringList{"000123"} << leftOut;
+    QTest::newRow("one day, both ends included")
+        << QStringList{"--from", "2024-03-05", "--to", "2024-03-05"} << QStringList{"654321"} << leftOut;
+    QTest::newRow("none in the period") << QStringList{"--from=2025-01-01"} << QStringList{} << leftOut;
+}
+
+void ResultorCommandLineTest::period()
+{
+    QFETCH(QStringList, period);
+    QFETCH(QStringList, numbers);
+    QFETCH(QString, told);
+
+    SuiteFolder folder(QStringLiteral(RESULTOR));
+    fillWithUndated(folder);
+    const auto run = folder.start(QStringList{QStringLiteral("--export-csv"), QStringLiteral("-")} + period,
+                                  QStringLiteral("en_US.UTF-8"));
+    QCOMPARE(run.status, 0);
+    QStringList listed;
+    for (const QByteArray &line : run.output.split('\n').mid(1, -1))
+        if (!line.isEmpty())
+            listed << QString::fromUtf8(line.left(line.indexOf(',')));
+    QCOMPARE(listed, numbers);
+    QCOMPARE(lastErrorLine(run.errors), told);
+}
+
+void ResultorCommandLineTest::readOnlyTarget_data()
+{
+    QTest::addColumn<QString>("option");
+
+    QTest::newRow("CSV") << "--export-csv";
+    QTest::newRow("workbook") << "--export-xlsx";
+    QTest::newRow("report") << "--report";
+}
+
+// A file that its owner made read-only is not replaced, though its folder could be written.
+void ResultorCommandLineTest::readOnlyTarget()
+{
+    QFETCH(QString, option);
+
+    SuiteFolder folder(QStringLiteral(RESULTOR));
+    fill(folder, true);
+    QVERIFY(folder.write(QStringLiteral("kept"), "other work"));
+    const QByteArray path = QFile::encodeName(folder.filePath(QStringLiteral("kept")));
+    QVERIFY(::chmod(path.constData(), 0444) == 0);
+    const auto run = folder.start({option, QStringLiteral("kept")});
+    QCOMPARE(run.status, 1);
+    QCOMPARE(lastErrorLine(run.errors), QStringLiteral("Resultor: kept is not written: it is read-only"));
+    QCOMPARE(folder.read(QStringLiteral("kept")), QByteArray("other work"));
+    struct stat status {};
+    QVERIFY(::stat(path.constData(), &status) == 0);
+    QCOMPARE(status.st_mode & 07777, mode_t(0444));
+    QCOMPARE(folder.entries(), (QStringList{"Resultor", "kept", "questions.dat", "teststaken.dat"}));
+}
+
+// A workbook export killed while it writes leaves no copy of the results in the temporary folder,
+// and beside its target only its own temporary file, which the next export removes. Written to
+// standard output, it leaves nothing at all.
+void ResultorCommandLineTest::killedWorkbookLeavesNoCopy()
+{
+    SuiteFolder folder(QStringLiteral(RESULTOR));
+    QVERIFY(folder.write(QStringLiteral("teststaken.dat"), manyResults(32767)));
+    TestFolder temporary;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TMPDIR"), temporary.path());
+    environment.remove(QStringLiteral("DISPLAY"));
+    QProcess exporting;
+    exporting.setProcessEnvironment(environment);
+    exporting.setWorkingDirectory(folder.path());
+    exporting.start(folder.filePath(QStringLiteral("Resultor")),
+                    {QStringLiteral("--export-xlsx"), QStringLiteral("out.xlsx")});
+    // Killed as soon as it has made a file of its own, beside the target or in the temporary
+    // folder, while the spreadsheet library builds the workbook.
+    const QStringList ownTemporary{QStringLiteral(".out.xlsx.tmp.*")};
+    const QDeadlineTimer deadline(60000);
+    while (QDir(folder.path()).entryList(ownTemporary, QDir::Files | QDir::Hidden).isEmpty()
+           && temporary.entries().isEmpty() && !deadline.hasExpired()
+           && exporting.state() != QProcess::NotRunning)
+        QThread::usleep(200);
+    exporting.kill();
+    QVERIFY(exporting.waitForFinished(60000));
+    QCOMPARE(exporting.exitStatus(), QProcess::CrashExit);
+    const QStringList left = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden);
+    QCOMPARE(left.size(), 3);
+    QVERIFY2(left.filter(QRegularExpression(QStringLiteral("^\\.out\\.xlsx\\.tmp\\."))).size() == 1,
+             qPrintable(left.join(',')));
+    QCOMPARE(temporary.entries(), QStringList{});
+
+    // Fewer results, for a quicker reading back.
+    QVERIFY(folder.write(QStringLiteral("teststaken.dat"), manyResults(3)));
+    qputenv("TMPDIR", QFile::encodeName(temporary.path()));
+    const auto again = folder.start({QStringLiteral("--export-xlsx"), QStringLiteral("out.xlsx")});
+    QCOMPARE(again.status, 0);
+    QCOMPARE(folder.entries(), (QStringList{"Resultor", "out.xlsx", "teststaken.dat"}));
+    const auto toOutput = folder.start({QStringLiteral("--export-xlsx"), QStringLiteral("-")});
+    qunsetenv("TMPDIR");
+    QCOMPARE(toOutput.status, 0);
+    QCOMPARE(temporary.entries(), QStringList{});
+    // The same workbook, but for the moment it was made at.
+    QVERIFY(folder.write(QStringLiteral("output.xlsx"), toOutput.output));
+    const Readback written = xlsxCells(folder.filePath(QStringLiteral("out.xlsx")));
+    if (written.missing.isEmpty())
+        QCOMPARE(xlsxCells(folder.filePath(QStringLiteral("output.xlsx"))).lines, written.lines);
+    else
+        QVERIFY(toOutput.output.startsWith("PK\x03\x04"));
+}
+
+// Printed through a print system of the test's own to a queue that writes a file, the pages are
+// those of the report as a PDF, page for page.
+void ResultorCommandLineTest::printThroughCups()
+{
+    const PrivateCups cups;
+    if (!cups.missing().isEmpty())
+        QSKIP(qPrintable(cups.missing()));
+    QVERIFY2(cups.failure().isEmpty(), qPrintable(cups.failure()));
+    SuiteFolder folder(QStringLiteral(RESULTOR));
+    fillWithWrongKey(folder);
+    qputenv("CUPS_SERVER", QFile::encodeName(cups.socket()));
+    const auto printed =
+        folder.start({QStringLiteral("--print-report"), QString::fromLatin1(PrivateCups::QueueName)},
+                     QStringLiteral("en_US.UTF-8"));
+    const auto unknown = folder.start({QStringLiteral("--print-report"), QStringLiteral("Elsewhere")});
+    qunsetenv("CUPS_SERVER");
+    QVERIFY2(printed.status == 0, printed.errors.constData());
+    QVERIFY2(cups.waitForPrinted(), qPrintable(cups.log()));
+    QCOMPARE(unknown.status, 1);
+    QCOMPARE(lastErrorLine(unknown.errors),
+             QStringLiteral("Resultor: there is no printer Elsewhere; the printers are: ExamQueue"));
+
+    const QString pdf = folder.filePath(QStringLiteral("report.pdf"));
+    QCOMPARE(folder.start({QStringLiteral("--report"), pdf}, QStringLiteral("en_US.UTF-8")).status, 0);
+    const QStringList pages = pdfPages(pdf);
+    QCOMPARE(pages.size(), 3);
+    QCOMPARE(pdfPages(cups.printed()), pages);
 }
 
 // Every question tied with the tenth most missed is listed, on pages of their own where they do
@@ -413,6 +713,9 @@ void ResultorCommandLineTest::helpAndVersion()
     QCOMPARE(help.status, 0);
     QVERIFY(help.output.contains("--export-csv <file>"));
     QVERIFY(help.output.contains("--report <file>"));
+    QVERIFY(help.output.contains("--print-report <printer>"));
+    QVERIFY(help.output.contains("--from <date>"));
+    QVERIFY(help.output.contains("--to <date>"));
     const auto version = folder.start({QStringLiteral("--version")});
     QCOMPARE(version.status, 0);
     QVERIFY(version.output.contains("1.0.0"));
@@ -435,6 +738,15 @@ void ResultorCommandLineTest::failures_data()
                                                 << "Resultor: missing/out.csv cannot be written: ";
     QTest::newRow("damaged results file")
         << QStringList{"--report", "out.pdf"} << QByteArray::fromHex("0200") << "Resultor: ";
+    QTest::newRow("a period's start that is no date")
+        << QStringList{"--export-csv", "out.csv", "--from", "2024-3-5"} << none
+        << "Resultor: --from 2024-3-5 is not a date of the form yyyy-MM-dd (as 2027-01-31)";
+    QTest::newRow("a day that is not in the calendar")
+        << QStringList{"--report", "out.pdf", "--to", "2024-02-30"} << none
+        << "Resultor: --to 2024-02-30 is not a date of the form yyyy-MM-dd (as 2027-01-31)";
+    QTest::newRow("a period that ends before it starts")
+        << QStringList{"--export-csv", "out.csv", "--from", "2024-03-05", "--to", "2024-03-04"} << none
+        << "Resultor: the period starts on 2024-03-05, after its end on 2024-03-04";
 }
 
 // Every failure ends in a one-line reason and a status other than 0, and writes no file.
