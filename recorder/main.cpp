@@ -22,15 +22,15 @@ public:
 
 } // namespace
 
-// The exam recorder: runs one exam for Questionnaire over its standard input and output, with
-// the rights of the suite's group, so that examinees outside the group can sit an exam without
-// reading the answer key or the results.
+// The exam recorder: runs one exam for Questionnaire over its standard input and output, as an
+// account of its own in the suite's group, so that examinees outside the group can sit an exam
+// without reading the answer key or the results, and without a way to stop it halfway.
 int main()
 {
     namespace Protocol = ExamRecorder::Protocol;
     ExamRecorder::Setup::cleanProcess();
     std::string problem;
-    const std::string dataFolder = ExamRecorder::Setup::dataFolder(problem);
+    const std::string dataFolder = ExamRecorder::Setup::prepare(problem);
     if (dataFolder.empty()) {
         std::cerr << "exam-recorder does not run, because " << problem << ".\n";
         return EXIT_FAILURE;
