@@ -118,6 +118,7 @@ private slots:
     void refusesToRun_data();
     void refusesToRun();
     void startsApartFromItsCaller();
+    void leadsItsProcessGroup();
     void recordsWithStandardOutputClosed_data();
     void recordsWithStandardOutputClosed();
     void stalledCallerLocksNobodyOut();
@@ -274,6 +275,26 @@ void RecorderProgramTest::startsApartFromItsCaller()
     char byte = 0;
     QCOMPARE(::read(inherited[0], &byte, 1), ssize_t(0)); // no writer is left: the recorder closed its copy
     ::close(inherited[0]);
+}
+
+// Started as the leader of a process group, which cannot start a session, the recorder hands the
+// exam to a child of its own in a session of its own and ends as the child does.
+void RecorderProgramTest::leadsItsProcessGroup()
+{
+    const RecorderInstallation installation;
+    Recorder recorder(installation, [] { ::setpgid(0, 0); });
+    QVERIFY(recorder.ask("begin\t000042\tAnn\tLee\tyyyy-MM-dd").startsWith("question\t0\t"));
+    const qint64 process = recorder.m_process.processId();
+    QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(process));
+    QVERIFY(children.open(QIODevice::ReadOnly));
+    const pid_t child = children.readAll().trimmed().toInt();
+    QVERIFY(child > 0);
+    QCOMPARE(::getsid(child), child);
+    recorder.m_process.write("answer\t0\t0\nanswer\t1\t3\nrecord\n");
+    recorder.m_process.closeWriteChannel();
+    QVERIFY(recorder.m_process.waitForFinished(Wait));
+    QCOMPARE(recorder.m_process.exitCode(), 0);
+    QCOMPARE(installation.stored().size(), std::size_t(1));
 }
 
 void RecorderProgramTest::recordsWithStandardOutputClosed_data()
