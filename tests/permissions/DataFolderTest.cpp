@@ -177,6 +177,9 @@ void DataFolderTest::namedFolder()
     const bool linkOfSomebody = way.endsWith(QStringLiteral(" of somebody"));
     if ((otherOwner || linkOfSomebody) && ::geteuid() != 0)
         QSKIP("only root can give a folder or a link to another user; run the tests as root to check it");
+    if (way.startsWith(QStringLiteral("sticky/")) && ::geteuid() != 0)
+        QSKIP(
+            "a sticky folder open to all protects its entries only when root owns it; run the tests as root");
 
     TestFolder base;
     const QString above = base.filePath(QStringLiteral("above"));
