@@ -14,6 +14,9 @@ namespace ExamData::Installation {
 
 // The one-line file beside the programs that names the data folder by its absolute path.
 inline constexpr const char *DataFolderSettingName = "data-folder";
+// The file beside the programs that has every exam run through the exam recorder beside them
+// (its content does not matter).
+inline constexpr const char *RecorderSettingName = "use-exam-recorder";
 
 struct DataFolderSetting {
     bool present = false;
