@@ -1,4 +1,5 @@
 #include "InstallSteps.h"
+#include "LinkRacer.h"
 #include "TestFolder.h"
 
 #include <QDir>
@@ -198,49 +199,6 @@ bool plant(const Machine &machine, const QString &path, const QString &what)
     return false;
 }
 
-// Puts a file of the mode that the steps narrow at `target` and, in turn, each kind of entry that
-// could mislead them at `spare`, and swaps the two names again and again; never returns. Only
-// system calls, as it runs in a child of the test.
-[[noreturn]] void race(const char *target, const char *spare, const char *bait, const char *baitFolder)
-{
-    for (unsigned round = 0;; ++round) {
-        for (const char *name : {target, spare}) {
-            const int file = ::open(name, O_WRONLY | O_NOFOLLOW | O_NONBLOCK);
-            if (file >= 0)
-                ::fchmod(file, 0664);
-            ::close(file);
-        }
-        ::unlink(spare);
-        ::rmdir(spare);
-        switch (round % 6) {
-        case 0:
-            ::symlink(bait, spare);
-            break;
-        case 1:
-            ::symlink(baitFolder, spare);
-            break;
-        case 2:
-            ::link(bait, spare);
-            break;
-        case 3:
-            ::mkfifo(spare, 0664);
-            break;
-        case 4:
-            ::mkdir(spare, 0775);
-            break;
-        default:
-            break;
-        }
-        if (::access(target, F_OK) != 0 && ::faccessat(AT_FDCWD, target, F_OK, AT_SYMLINK_NOFOLLOW) != 0) {
-            const int file = ::open(target, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
-            ::fchmod(file, 0664);
-            ::close(file);
-        }
-        for (int swap = 0; swap < 64; ++swap)
-            ::renameat2(AT_FDCWD, target, AT_FDCWD, spare, RENAME_EXCHANGE);
-    }
-}
-
 } // namespace
 
 class InstallStepsTest : public QObject {
@@ -435,7 +393,8 @@ void InstallStepsTest::raceWidensNothing()
         const pid_t racer = ::fork();
         QVERIFY(racer >= 0);
         if (racer == 0)
-            race(targets[index].c_str(), spares[index].c_str(), file.c_str(), folder.c_str());
+            LinkRacer::race(targets[index].c_str(), spares[index].c_str(), file.c_str(), folder.c_str(),
+                            file.c_str());
         racers.push_back(racer);
     }
 
