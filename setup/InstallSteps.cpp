@@ -174,15 +174,21 @@ bool ownFolder(const Folder &parent, const std::string &name, uid_t owner, gid_t
 // stood at.
 class NewFile {
 public:
-    NewFile(const Folder &folder)
+    explicit NewFile(const Folder &folder)
         : m_folder(folder)
         , m_handle(::openat(folder.handle.get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600))
     {
         if (m_handle || (errno != EOPNOTSUPP && errno != EISDIR))
             return;
-        m_temporaryName = ".exam-suite-setup." + std::to_string(::getpid());
-        m_handle = Handle(::openat(folder.handle.get(), m_temporaryName.c_str(),
-                                   O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, 0600));
+        // A member may have taken a name of this kind before: another one is tried.
+        for (int attempt = 0; attempt < 100 && !m_handle && (attempt == 0 || errno == EEXIST); ++attempt) {
+            m_temporaryName =
+                ".exam-suite-setup." + std::to_string(::getpid()) + '.' + std::to_string(attempt);
+            m_handle = Handle(::openat(folder.handle.get(), m_temporaryName.c_str(),
+                                       O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, 0600));
+        }
+        if (!m_handle)
+            m_temporaryName.clear();
     }
     NewFile(const NewFile &) = delete;
     NewFile &operator=(const NewFile &) = delete;
@@ -353,7 +359,8 @@ bool moveOldData(const Installation &installation, const Folder &programs, const
             notes.push_back(stays);
             continue;
         }
-        const mode_t shared = (old.status.st_mode & 07777) | S_IRGRP | S_IWGRP;
+        // A data file needs no set-id or sticky bit.
+        const mode_t shared = (old.status.st_mode & 0777) | S_IRGRP | S_IWGRP;
         if (::renameat2(programs.handle.get(), name, data.handle.get(), name, RENAME_NOREPLACE) == 0) {
             // The file moved is the one checked, wherever its name is now: it is changed through its
             // descriptor.
