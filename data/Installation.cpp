@@ -3,6 +3,7 @@
 #include "Descriptor.h"
 #include "SettingText.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
@@ -11,6 +12,7 @@
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace ExamData::Installation {
 
@@ -136,21 +138,77 @@ std::string untrustedReason(const std::string &path, const struct stat &status, 
     return {};
 }
 
-// Checks `folder` and every folder above it, as their entries are (links are not followed).
-// `above` when `folder` itself is above the data folder.
-std::string untrustedChainReason(const std::filesystem::path &folder, uid_t owner, bool above)
+// The kernel gives up on a path after as many links.
+constexpr int MaxLinksFollowed = 40;
+
+// The names of a path, in order; "." and empty names (a doubled slash) stand for nothing.
+void prependNames(std::vector<std::string> &pending, const std::string &path)
 {
-    for (std::filesystem::path at = folder;; at = at.parent_path(), above = true) {
+    std::vector<std::string> names;
+    for (std::size_t start = 0; start <= path.size();) {
+        const std::size_t slash = std::min(path.find('/', start), path.size());
+        const std::string name = path.substr(start, slash - start);
+        if (!name.empty() && name != ".")
+            names.push_back(name);
+        start = slash + 1;
+    }
+    pending.insert(pending.begin(), names.begin(), names.end());
+}
+
+std::string joined(const std::vector<std::string> &folders)
+{
+    std::string path;
+    for (const std::string &folder : folders)
+        path += '/' + folder;
+    return path.empty() ? std::string("/") : path;
+}
+
+// Walks the path as the system does, name by name, but follows each symbolic link itself: every
+// folder looked into is checked as a folder above, and every link as an entry that could lead
+// elsewhere, which only root or `owner` may own. `folders` ends as the folder reached, as a path
+// of folders only.
+std::string walkReason(const std::string &named, uid_t owner, std::vector<std::string> &folders)
+{
+    std::vector<std::string> pending;
+    prependNames(pending, named);
+    int linksFollowed = 0;
+    while (!pending.empty()) {
+        const std::string name = pending.front();
+        pending.erase(pending.begin());
+        const std::string at = joined(folders);
         struct stat status {};
         if (::lstat(at.c_str(), &status) != 0)
-            return at.string() + ": " + std::strerror(errno);
-        if (!S_ISLNK(status.st_mode)) {
-            if (std::string reason = untrustedReason(at.string(), status, owner, above); !reason.empty())
-                return reason;
+            return named + " cannot be used: " + at + ": " + std::strerror(errno);
+        if (std::string reason = untrustedReason(at, status, owner, true); !reason.empty())
+            return reason;
+        if (name == "..") {
+            if (!folders.empty())
+                folders.pop_back();
+            continue;
         }
-        if (at == at.parent_path())
-            return {};
+        const std::string path = at == "/" ? at + name : at + '/' + name;
+        if (::lstat(path.c_str(), &status) != 0)
+            return named + " cannot be used: " + path + ": " + std::strerror(errno);
+        if (S_ISDIR(status.st_mode)) {
+            folders.push_back(name);
+            continue;
+        }
+        if (!S_ISLNK(status.st_mode))
+            return named + " is not a folder: " + path + " is not one";
+        if (!trustedOwner(status.st_uid, owner))
+            return path + " is a symbolic link that belongs to another user";
+        if (++linksFollowed > MaxLinksFollowed)
+            return named + " cannot be used: " + std::strerror(ELOOP);
+        std::string target(static_cast<std::size_t>(status.st_size) + 1, '\0');
+        const ssize_t length = ::readlink(path.c_str(), target.data(), target.size());
+        if (length < 0 || static_cast<std::size_t>(length) >= target.size())
+            return named + " cannot be used: " + path + " cannot be read as a link";
+        target.resize(static_cast<std::size_t>(length));
+        if (target.starts_with('/'))
+            folders.clear();
+        prependNames(pending, target);
     }
+    return {};
 }
 
 } // namespace
@@ -196,19 +254,26 @@ std::string unsafeFolderReason(const std::string &folder)
     return foldersAboveReason(folder);
 }
 
-std::string untrustedDataFolderReason(const std::string &named, uid_t owner)
+TrustedFolder vetDataFolder(const std::string &named, uid_t owner)
 {
-    const std::filesystem::path path = std::filesystem::path(named).lexically_normal();
-    std::error_code error;
-    const std::filesystem::path real = std::filesystem::canonical(path, error);
-    if (error)
-        return named + " cannot be used: " + error.message();
-    if (!std::filesystem::is_directory(real, error))
-        return named + " is not a folder";
-    std::string reason = untrustedChainReason(path.parent_path(), owner, true);
-    if (reason.empty())
-        reason = untrustedChainReason(real, owner, false);
-    return reason;
+    std::vector<std::string> folders;
+    TrustedFolder vetted;
+    vetted.problem = walkReason(named, owner, folders);
+    if (!vetted.problem.empty())
+        return vetted;
+    const std::string path = joined(folders);
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) != 0) {
+        vetted.problem = named + " cannot be used: " + std::strerror(errno);
+        return vetted;
+    }
+    vetted.problem = untrustedReason(path, status, owner, false);
+    if (vetted.problem.empty()) {
+        vetted.path = path;
+        vetted.identity = FolderIdentity{static_cast<std::uint64_t>(status.st_dev),
+                                         static_cast<std::uint64_t>(status.st_ino)};
+    }
+    return vetted;
 }
 
 } // namespace ExamData::Installation

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FileStamp.h"
+
 #include <string>
 
 #ifndef _WIN32
@@ -12,6 +14,9 @@ namespace ExamData::Installation {
 
 // The one-line file beside the programs that names the data folder by its absolute path.
 inline constexpr const char *DataFolderSettingName = "data-folder";
+// The file beside the programs that has every exam run through the exam recorder beside them
+// (its content does not matter).
+inline constexpr const char *RecorderSettingName = "use-exam-recorder";
 
 struct DataFolderSetting {
     bool present = false;
@@ -44,15 +49,24 @@ Setting readSetting(const std::string &programFolder, const char *name);
 // change Program Files and the programs do not evaluate access lists.
 std::string unsafeFolderReason(const std::string &folder);
 
-// Why the data folder `named` cannot be trusted with everybody's results: it or a folder above it
-// belongs to another user than root or `owner` (the owner of the programs' folder), or can be
-// changed by every user (a folder above may be open to all when root owns it and its sticky bit
-// keeps others' entries apart, as /tmp); the data folder's group shares it and may write. Both the
-// way to it as named (whose folders hold any link on it) and the folder it leads to are checked.
-// Empty when none of that holds. (On Windows who may change a folder is its access list, which
-// the programs do not evaluate: there is no such check.)
 #ifndef _WIN32
-std::string untrustedDataFolderReason(const std::string &named, uid_t owner);
+// The data folder as the trust rule found it. The programs use `path`, which leads through
+// folders only, each of them vetted: a symbolic link on the way that is changed later redirects
+// nothing, and only those whom the rule trusts can change where `path` leads.
+struct TrustedFolder {
+    std::string path;        // empty when the folder is not trusted
+    FolderIdentity identity; // the folder that `path` led to when it was vetted
+    std::string problem;     // why it is not trusted; empty when it is
+};
+
+// The data folder `named`, vetted for everybody's results. It is not trusted when a folder on the
+// way to it (as named, and through every symbolic link on the way) or the folder itself belongs
+// to another user than root or `owner` (the owner of the programs' folder), or can be changed by
+// every user (a folder on the way may be open to all when root owns it and its sticky bit keeps
+// others' entries apart, as /tmp), or when a symbolic link on the way belongs to another user
+// than root or `owner`; the data folder's group shares it and may write. (On Windows who may
+// change a folder is its access list, which the programs do not evaluate: there is no such check.)
+TrustedFolder vetDataFolder(const std::string &named, uid_t owner);
 #endif
 
 } // namespace ExamData::Installation

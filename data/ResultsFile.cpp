@@ -161,6 +161,13 @@ void requireFolder(const std::string &folder, const std::string &path, const Fol
         throw FolderChangedError(folder, path);
 }
 
+// Whether the file opened at `path` lies in the folder of the exam's bank: the folder at the path
+// is still that one, and the file, which is still at its path, is on its device.
+bool isInBankFolder(const File &file, const std::string &folder, const FolderIdentity &bankFolder)
+{
+    return identityOfFolder(folder) == bankFolder && file.device() == bankFolder.device && file.isAtPath();
+}
+
 } // namespace
 
 void appendTestRecord(const std::string &folder, const TestRecord &record)
@@ -175,15 +182,13 @@ void appendTestRecord(const std::string &folder, const TestRecord &record, const
 {
     const std::string path = Detail::joinPath(folder, FileName);
     const std::string recordBytes = Detail::encodeTestRecord(record, path);
-    if (std::optional<File> file = openLocked(folder, path, Detail::OpenMode::ReadWrite)) {
-        appendTo(*file, folder, path, recordBytes);
-        return;
-    }
     requireFolder(folder, path, bankFolder);
     std::optional<File> file = openForAppend(folder, path);
-    // The folder may have been replaced between the look and the creation.
-    if (file->created() && file->device() != bankFolder.device) {
-        Detail::removeIfPresent(path);
+    // The folder may have been replaced between the look and the open: a file found there may be
+    // one that the share's mount hid, and a file made there would be hidden by its return.
+    if (!isInBankFolder(*file, folder, bankFolder)) {
+        if (file->created() && file->size() == 0 && file->isAtPath())
+            Detail::removeIfPresent(path);
         throw FolderChangedError(folder, path);
     }
     appendTo(*file, folder, path, recordBytes);

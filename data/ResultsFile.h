@@ -21,10 +21,11 @@ inline constexpr const char *TemporaryFileName = "teststaken.dat2";
 // Throws ResultsFileFullError, DamagedFileError or FileSystemError; nothing is written then.
 void appendTestRecord(const std::string &folder, const TestRecord &record);
 
-// As above for the result of an exam on the bank read from `bankFolder`: a file is created only in
-// that very folder. When `folder` leads elsewhere now (a share that is gone leaves its empty
-// mount point), FolderChangedError is thrown and nothing is written, so no result lands where
-// the share's return would hide it.
+// As above for the result of an exam on the bank read from `bankFolder`: the record goes only into
+// a file in that very folder, whether the file is there already or is made now. When `folder`
+// leads elsewhere at the append (a share that is gone leaves its empty mount point, which may
+// hold an old file that the share's mount hid), FolderChangedError is thrown and nothing is
+// written, so no result lands where the share's return would hide it.
 void appendTestRecord(const std::string &folder, const TestRecord &record, const FolderIdentity &bankFolder);
 
 // Throws what an append would throw at its open, before anything is written: DataFileError

@@ -2,7 +2,7 @@
 # Checks the installation of a build twice over: the Debian package made by cpack, unpacked into
 # a scratch root, and `cmake --install` into a scratch prefix, run twice so that a second
 # installation is seen to keep a question bank that is already there. What the maintainer
-# scripts do on a real system is checked by check-installed-package.sh, as root.
+# scripts do on a real system is checked by tests/permissions/installed-package.sh, as root.
 #   check-installation.sh BUILD_FOLDER SCRATCH_FOLDER
 set -euo pipefail
 
@@ -36,12 +36,15 @@ check_layout() {
         local icon=$root/share/icons/hicolor/scalable/apps/exam-suite-$launcher.svg
         [ -s "$icon" ] && grep -q '<svg' "$icon" || fail "$icon is missing or no SVG"
     done
-    [ -f "$root/lib/exam-suite/exam-recorder" ] && [ -x "$root/lib/exam-suite/exam-recorder" ] \
-        || fail "$root/lib/exam-suite/exam-recorder is not an executable file"
-    # The recorder runs with the group's rights: nothing but the C and C++ runtime may come with it.
-    if ldd "$root/lib/exam-suite/exam-recorder" | grep -i 'qt'; then
-        fail "the exam recorder loads Qt"
-    fi
+    # The recorder runs as its own account and the install steps as root: nothing but the C and
+    # C++ runtime may come with them.
+    for helper in exam-recorder exam-suite-setup; do
+        [ -f "$root/lib/exam-suite/$helper" ] && [ -x "$root/lib/exam-suite/$helper" ] \
+            || fail "$root/lib/exam-suite/$helper is not an executable file"
+        if ldd "$root/lib/exam-suite/$helper" | grep -i 'qt'; then
+            fail "$helper loads Qt"
+        fi
+    done
     [ -s "$root/share/exam-suite/questions.dat" ] || fail "the sample bank is missing in $root/share/exam-suite"
     [ -s "$root/share/doc/exam-suite/copyright" ] || fail "the copyright is missing in $root/share/doc/exam-suite"
     gzip -t "$root/share/doc/exam-suite/changelog.gz" || fail "the changelog is missing or no gzip file"

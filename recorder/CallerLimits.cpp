@@ -160,13 +160,8 @@ int openStateFolder(const std::string &folder, uid_t account, std::string &probl
 std::optional<CallerKeeping> keepingOf(uid_t caller, std::string &problem)
 {
     const uid_t account = ::geteuid();
-    if (account == caller) {
-        if (::getegid() == ::getgid())
-            return CallerKeeping{};
-        problem = "it is installed set-group-id only, with its caller's user id: its caller could stop it in "
-                  "the middle of a sitting. It must run as an account of its own (set-user-id)";
-        return std::nullopt;
-    }
+    if (account == caller)
+        return CallerKeeping{};
     const struct passwd *entry = ::getpwuid(account);
     if (!entry) {
         problem = "its own account (user id " + std::to_string(account) + ") is not in the password database";

@@ -51,12 +51,11 @@ std::optional<int> sittingsPerDay(const std::string &programFolder, std::string 
 // why, when it is not.
 int openStateFolder(const std::string &folder, uid_t account, std::string &problem);
 
-// What the recorder keeps its callers to: where it runs as an account of its own (its effective
-// user id is not the caller's), the limits in that account's home folder with the cap of the
-// installation it belongs to (the setting beside it); where it runs with the caller's own rights (a copy
-// without privileges), nothing, as it protects nothing. Empty, with `problem` saying why, where it must not
-// run: set-group-id only, the caller could stop it (and with it the results file's lock) and end a sitting
-// unrecorded; or the state folder or the setting cannot be used.
+// What the recorder keeps its callers to, once it has taken its own ids (Setup::prepare): where it
+// runs as an account of its own (its user id is not the caller's), the limits in that account's
+// home folder with the cap of the installation it belongs to (the setting beside it); where it runs
+// with the caller's own rights (a copy without privileges), nothing, as it protects nothing. Empty,
+// with `problem` saying why, when the state folder or the setting cannot be used.
 struct CallerKeeping {
     std::unique_ptr<Descriptor> stateFolder;
     std::unique_ptr<CallerLimits> limits;

@@ -22,18 +22,19 @@ int refuseToRun(const std::string &problem)
 
 } // namespace
 
-// The exam recorder: runs one sitting for Questionnaire over its standard input and output, with
-// rights of its own, so that examinees can sit an exam without reading the answer key or the
-// results, and every sitting they begin is kept.
+// The exam recorder: runs one sitting for Questionnaire over its standard input and output, as an
+// account of its own in the suite's group, so that examinees can sit an exam without reading the
+// answer key or the results, without a way to stop it halfway, and every sitting they begin is
+// kept.
 int main()
 {
-    const uid_t caller = ::getuid();
     ExamRecorder::Setup::cleanProcess();
     std::string problem;
-    const std::string dataFolder = ExamRecorder::Setup::dataFolder(problem);
+    const std::string dataFolder = ExamRecorder::Setup::prepare(problem);
     if (dataFolder.empty())
         return refuseToRun(problem);
-    const std::optional<ExamRecorder::CallerKeeping> keeping = ExamRecorder::keepingOf(caller, problem);
+    const std::optional<ExamRecorder::CallerKeeping> keeping =
+        ExamRecorder::keepingOf(ExamRecorder::Setup::callerId(), problem);
     if (!keeping)
         return refuseToRun(problem);
 

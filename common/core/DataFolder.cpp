@@ -16,6 +16,21 @@
 
 namespace DataFolder {
 
+namespace {
+
+#ifndef Q_OS_WIN
+QString untrustedText(const std::string &reason)
+{
+    return QStringLiteral(
+               "the folder it names cannot be trusted with the results: %1 (the data folder, every "
+               "folder above it and every symbolic link on the way must belong to root or to the "
+               "owner of the programs, and nobody outside its owner and group may change it)")
+        .arg(QString::fromLocal8Bit(reason));
+}
+#endif
+
+} // namespace
+
 Choice resolve(const QString &programFolder)
 {
     const ExamData::Installation::DataFolderSetting setting =
@@ -25,21 +40,19 @@ Choice resolve(const QString &programFolder)
     if (!setting.problem.empty())
         return {programFolder, QString::fromLocal8Bit(setting.problem)};
 #ifndef Q_OS_WIN // a Windows folder's access list is not evaluated: see Installation
-    // The folder it names gets everybody's results, so it must be as trustworthy as the setting.
+    // The folder it names gets everybody's results, so it must be as trustworthy as the setting;
+    // the programs then use it as it was vetted, with no link left on the way.
     struct stat programs {};
-    const std::string reason =
-        ::stat(nativePath(programFolder).c_str(), &programs) != 0
-            ? std::string(std::strerror(errno))
-            : ExamData::Installation::untrustedDataFolderReason(setting.folder, programs.st_uid);
-    if (!reason.empty()) {
-        return {programFolder,
-                QStringLiteral("the folder it names cannot be trusted with the results: %1 (the data folder "
-                               "and every folder above it must belong to root or to the owner of the "
-                               "programs, and nobody outside its owner and group may change it)")
-                    .arg(QString::fromLocal8Bit(reason))};
-    }
-#endif
+    if (::stat(nativePath(programFolder).c_str(), &programs) != 0)
+        return {programFolder, untrustedText(std::strerror(errno))};
+    const ExamData::Installation::TrustedFolder trusted =
+        ExamData::Installation::vetDataFolder(setting.folder, programs.st_uid);
+    if (!trusted.problem.empty())
+        return {programFolder, untrustedText(trusted.problem)};
+    return {folderText(trusted.path), {}};
+#else
     return {folderText(setting.folder), {}};
+#endif
 }
 
 std::optional<QString> examRecorder(const QString &programFolder)

@@ -18,9 +18,9 @@ namespace DataFolder {
 inline constexpr const char *SettingFileName = ExamData::Installation::DataFolderSettingName;
 
 // An installation whose examinees may not read the data files runs every exam through the exam
-// recorder beside the programs, with the group's rights; the file use-exam-recorder beside the
+// recorder beside the programs, as an account of its own; the file use-exam-recorder beside the
 // programs says so (its content does not matter).
-inline constexpr const char *RecorderSettingName = "use-exam-recorder";
+inline constexpr const char *RecorderSettingName = ExamData::Installation::RecorderSettingName;
 inline constexpr const char *RecorderProgramName = "exam-recorder";
 
 // The exam recorder of the programs kept in `programFolder`, when the installation uses it.

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTest>
 
@@ -126,52 +127,88 @@ void DataFolderTest::namedFolder_data()
     QTest::addColumn<int>("aboveMode");
     QTest::addColumn<int>("folderMode"); // -1: the folder does not exist
     QTest::addColumn<bool>("otherOwner");
-    QTest::addColumn<bool>("throughOpenLink"); // named through a link in a folder open to all
-    QTest::addColumn<QString>("problem");      // part of the reason; empty when it is used
+    QTest::addColumn<QString>("way");     // how the setting names the folder, see namedFolder
+    QTest::addColumn<QString>("problem"); // part of the reason; empty when it is used
 
-    QTest::newRow("shared by its group") << 0755 << 02775 << false << false << "";
-    QTest::newRow("folder above shared by its group") << 0775 << 0755 << false << false << "";
-    QTest::newRow("missing") << 0755 << -1 << false << false << "cannot be used";
-    QTest::newRow("open to all") << 0755 << 0777 << false << false << "data can be changed by every user";
-    QTest::newRow("sticky and open to all")
-        << 0755 << 01777 << false << false << "can be changed by every user";
-    QTest::newRow("folder above open to all")
-        << 0777 << 0755 << false << false << "above can be changed by every user";
-    QTest::newRow("another user's") << 0755 << 0755 << true << false << "data belongs to another user";
-    QTest::newRow("through a link in a folder open to all")
-        << 0755 << 0755 << false << true << "open can be changed by every user";
+    QTest::newRow("shared by its group") << 0755 << 02775 << false << "direct"
+                                         << "";
+    QTest::newRow("folder above shared by its group") << 0775 << 0755 << false << "direct"
+                                                      << "";
+    QTest::newRow("missing") << 0755 << -1 << false << "direct"
+                             << "cannot be used";
+    QTest::newRow("open to all") << 0755 << 0777 << false << "direct"
+                                 << "data can be changed by every user";
+    QTest::newRow("sticky and open to all") << 0755 << 01777 << false << "direct"
+                                            << "can be changed by every user";
+    QTest::newRow("folder above open to all") << 0777 << 0755 << false << "direct"
+                                              << "above can be changed by every user";
+    QTest::newRow("another user's") << 0755 << 0755 << true << "direct"
+                                    << "data belongs to another user";
+    QTest::newRow("through a link in a folder open to all") << 0755 << 0755 << false << "open/link"
+                                                            << "open can be changed by every user";
+    QTest::newRow("through a link of its own in a sticky folder open to all")
+        << 0755 << 0755 << false << "sticky/link"
+        << "";
+    QTest::newRow("through another user's link in a sticky folder open to all")
+        << 0755 << 0755 << false << "sticky/link of somebody"
+        << "sticky/link is a symbolic link that belongs to another user";
+    QTest::newRow("through a link to a link in a folder open to all")
+        << 0755 << 0755 << false << "links/to-open"
+        << "open can be changed by every user";
+    QTest::newRow("up from where a link leads") << 0755 << 0755 << false << "links/to-inside/.."
+                                                << "";
 }
 
 // The folder that the setting names gets everybody's results, so it must be as trustworthy as the
-// setting: a folder that an outsider made or can change is not used, and the programs say why.
+// setting: a folder that an outsider made or can change, or a way to it through a link that an
+// outsider owns or can replace, is not used, and the programs say why. A folder that is used is
+// the one the way led to when it was vetted, named by its folders alone, so that a link changed
+// later moves nothing. The ways: "direct", the folder itself; "open/link", a link to it in a folder
+// open to all; "sticky/link", a link to it in a sticky folder open to all, made by this user or
+// ("of somebody") by another; "links/to-open", a link in a safe folder to "open/link";
+// "links/to-inside/..", up from a link to a folder inside the data folder.
 void DataFolderTest::namedFolder()
 {
     QFETCH(int, aboveMode);
     QFETCH(int, folderMode);
     QFETCH(bool, otherOwner);
-    QFETCH(bool, throughOpenLink);
+    QFETCH(QString, way);
     QFETCH(QString, problem);
-    if (otherOwner && ::geteuid() != 0)
-        QSKIP("only root can give a folder to another user; run the tests as root to check it");
+    const bool linkOfSomebody = way.endsWith(QStringLiteral(" of somebody"));
+    if ((otherOwner || linkOfSomebody) && ::geteuid() != 0)
+        QSKIP("only root can give a folder or a link to another user; run the tests as root to check it");
+    if (way.startsWith(QStringLiteral("sticky/")) && ::geteuid() != 0)
+        QSKIP(
+            "a sticky folder open to all protects its entries only when root owns it; run the tests as root");
 
     TestFolder base;
     const QString above = base.filePath(QStringLiteral("above"));
     const QString data = above + QStringLiteral("/data");
     QVERIFY(QDir().mkpath(above));
     if (folderMode >= 0) {
-        QVERIFY(QDir().mkdir(data));
+        QVERIFY(QDir().mkpath(data + QStringLiteral("/inside")));
         QVERIFY(setMode(data, folderMode));
     }
     QVERIFY(setMode(above, aboveMode));
     if (otherOwner)
         QVERIFY(::chown(QFile::encodeName(data).constData(), Somebody, Somebody) == 0);
-    QString named = data;
-    if (throughOpenLink) {
-        QVERIFY(QDir(base.path()).mkdir(QStringLiteral("open"))
-                && setMode(base.filePath(QStringLiteral("open")), 0777));
-        named = base.filePath(QStringLiteral("open/link"));
-        QVERIFY(QFile::link(data, named));
+    for (const char *folder : {"open", "sticky", "links"})
+        QVERIFY(QDir(base.path()).mkdir(QLatin1String(folder)));
+    QVERIFY(setMode(base.filePath(QStringLiteral("open")), 0777)
+            && setMode(base.filePath(QStringLiteral("sticky")), 01777));
+    QVERIFY(
+        QFile::link(data, base.filePath(QStringLiteral("open/link")))
+        && QFile::link(data, base.filePath(QStringLiteral("sticky/link")))
+        && QFile::link(base.filePath(QStringLiteral("open/link")),
+                       base.filePath(QStringLiteral("links/to-open")))
+        && QFile::link(data + QStringLiteral("/inside"), base.filePath(QStringLiteral("links/to-inside"))));
+    if (linkOfSomebody) {
+        QVERIFY(::lchown(QFile::encodeName(base.filePath(QStringLiteral("sticky/link"))).constData(),
+                         Somebody, Somebody)
+                == 0);
     }
+    const QString firstWord = way.section(QLatin1Char(' '), 0, 0);
+    const QString named = firstWord == QStringLiteral("direct") ? data : base.filePath(firstWord);
     const QString programs = base.filePath(QStringLiteral("programs"));
     QVERIFY(QDir().mkdir(programs));
     QVERIFY(writeFile(programs + QLatin1Char('/') + QLatin1String(DataFolder::SettingFileName),
@@ -180,7 +217,7 @@ void DataFolderTest::namedFolder()
     const DataFolder::Choice choice = DataFolder::resolve(programs);
     if (problem.isEmpty()) {
         QCOMPARE(choice.problem, QString());
-        QCOMPARE(choice.folder, named);
+        QCOMPARE(choice.folder, QFileInfo(data).canonicalFilePath());
     } else {
         QVERIFY2(choice.problem.contains(problem), qPrintable(choice.problem));
         QCOMPARE(choice.folder, programs);

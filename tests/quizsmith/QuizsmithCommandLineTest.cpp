@@ -224,7 +224,7 @@ void QuizsmithCommandLineTest::usage_data()
 
     QTest::newRow("help") << QStringList{"--help"} << 0 << "--skip-unsupported"
                           << "";
-    QTest::newRow("version") << QStringList{"--version"} << 0 << "1.0.0"
+    QTest::newRow("version") << QStringList{"--version"} << 0 << "1.1.0"
                              << "";
     QTest::newRow("nothing to do") << QStringList{"--format", "gift"} << 1 << ""
                                    << "Quizsmith: nothing to do: give --import or --export (see --help)";

@@ -2,6 +2,9 @@
 #include "RecorderInstallation.h"
 #include "SystemDate.h"
 
+#include "DataFileError.h"
+#include "LockWait.h"
+
 #include <QDate>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -9,7 +12,11 @@
 
 #include <csignal>
 #include <fcntl.h>
+#include <functional>
 #include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -104,10 +111,15 @@ private:
     int m_replies = -1;
 };
 
-// The recorder running, with the caller's environment full of what could sway it.
+// The requests of a whole exam on RecorderInstallation's two questions, the first answered wrongly.
+const QByteArray WholeExam =
+    "begin\t000042\tAnn\tLee\nanswer\t0\t2\ncontinue\t0\nanswer\t1\t3\nrecord\n";
+
+// The recorder running, with the caller's environment full of what could sway it, and what the
+// caller does to the process it starts (`beforeStart`, run in the child before the recorder).
 class Recorder {
 public:
-    explicit Recorder(const RecorderInstallation &installation)
+    explicit Recorder(const RecorderInstallation &installation, const std::function<void()> &beforeStart = {})
     {
         QProcessEnvironment environment;
         environment.insert(QStringLiteral("TZ"), QStringLiteral("Etc/GMT+12"));
@@ -116,6 +128,8 @@ public:
         environment.insert(QStringLiteral("LANG"), QStringLiteral("en_US.UTF-8"));
         environment.insert(QStringLiteral("QT_PLUGIN_PATH"), QStringLiteral("/nonexistent"));
         m_process.setProcessEnvironment(environment);
+        if (beforeStart)
+            m_process.setChildProcessModifier(beforeStart);
         m_process.start(installation.program(), {});
     }
     ~Recorder()
@@ -135,7 +149,54 @@ public:
         return m_process.readLine().chopped(1);
     }
 
+    // The recorder's own view of itself: a line of /proc/PID/status such as "SigBlk".
+    QByteArray status(const QByteArray &field) const
+    {
+        QFile file(QStringLiteral("/proc/%1/status").arg(m_process.processId()));
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        for (const QByteArray &line : file.readAll().split('\n')) {
+            if (line.startsWith(field + ':'))
+                return line.mid(field.size() + 1).trimmed();
+        }
+        return {};
+    }
+
     QProcess m_process;
+};
+
+// What a caller sets before it starts the recorder: a limit lower than a sitting needs.
+void lowerLimit(int resource, rlim_t value)
+{
+    const struct rlimit limit {
+        value, value
+    };
+    ::setrlimit(resource, &limit);
+}
+
+// A share mounted over a folder for the lifetime of the object, when this process may mount.
+class BindMount {
+public:
+    BindMount(const QString &share, const QString &onto)
+        : m_onto(QFile::encodeName(onto).toStdString())
+        , mounted(::mount(QFile::encodeName(share).constData(), m_onto.c_str(), nullptr, MS_BIND, nullptr)
+                  == 0)
+    {
+    }
+    BindMount(const BindMount &) = delete;
+    BindMount &operator=(const BindMount &) = delete;
+    ~BindMount() { lazilyUnmount(); }
+
+    bool lazilyUnmount()
+    {
+        return mounted && ::umount2(m_onto.c_str(), MNT_DETACH) == 0 && !(mounted = false);
+    }
+
+private:
+    const std::string m_onto;
+
+public:
+    bool mounted;
 };
 
 } // namespace
@@ -154,6 +215,10 @@ private slots:
     void noRoomBeforeTheFirstQuestion();
     void refusesToRun_data();
     void refusesToRun();
+    void startsApartFromItsCaller();
+    void leadsItsProcessGroup();
+    void stalledCallerLocksNobodyOut();
+    void resultWaitsForALostShare();
 };
 
 void RecorderProgramTest::initTestCase()
@@ -257,12 +322,14 @@ void RecorderProgramTest::sittingKeptWhenTheRepliesGoNowhere_data()
         << int(PipedRecorder::Output::Piped) << QList<int>{1};
     QTest::newRow("started with its standard output closed")
         << int(PipedRecorder::Output::Closed) << QList<int>{1};
+    // As the system's loader leaves it for a program with privileges whose caller closed it: the
+    // recorder puts it on /dev/null for writing.
     QTest::newRow("standard output open for reading only")
-        << int(PipedRecorder::Output::ReadOnly) << QList<int>{0, 1};
+        << int(PipedRecorder::Output::ReadOnly) << QList<int>{1};
 }
 
-// A reply that cannot be written is the caller gone: the sitting is kept. A closed standard output
-// is one to nowhere: the sitting runs to its end.
+// A reply that cannot be written is the caller gone: the sitting is kept. A closed standard output,
+// or one open for reading only, is one to nowhere: the sitting runs to its end.
 void RecorderProgramTest::sittingKeptWhenTheRepliesGoNowhere()
 {
     QFETCH(int, output);
@@ -276,10 +343,8 @@ void RecorderProgramTest::sittingKeptWhenTheRepliesGoNowhere()
         QCOMPARE(recorder.reply(), QByteArray("question\t0\t2\tFirst?\ta\tb\tc\td"));
         recorder.closeReplies();
     }
-    // Where the first reply cannot be written the recorder ends at once; answers would meet no reader.
-    if (how != PipedRecorder::Output::ReadOnly)
-        QVERIFY(recorder.send("answer\t0\t0\n"));
-    if (how == PipedRecorder::Output::Closed)
+    QVERIFY(recorder.send("answer\t0\t0\n"));
+    if (how != PipedRecorder::Output::Piped)
         QVERIFY(recorder.send("answer\t1\t0\n"));
     if (how != PipedRecorder::Output::Piped)
         recorder.closeRequests();
@@ -332,6 +397,17 @@ void RecorderProgramTest::refusesToRun_data()
         << "shared can be changed by every user";
     QTest::newRow("a data folder that is not there") << "no data"
                                                      << "data-gone cannot be used";
+    QTest::newRow("a data folder every user may list")
+        << "data 02775"
+        << "data can be read or listed by every user (mode 2775)";
+    QTest::newRow("a bank every user may read") << "bank 0664"
+                                                << "questions.dat is open to every user (mode 0664)";
+    QTest::newRow("a low limit of the file size") << "limit of the file size"
+                                                  << "its limit of file size (RLIMIT_FSIZE) is 4096 bytes";
+    QTest::newRow("a limit of processor time") << "limit of processor time"
+                                               << "its limit of processor time (RLIMIT_CPU) is 3600 seconds";
+    QTest::newRow("few descriptors") << "limit of descriptors"
+                                     << "its limit of open descriptors (RLIMIT_NOFILE) is 8 descriptors";
 }
 
 // The recorder works for nobody when its installation could be changed by somebody else.
@@ -342,7 +418,14 @@ void RecorderProgramTest::refusesToRun()
 
     const RecorderInstallation installation;
     const QStringList words = change.split(QLatin1Char(' '));
-    if (change == QStringLiteral("no setting"))
+    QProcess recorder;
+    if (change == QStringLiteral("limit of the file size"))
+        recorder.setChildProcessModifier([] { lowerLimit(RLIMIT_FSIZE, 4096); });
+    else if (change == QStringLiteral("limit of processor time"))
+        recorder.setChildProcessModifier([] { lowerLimit(RLIMIT_CPU, 3600); });
+    else if (change == QStringLiteral("limit of descriptors"))
+        recorder.setChildProcessModifier([] { lowerLimit(RLIMIT_NOFILE, 8); });
+    else if (change == QStringLiteral("no setting"))
         QVERIFY(QFile::remove(installation.setting()));
     else if (change == QStringLiteral("no data"))
         installation.writeSetting(installation.data() + QStringLiteral("-gone"));
@@ -352,10 +435,12 @@ void RecorderProgramTest::refusesToRun()
         QVERIFY(RecorderInstallation::setMode(installation.programs(), words[1].toInt(nullptr, 8)));
     else if (words[0] == QStringLiteral("data"))
         QVERIFY(RecorderInstallation::setMode(installation.data(), words[1].toInt(nullptr, 8)));
+    else if (words[0] == QStringLiteral("bank"))
+        QVERIFY(RecorderInstallation::setMode(installation.data() + QStringLiteral("/questions.dat"),
+                                              words[1].toInt(nullptr, 8)));
     else
         QVERIFY(RecorderInstallation::setMode(installation.shared(), words[1].toInt(nullptr, 8)));
 
-    QProcess recorder;
     recorder.start(installation.program(), {});
     recorder.write("begin\t000042\tAnn\tLee\n");
     recorder.closeWriteChannel();
@@ -366,6 +451,125 @@ void RecorderProgramTest::refusesToRun()
     QVERIFY2(said.startsWith(QStringLiteral("exam-recorder does not run, because")) && said.contains(reason),
              qPrintable(said));
     QVERIFY(installation.stored().empty());
+}
+
+// Whatever the caller left to the process it starts, the recorder keeps none of it: it runs in a
+// session of its own (no terminal's signals reach it), holds none of the caller's descriptors
+// beyond the standard three, and no signal is blocked or ignored but those it ignores itself.
+void RecorderProgramTest::startsApartFromItsCaller()
+{
+    const RecorderInstallation installation;
+    int inherited[2] = {-1, -1};
+    QVERIFY(::pipe(inherited) == 0);
+    Recorder recorder(installation, [&inherited] {
+        ::dup2(inherited[1], 9);
+        sigset_t blocked;
+        ::sigemptyset(&blocked);
+        ::sigaddset(&blocked, SIGTERM);
+        ::sigprocmask(SIG_BLOCK, &blocked, nullptr);
+        std::signal(SIGHUP, SIG_IGN);
+    });
+    ::close(inherited[1]);
+    QVERIFY(recorder.ask("begin\t000042\tAnn\tLee").startsWith("question\t0\t"));
+
+    const pid_t process = static_cast<pid_t>(recorder.m_process.processId());
+    QCOMPARE(::getsid(process), process);
+    if (::geteuid() == 0) { // the recorder's descriptors are root's to list, as it may not be traced
+        const QStringList descriptors = QDir(QStringLiteral("/proc/%1/fd").arg(process))
+                                            .entryList(QDir::NoDotAndDotDot | QDir::AllEntries);
+        QCOMPARE(descriptors, (QStringList{QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2")}));
+    }
+    QCOMPARE(recorder.status("SigBlk"), QByteArray("0000000000000000"));
+    const quint64 ignored = recorder.status("SigIgn").toULongLong(nullptr, 16);
+    QCOMPARE(ignored, (quint64{1} << (SIGPIPE - 1)) | (quint64{1} << (SIGXFSZ - 1)));
+    char byte = 0;
+    QCOMPARE(::read(inherited[0], &byte, 1), ssize_t(0)); // no writer is left: the recorder closed its copy
+    ::close(inherited[0]);
+}
+
+// Started as the leader of a process group, which cannot start a session, the recorder hands the
+// exam to a child of its own in a session of its own and ends as the child does.
+void RecorderProgramTest::leadsItsProcessGroup()
+{
+    const RecorderInstallation installation;
+    Recorder recorder(installation, [] { ::setpgid(0, 0); });
+    QVERIFY(recorder.ask("begin\t000042\tAnn\tLee").startsWith("question\t0\t"));
+    const qint64 process = recorder.m_process.processId();
+    QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(process));
+    QVERIFY(children.open(QIODevice::ReadOnly));
+    const pid_t child = children.readAll().trimmed().toInt();
+    QVERIFY(child > 0);
+    QCOMPARE(::getsid(child), child);
+    recorder.m_process.write("answer\t0\t0\nanswer\t1\t3\nrecord\n");
+    recorder.m_process.closeWriteChannel();
+    QVERIFY(recorder.m_process.waitForFinished(Wait));
+    QCOMPARE(recorder.m_process.exitCode(), 0);
+    QCOMPARE(installation.stored().size(), std::size_t(1));
+}
+
+// The recorder holds the results file's lock only while it appends: a caller that stops reading
+// its replies, so that the recorder waits to write one, keeps nobody else from appending.
+void RecorderProgramTest::stalledCallerLocksNobodyOut()
+{
+    const RecorderInstallation installation;
+    int unread[2] = {-1, -1};
+    QVERIFY(::pipe(unread) == 0);
+    Recorder recorder(installation, [&unread] { ::dup2(unread[1], STDOUT_FILENO); });
+    ::close(unread[1]);
+    QByteArray flood = WholeExam;
+    for (int request = 0; request < 4000; ++request)
+        flood += "record\n";
+    recorder.m_process.write(flood);
+    QVERIFY(recorder.m_process.waitForBytesWritten(Wait));
+    QTRY_COMPARE_WITH_TIMEOUT(installation.stored().size(), std::size_t(1), Wait);
+    // The pipe is full (it holds 64 KiB, less what a whole reply would not fit into): the recorder
+    // waits to write a reply.
+    int waiting = 0;
+    QTRY_VERIFY_WITH_TIMEOUT(::ioctl(unread[0], FIONREAD, &waiting) == 0 && waiting > 65536 - 4096, Wait);
+
+    ExamData::LockWait wait;
+    wait.limit = std::chrono::milliseconds(200);
+    ExamData::setLockWait(wait);
+    ExamData::ResultsFile::appendTestRecord(installation.nativeData(),
+                                            ExamData::TestRecord{7, "Bo", "Ek", "x", 1, {}});
+    QCOMPARE(installation.stored().size(), std::size_t(2));
+    ::close(unread[0]);
+}
+
+// The data folder is a share mounted over a folder that holds a results file of its own, and the
+// share goes away during the exam: the recorder does not append to the file the share hid, and
+// records the result once the share is back.
+void RecorderProgramTest::resultWaitsForALostShare()
+{
+    const RecorderInstallation installation;
+    const TestFolder shareBase;
+    const QString share = shareBase.filePath(QStringLiteral("share"));
+    QVERIFY(QDir().mkdir(share) && RecorderInstallation::setMode(share, 02770));
+    ExamData::QuestionBankFile::saveQuestionBank(QFile::encodeName(share).toStdString(),
+                                                 RecorderInstallation::twoQuestions());
+    ExamData::ResultsFile::appendTestRecord(installation.nativeData(),
+                                            ExamData::TestRecord{7, "Bo", "Ek", "x", 1, {}});
+    const std::vector<ExamData::TestRecord> local = installation.stored();
+    BindMount mount(share, installation.data());
+    if (!mount.mounted)
+        QSKIP("this process may not mount");
+
+    Recorder recorder(installation);
+    QVERIFY(recorder.ask("begin\t000042\tAnn\tLee").startsWith("question\t0\t"));
+    QVERIFY(recorder.ask("answer\t0\t0").startsWith("question\t1\t"));
+    QVERIFY(recorder.ask("answer\t1\t3").startsWith("summary\t"));
+    QVERIFY(mount.lazilyUnmount());
+    const QByteArray failed = recorder.ask("record");
+    QVERIFY2(failed.startsWith("failed\tresults\t"), failed.constData());
+    QCOMPARE(installation.stored(), local);
+
+    BindMount back(share, installation.data());
+    QVERIFY(back.mounted);
+    QVERIFY(recorder.ask("record").startsWith("recorded\t"));
+    QCOMPARE(installation.stored().size(), std::size_t(1));
+    QCOMPARE(installation.stored().front().employeeNumber, 42);
+    QVERIFY(back.lazilyUnmount());
+    QCOMPARE(installation.stored(), local);
 }
 
 QTEST_GUILESS_MAIN(RecorderProgramTest)

@@ -718,7 +718,7 @@ void ResultorCommandLineTest::helpAndVersion()
     QVERIFY(help.output.contains("--to <date>"));
     const auto version = folder.start({QStringLiteral("--version")});
     QCOMPARE(version.status, 0);
-    QVERIFY(version.output.contains("1.0.0"));
+    QVERIFY(version.output.contains("1.1.0"));
 }
 
 void ResultorCommandLineTest::failures_data()

@@ -232,6 +232,7 @@ private slots:
     void linkAtTemporaryName();
     void refusedWrites_data();
     void refusedWrites();
+    void resultWaitsForALostShare_data();
     void resultWaitsForALostShare();
 };
 
@@ -525,16 +526,30 @@ void HostileFolderTest::refusedWrites()
     QCOMPARE(current == Operation::Save ? describeBank(folder) : describeResults(folder), oldData);
 }
 
+void HostileFolderTest::resultWaitsForALostShare_data()
+{
+    QTest::addColumn<bool>("oldLocalFile");
+
+    QTest::newRow("an empty mount point") << false;
+    QTest::newRow("a mount point with a results file that the share hid") << true;
+}
+
 // The data folder is the root of a mount that goes away during the exam: the result is not
-// written into the empty mount point, where the share's return would hide it, but refused with
-// the folder's name; once the share is back the same append records it there.
+// written into the mount point, where the share's return would hide it (neither into a new file
+// nor into an old one that was there before the share was mounted), but refused with the
+// folder's name; once the share is back the same append records it there.
 void HostileFolderTest::resultWaitsForALostShare()
 {
+    QFETCH(bool, oldLocalFile);
     TestFolder shareDir;
     TestFolder mountDir;
     const std::string share = shareDir.nativePath();
     const std::string folder = mountDir.nativePath();
     QuestionBankFile::saveQuestionBank(share, sampleBank(3, 1));
+    if (oldLocalFile)
+        ResultsFile::appendTestRecord(folder, sampleRecord(2));
+    const QStringList localEntries = entries(folder);
+    const std::optional<TestRecordList> localRecords = ResultsFile::loadTestRecords(folder);
     if (mount(share.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) != 0)
         QSKIP("this process may not mount");
     const std::optional<FolderIdentity> bankFolder = identityOfFolder(folder);
@@ -543,16 +558,18 @@ void HostileFolderTest::resultWaitsForALostShare()
 
     try {
         ResultsFile::appendTestRecord(folder, sampleRecord(1), *bankFolder);
-        QFAIL("a result was written into the empty mount point");
+        QFAIL("a result was written into the mount point");
     } catch (const FolderChangedError &error) {
         QVERIFY2(std::strstr(error.what(), folder.c_str()), error.what());
     }
-    QVERIFY(entries(folder).isEmpty());
+    QCOMPARE(entries(folder), localEntries);
+    QCOMPARE(ResultsFile::loadTestRecords(folder), localRecords);
 
     QVERIFY(mount(share.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) == 0);
     ResultsFile::appendTestRecord(folder, sampleRecord(1), *bankFolder);
     QVERIFY(umount2(folder.c_str(), MNT_DETACH) == 0);
     QCOMPARE(ResultsFile::loadTestRecords(share)->count(), 1);
+    QCOMPARE(ResultsFile::loadTestRecords(folder), localRecords);
 }
 
 QTEST_GUILESS_MAIN(HostileFolderTest)

@@ -23,6 +23,7 @@
 #include <functional>
 #include <new>
 #include <optional>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -95,6 +96,7 @@ private slots:
     void hazard_data();
     void hazard();
     void examRetriesWhileResultsAreLocked();
+    void examResultWaitsForALostShare();
     void deletionWhileResultsAreLocked();
 };
 
@@ -236,6 +238,40 @@ void HostileWindowsTest::examRetriesWhileResultsAreLocked()
     QVERIFY(records);
     QCOMPARE(records->count(), 2);
     QCOMPARE(records->employeeNumber(1), 123456);
+}
+
+// The data folder is a share mounted over a folder that holds an old results file of its own; the
+// share goes away during the exam. The summary does not append to the old file, which the share's
+// return would hide again, but offers to try again; once the share is back, the result goes there.
+void HostileWindowsTest::examResultWaitsForALostShare()
+{
+    TestFolder shareDir;
+    TestFolder mountDir;
+    const std::string share = shareDir.nativePath();
+    const std::string folder = mountDir.nativePath();
+    QuestionBankFile::saveQuestionBank(share, oneQuestion());
+    ResultsFile::appendTestRecord(folder, sampleRecord(1));
+    const QByteArray localResults = mountDir.read(QLatin1String(ResultsFile::FileName));
+    if (mount(share.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) != 0)
+        QSKIP("this process may not mount");
+    ScriptedMessages messages(true);
+    messages.beforeAnswer = [&] {
+        QVERIFY(mount(share.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) == 0);
+    };
+
+    Exam exam(mountDir.path(), messages);
+    exam.signIn();
+    QVERIFY(umount2(folder.c_str(), MNT_DETACH) == 0);
+    exam.accept();
+    QCOMPARE(messages.asked.size(), 1);
+    QVERIFY(umount2(folder.c_str(), MNT_DETACH) == 0);
+
+    QVERIFY2(messages.asked.front().contains(mountDir.path()), qPrintable(messages.asked.front()));
+    QCOMPARE(mountDir.read(QLatin1String(ResultsFile::FileName)), localResults);
+    const auto records = ResultsFile::loadTestRecords(share);
+    QVERIFY(records);
+    QCOMPARE(records->count(), 1);
+    QCOMPARE(records->employeeNumber(0), 123456);
 }
 
 // The deletion gives up on the lock with the reason; the file and the lists keep every record.
