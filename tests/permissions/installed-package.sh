@@ -86,9 +86,12 @@ tool() {
 }
 
 # The installation as the package made it, whatever a step before changed: the sample bank and no
-# results, the modes, the recorder's override and the settings of the package, the recorder on.
+# results, the modes, the recorder's override and the settings of the package, the recorder on, no
+# recorder still trying to store a sitting and no caller's count of the day.
 fresh_data() {
+    pkill -KILL -u "$account" -x exam-recorder || true
     mountpoint -q "$data" && umount -l "$data"
+    find "$recorder_home" -mindepth 1 -delete
     find "$data" -mindepth 1 -delete
     chmod 2770 "$data"
     install -o root -g "$group" -m 0660 "$sample" "$data/questions.dat"
@@ -103,9 +106,10 @@ fresh_data() {
     fi
 }
 
-# How many questions the installation's bank has, as the recorder tells.
+# How many questions the installation's bank has: its first two bytes, little-endian. (Asking the
+# recorder would begin a sitting, which it keeps.)
 bank_size() {
-    printf "$Begin" | as "$outsider" "$recorder" | head -n 1 | cut -f 3
+    od -An -tu2 -N2 --endian=little "$data/questions.dat" | tr -d ' '
 }
 
 # ask_recorder USER REQUESTS [REDIRECTIONS...]: the recorder's last reply to the requests (printf
@@ -125,7 +129,7 @@ refusal() {
     printf '%s\n' "$said"
 }
 
-Begin='begin\t100005\tEve\tOut\td/M/yyyy\n'
+Begin='begin\t100005\tEve\tOut\n'
 
 step_install() {
     # What a run before left that the purge step of this one must not take for its own.
@@ -306,16 +310,21 @@ step_outsider_window() {
     echo "PASS: an outsider sits an exam in the installed Questionnaire"
 }
 
+# Requests out of turn are refused, and do not discard the sitting they were sent in: each sitting
+# begun is stored when its caller goes. A date pattern is no longer the caller's to send.
 step_recorder_refusals() {
     fresh_data
+    [ "$(ask_recorder "$outsider" 'begin\t100005\tEve\tOut\td/M/yyyy\n')" = refused ] \
+        || fail "the recorder took a date pattern from its caller"
+    [ ! -e "$data/teststaken.dat" ] || fail "a refused sign-in left a result"
     [ "$(ask_recorder "$outsider" "${Begin}answer\t1\t0\n")" = refused ] || fail "the recorder took an answer out of order"
     [ "$(ask_recorder "$outsider" "${Begin}answer\t0\t0\nanswer\t0\t0\n")" = refused ] \
         || fail "the recorder took a question twice"
     [ "$(ask_recorder "$outsider" "${Begin}record\n")" = refused ] || fail "the recorder recorded an exam before its last answer"
-    [ "$(ask_recorder "$outsider" 'begin\t100005\tEve\tOut\t3/4/2024\n')" = refused ] \
-        || fail "the recorder took a date for a date pattern"
-    [ ! -e "$data/teststaken.dat" ] || fail "the outsider's refused requests left a result"
-    echo "PASS: the recorder refuses every request out of turn"
+    local count
+    count=$(od -An -tu2 -N2 --endian=little "$data/teststaken.dat" | tr -d ' ')
+    [ "$count" = 3 ] || fail "the three sittings begun left $count results"
+    echo "PASS: the recorder refuses every request out of turn, and keeps the sitting it came in"
 }
 
 step_recorder_off() {
@@ -457,7 +466,7 @@ step_lazy_unmount() {
         printf "$1" >&"${RECORDER[1]}"
         IFS= read -r -t 30 reply <&"${RECORDER[0]}" || fail "the recorder did not answer $1"
     }
-    ask 'begin\t100011\tEve\tOut\td/M/yyyy\n'
+    ask 'begin\t100011\tEve\tOut\n'
     while [[ $reply == question* ]]; do
         position=$(cut -f 2 <<<"$reply")
         ask "answer\t$position\t0\n"
@@ -466,7 +475,7 @@ step_lazy_unmount() {
     [[ $reply == summary* ]] || { umount -l "$data"; fail "the exam did not reach its summary: $reply"; }
     umount -l "$data"
     ask 'record\n'
-    [[ $reply == failed$'\t'results* ]] || fail "the recorder answered $reply with the share gone"
+    [[ $reply == not-recorded$'\t'* ]] || fail "the recorder answered $reply with the share gone"
     cmp "$scratch/local-results" "$data/teststaken.dat" || fail "the recorder wrote into the results file the share hid"
     mount --bind "$share" "$data"
     ask 'record\n'
@@ -533,6 +542,81 @@ step_postinst_race() {
     [ "$(stat -c '%U:%G %a' "$programs")" = "root:root 755" ] || fail "$programs is $(stat -c '%U:%G %a' "$programs")"
     fresh_data
     echo "PASS: the postinst race widens nothing in 200 runs of the install steps and 3 of dpkg"
+}
+
+# The key probe: a caller answers answer 1 everywhere, learns each correct answer from the
+# recorder's replies and goes at the summary without asking for the record. The sitting is stored
+# all the same, with every answer it gave, and Resultor lists it.
+step_key_probe() {
+    fresh_data
+    local requests=$Begin question
+    for question in $(seq 0 $(($(bank_size) - 1))); do
+        requests="${requests}answer\t$question\t0\ncontinue\t$question\n"
+    done
+    # shellcheck disable=SC2059 # the requests, with their tabs and line ends
+    printf "$requests" | as "$outsider" "$recorder" >"$scratch/replies" || fail "the recorder ended with $?"
+    grep -q '^wrong	' "$scratch/replies" || fail "the probe got no correct answer: $(head -n 3 "$scratch/replies")"
+    grep -q '^summary	' "$scratch/replies" || fail "the probe did not reach the summary"
+    ! grep -q '^recorded	' "$scratch/replies" || fail "the probe asked for no record, yet got one"
+    local listed
+    listed=$(as "${prefix}a" "$programs/Resultor" --export-csv -) || fail "Resultor could not export the results"
+    grep -q '^100005,Eve,Out,' <<<"$listed" || fail "Resultor does not list the probe's sitting: $listed"
+    QT_QPA_PLATFORM=offscreen "$scratch/window-tool" check-record "$data" 100005 Eve Out 600000 \
+        || fail "the probe's sitting is not stored as it was answered"
+    echo "PASS: the key probe that leaves at the summary leaves a result that Resultor lists"
+}
+
+# Four callers at once, each beginning sittings in a loop and leaving after the first question: each
+# stores no more sittings than the day's number of the installation; a second recorder of a caller
+# whose sitting is open is refused.
+step_looping_callers() {
+    fresh_data
+    local per_day=5 loops=12 caller number
+    printf '%s\n' "$per_day" >"$programs/sittings-per-day"
+    chmod 0644 "$programs/sittings-per-day"
+    local callers=("$outsider" "${prefix}a" "${prefix}b" "${prefix}m") numbers=(200001 200002 200003 200004)
+    local index pids=()
+    for index in 0 1 2 3; do
+        (
+            for _ in $(seq "$loops"); do
+                printf 'begin\t%s\tLoop\tCaller\n' "${numbers[$index]}" | as "${callers[$index]}" "$recorder" \
+                    >>"$scratch/loop-$index" 2>&1 || true
+            done
+        ) &
+        pids+=($!)
+    done
+    wait "${pids[@]}"
+    local listed
+    listed=$(as "${prefix}a" "$programs/Resultor" --export-csv -) || fail "Resultor could not export the results"
+    for index in 0 1 2 3; do
+        number=${numbers[$index]}
+        local stored
+        stored=$(grep -c "^$number," <<<"$listed" || true)
+        [ "$stored" -eq "$per_day" ] || fail "caller ${callers[$index]} stored $stored sittings, the day allows $per_day"
+        grep -q "^not-begun	none	The exam cannot start, because $per_day exams have been begun under your user account today" \
+            "$scratch/loop-$index" || fail "caller ${callers[$index]} was not told of the day's number: $(tail -n 2 "$scratch/loop-$index")"
+    done
+    rm "$programs/sittings-per-day"
+
+    find "$recorder_home" -mindepth 1 -delete
+    local requests=$scratch/requests replies=$scratch/replies process said
+    rm -f "$requests" "$replies"
+    mkfifo -m 0600 "$requests"
+    run_as "$outsider" "$recorder" <"$requests" >"$replies" &
+    process=$!
+    exec 8>"$requests"
+    printf "$Begin" >&8
+    for _ in $(seq 100); do
+        [ -s "$replies" ] && break
+        sleep 0.1
+    done
+    grep -q '^question	0	' "$replies" || fail "the first recorder did not begin: $(cat "$replies")"
+    said=$(printf "$Begin" | as "$outsider" "$recorder")
+    grep -q "^not-begun	none	The exam cannot start, because another exam is open under your user account" <<<"$said" \
+        || fail "a second sitting of the same caller began: $said"
+    exec 8>&-
+    wait "$process" || fail "the first recorder ended with $?"
+    echo "PASS: four looping callers store at most the day's number each, and one sitting at a time"
 }
 
 # From the version whose recorder was set-group-id only, whose data folder was 2775 with files of

@@ -19,6 +19,7 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -112,8 +113,7 @@ private:
 };
 
 // The requests of a whole exam on RecorderInstallation's two questions, the first answered wrongly.
-const QByteArray WholeExam =
-    "begin\t000042\tAnn\tLee\nanswer\t0\t2\ncontinue\t0\nanswer\t1\t3\nrecord\n";
+const QByteArray WholeExam = "begin\t000042\tAnn\tLee\nanswer\t0\t2\ncontinue\t0\nanswer\t1\t3\nrecord\n";
 
 // The recorder running, with the caller's environment full of what could sway it, and what the
 // caller does to the process it starts (`beforeStart`, run in the child before the recorder).
@@ -366,6 +366,7 @@ void RecorderProgramTest::noRoomBeforeTheFirstQuestion()
     QFile file(installation.data() + QStringLiteral("/teststaken.dat"));
     QVERIFY(file.open(QIODevice::WriteOnly) && file.write(full) == full.size());
     file.close();
+    QVERIFY(RecorderInstallation::setMode(file.fileName(), 0660));
 
     Recorder recorder(installation);
     const QByteArray reply = recorder.ask("begin\t000042\tAnn\tLee");
@@ -522,10 +523,14 @@ void RecorderProgramTest::stalledCallerLocksNobodyOut()
     recorder.m_process.write(flood);
     QVERIFY(recorder.m_process.waitForBytesWritten(Wait));
     QTRY_COMPARE_WITH_TIMEOUT(installation.stored().size(), std::size_t(1), Wait);
-    // The pipe is full (it holds 64 KiB, less what a whole reply would not fit into): the recorder
-    // waits to write a reply.
-    int waiting = 0;
-    QTRY_VERIFY_WITH_TIMEOUT(::ioctl(unread[0], FIONREAD, &waiting) == 0 && waiting > 65536 - 4096, Wait);
+    // The pipe is full: it holds 64 KiB in pages of replies, less what the last reply of each page
+    // did not fit into; the replies stop coming while the recorder waits to write one.
+    const auto unreadBytes = [&unread] {
+        int waiting = 0;
+        return ::ioctl(unread[0], FIONREAD, &waiting) == 0 ? waiting : -1;
+    };
+    int waiting = -1;
+    QTRY_VERIFY_WITH_TIMEOUT(std::exchange(waiting, unreadBytes()) == waiting && waiting > 65536 / 2, Wait);
 
     ExamData::LockWait wait;
     wait.limit = std::chrono::milliseconds(200);
@@ -560,7 +565,7 @@ void RecorderProgramTest::resultWaitsForALostShare()
     QVERIFY(recorder.ask("answer\t1\t3").startsWith("summary\t"));
     QVERIFY(mount.lazilyUnmount());
     const QByteArray failed = recorder.ask("record");
-    QVERIFY2(failed.startsWith("failed\tresults\t"), failed.constData());
+    QVERIFY2(failed.startsWith("not-recorded\t"), failed.constData());
     QCOMPARE(installation.stored(), local);
 
     BindMount back(share, installation.data());
