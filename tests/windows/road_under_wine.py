@@ -5,7 +5,8 @@ compared.
 Wine offers no accessibility bus, so both roads drive the programs through the mouse and the
 keyboard at the places their layout tables give, and see them answer by their windows' pixels.
 The Windows programs keep their data in a folder named with letters outside ASCII; with the exam
-recorded there, Resultor's and Quizsmith's command lines read it. The files each road leaves are
+recorded there, Resultor's and Quizsmith's command lines read it; and once more so with programs
+that run in the PC's own code page, as Windows 10 before its version 1903 runs them. The files each road leaves are
 the bytes the road expects on every system: every byte alike but the record's date text (the
 short date of each system's locale) and its total time, which the clock decides. Then each
 screen of the Windows programs is compared with the Linux programs' by the captions' ink
@@ -38,6 +39,11 @@ START_SECONDS = 90
 OVERALL_SECONDS = 600
 DATA_FOLDER = 'Prüfungen-Ærø'
 PROGRAMS = ('Questionnaire', 'Resultor', 'Quizsmith')
+# The programs' manifest asks for UTF-8 as their code page, which Wine grants, as Windows 10 does
+# from its version 1903 on; earlier versions know no such setting and run a program in the PC's
+# own code page. The setting under a namespace that neither knows stands for those.
+UTF8_CODE_PAGE = b'<activeCodePage xmlns="http://schemas.microsoft.com/SMI/2019/WindowsSettings">'
+UNKNOWN_SETTING = b'<activeCodePage xmlns="http://schemas.microsoft.com/SMI/2018/WindowsSettings">'
 
 
 def windows_path(path):
@@ -146,6 +152,22 @@ class WineRoad(ScreenRoad):
                     f'the questions that Quizsmith exports from {DATA_FOLDER}')
         print(f'Resultor and Quizsmith read the record and the bank in {DATA_FOLDER} on their command lines')
 
+    def take_exam_in_the_pcs_code_page(self):
+        """The exam once more, with programs that run in the PC's own code page: the data folder's
+        name reaches the data files the same way there."""
+        programs = os.path.join(self.work, 'programs-in-the-pcs-code-page')
+        shutil.copytree(self.programs, programs)
+        for name in PROGRAMS:
+            path = os.path.join(programs, name + '.exe')
+            with open(path, 'rb') as file:
+                program = file.read()
+            check_equal(program.count(UTF8_CODE_PAGE), 1, f'the code page setting in the manifest of {name}')
+            with open(path, 'wb') as file:
+                file.write(program.replace(UTF8_CODE_PAGE, UNKNOWN_SETTING))
+        self.programs = programs
+        self.prefix = 'windows-code-page-'
+        self.take_exam()
+
     def clean_up(self, failed):
         self.stop_all(failed)
         subprocess.run(['wineserver', '-k'], env=self.environment, stderr=subprocess.DEVNULL)
@@ -161,7 +183,11 @@ def main():
     if drive(linux, linux.walk, 'the road of one exam through the Linux programs', OVERALL_SECONDS):
         return 1
     windows = WineRoad(zip_path, screens)
-    if drive(windows, windows.walk, 'the road of one exam under Wine', OVERALL_SECONDS):
+
+    def steps():
+        windows.walk()
+        windows.take_exam_in_the_pcs_code_page()
+    if drive(windows, steps, 'the road of one exam under Wine, and its exam in the PC\'s code page', OVERALL_SECONDS):
         return 1
     failures = compare_screens(screens, 'linux-road-', 'windows-road-')
     for failure in failures:
