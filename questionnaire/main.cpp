@@ -8,8 +8,6 @@
 #include "RecorderSession.h"
 #include "SystemClock.h"
 
-#include <QFile>
-
 #include <cstdlib>
 #include <memory>
 
@@ -21,8 +19,7 @@ std::unique_ptr<ExamFlow> newExam(const ExamClock &clock, Messages &messages)
     if (const std::optional<QString> recorder =
             DataFolder::examRecorder(QCoreApplication::applicationDirPath()))
         return std::make_unique<RecorderSession>(*recorder, clock);
-    return std::make_unique<ExamSession>(QFile::encodeName(DataFolder::ofThisProgram(messages)).toStdString(),
-                                         clock);
+    return std::make_unique<ExamSession>(DataFolder::nativePath(DataFolder::ofThisProgram(messages)), clock);
 }
 
 } // namespace

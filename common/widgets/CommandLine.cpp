@@ -26,6 +26,12 @@ namespace {
 
 QtMessageHandler unfilteredMessages = nullptr;
 
+void print(std::FILE *stream, const QString &text)
+{
+    std::fputs(text.toLocal8Bit().constData(), stream);
+    std::fflush(stream);
+}
+
 // Qt says so when the session names no runtime folder, as under cron or a bare root shell, and
 // uses one of its own; a command that only writes a file has no use for it.
 void withoutRuntimeFolderNotice(QtMsgType type, const QMessageLogContext &context, const QString &message)
@@ -61,11 +67,40 @@ std::unique_ptr<QCoreApplication> makeApplication(ProgramMode mode, int &argc, c
     return nullptr;
 }
 
+namespace {
+
+// --version, then --help, as QCommandLineParser::process takes them. --help-all, which Qt adds
+// beside --help, answers as --help: the options of Qt's own that it would add serve no command of
+// the programs.
+void answerBuiltInOption(const QCommandLineParser &parser, const QCommandLineOption &help,
+                         const QCommandLineOption &version)
+{
+    if (parser.isSet(version)) {
+        print(stdout, QCoreApplication::applicationName() + QLatin1Char(' ')
+                          + QCoreApplication::applicationVersion() + QLatin1Char('\n'));
+        std::exit(0);
+    }
+    if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) {
+        print(stdout, parser.helpText());
+        std::exit(0);
+    }
+}
+
+} // namespace
+
+// QCommandLineParser::process would answer --help, --version and a refused argument in a message
+// box on Windows wherever the program has no console, as under a scheduled task, and the box
+// would wait there for a click; the text goes to the standard streams instead, which lose it
+// where there are none.
 void parseArguments(QCommandLineParser &parser)
 {
-    parser.addHelpOption();
-    parser.addVersionOption();
-    parser.process(QCoreApplication::arguments());
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
+    if (!parser.parse(QCoreApplication::arguments())) {
+        printReason(parser.errorText());
+        std::exit(1);
+    }
+    answerBuiltInOption(parser, help, version);
     const QStringList extra = parser.positionalArguments();
     if (!extra.isEmpty()) {
         printReason(QStringLiteral("unexpected argument '%1' (see --help)").arg(extra.first()));
@@ -84,9 +119,7 @@ int runHelpAndVersionOnly(const QString &description)
 
 void printReason(const QString &reason)
 {
-    const QByteArray line =
-        (QCoreApplication::applicationName() + QStringLiteral(": ") + reason).toLocal8Bit();
-    std::fprintf(stderr, "%s\n", line.constData());
+    print(stderr, QCoreApplication::applicationName() + QStringLiteral(": ") + reason + QLatin1Char('\n'));
 }
 
 QString commandLineDataFolder()

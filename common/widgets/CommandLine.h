@@ -28,7 +28,8 @@ std::unique_ptr<QCoreApplication> makeApplication(ProgramMode mode, int &argc, c
 
 // Adds --help and --version and parses the program's arguments. --help and --version print to
 // standard output and end the program with status 0; an unknown option or an argument that is
-// not an option's value ends it with a one-line reason on standard error and status 1.
+// not an option's value ends it with a one-line reason on standard error and status 1. None of
+// them opens a window, on any system: a command line run where nobody watches never waits.
 void parseArguments(QCommandLineParser &parser);
 
 // The command line of a program that has no commands, only --help and --version: anything else

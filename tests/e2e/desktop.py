@@ -195,6 +195,13 @@ class Program:
                                     START_SECONDS)
         self.client_top = self._menu_bar_height()
 
+    def click(self, control, count=1):
+        """Clicks (`count` times, as quick as a double click) into the middle of a control placed
+        by the layout table."""
+        x, y = twips_centre(self, *control)
+        run(['xdotool', 'mousemove', '--window', str(self.window), str(x), str(y),
+             'click', '--repeat', str(count), '--delay', '80', '1'])
+
     def _find_application(self):
         desktop = pyatspi.Registry.getDesktop(0)
         for index in range(desktop.childCount):

@@ -20,7 +20,8 @@ import pyatspi
 from desktop import DriverError, click_twips, key, type_text, wait_for
 from exam_files import BANK, bank_bytes
 from road_layout import ANSWER_BOXES
-from road_of_one_exam import Road, drive
+from exam_road import drive
+from road_of_one_exam import OVERALL_SECONDS, Road
 from verdicts import check, check_equal
 
 EDIT = ' (edited)'
@@ -31,7 +32,7 @@ class SessionEndRoad(Road):
         name = signal.Signals(signal_number).name
         with open(self.path('questions.dat'), 'wb') as file:
             file.write(bank_bytes(BANK[:1]))
-        editor = self.start('Quizsmith', 'Quizsmith')
+        editor = self.start('Quizsmith')
         question = editor.control(pyatspi.ROLE_TEXT, 'Question')
         click_twips(editor, *ANSWER_BOXES[0])
         key('End')
@@ -77,7 +78,7 @@ def main():
         road.end_with(signal.SIGTERM, saved_meanwhile=False)
         road.end_with(signal.SIGHUP, saved_meanwhile=False)
         road.end_with(signal.SIGTERM, saved_meanwhile=True)
-    return drive(road, steps, 'Quizsmith at the end of a session')
+    return drive(road, steps, 'Quizsmith at the end of a session', OVERALL_SECONDS)
 
 
 if __name__ == '__main__':

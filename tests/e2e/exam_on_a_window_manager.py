@@ -22,7 +22,7 @@ import pyatspi
 from desktop import DriverError, click_twips, key, type_text, wait_for
 from exam_files import bank_bytes
 from road_layout import ANSWER_BOXES, EMPLOYEE_NUM, FIRST, LAST
-from road_of_one_exam import SETTLE_SECONDS, Road, drive
+from road_of_one_exam import OVERALL_SECONDS, SETTLE_SECONDS, MessageBox, Road, drive
 from verdicts import check, check_equal
 
 LONG_QUESTION = ('A patient takes two tablets of 250 mg every eight hours and asks whether the dose '
@@ -78,7 +78,7 @@ class WindowManagerRoad(Road):
     def edit_bank(self):
         with open(self.path('questions.dat'), 'wb') as file:
             file.write(bank_bytes(BANK))
-        editor = self.start('Quizsmith', 'Quizsmith')
+        editor = self.start('Quizsmith')
         question = editor.control(pyatspi.ROLE_TEXT, 'Question')
         wait_for('the long question to be marked', lambda: description(question) == CUT_OFF)
         check_equal(description(editor.control(pyatspi.ROLE_TEXT, 'Answer 4:')), CUT_OFF,
@@ -104,7 +104,7 @@ class WindowManagerRoad(Road):
 
         desktop.close_window(editor.window)
         dialog, box = editor.message_box(SUBSTITUTE_QUESTION)
-        self.screenshot(editor, 'quizsmith-substitutes', window=box)
+        self.screenshot(editor, 'quizsmith-substitutes', box=MessageBox(dialog, box))
         answer_by_key(editor, 'Escape')  # No
         check(editor.process.poll() is None, 'Quizsmith closed although the answer was No')
         check_equal(self.read('questions.dat'), bank_bytes(BANK), 'questions.dat after No')
@@ -118,7 +118,7 @@ class WindowManagerRoad(Road):
             file.write(bank_bytes(BANK))
 
     def sit_exam(self):
-        exam = self.start('Questionnaire', 'Test')
+        exam = self.start('Questionnaire')
         hints = window_property(exam.window, '_MOTIF_WM_HINTS')
         check(hints is not None, 'Questionnaire sets no _MOTIF_WM_HINTS')
         flags, functions = (int(value, 0) for value in hints.split(',')[:2])
@@ -168,7 +168,7 @@ def main():
         road.edit_bank()
         road.sit_exam()
     try:
-        return drive(road, steps, 'the exam under a window manager')
+        return drive(road, steps, 'the exam under a window manager', OVERALL_SECONDS)
     finally:
         manager.terminate()
         manager.wait(timeout=10)

@@ -130,6 +130,13 @@ def pixel_at(image, width, x, y):
     return tuple(image[offset:offset + 3])
 
 
+def png_pixel(path, x, y):
+    """The colour of one pixel of a PNG as (red, green, blue)."""
+    completed = subprocess.run(['convert', path, '-crop', f'1x1+{x}+{y}', '-depth', '8', 'rgb:-'],
+                               capture_output=True, check=True, timeout=WAIT_SECONDS)
+    return tuple(completed.stdout[:3])
+
+
 def capture(window, path):
     subprocess.run(['import', '-window', str(window), path], check=True, timeout=WAIT_SECONDS)
 

@@ -1,54 +1,60 @@
-"""The road of one exam through the three programs for Windows, from the zip, under Wine.
+"""The road of one exam (tests/e2e/exam_road.py) through the three programs for Windows, from the
+zip, under Wine, and the same road through the Linux programs beside it, with the windows of both
+compared.
 
-Quizsmith writes a bank of three questions on a folder without one; Questionnaire refuses one
-sign-in, then takes the exam with one wrong answer and a pause on the Continue screen; Resultor
-shows the record and deletes it after confirmation. The programs are driven through the mouse and
-keyboard with xdotool at the places their layout tables give; Wine offers no accessibility bus,
-so each step waits for a window, a change on screen or a change of a data file, each with a
-deadline of its own. The files left after each step are the ones the same road leaves on Linux:
-every byte alike but the record's date text (the short date of each system's locale) and its
-total time, which the clock decides and which are checked to be today's and shorter than the
-exam's time on the clock without the pause.
+Wine offers no accessibility bus, so both roads drive the programs through the mouse and the
+keyboard at the places their layout tables give, and see them answer by their windows' pixels.
+The Windows programs keep their data in a folder named with letters outside ASCII; with the exam
+recorded there, Resultor's and Quizsmith's command lines read it; and once more so with programs
+that run in the PC's own code page, as Windows 10 before its version 1903 runs them. The files each road leaves are
+the bytes the road expects on every system: every byte alike but the record's date text (the
+short date of each system's locale) and its total time, which the clock decides. Then each
+screen of the Windows programs is compared with the Linux programs' by the captions' ink
+(tests/e2e/screens_alike.py).
 
-    road_under_wine.py ZIP SCREENSHOT_FOLDER
+    road_under_wine.py ZIP LINUX_SUITE_FOLDER SCREENSHOT_FOLDER
 
 Runs under an X server without a window manager (xvfb-run -a), with a Wine prefix of its own.
 """
 
+import csv
+import io
 import os
 import shutil
-import signal
 import subprocess
 import sys
 import tempfile
-import time
 import zipfile
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'e2e'))
-from exam_files import BANK, bank_bytes, is_today, one_record_bytes  # noqa: E402
-from road_layout import (ADD_QUESTION, ANSWER_BOXES, ANSWER_OPTIONS, CORRECT_GREEN, CORRECT_OPTIONS,  # noqa: E402
-                         DELETE_RECORD, EMPLOYEE_NUM, FIRST, GO, GO_RESIZED, LAST)
-from screen_driver import (SETTLE_SECONDS, WAIT_SECONDS, LaidOutWindow, choose_answer, key, pixel_at,  # noqa: E402
-                           screenshot, size_of, steady, type_text, wait_for, wait_for_change, windows_named)
-from verdicts import DriverError, check, check_equal  # noqa: E402
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, '..', 'e2e'))
+from exam_files import BANK, split_record  # noqa: E402
+from exam_road import ScreenRoad, drive  # noqa: E402
+from screen_driver import WAIT_SECONDS, LaidOutWindow, close_window, key  # noqa: E402
+from screens_alike import compare_screens  # noqa: E402
+from verdicts import DriverError, check_equal  # noqa: E402
 
 # A program's first window under Wine on a busy machine can take many seconds.
 START_SECONDS = 90
-PAUSE_SECONDS = 2.5
-OVERALL_SECONDS = 480
+OVERALL_SECONDS = 600
+DATA_FOLDER = 'Prüfungen-Ærø'
+PROGRAMS = ('Questionnaire', 'Resultor', 'Quizsmith')
+# The programs' manifest asks for UTF-8 as their code page, which Wine grants, as Windows 10 does
+# from its version 1903 on; earlier versions know no such setting and run a program in the PC's
+# own code page. The setting under a namespace that neither knows stands for those.
+UTF8_CODE_PAGE = b'<activeCodePage xmlns="http://schemas.microsoft.com/SMI/2019/WindowsSettings">'
+UNKNOWN_SETTING = b'<activeCodePage xmlns="http://schemas.microsoft.com/SMI/2018/WindowsSettings">'
+
+
+def windows_path(path):
+    return 'Z:' + path.replace('/', '\\')
 
 
 class Program(LaidOutWindow):
-    def __init__(self, road, name):
-        self.process = subprocess.Popen(['wine', os.path.join(road.programs, name + '.exe')],
-                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                                        env=road.environment)
-        super().__init__(name, START_SECONDS)
-
-    def close(self):
-        """Alt+F4, which Wine turns into the close request of the window's system menu."""
-        key('alt+F4')
-        self.wait_for_exit()
+    def __init__(self, command, name, environment):
+        self.process = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                        env=environment)
+        super().__init__(name, START_SECONDS, running=lambda: self.process.poll() is None)
 
     def wait_for_exit(self):
         try:
@@ -60,181 +66,135 @@ class Program(LaidOutWindow):
         if self.process.poll() is None:
             self.process.kill()
             self.process.wait()
+        return ''
 
 
-class Road:
+class LinuxRoad(ScreenRoad):
+    """The Linux programs on a copy of their suite folder, which is their data folder too."""
+
+    def __init__(self, suite, screens):
+        self.folder = tempfile.mkdtemp(prefix='exam-linux-road-')
+        for program in PROGRAMS:
+            shutil.copy2(os.path.join(suite, program), self.folder)
+        super().__init__(self.folder, screens, 'linux-road-')
+        runtime = os.path.join(self.folder, '.runtime')
+        os.mkdir(runtime, 0o700)
+        self.environment = dict(os.environ, QT_QPA_PLATFORM='xcb', XDG_RUNTIME_DIR=runtime, LC_ALL='C.UTF-8')
+
+    def start(self, name):
+        return self.add(Program([os.path.join(self.folder, name)], name, self.environment))
+
+    def close(self, program):
+        close_window(program.window)
+        program.wait_for_exit()
+
+    def clean_up(self, failed):
+        self.stop_all(failed)
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+
+class WineRoad(ScreenRoad):
+    """The Windows programs from the zip, their data in a folder of its own that the setting
+    beside them names."""
+
     def __init__(self, zip_path, screens):
         self.work = tempfile.mkdtemp(prefix='exam-wine-road-')
         with zipfile.ZipFile(zip_path) as archive:
             archive.extractall(self.work)
         self.programs = next(os.path.join(self.work, entry) for entry in os.listdir(self.work)
                              if entry.startswith('exam-suite-'))
-        self.data = os.path.join(self.work, 'data')
-        os.mkdir(self.data)
-        with open(os.path.join(self.programs, 'data-folder'), 'w', newline='') as setting:
-            setting.write('Z:' + self.data.replace('/', '\\') + '\r\n')
-        self.screens = screens
-        os.makedirs(screens, exist_ok=True)
+        data = os.path.join(self.work, DATA_FOLDER)
+        os.mkdir(data)
+        with open(os.path.join(self.programs, 'data-folder'), 'w', encoding='utf-8', newline='') as setting:
+            setting.write(windows_path(data) + '\r\n')
+        super().__init__(data, screens, 'windows-road-')
+        # Arguments outside ASCII reach a Windows program through the locale's encoding.
         self.environment = dict(os.environ, WINEPREFIX=os.path.join(self.work, 'prefix'), WINEDEBUG='-all',
-                                WINEDLLOVERRIDES='mscoree,mshtml=')
+                                WINEDLLOVERRIDES='mscoree,mshtml=', LC_ALL='C.UTF-8')
         self.environment.pop('QT_QPA_PLATFORM', None)
         self.environment.pop('WINEPATH', None)
-        subprocess.run(['wineboot', '-i'], env=self.environment, stdout=subprocess.DEVNULL,
-                       stderr=subprocess.DEVNULL, check=True, timeout=START_SECONDS * 2)
-        self.running = []
+        subprocess.run([os.path.join(HERE, '..', '..', 'packaging', 'windows', 'wine-prefix')],
+                       env=self.environment, check=True, timeout=START_SECONDS * 2)
 
-    def path(self, name):
-        return os.path.join(self.data, name)
-
-    def read(self, name):
-        with open(self.path(name), 'rb') as file:
-            return file.read()
+    def command(self, name, *arguments):
+        return ['wine', os.path.join(self.programs, name + '.exe'), *arguments]
 
     def start(self, name):
-        program = Program(self, name)
-        self.running.append(program)
-        return program
+        return self.add(Program(self.command(name), name, self.environment))
 
-    def screenshot(self, window, name):
-        screenshot(window, self.screens, f'windows-road-{name}')
+    def close(self, program):
+        """Alt+F4, which Wine turns into the close request of the window's system menu."""
+        key('alt+F4')
+        program.wait_for_exit()
 
-    def clean_up(self):
-        for program in self.running:
-            program.stop()
+    def take_exam(self):
+        record = super().take_exam()
+        self.read_on_the_command_line(record)
+        return record
+
+    def read_on_the_command_line(self, record):
+        """Resultor's and Quizsmith's command lines read the record and the bank in the folder."""
+        results = os.path.join(self.work, 'results.csv')
+        bank = os.path.join(self.work, 'bank.txt')
+        for name, arguments in (('Resultor', ['--export-csv', windows_path(results)]),
+                                ('Quizsmith', ['--export', windows_path(bank)])):
+            completed = subprocess.run(self.command(name, *arguments), env=self.environment, capture_output=True,
+                                       timeout=WAIT_SECONDS)
+            check_equal(completed.returncode, 0, f'exit status of {name} {" ".join(arguments)}')
+        with open(results, encoding='utf-8-sig', newline='') as file:
+            rows = list(csv.reader(io.StringIO(file.read())))
+        employee, first, last, date, *_ = split_record(record)
+        check_equal([row[:4] for row in rows[1:]], [[f'{employee:06d}', first, last, date]],
+                    f'the results that Resultor exports from {DATA_FOLDER}')
+        with open(bank, encoding='utf-8') as file:
+            questions = [line[3:] for line in file.read().splitlines() if line.startswith('Q: ')]
+        check_equal(questions, [question for question, _, _ in BANK],
+                    f'the questions that Quizsmith exports from {DATA_FOLDER}')
+        print(f'Resultor and Quizsmith read the record and the bank in {DATA_FOLDER} on their command lines')
+
+    def take_exam_in_the_pcs_code_page(self):
+        """The exam once more, with programs that run in the PC's own code page: the data folder's
+        name reaches the data files the same way there."""
+        programs = os.path.join(self.work, 'programs-in-the-pcs-code-page')
+        shutil.copytree(self.programs, programs)
+        for name in PROGRAMS:
+            path = os.path.join(programs, name + '.exe')
+            with open(path, 'rb') as file:
+                program = file.read()
+            check_equal(program.count(UTF8_CODE_PAGE), 1, f'the code page setting in the manifest of {name}')
+            with open(path, 'wb') as file:
+                file.write(program.replace(UTF8_CODE_PAGE, UNKNOWN_SETTING))
+        self.programs = programs
+        self.prefix = 'windows-code-page-'
+        self.take_exam()
+
+    def clean_up(self, failed):
+        self.stop_all(failed)
         subprocess.run(['wineserver', '-k'], env=self.environment, stderr=subprocess.DEVNULL)
         shutil.rmtree(self.work, ignore_errors=True)
 
-    # Quizsmith
-
-    def write_bank(self):
-        editor = self.start('Quizsmith')
-        self.screenshot(editor.window, 'quizsmith-empty')
-        for number, (question, answers, correct) in enumerate(BANK, start=1):
-            before = editor.pixels()
-            editor.click(ADD_QUESTION)
-            wait_for_change(editor, before, f'question {number} to be added')
-            for box, text in zip(ANSWER_BOXES, (question, *answers)):
-                editor.click(box)
-                type_text(text)
-            editor.click(CORRECT_OPTIONS[correct])
-        wait_for('the editor to hold still', lambda: steady(editor.window))
-        self.screenshot(editor.window, 'quizsmith-editor')
-        editor.close()
-        check_equal(self.read('questions.dat'), bank_bytes(BANK), 'questions.dat after Quizsmith')
-
-    # Questionnaire
-
-    def take_exam(self):
-        exam = self.start('Questionnaire')
-        self.screenshot(exam.window, 'questionnaire-sign-in')
-
-        exam.click(EMPLOYEE_NUM)
-        type_text('12345')
-        exam.click(GO)
-        box = exam.message_box()
-        wait_for('the sign-in message to be drawn', lambda: steady(box))
-        self.screenshot(box, 'questionnaire-refused')
-        key('Return')
-        wait_for('the sign-in message to close', lambda: box not in windows_named('Questionnaire'))
-        check(not os.path.exists(self.path('teststaken.dat')), 'a refused sign-in wrote results')
-
-        exam.click(EMPLOYEE_NUM)
-        key('Home')
-        type_text('0')
-        exam.click(FIRST)
-        type_text('Ann')
-        exam.click(LAST)
-        type_text('Lee')
-        time.sleep(SETTLE_SECONDS)
-        before = exam.pixels()
-        started = time.monotonic()
-        exam.click(GO)
-        shown = wait_for_change(exam, before, 'question 1')
-        self.screenshot(exam.window, 'questionnaire-question')
-
-        # Question 1 right, by a double click on Go whose second click must not answer question 2;
-        # question 2 wrong (its first answer stays selected), so the Continue screen shows its
-        # correct answer in green; question 3 right.
-        shown = choose_answer(exam, BANK[0][2], shown)
-        exam.click(GO_RESIZED, count=2)
-        shown = wait_for_change(exam, shown, 'question 2')
-        check(not os.path.exists(self.path('teststaken.dat')), 'a double click wrote results')
-        exam.click(GO_RESIZED)
-        shown = wait_for_change(exam, shown, 'the Continue screen')
-        paused = time.monotonic()
-        self.screenshot(exam.window, 'questionnaire-correct-answer')
-        width = size_of(exam.window)[0]
-        option = ANSWER_OPTIONS[BANK[1][2]]
-        check_equal(pixel_at(shown, width, 470, exam.client_top + (option[1] + option[3] // 2) // 15),
-                    CORRECT_GREEN, 'colour of the correct answer on the Continue screen')
-        time.sleep(PAUSE_SECONDS)
-        pause = time.monotonic() - paused
-        exam.click(GO_RESIZED)
-        shown = wait_for_change(exam, shown, 'question 3')
-        shown = choose_answer(exam, BANK[2][2], shown)
-        exam.click(GO_RESIZED)
-        wait_for('the summary to write the result', lambda: os.path.exists(self.path('teststaken.dat')))
-        finished = time.monotonic()
-        wait_for_change(exam, shown, 'the summary')
-        self.screenshot(exam.window, 'questionnaire-summary')
-
-        record = wait_for('the whole record', lambda: (data := self.read('teststaken.dat'))[:2] == b'\x01\x00'
-                          and len(data) > 6 and data)
-        expected, date, total_time = one_record_bytes(record, 12345, 'Ann', 'Lee', [1])
-        check_equal(record, expected, 'teststaken.dat')
-        check(is_today(date), f'FinishDate {date!r} is not today')
-        wall = (finished - started) * 1000
-        check(0 < total_time < wall - pause * 1000,
-              f'TotalTime {total_time} ms: wall time {wall:.0f} ms, pause {pause * 1000:.0f} ms')
-        exam.click(GO_RESIZED)
-        exam.wait_for_exit()
-        check_equal(self.read('teststaken.dat'), record, 'teststaken.dat after Exit')
-        print(f'the record: FinishDate {date!r}, TotalTime {total_time} ms, every other byte as on Linux')
-
-    # Resultor
-
-    def read_results(self):
-        viewer = self.start('Resultor')
-        self.screenshot(viewer.window, 'resultor-results')
-        viewer.click(DELETE_RECORD)
-        box = viewer.message_box()
-        wait_for('the deletion question to be drawn', lambda: steady(box))
-        self.screenshot(box, 'resultor-delete')
-        key('y')
-        wait_for('teststaken.dat to be deleted', lambda: not os.path.exists(self.path('teststaken.dat')))
-        check(not os.path.exists(self.path('teststaken.dat2')), 'teststaken.dat2 left behind')
-        wait_for('Resultor to hold still', lambda: steady(viewer.window))
-        self.screenshot(viewer.window, 'resultor-deleted')
-        viewer.close()
-        check_equal(sorted(os.listdir(self.data)), ['questions.dat'], 'the data folder at the end')
-        check_equal(self.read('questions.dat'), bank_bytes(BANK), 'questions.dat at the end')
-
 
 def main():
-    if len(sys.argv) != 3:
+    if len(sys.argv) != 4:
         print(__doc__, file=sys.stderr)
         return 2
-
-    def out_of_time(_signal, _frame):
-        raise DriverError(f'the run took longer than {OVERALL_SECONDS} s')
-    signal.signal(signal.SIGALRM, out_of_time)
-    signal.alarm(OVERALL_SECONDS)
-    road = None
-    try:
-        road = Road(sys.argv[1], sys.argv[2])
-        road.write_bank()
-        road.take_exam()
-        road.read_results()
-    except DriverError as error:
-        print(f'FAIL: {error}', file=sys.stderr)
-        if road:
-            subprocess.run(['import', '-window', 'root', os.path.join(road.screens, 'windows-road-failure.png')])
+    zip_path, linux_suite, screens = sys.argv[1:]
+    linux = LinuxRoad(linux_suite, screens)
+    if drive(linux, linux.walk, 'the road of one exam through the Linux programs', OVERALL_SECONDS):
         return 1
-    finally:
-        signal.alarm(0)
-        if road:
-            road.clean_up()
-    print('PASS: the road of one exam under Wine')
+    windows = WineRoad(zip_path, screens)
+
+    def steps():
+        windows.walk()
+        windows.take_exam_in_the_pcs_code_page()
+    if drive(windows, steps, 'the road of one exam under Wine, and its exam in the PC\'s code page', OVERALL_SECONDS):
+        return 1
+    failures = compare_screens(screens, 'linux-road-', 'windows-road-')
+    for failure in failures:
+        print(f'FAIL: {failure}', file=sys.stderr)
+    if failures:
+        return 1
+    print('PASS: the windows under Wine show the captions of the windows on Linux')
     return 0
 
 
