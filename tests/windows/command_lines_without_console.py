@@ -7,7 +7,7 @@ waiting for a click exceeds, and no window of it may appear on the test's own X 
 data folder, which the setting beside the programs names, has characters outside ASCII in its
 name.
 
-    command_lines_without_console.py SUITE_FOLDER WINE_RUN DETACHED_RUN BANK_TEXT
+    command_lines_without_console.py SUITE_FOLDER WINE_RUN DETACHED_RUN BANK_TEXT VERSION
 
 Runs under an X server of its own without a window manager (xvfb-run -a), with a Wine prefix of
 its own.
@@ -144,31 +144,34 @@ def watch_for_windows(process, seconds):
 # file the mode writes with its first bytes. An export to the standard output where there is none
 # has written nothing, and says so by its status (WRITES_NOWHERE: 0 with a file for it, 1 without).
 WRITES_NOWHERE = (0, 1)
-MODES = [
-    ('Questionnaire', ['--help'], 0, 'out', 'Usage:', None),
-    ('Questionnaire', ['--version'], 0, 'out', 'Questionnaire 1.0.0', None),
-    ('Questionnaire', ['--bogus'], 1, 'err', "Questionnaire: Unknown option 'bogus'.", None),
-    ('Questionnaire', ['--export-csv', '-'], 1, 'err', 'Questionnaire: Unknown option', None),
-    ('Questionnaire', ['exam'], 1, 'err', "unexpected argument 'exam'", None),
-    ('Resultor', ['--help'], 0, 'out', '--export-csv <file>', None),
-    ('Resultor', ['--version'], 0, 'out', 'Resultor 1.0.0', None),
-    ('Resultor', ['--bogus'], 1, 'err', "Resultor: Unknown option 'bogus'.", None),
-    ('Resultor', ['--export-csv'], 1, 'err', "Missing value after '--export-csv'", None),
-    ('Resultor', ['results.csv'], 1, 'err', "unexpected argument 'results.csv'", None),
-    ('Resultor', ['--export-csv', '@results.csv'], 0, None, None, ('results.csv', b'\xef\xbb\xbfEmployee')),
-    ('Resultor', ['--export-csv', '-'], WRITES_NOWHERE, 'out', CSV_HEADER, None),
-    ('Resultor', ['--export-xlsx', '@results.xlsx'], 0, None, None, ('results.xlsx', b'PK')),
-    ('Resultor', ['--report', '@report.pdf'], 0, None, None, ('report.pdf', b'%PDF-')),
-    ('Resultor', ['--export-csv', '@missing/results.csv'], 1, 'err', 'Resultor: ', None),
-    ('Quizsmith', ['--help'], 0, 'out', '--import <file>', None),
-    ('Quizsmith', ['--version'], 0, 'out', 'Quizsmith 1.0.0', None),
-    ('Quizsmith', ['--bogus'], 1, 'err', "Quizsmith: Unknown option 'bogus'.", None),
-    ('Quizsmith', ['--format', 'text'], 1, 'err', 'nothing to do', None),
-    ('Quizsmith', ['--export', '@bank.txt'], 0, None, None, ('bank.txt', b'Q: ' + BANK[0][0].encode())),
-    ('Quizsmith', ['--export', '-'], WRITES_NOWHERE, 'out', 'Q: ' + BANK[0][0], None),
-    ('Quizsmith', ['--import', '@BANK', '--format', 'text'], 0, 'err', 'Quizsmith: imported ', None),
-    ('Quizsmith', ['--import', '@missing.txt'], 1, 'err', 'Quizsmith: ', None),
-]
+
+
+def modes(version):
+    return [
+        ('Questionnaire', ['--help'], 0, 'out', 'Usage:', None),
+        ('Questionnaire', ['--version'], 0, 'out', f'Questionnaire {version}', None),
+        ('Questionnaire', ['--bogus'], 1, 'err', "Questionnaire: Unknown option 'bogus'.", None),
+        ('Questionnaire', ['--export-csv', '-'], 1, 'err', 'Questionnaire: Unknown option', None),
+        ('Questionnaire', ['exam'], 1, 'err', "unexpected argument 'exam'", None),
+        ('Resultor', ['--help'], 0, 'out', '--export-csv <file>', None),
+        ('Resultor', ['--version'], 0, 'out', f'Resultor {version}', None),
+        ('Resultor', ['--bogus'], 1, 'err', "Resultor: Unknown option 'bogus'.", None),
+        ('Resultor', ['--export-csv'], 1, 'err', "Missing value after '--export-csv'", None),
+        ('Resultor', ['results.csv'], 1, 'err', "unexpected argument 'results.csv'", None),
+        ('Resultor', ['--export-csv', '@results.csv'], 0, None, None, ('results.csv', b'\xef\xbb\xbfEmployee')),
+        ('Resultor', ['--export-csv', '-'], WRITES_NOWHERE, 'out', CSV_HEADER, None),
+        ('Resultor', ['--export-xlsx', '@results.xlsx'], 0, None, None, ('results.xlsx', b'PK')),
+        ('Resultor', ['--report', '@report.pdf'], 0, None, None, ('report.pdf', b'%PDF-')),
+        ('Resultor', ['--export-csv', '@missing/results.csv'], 1, 'err', 'Resultor: ', None),
+        ('Quizsmith', ['--help'], 0, 'out', '--import <file>', None),
+        ('Quizsmith', ['--version'], 0, 'out', f'Quizsmith {version}', None),
+        ('Quizsmith', ['--bogus'], 1, 'err', "Quizsmith: Unknown option 'bogus'.", None),
+        ('Quizsmith', ['--format', 'text'], 1, 'err', 'nothing to do', None),
+        ('Quizsmith', ['--export', '@bank.txt'], 0, None, None, ('bank.txt', b'Q: ' + BANK[0][0].encode())),
+        ('Quizsmith', ['--export', '-'], WRITES_NOWHERE, 'out', 'Q: ' + BANK[0][0], None),
+        ('Quizsmith', ['--import', '@BANK', '--format', 'text'], 0, 'err', 'Quizsmith: imported ', None),
+        ('Quizsmith', ['--import', '@missing.txt'], 1, 'err', 'Quizsmith: ', None),
+    ]
 
 
 def check_mode(suite, mode, detached):
@@ -227,18 +230,18 @@ def check_window_is_seen(suite):
 
 
 def main():
-    if len(sys.argv) != 5:
+    if len(sys.argv) != 6:
         print(__doc__, file=sys.stderr)
         return 2
     global ROOT
     ROOT = root_window()
-    suite = Suite(*sys.argv[1:])
+    suite = Suite(*sys.argv[1:5])
     failures = 0
     try:
         make_prefix(suite)
         check_window_is_seen(suite)
         print('the watch sees the window of Resultor started without arguments')
-        for mode in MODES:
+        for mode in modes(sys.argv[5]):
             for detached in (False, True):
                 way = 'detached' if detached else 'to files'
                 name = f'{mode[0]} {" ".join(mode[1])} ({way})'
