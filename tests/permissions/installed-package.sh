@@ -126,6 +126,16 @@ refusal() {
 
 Begin='begin\t100005\tEve\tOut\n'
 
+# first_answers: the requests (printf escapes) of a sitting begun with $Begin that gives the first
+# answer to every question of the bank and goes on after each, up to the summary.
+first_answers() {
+    local requests=$Begin question
+    for question in $(seq 0 $(($(bank_size) - 1))); do
+        requests="${requests}answer\t$question\t0\ncontinue\t$question\n"
+    done
+    printf '%s' "$requests"
+}
+
 # open_sitting USER: the recorder run as USER in the background, its sitting begun with $Begin and
 # left open: its requests go through descriptor 8 (closing it ends the recorder), and its pid is
 # put in $process, which the caller declares local.
@@ -292,10 +302,8 @@ step_outsider_recorder() {
 
 step_recorder_closed_output() {
     fresh_data
-    local requests=$Begin question
-    for question in $(seq 0 $(($(bank_size) - 1))); do
-        requests="${requests}answer\t$question\t0\ncontinue\t$question\n"
-    done
+    local requests
+    requests=$(first_answers)
     # The system's loader opens a set-id program's closed standard output on /dev/null for reading.
     printf "${requests}record\n" | as "$outsider" /bin/sh -c "exec $recorder >&-" \
         || fail "the recorder with its standard output closed ended with $?"
@@ -553,10 +561,8 @@ step_postinst_race() {
 # all the same, with every answer it gave, and Resultor lists it.
 step_key_probe() {
     fresh_data
-    local requests=$Begin question
-    for question in $(seq 0 $(($(bank_size) - 1))); do
-        requests="${requests}answer\t$question\t0\ncontinue\t$question\n"
-    done
+    local requests
+    requests=$(first_answers)
     # shellcheck disable=SC2059 # the requests, with their tabs and line ends
     printf "$requests" | as "$outsider" "$recorder" >"$scratch/replies" || fail "the recorder ended with $?"
     grep -q '^wrong	' "$scratch/replies" || fail "the probe got no correct answer: $(head -n 3 "$scratch/replies")"
