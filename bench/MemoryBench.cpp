@@ -10,6 +10,7 @@
 #include "BenchWindows.h"
 
 #include "EditorWindow.h"
+#include "ExamOnFolder.h"
 #include "ExamWindow.h"
 #include "QuestionBankFile.h"
 #include "QuestionBankFormat.h"
@@ -59,7 +60,7 @@ void runQuizsmith(const QString &folder, Messages &messages)
 void runQuestionnaire(const QString &folder, Messages &messages)
 {
     const SystemClock clock;
-    ExamWindow window(folder, clock, messages);
+    ExamWindow window(examOnFolder(folder, clock), clock, messages);
     showUntilPainted(window);
     const ExamDriver exam(window);
     exam.signIn();

@@ -7,6 +7,7 @@
 #include "BenchWindows.h"
 
 #include "EditorWindow.h"
+#include "ExamOnFolder.h"
 #include "ExamWindow.h"
 #include "QuestionBankFile.h"
 #include "ResultsFile.h"
@@ -108,7 +109,7 @@ void quizsmithOpen(benchmark::State &state, bool full)
 class Exam {
 public:
     Exam(const QString &folder, QuietMessages &messages)
-        : m_window(folder, m_clock, messages)
+        : m_window(examOnFolder(folder, m_clock), m_clock, messages)
     {
         showUntilPainted(m_window);
         ExamDriver(m_window).signIn();
@@ -166,7 +167,7 @@ void warmUp()
     EditorWindow editor(folder.path(), messages);
     showUntilPainted(editor);
     const SystemClock clock;
-    ExamWindow exam(folder.path(), clock, messages);
+    ExamWindow exam(examOnFolder(folder.path(), clock), clock, messages);
     showUntilPainted(exam);
 }
 

@@ -2,10 +2,8 @@
 
 #include "ClassicFont.h"
 #include "Controls.h"
-#include "DataFolder.h"
 #include "ExamClock.h"
 #include "ExamScreen.h"
-#include "ExamSession.h"
 #include "FlatButton.h"
 #include "Messages.h"
 #include "Twips.h"
@@ -169,12 +167,6 @@ QString goCaption(ExamWindow::Screen screen)
 }
 
 } // namespace
-
-ExamWindow::ExamWindow(const QString &dataFolder, const ExamClock &clock, Messages &messages, QWidget *parent)
-    : ExamWindow(std::make_unique<ExamSession>(DataFolder::nativePath(dataFolder), clock), clock, messages,
-                 parent)
-{
-}
 
 ExamWindow::ExamWindow(std::unique_ptr<ExamFlow> exam, const ExamClock &clock, Messages &messages,
                        QWidget *parent)

@@ -30,9 +30,6 @@ class ExamWindow : public QWidget {
 public:
     using Screen = ExamFlow::Stage;
 
-    // An exam that the window runs itself on `dataFolder`.
-    ExamWindow(const QString &dataFolder, const ExamClock &clock, Messages &messages,
-               QWidget *parent = nullptr);
     ExamWindow(std::unique_ptr<ExamFlow> exam, const ExamClock &clock, Messages &messages,
                QWidget *parent = nullptr);
 

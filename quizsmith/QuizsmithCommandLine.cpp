@@ -100,10 +100,8 @@ int runQuizsmithCommandLine(const QString &dataFolder)
                        "multiple choice with four answers and one right."));
     parser.addOptions({import, exportTo, format, skip});
     parseArguments(parser);
-    if (!parser.isSet(import) && !parser.isSet(exportTo)) {
-        printReason(QStringLiteral("nothing to do: give --import or --export (see --help)"));
+    if (!commandGiven(parser, {import, exportTo}))
         return 1;
-    }
     const Options options{parser.value(import), parser.value(exportTo), parser.value(format),
                           parser.isSet(skip)};
     const std::string folder = DataFolder::nativePath(dataFolder);

@@ -98,11 +98,8 @@ int runResultorCommandLine(const QString &dataFolder)
         QStringLiteral("date"));
     parser.addOptions({csv, xlsx, report, print, from, to});
     parseArguments(parser);
-    if (!parser.isSet(csv) && !parser.isSet(xlsx) && !parser.isSet(report) && !parser.isSet(print)) {
-        printReason(QStringLiteral(
-            "nothing to do: give --export-csv, --export-xlsx, --report or --print-report (see --help)"));
+    if (!commandGiven(parser, {csv, xlsx, report, print}))
         return 1;
-    }
     return runCommand(DataFolder::nativePath(dataFolder), ExamData::ResultsFile::FileName, [&] {
         const ResultsPeriod period = periodOption(parser, from, to);
         if (parser.isSet(csv))

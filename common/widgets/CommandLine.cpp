@@ -142,3 +142,18 @@ int runCommand(const std::string &folder, const char *fileName, const std::funct
     printReason(*failure);
     return 1;
 }
+
+bool commandGiven(const QCommandLineParser &parser, const QList<QCommandLineOption> &commands)
+{
+    QStringList names;
+    for (const QCommandLineOption &command : commands) {
+        if (parser.isSet(command))
+            return true;
+        names << QStringLiteral("--") + command.names().constFirst();
+    }
+    const QString last = names.takeLast();
+    const QString choices =
+        names.isEmpty() ? last : names.join(QStringLiteral(", ")) + QStringLiteral(" or ") + last;
+    printReason(QStringLiteral("nothing to do: give %1 (see --help)").arg(choices));
+    return false;
+}

@@ -3,6 +3,7 @@
 #include "Failures.h"
 
 #include <QCoreApplication>
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -10,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+class QCommandLineOption;
 class QCommandLineParser;
 
 // Given any argument, a program does its work on the command line and opens no window; with
@@ -47,3 +49,7 @@ int runCommand(const std::string &folder, const char *fileName, const std::funct
 // The data folder by the same rule as the windows'; a setting that is not used is reported on
 // standard error, and the programs' own folder is used instead.
 QString commandLineDataFolder();
+
+// Whether any of `commands` (one or more) was given. When none was, says so on standard error,
+// naming them ("nothing to do: give --import or --export (see --help)").
+bool commandGiven(const QCommandLineParser &parser, const QList<QCommandLineOption> &commands);

@@ -8,6 +8,7 @@
 
 #include "DataFolder.h"
 #include "EditorWindow.h"
+#include "ExamOnFolder.h"
 #include "ExamWindow.h"
 #include "Messages.h"
 #include "QuestionBankFile.h"
@@ -68,7 +69,7 @@ int finished(const ExamDriver &exam)
 int takeExam(const QString &folder, const QString &number, Messages &messages)
 {
     const SystemClock clock;
-    ExamWindow window(folder, clock, messages);
+    ExamWindow window(examOnFolder(folder, clock), clock, messages);
     window.show();
     const ExamDriver exam(window);
     if (!signIn(exam, number))

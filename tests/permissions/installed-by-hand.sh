@@ -11,10 +11,7 @@ source "$(dirname "$0")/throwaway-users.sh"
 build=$1
 window_tool=$2
 
-if [ "$(id -u)" -ne 0 ]; then
-    echo "SKIP: needs root to install and to make a throwaway group and user"
-    exit 77
-fi
+[ "$(id -u)" -eq 0 ] || skip "needs root to install and to make a throwaway group and user"
 
 names=exh$$
 group=${names}g
@@ -26,10 +23,7 @@ programs=$prefix/lib/exam-suite
 data=$scratch/exam-suite
 
 cleanup() {
-    for user in "$member" "$outsider"; do
-        userdel "$user" 2>/dev/null || true
-    done
-    groupdel "$group" 2>/dev/null || true
+    remove_users "$group" "$member" "$outsider"
     rm -rf "$scratch"
 }
 trap cleanup EXIT

@@ -30,11 +30,6 @@ sample=/usr/share/exam-suite/questions.dat
 lock=/tmp/exam-suite-dpkg.lock
 lock_hold_seconds=5400
 
-skip() {
-    echo "SKIP: $*"
-    exit 77
-}
-
 [ "$(id -u)" -eq 0 ] || skip "needs root to install the package and create throwaway users"
 
 # dpkg gives up at once while another program (apt, a package update) holds its own lock.
@@ -130,6 +125,35 @@ refusal() {
 }
 
 Begin='begin\t100005\tEve\tOut\n'
+
+# first_answers: the requests (printf escapes) of a sitting begun with $Begin that gives the first
+# answer to every question of the bank and goes on after each, up to the summary.
+first_answers() {
+    local requests=$Begin question
+    for question in $(seq 0 $(($(bank_size) - 1))); do
+        requests="${requests}answer\t$question\t0\ncontinue\t$question\n"
+    done
+    printf '%s' "$requests"
+}
+
+# open_sitting USER: the recorder run as USER in the background, its sitting begun with $Begin and
+# left open: its requests go through descriptor 8 (closing it ends the recorder), and its pid is
+# put in $process, which the caller declares local.
+open_sitting() {
+    local requests=$scratch/requests replies=$scratch/replies
+    rm -f "$requests" "$replies"
+    mkfifo -m 0600 "$requests"
+    run_as "$1" "$recorder" <"$requests" >"$replies" &
+    process=$!
+    exec 8>"$requests"
+    # shellcheck disable=SC2059 # the request, with its tabs and line end
+    printf "$Begin" >&8
+    for _ in $(seq 100); do
+        [ -s "$replies" ] && break
+        sleep 0.1
+    done
+    grep -q '^question	0	' "$replies" || fail "the recorder of $1 did not begin: $(cat "$replies")"
+}
 
 step_install() {
     # What a run before left that the purge step of this one must not take for its own.
@@ -278,10 +302,8 @@ step_outsider_recorder() {
 
 step_recorder_closed_output() {
     fresh_data
-    local requests=$Begin question
-    for question in $(seq 0 $(($(bank_size) - 1))); do
-        requests="${requests}answer\t$question\t0\ncontinue\t$question\n"
-    done
+    local requests
+    requests=$(first_answers)
     # The system's loader opens a set-id program's closed standard output on /dev/null for reading.
     printf "${requests}record\n" | as "$outsider" /bin/sh -c "exec $recorder >&-" \
         || fail "the recorder with its standard output closed ended with $?"
@@ -361,18 +383,8 @@ step_outsider_reads_nothing() {
 # the recorder's account in a session of its own.
 step_recorder_signals() {
     fresh_data
-    local requests=$scratch/requests replies=$scratch/replies process said uid gid
-    rm -f "$requests" "$replies"
-    mkfifo -m 0600 "$requests"
-    run_as "$outsider" "$recorder" <"$requests" >"$replies" &
-    process=$!
-    exec 8>"$requests"
-    printf "$Begin" >&8
-    for _ in $(seq 100); do
-        [ -s "$replies" ] && break
-        sleep 0.1
-    done
-    grep -q '^question	0	' "$replies" || fail "the recorder did not begin: $(cat "$replies")"
+    local process said uid gid
+    open_sitting "$outsider"
     uid=$(id -u "$account")
     gid=$(getent group "$group" | cut -d: -f3)
     grep -q "^Uid:	$uid	$uid	$uid	$uid$" "/proc/$process/status" \
@@ -549,10 +561,8 @@ step_postinst_race() {
 # all the same, with every answer it gave, and Resultor lists it.
 step_key_probe() {
     fresh_data
-    local requests=$Begin question
-    for question in $(seq 0 $(($(bank_size) - 1))); do
-        requests="${requests}answer\t$question\t0\ncontinue\t$question\n"
-    done
+    local requests
+    requests=$(first_answers)
     # shellcheck disable=SC2059 # the requests, with their tabs and line ends
     printf "$requests" | as "$outsider" "$recorder" >"$scratch/replies" || fail "the recorder ended with $?"
     grep -q '^wrong	' "$scratch/replies" || fail "the probe got no correct answer: $(head -n 3 "$scratch/replies")"
@@ -599,18 +609,8 @@ step_looping_callers() {
     rm "$programs/sittings-per-day"
 
     find "$recorder_home" -mindepth 1 -delete
-    local requests=$scratch/requests replies=$scratch/replies process said
-    rm -f "$requests" "$replies"
-    mkfifo -m 0600 "$requests"
-    run_as "$outsider" "$recorder" <"$requests" >"$replies" &
-    process=$!
-    exec 8>"$requests"
-    printf "$Begin" >&8
-    for _ in $(seq 100); do
-        [ -s "$replies" ] && break
-        sleep 0.1
-    done
-    grep -q '^question	0	' "$replies" || fail "the first recorder did not begin: $(cat "$replies")"
+    local process said
+    open_sitting "$outsider"
     said=$(printf "$Begin" | as "$outsider" "$recorder")
     grep -q "^not-begun	none	The exam cannot start, because another exam is open under your user account" <<<"$said" \
         || fail "a second sitting of the same caller began: $said"
@@ -674,10 +674,7 @@ remove_everything() {
     set +e
     dpkg_waiting --purge exam-suite >/dev/null 2>&1 || true
     rm -rf "$data" "$programs" "$recorder_home"
-    for user in "${members[@]}" "$outsider" "$account"; do
-        userdel "$user" 2>/dev/null || true
-    done
-    groupdel "$group" 2>/dev/null || true
+    remove_users "$group" "${members[@]}" "$outsider" "$account"
     rm -rf "$scratch" "$state"
     [ -z "$holder" ] || kill "$holder" 2>/dev/null
     true

@@ -11,10 +11,7 @@ source "$(dirname "$0")/throwaway-users.sh"
 
 tool=$1
 
-if [ "$(id -u)" -ne 0 ]; then
-    echo "SKIP: needs root to create throwaway users and a group"
-    exit 77
-fi
+[ "$(id -u)" -eq 0 ] || skip "needs root to create throwaway users and a group"
 
 # Throwaway names carry the process id, so that runs at the same time keep apart and those of a
 # run that was killed can be told from those of a run still going.

@@ -1,4 +1,5 @@
 #include "ExamWindow.h"
+#include "ExamOnFolder.h"
 #include "FakeClock.h"
 #include "FakeMessages.h"
 #include "FileSteps.h"
@@ -170,7 +171,7 @@ public:
     TestFolder directory;
     FakeClock clock;
     FakeMessages messages{false}; // a failed save is not retried unless a test says so
-    ExamWindow window{directory.path(), clock, messages};
+    ExamWindow window{examOnFolder(directory.path(), clock), clock, messages};
 };
 
 } // namespace

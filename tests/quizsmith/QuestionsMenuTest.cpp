@@ -1,10 +1,7 @@
 #include "QuestionsMenu.h"
 #include "EditorWindow.h"
-#include "FakeFiles.h"
-#include "FakeMessages.h"
-#include "NamedAction.h"
+#include "MenuFixture.h"
 #include "QuestionBankFile.h"
-#include "TestFolder.h"
 #include "WindowDrivers.h"
 
 #include <QAction>
@@ -23,11 +20,15 @@ const QuestionRecord First{"First?", {"a", "b", "c", "d"}, 1};
 
 // One test's Quizsmith with its menu, over a data folder whose bank holds the one question First,
 // with message boxes and file choices the test drives.
-class QuizsmithMenu {
+class QuizsmithMenu : public MenuFixture<EditorWindow> {
 public:
-    QuizsmithMenu() { new QuestionsMenu(window, folder.path(), messages, files); }
-
-    QAction *action(const QString &name) const { return namedAction(window, name); }
+    QuizsmithMenu()
+        : MenuFixture([](const TestFolder &folder) {
+            ExamData::QuestionBankFile::saveQuestionBank(folder.nativePath(), {First});
+        })
+    {
+        new QuestionsMenu(window, folder.path(), messages, files);
+    }
 
     // The numbers the question list offers.
     QStringList numbers() const
@@ -37,18 +38,6 @@ public:
         for (int row = 0; row < list->count(); ++row)
             numbers << list->itemText(row);
         return numbers;
-    }
-
-    TestFolder folder;
-    FakeMessages messages;
-    FakeFiles files;
-    EditorWindow window{filled(folder), messages};
-
-private:
-    static QString filled(const TestFolder &folder)
-    {
-        ExamData::QuestionBankFile::saveQuestionBank(folder.nativePath(), {First});
-        return folder.path();
     }
 };
 

@@ -1,9 +1,7 @@
 #include "ExamRecording.h"
-#include "QuestionBankFile.h"
 #include "RecorderProtocol.h"
-#include "ResultsFile.h"
+#include "RecordingFixture.h"
 #include "ShortDate.h"
-#include "SittingClock.h"
 #include "TestFolder.h"
 
 #include <QDir>
@@ -17,24 +15,15 @@ Q_DECLARE_METATYPE(Message)
 
 namespace {
 
-// The clock of one test: it moves only when the test says so.
-class FakeClock : public ExamEngine::SittingClock {
-public:
-    std::int64_t milliseconds() const override { return now; }
-    std::string todayText() const override { return today; }
-
-    std::int64_t now = 1'000'000;
-    std::string today = "4/3/2024";
-
-    static std::tm dayOf(int year, int month, int dayOfMonth)
-    {
-        std::tm day{};
-        day.tm_year = year - 1900;
-        day.tm_mon = month - 1;
-        day.tm_mday = dayOfMonth;
-        return day;
-    }
-};
+// A day of the calendar, as the date patterns are tried on it.
+std::tm dayOf(int year, int month, int dayOfMonth)
+{
+    std::tm day{};
+    day.tm_year = year - 1900;
+    day.tm_mon = month - 1;
+    day.tm_mday = dayOfMonth;
+    return day;
+}
 
 // Three questions; their correct answers are 2, 4 and 1 (positions 1, 3 and 0).
 constexpr std::uint8_t CorrectAnswers[] = {1, 3, 0};
@@ -97,21 +86,6 @@ QByteArray text(const Message &message)
     return QByteArray::fromStdString(Protocol::encode(message)).trimmed();
 }
 
-// One exam on a folder of its own.
-struct Recording {
-    Recording() { ExamData::QuestionBankFile::saveQuestionBank(folder.nativePath(), threeQuestions()); }
-    Message ask(const Message &request) { return exam.reply(request); }
-    std::vector<ExamData::TestRecord> stored() const
-    {
-        const auto list = ExamData::ResultsFile::loadTestRecords(folder.nativePath());
-        return list ? list->records() : std::vector<ExamData::TestRecord>();
-    }
-
-    TestFolder folder;
-    FakeClock clock;
-    ExamRecording exam{folder.nativePath(), clock};
-};
-
 } // namespace
 
 class ExamRecordingTest : public QObject {
@@ -140,7 +114,7 @@ private slots:
 // so far; the time from a wrong answer to Continue is not counted; the result is the recorder's.
 void ExamRecordingTest::wholeExam()
 {
-    Recording r;
+    Recording r(threeQuestions());
     QCOMPARE(text(r.ask(begin())), text(question(0)));
     r.clock.now += 4000;
     QCOMPARE(text(r.ask(answer(0, wrongAnswer(0)))), text({Protocol::Wrong, "1", "4000"}));
@@ -209,7 +183,7 @@ void ExamRecordingTest::refusals()
     QFETCH(Message, request);
     QFETCH(Message, nextTaken);
 
-    Recording r;
+    Recording r(threeQuestions());
     Message step;
     for (const std::string &field : before) {
         if (!field.empty()) {
@@ -272,7 +246,7 @@ void ExamRecordingTest::signInRefusals()
     QFETCH(QByteArray, box);
     QFETCH(QString, message);
 
-    Recording r;
+    Recording r(threeQuestions());
     const Message reply = r.ask(request);
     QCOMPARE(reply.size(), std::size_t(3));
     QCOMPARE(QByteArray::fromStdString(reply[0]), QByteArray(Protocol::NotBegun));
@@ -310,7 +284,7 @@ void ExamRecordingTest::examNotStarted()
     TestFolder folder;
     if (!bank.isNull())
         QVERIFY(folder.write(QStringLiteral("questions.dat"), bank));
-    FakeClock clock;
+    FakeSittingClock clock;
     ExamRecording exam(folder.nativePath(), clock);
     const Message got = exam.reply(begin());
     QCOMPARE(got.size(), std::size_t(3));
@@ -324,7 +298,7 @@ void ExamRecordingTest::examNotStarted()
 // date of the summary.
 void ExamRecordingTest::retryStoresTheSameResult()
 {
-    Recording r;
+    Recording r(threeQuestions());
     r.ask(begin());
     r.clock.now += 1500;
     r.ask(answer(0, rightAnswer(0)));
@@ -375,7 +349,7 @@ void ExamRecordingTest::endedEarly()
     QFETCH(int, totalTime);
     QFETCH(QString, finishDate);
 
-    Recording r;
+    Recording r(threeQuestions());
     r.ask(begin());
     for (const QString &step : steps) {
         r.clock.now += 1000;
@@ -436,7 +410,7 @@ void ExamRecordingTest::datePatterns()
     QFETCH(QString, text);
 
     const std::optional<std::string> written =
-        ExamRecorder::ShortDate::text(pattern.toStdString(), FakeClock::dayOf(2024, 3, 4));
+        ExamRecorder::ShortDate::text(pattern.toStdString(), dayOf(2024, 3, 4));
     QCOMPARE(QString::fromStdString(written.value_or(std::string())), text);
     QCOMPARE(ExamRecorder::ShortDate::isValidPattern(pattern.toStdString()), !text.isEmpty());
 }

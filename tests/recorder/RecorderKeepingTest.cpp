@@ -1,10 +1,7 @@
 #include "CallerLimits.h"
-#include "ExamRecording.h"
-#include "QuestionBankFile.h"
 #include "RecorderInstallation.h"
-#include "ResultsFile.h"
+#include "RecordingFixture.h"
 #include "ShortDate.h"
-#include "SittingClock.h"
 #include "SittingKeeper.h"
 #include "SystemDate.h"
 #include "TestFolder.h"
@@ -26,13 +23,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-class FakeClock : public ExamEngine::SittingClock {
-public:
-    std::int64_t milliseconds() const override { return now; }
-    std::string todayText() const override { return "4/3/2024"; }
-    std::int64_t now = 0;
-};
-
 // What would have been logged.
 class FakeLog : public RecordLog {
 public:
@@ -41,24 +31,14 @@ public:
 };
 
 // One sitting on a bank of two questions, begun and with the first answered wrongly.
-struct BegunSitting {
+struct BegunSitting : Recording {
     BegunSitting()
+        : Recording(RecorderInstallation::twoQuestions())
     {
-        ExamData::QuestionBankFile::saveQuestionBank(folder.nativePath(),
-                                                     RecorderInstallation::twoQuestions());
-        exam.reply({Protocol::Begin, "000042", "Ann", "Lee"});
+        ask({Protocol::Begin, "000042", "Ann", "Lee"});
         clock.now += 2500;
-        exam.reply({Protocol::Answer, "0", "1"});
+        ask({Protocol::Answer, "0", "1"});
     }
-    std::vector<ExamData::TestRecord> stored() const
-    {
-        const auto list = ExamData::ResultsFile::loadTestRecords(folder.nativePath());
-        return list ? list->records() : std::vector<ExamData::TestRecord>();
-    }
-
-    TestFolder folder;
-    FakeClock clock;
-    ExamRecording exam{folder.nativePath(), clock};
 };
 
 const KeepingTries Quick{60ms, 5ms, 20ms};

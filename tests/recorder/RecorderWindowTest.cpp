@@ -1,4 +1,4 @@
-#include "ExamSession.h"
+#include "ExamOnFolder.h"
 #include "ExamWindow.h"
 #include "FakeClock.h"
 #include "FakeMessages.h"
@@ -153,9 +153,7 @@ void RecorderWindowTest::sameScreensEitherWay()
     TestFolder localFolder;
     if (questions > 0)
         ExamData::QuestionBankFile::saveQuestionBank(localFolder.nativePath(), bank);
-    Exam local([&](const ExamClock &clock) {
-        return std::make_unique<ExamSession>(localFolder.nativePath(), clock);
-    });
+    Exam local([&](const ExamClock &clock) { return examOnFolder(localFolder.path(), clock); });
     local.take(number, wrong);
 
     const RecorderInstallation installation(bank);

@@ -1,8 +1,6 @@
 #include "ResultsMenu.h"
 #include "DateText.h"
-#include "FakeFiles.h"
-#include "FakeMessages.h"
-#include "NamedAction.h"
+#include "MenuFixture.h"
 #include "PeriodChooser.h"
 #include "PeriodDialog.h"
 #include "PrinterChooser.h"
@@ -10,7 +8,6 @@
 #include "ResultsFile.h"
 #include "ResultsFixture.h"
 #include "ResultsWindow.h"
-#include "TestFolder.h"
 #include "WindowDrivers.h"
 
 #include <QAction>
@@ -69,32 +66,25 @@ public:
     int asked = 0;
 };
 
-// One test's Resultor with its menu, over a data folder of results (by default the three results
-// on three questions), with message boxes and dialogs the test drives.
-class ResultorMenu {
-public:
-    explicit ResultorMenu(const std::vector<TestRecord> &records = threeResults())
-        : window(filled(folder, records), messages)
-    {
-        new ResultsMenu(window, *window.menuBar(), folder.path(), messages, {files, periods, printers});
-    }
-
-    QAction *action(const QString &name) const { return namedAction(window, name); }
-
-    TestFolder folder;
-    FakeMessages messages;
-    FakeFiles files;
+// The period and print dialogs of one test's Resultor.
+struct ResultorDialogs {
     FakePeriods periods;
     FakePrinters printers;
-    ResultsWindow window;
+};
 
-private:
-    static QString filled(const TestFolder &folder, const std::vector<TestRecord> &records)
+// One test's Resultor with its menu, over a data folder of results (by default the three results
+// on three questions), with message boxes and dialogs the test drives. The dialogs' fakes come
+// first, so that they outlive the window and its menu.
+class ResultorMenu : public ResultorDialogs, public MenuFixture<ResultsWindow> {
+public:
+    explicit ResultorMenu(const std::vector<TestRecord> &records = threeResults())
+        : MenuFixture([&records](const TestFolder &folder) {
+            for (const TestRecord &record : records)
+                ExamData::ResultsFile::appendTestRecord(folder.nativePath(), record);
+            ExamData::QuestionBankFile::saveQuestionBank(folder.nativePath(), threeQuestions());
+        })
     {
-        for (const TestRecord &record : records)
-            ExamData::ResultsFile::appendTestRecord(folder.nativePath(), record);
-        ExamData::QuestionBankFile::saveQuestionBank(folder.nativePath(), threeQuestions());
-        return folder.path();
+        new ResultsMenu(window, *window.menuBar(), folder.path(), messages, {files, periods, printers});
     }
 };
 

@@ -5,6 +5,7 @@
 #include "Robustness.h"
 
 #include "EditorWindow.h"
+#include "ExamOnFolder.h"
 #include "ExamWindow.h"
 #include "FakeClock.h"
 #include "FakeMessages.h"
@@ -63,7 +64,7 @@ std::vector<QuestionRecord> oneQuestion()
 class Exam {
 public:
     Exam(const QString &folder, Messages &messages)
-        : window(folder, clock, messages)
+        : window(examOnFolder(folder, clock), clock, messages)
     {
         window.show();
     }
