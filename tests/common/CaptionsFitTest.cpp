@@ -1,5 +1,6 @@
 #include "ClassicFont.h"
 #include "EditorWindow.h"
+#include "ExamOnFolder.h"
 #include "ExamScreen.h"
 #include "ExamWindow.h"
 #include "FakeClock.h"
@@ -232,7 +233,8 @@ void CaptionsFitTest::press(ExamDriver &exam)
 // of them wrong where asked, so that the correct answer is shown.
 void CaptionsFitTest::showExam(const char *screen, int answered, bool firstWrong)
 {
-    auto window = std::make_unique<ExamWindow>(m_examFolder.path(), m_clock, m_messages);
+    auto window =
+        std::make_unique<ExamWindow>(examOnFolder(m_examFolder.path(), m_clock), m_clock, m_messages);
     window->show();
     ExamDriver exam(*window);
     if (answered >= 0) {
