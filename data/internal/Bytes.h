@@ -66,8 +66,6 @@ public:
     std::uint8_t byte() { return static_cast<std::uint8_t>(*field(1)); }
 
     std::string_view take(std::size_t size) { return {field(size), size}; }
-    // The bytes consumed from `offset` on.
-    std::string_view readSince(std::size_t offset) const { return m_bytes.substr(offset, m_offset - offset); }
 
     // The bytes up to the next 0 byte, which is consumed.
     std::string_view untilZero()
