@@ -104,7 +104,7 @@ public:
     {
         if (keeping == Keeping::All)
             resize(static_cast<std::size_t>(std::min<std::uint64_t>(expectedSize, InitialLimit)));
-        readMore();
+        readMore(0);
     }
 
     std::string_view bytes() const { return {m_buffer.get(), m_filled}; }
@@ -118,7 +118,7 @@ public:
             return false;
         if (m_keeping == Keeping::FromCurrent)
             dropBefore(from);
-        readMore();
+        readMore(from);
         return true;
     }
 
@@ -132,10 +132,13 @@ private:
     // realistic records takes, far less than a file with a large hole behind its records.
     static constexpr std::uint64_t InitialLimit = std::uint64_t(1) << 26;
 
-    void readMore()
+    // Reads at least as much as the record from file offset `from` on already spans, so that a
+    // long record (or damage that looks like one) takes few reads and is looked at again only
+    // each time its bytes in hand double.
+    void readMore(std::uint64_t from)
     {
-        // Keeping one record, at least as much as is kept, so that a long record takes few reads.
-        std::size_t wanted = m_keeping == Keeping::All ? BlockSize : std::max(BlockSize, m_filled);
+        const std::size_t spanned = m_filled - static_cast<std::size_t>(from - m_start);
+        std::size_t wanted = std::max(BlockSize, spanned);
         if (m_filled == m_capacity) {
             if (!fileGoesOn()) {
                 m_ended = true;
