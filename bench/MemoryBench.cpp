@@ -259,8 +259,8 @@ Row measure(const char *self, const Case &measured)
     const double withNone = smallestPeak(self, none);
     const double withFull = smallestPeak(self, full);
     const std::string files = measured.sparseBank ? ", full files with a 5 GB bank" : ", full files";
-    return ratioRow("peak memory " + measured.program + files + " - none / files read", withFull - withNone,
-                    full.prepare(), measured.target, Unit::Bytes);
+    return ratioRow("peak anonymous memory " + measured.program + files + " - none / files read",
+                    withFull - withNone, full.prepare(), measured.target, Unit::Bytes);
 }
 
 } // namespace
@@ -284,7 +284,7 @@ int main(int argc, char **argv)
         try {
             rows.push_back(measure(argv[0], measured));
         } catch (const std::exception &error) {
-            rows.push_back(missingRow("peak memory " + measured.program, error.what()));
+            rows.push_back(missingRow("peak anonymous memory " + measured.program, error.what()));
         }
     }
     reportTable(rows);

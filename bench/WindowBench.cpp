@@ -256,7 +256,7 @@ int main(int argc, char **argv)
         {
             {"Resultor shown, " + full + " / load + window without files", "ResultorOpen",
              "ResultorLoadAndOpenEmpty", 4},
-            {"Quizsmith shown and closed, " + questions + " / load + save + window without bank",
+            {"Quizsmith shown and closed, " + questions + " / load, save + window without bank",
              "QuizsmithOpenClose", "QuizsmithLoadSaveAndOpenEmpty", 1.5},
             {"Quizsmith shown, " + questions + " / load + window without bank", "QuizsmithOpen",
              "QuizsmithLoadAndOpenEmpty", 3},
