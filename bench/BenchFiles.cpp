@@ -1,5 +1,7 @@
 #include "BenchFiles.h"
 
+#include "LittleEndian.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -7,6 +9,7 @@
 #include <filesystem>
 #include <spawn.h>
 #include <stdexcept>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -127,6 +130,22 @@ std::string readBytes(const std::string &path)
     return bytes;
 }
 
+MappedFile::MappedFile(const std::string &path)
+{
+    Descriptor file(path, O_RDONLY);
+    m_size = static_cast<std::size_t>(file.size());
+    void *const start = ::mmap(nullptr, m_size, PROT_READ, MAP_PRIVATE, file.fd(), 0);
+    if (start == MAP_FAILED)
+        fail("cannot map", path);
+    m_start = static_cast<const char *>(start);
+    file.close();
+}
+
+MappedFile::~MappedFile()
+{
+    ::munmap(const_cast<char *>(m_start), m_size);
+}
+
 void writeNewFile(const std::string &path, const std::string &bytes)
 {
     Descriptor file(path, O_WRONLY | O_CREAT | O_EXCL);
@@ -216,6 +235,24 @@ std::size_t walkResultsStructure(const std::string &bytes)
         const auto wrong = static_cast<std::size_t>(static_cast<unsigned char>(at[4])
                                                     | (static_cast<unsigned char>(at[5]) << 8));
         at += 6 + 2 * wrong;
+    }
+    return found;
+}
+
+std::size_t walkBankStructure(std::string_view bytes)
+{
+    constexpr std::size_t textsPerQuestion = 5;
+    if (bytes.size() < 2)
+        return 0;
+    const auto count = static_cast<std::uint16_t>(ExamData::Detail::loadInt16(bytes.data()));
+    std::size_t at = 2;
+    std::size_t found = 0;
+    for (; found < count; ++found) {
+        for (std::size_t text = 0; text < textsPerQuestion && at + 2 <= bytes.size(); ++text)
+            at += 2 + static_cast<std::uint16_t>(ExamData::Detail::loadInt16(bytes.data() + at));
+        if (at >= bytes.size())
+            break;
+        ++at; // the correct answer
     }
     return found;
 }

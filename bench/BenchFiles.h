@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Plain POSIX file work: the floors the library's operations are measured against, and the
@@ -34,6 +35,22 @@ struct FolderWith {
 
 // The whole file in memory: one open, one fstat, reads of the whole size, one close.
 std::string readBytes(const std::string &path);
+
+// A whole file mapped read-only as the bank's loader maps it (one open, one fstat, one mmap,
+// and the descriptor closed), unmapped when the object goes.
+class MappedFile {
+public:
+    explicit MappedFile(const std::string &path);
+    ~MappedFile();
+    MappedFile(const MappedFile &) = delete;
+    MappedFile &operator=(const MappedFile &) = delete;
+
+    std::string_view bytes() const { return {m_start, m_size}; }
+
+private:
+    const char *m_start = nullptr;
+    std::size_t m_size = 0;
+};
 
 // A new file (which must not exist) holding these bytes, flushed to disk.
 void writeNewFile(const std::string &path, const std::string &bytes);
@@ -68,6 +85,11 @@ namespace Bench {
 // end (three zero bytes, then the count of wrong answers) in bytes already in memory, without
 // keeping or converting anything. Returns how many records were found.
 std::size_t walkResultsStructure(const std::string &bytes);
+
+// The least a loader of the bank that finds where every question starts must do: walk the
+// lengths in front of each question's five texts in bytes already in memory, without checking or
+// keeping anything. Returns how many questions were found.
+std::size_t walkBankStructure(std::string_view bytes);
 
 // Starts this very program again with these arguments and waits for it; false when it did not
 // run or did not exit with 0.

@@ -87,10 +87,10 @@ Row missingRow(const std::string &measure, const std::string &why)
 
 void printTable(const std::vector<Row> &rows)
 {
-    std::printf("\n%-78s %12s %12s %9s %10s  %s\n", "measure", "value", "floor", "ratio", "target",
+    std::printf("\n%-86s %12s %12s %9s %10s  %s\n", "measure", "value", "floor", "ratio", "target",
                 "verdict");
     for (const Row &row : rows) {
-        std::printf("%-78s %12s %12s %9s %10s  %s\n", row.measure.c_str(), row.value.c_str(),
+        std::printf("%-86s %12s %12s %9s %10s  %s\n", row.measure.c_str(), row.value.c_str(),
                     row.floor.c_str(), row.ratio.c_str(), row.target.c_str(), row.verdict.c_str());
     }
     std::fflush(stdout);

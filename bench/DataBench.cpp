@@ -129,14 +129,19 @@ void loadQuestionBank(benchmark::State &state)
     }
 }
 
-void readBankFile(benchmark::State &state)
+// The floor of the bank's load: the file mapped as the loader maps it and its questions'
+// structure walked, which brings in every page. The mapping goes outside the timing, as the
+// loaded bank's does.
+void mapBankFile(benchmark::State &state)
 {
     const FolderWith bank(QuestionBankFile::FileName, files().bankBytes);
     for (auto _ : state) {
-        std::string bytes = readBytes(bank.path);
-        benchmark::DoNotOptimize(bytes.data());
+        std::optional<MappedFile> mapped(std::in_place, bank.path);
+        const std::size_t found = walkBankStructure(mapped->bytes());
         state.PauseTiming();
-        bytes = std::string();
+        if (found != files().bank.size())
+            state.SkipWithError("the walk did not find every question");
+        mapped.reset();
         state.ResumeTiming();
     }
 }
@@ -183,8 +188,9 @@ int runOnce(const std::string &what, const std::string &folder)
         return QuestionBankFile::loadQuestionBank(folder).count() > 0 ? 0 : 1;
     if (what == "load-results")
         return ResultsFile::loadTestRecords(folder) ? 0 : 1;
-    const char *const name = what == "read-bank" ? QuestionBankFile::FileName : ResultsFile::FileName;
-    const std::string bytes = readBytes(folder + '/' + name);
+    if (what == "map-bank")
+        return walkBankStructure(MappedFile(folder + '/' + QuestionBankFile::FileName).bytes()) > 0 ? 0 : 1;
+    const std::string bytes = readBytes(folder + '/' + ResultsFile::FileName);
     return bytes.empty() ? 1 : 0;
 }
 
@@ -203,9 +209,9 @@ void freshLoadQuestionBank(benchmark::State &state)
     freshProcess(state, "load-bank", QuestionBankFile::FileName, files().bankBytes);
 }
 
-void freshReadBankFile(benchmark::State &state)
+void freshMapBankFile(benchmark::State &state)
 {
-    freshProcess(state, "read-bank", QuestionBankFile::FileName, files().bankBytes);
+    freshProcess(state, "map-bank", QuestionBankFile::FileName, files().bankBytes);
 }
 
 void freshLoadTestRecords(benchmark::State &state)
@@ -240,32 +246,32 @@ int main(int argc, char **argv)
     registerCase("RemoveTestRecord", removeTestRecord);
     registerCase("ReplaceWithCopy", replaceWithCopy);
     registerCase("LoadQuestionBank", loadQuestionBank);
-    registerCase("ReadBankFile", readBankFile);
+    registerCase("MapBankFile", mapBankFile);
     registerCase("FreshLoadQuestionBank", freshLoadQuestionBank);
-    registerCase("FreshReadBankFile", freshReadBankFile);
+    registerCase("FreshMapBankFile", freshMapBankFile);
     registerCase("SaveQuestionBank", saveQuestionBank);
     registerCase("SaveEditedQuestionBank", saveEditedQuestionBank);
     registerCase("ReplaceBankFile", replaceBankFile);
 
     const std::string records = std::to_string(currentScale().results) + " records";
     const std::string questions = std::to_string(currentScale().questions) + " questions";
-    return runAndReport(
-        argc, argv,
-        {
-            {"LoadTestRecords, " + records + " / walk of the records", "LoadTestRecords", "WalkResultsFile",
-             1.5},
-            {"LoadTestRecords, fresh process / one reading the bytes", "FreshLoadTestRecords",
-             "FreshReadResultsFile", 2},
-            {"AppendTestRecord to " + records + " less one / walk+2 writes+2 fsyncs", "AppendTestRecord",
-             "AppendAfterWalk", 1.5},
-            {"RemoveTestRecord of the middle one / copy replacing the file", "RemoveTestRecord",
-             "ReplaceWithCopy", 1.5},
-            {"LoadQuestionBank, " + questions + " / read bytes", "LoadQuestionBank", "ReadBankFile", 3},
-            {"LoadQuestionBank, fresh process / one reading the bytes", "FreshLoadQuestionBank",
-             "FreshReadBankFile", 1.5},
-            {"SaveQuestionBank, " + questions + " / new file replacing the bank", "SaveQuestionBank",
-             "ReplaceBankFile", 2},
-            {"SaveQuestionBank, one question edited / new file replacing the bank", "SaveEditedQuestionBank",
-             "ReplaceBankFile", 1.2},
-        });
+    return runAndReport(argc, argv,
+                        {
+                            {"LoadTestRecords, " + records + " / walk of the records", "LoadTestRecords",
+                             "WalkResultsFile", 1.5},
+                            {"LoadTestRecords, fresh process / one reading the bytes", "FreshLoadTestRecords",
+                             "FreshReadResultsFile", 2},
+                            {"AppendTestRecord to " + records + " less one / walk+2 writes+2 fsyncs",
+                             "AppendTestRecord", "AppendAfterWalk", 1.5},
+                            {"RemoveTestRecord of the middle one / copy replacing the file",
+                             "RemoveTestRecord", "ReplaceWithCopy", 1.5},
+                            {"LoadQuestionBank, " + questions + " / file mapped and walked",
+                             "LoadQuestionBank", "MapBankFile", 3},
+                            {"LoadQuestionBank, fresh process / one mapping and walking the file",
+                             "FreshLoadQuestionBank", "FreshMapBankFile", 1.5},
+                            {"SaveQuestionBank, " + questions + " / new file replacing the bank",
+                             "SaveQuestionBank", "ReplaceBankFile", 2},
+                            {"SaveQuestionBank, one question edited / new file replacing the bank",
+                             "SaveEditedQuestionBank", "ReplaceBankFile", 1.2},
+                        });
 }

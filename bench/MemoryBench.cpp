@@ -1,8 +1,9 @@
 // Peak memory of each program with the full data files, less its peak with none, beside the
 // size of the files it reads whole. Every case runs in a child process of its own (this program
 // started again with --child), which does what the program does with its window and then
-// reports its peak resident size (VmHWM). The child's own figure is taken rather than the
-// rusage of wait4(), because Linux counts in that the parent's memory from before the exec.
+// reports the peak of the anonymous memory it held: what the process itself allocated, without
+// the pages of the libraries' code and of mapped files, which the page cache holds and which a
+// filled window brings in by running more of Qt's code, not by holding more.
 
 #include "BenchData.h"
 #include "BenchFiles.h"
@@ -24,13 +25,17 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <spawn.h>
 #include <stdexcept>
 #include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 extern char **environ;
 
@@ -73,21 +78,62 @@ void runQuestionnaire(const QString &folder, Messages &messages)
     waitUntilPainted(window);
 }
 
-// The peak resident size of this process in bytes, as the kernel keeps it.
-std::string peakResidentBytes()
+// The anonymous memory this process has resident now, in bytes: its resident pages less those
+// shared with files (code, mapped files) and shared memory.
+double anonymousBytes()
 {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::to_string(std::stoll(line.substr(6)) * 1024);
-    }
-    throw std::runtime_error("no VmHWM in /proc/self/status");
+    std::ifstream statm("/proc/self/statm");
+    long long size = 0;
+    long long resident = 0;
+    long long shared = 0;
+    if (!(statm >> size >> resident >> shared))
+        throw std::runtime_error("no /proc/self/statm");
+    static const long pageSize = ::sysconf(_SC_PAGESIZE);
+    return static_cast<double>(resident - shared) * static_cast<double>(pageSize);
 }
+
+// The kernel keeps the peak of the whole resident size only, so the anonymous memory is looked at
+// every tenth of a millisecond while the program runs; what lasts a shorter time is not what a
+// program's memory is made of.
+class AnonymousPeak {
+public:
+    AnonymousPeak()
+        : m_sampler([this] {
+            while (!m_done.load()) {
+                sample();
+                std::this_thread::sleep_for(std::chrono::microseconds(100));
+            }
+        })
+    {
+    }
+    ~AnonymousPeak() { stop(); }
+    AnonymousPeak(const AnonymousPeak &) = delete;
+    AnonymousPeak &operator=(const AnonymousPeak &) = delete;
+
+    // The peak until now.
+    double stop()
+    {
+        if (m_sampler.joinable()) {
+            m_done = true;
+            m_sampler.join();
+            sample();
+        }
+        return m_peak;
+    }
+
+private:
+    // Only the sampler calls this until it is joined.
+    void sample() { m_peak = std::max(m_peak, anonymousBytes()); }
+
+    std::atomic<bool> m_done{false};
+    double m_peak = 0;
+    std::thread m_sampler;
+};
 
 // --child PROGRAM FOLDER PEAK-FILE
 int runChild(int argc, char **argv)
 {
+    AnonymousPeak peak;
     useOffscreenByDefault();
     const std::string peakFile = argv[4];
     QApplication application(argc, argv);
@@ -100,11 +146,11 @@ int runChild(int argc, char **argv)
         runQuizsmith(folder, messages);
     else
         runQuestionnaire(folder, messages);
-    std::ofstream(peakFile) << peakResidentBytes() << '\n';
+    std::ofstream(peakFile) << std::fixed << peak.stop() << '\n';
     return 0;
 }
 
-// Peak resident bytes of the child running `program` on `folder`.
+// Peak anonymous bytes of the child running `program` on `folder`.
 double peakBytes(const char *self, const std::string &program, const std::string &folder)
 {
     const TempFolder scratch;
@@ -214,8 +260,8 @@ Row measure(const char *self, const Case &measured)
     const double withNone = smallestPeak(self, none);
     const double withFull = smallestPeak(self, full);
     const std::string files = measured.sparseBank ? ", full files with a 5 GB bank" : ", full files";
-    return ratioRow("peak memory " + measured.program + files + " - none / files read", withFull - withNone,
-                    full.prepare(), measured.target, Unit::Bytes);
+    return ratioRow("peak anonymous memory " + measured.program + files + " - none / files read",
+                    withFull - withNone, full.prepare(), measured.target, Unit::Bytes);
 }
 
 } // namespace
@@ -239,7 +285,7 @@ int main(int argc, char **argv)
         try {
             rows.push_back(measure(argv[0], measured));
         } catch (const std::exception &error) {
-            rows.push_back(missingRow("peak memory " + measured.program, error.what()));
+            rows.push_back(missingRow("peak anonymous memory " + measured.program, error.what()));
         }
     }
     reportTable(rows);

@@ -1,5 +1,6 @@
-// The three windows on the largest files: opening Resultor and Quizsmith beside the same window
-// on no files, and one Accept of Questionnaire against the frame time of a 60 Hz screen.
+// The three windows on the largest files: opening Resultor and Quizsmith beside their floor (what
+// the data library does for the window's files, and the same window on a folder without them),
+// and one Accept of Questionnaire against the frame time of a 60 Hz screen.
 
 #include "BenchData.h"
 #include "BenchFiles.h"
@@ -23,6 +24,7 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -54,9 +56,9 @@ void failOnMessage(benchmark::State &state, const QuietMessages &messages)
         state.SkipWithError(("the window said: " + messages.last.toStdString()).c_str());
 }
 
-void resultorOpen(benchmark::State &state, bool full)
+void resultorOpen(benchmark::State &state)
 {
-    const DataFolder folder(full);
+    const DataFolder folder(true);
     QuietMessages messages;
     for (auto _ : state) {
         auto window = std::make_unique<ResultsWindow>(folder.path(), messages);
@@ -68,12 +70,30 @@ void resultorOpen(benchmark::State &state, bool full)
     }
 }
 
-// Opening and closing, which saves the bank; with no bank the save creates one, which goes
-// again before the next opening.
-void quizsmithOpenClose(benchmark::State &state, bool full)
+// The floor of Resultor on the full files: what the data library does for the window (the records
+// loaded, the bank's question count read), and the window shown on a folder without files.
+void resultorLoadAndOpenEmpty(benchmark::State &state)
 {
-    const DataFolder folder(full, false);
-    const std::string bank = folder.folder.file(QuestionBankFile::FileName);
+    const DataFolder full(true);
+    const DataFolder empty(false);
+    QuietMessages messages;
+    for (auto _ : state) {
+        std::optional<ExamData::TestRecordList> records = ResultsFile::loadTestRecords(full.folder.path());
+        benchmark::DoNotOptimize(QuestionBankFile::readQuestionCount(full.folder.path()));
+        auto window = std::make_unique<ResultsWindow>(empty.path(), messages);
+        showUntilPainted(*window);
+        state.PauseTiming();
+        window.reset();
+        records.reset();
+        failOnMessage(state, messages);
+        state.ResumeTiming();
+    }
+}
+
+// Opening and closing, which saves the bank.
+void quizsmithOpenClose(benchmark::State &state)
+{
+    const DataFolder folder(true, false);
     QuietMessages messages;
     for (auto _ : state) {
         auto window = std::make_unique<EditorWindow>(folder.path(), messages);
@@ -84,22 +104,59 @@ void quizsmithOpenClose(benchmark::State &state, bool full)
             state.SkipWithError("the window did not close");
         window.reset();
         failOnMessage(state, messages);
-        if (!full)
-            removeAndFlush(folder.folder.path(), bank);
+        state.ResumeTiming();
+    }
+}
+
+// The floor of Quizsmith opened and closed on the full bank: the data library's load and save of
+// the bank, and the window opened on a folder without one. That window is not closed: closing it
+// would save a bank of its own, where the full window's save is the library's save counted here.
+void quizsmithLoadSaveAndOpenEmpty(benchmark::State &state)
+{
+    const DataFolder full(true, false);
+    const DataFolder empty(false);
+    QuietMessages messages;
+    for (auto _ : state) {
+        const ExamData::QuestionBank bank = QuestionBankFile::loadQuestionBank(full.folder.path());
+        QuestionBankFile::saveQuestionBank(full.folder.path(), bank);
+        auto window = std::make_unique<EditorWindow>(empty.path(), messages);
+        showUntilPainted(*window);
+        state.PauseTiming();
+        window.reset();
+        failOnMessage(state, messages);
         state.ResumeTiming();
     }
 }
 
 // Opening alone: the window goes without closing, so nothing is saved.
-void quizsmithOpen(benchmark::State &state, bool full)
+void quizsmithOpen(benchmark::State &state)
 {
-    const DataFolder folder(full, false);
+    const DataFolder folder(true, false);
     QuietMessages messages;
     for (auto _ : state) {
         auto window = std::make_unique<EditorWindow>(folder.path(), messages);
         showUntilPainted(*window);
         state.PauseTiming();
         window.reset();
+        failOnMessage(state, messages);
+        state.ResumeTiming();
+    }
+}
+
+// The floor of Quizsmith opened on the full bank: the data library's load of the bank, and the
+// window opened on a folder without one.
+void quizsmithLoadAndOpenEmpty(benchmark::State &state)
+{
+    const DataFolder full(true, false);
+    const DataFolder empty(false);
+    QuietMessages messages;
+    for (auto _ : state) {
+        ExamData::QuestionBank bank = QuestionBankFile::loadQuestionBank(full.folder.path());
+        auto window = std::make_unique<EditorWindow>(empty.path(), messages);
+        showUntilPainted(*window);
+        state.PauseTiming();
+        window.reset();
+        bank = {};
         failOnMessage(state, messages);
         state.ResumeTiming();
     }
@@ -171,9 +228,9 @@ void warmUp()
     showUntilPainted(exam);
 }
 
-void registerCase(const char *name, void (*function)(benchmark::State &, bool), bool full)
+void registerCase(const char *name, void (*function)(benchmark::State &))
 {
-    benchmark::RegisterBenchmark(name, function, full)->UseRealTime()->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(name, function)->UseRealTime()->Unit(benchmark::kMillisecond);
 }
 
 } // namespace
@@ -185,25 +242,25 @@ int main(int argc, char **argv)
     QApplication application(argc, argv);
     warmUp();
 
-    registerCase("ResultorOpenFull", resultorOpen, true);
-    registerCase("ResultorOpenEmpty", resultorOpen, false);
-    registerCase("QuizsmithOpenCloseFull", quizsmithOpenClose, true);
-    registerCase("QuizsmithOpenCloseEmpty", quizsmithOpenClose, false);
-    registerCase("QuizsmithOpenFull", quizsmithOpen, true);
-    registerCase("QuizsmithOpenEmpty", quizsmithOpen, false);
-    benchmark::RegisterBenchmark("QuestionnaireAccept", questionnaireAccept)
-        ->UseRealTime()
-        ->Unit(benchmark::kMillisecond);
+    registerCase("ResultorOpen", resultorOpen);
+    registerCase("ResultorLoadAndOpenEmpty", resultorLoadAndOpenEmpty);
+    registerCase("QuizsmithOpenClose", quizsmithOpenClose);
+    registerCase("QuizsmithLoadSaveAndOpenEmpty", quizsmithLoadSaveAndOpenEmpty);
+    registerCase("QuizsmithOpen", quizsmithOpen);
+    registerCase("QuizsmithLoadAndOpenEmpty", quizsmithLoadAndOpenEmpty);
+    registerCase("QuestionnaireAccept", questionnaireAccept);
 
     const std::string questions = std::to_string(currentScale().questions) + " questions";
     const std::string full = std::to_string(currentScale().results) + " records, " + questions;
     return runAndReport(
         argc, argv,
         {
-            {"Resultor shown, " + full + " / no files", "ResultorOpenFull", "ResultorOpenEmpty", 4},
-            {"Quizsmith shown and closed, " + questions + " / no bank", "QuizsmithOpenCloseFull",
-             "QuizsmithOpenCloseEmpty", 1.5},
-            {"Quizsmith shown, " + questions + " / no bank", "QuizsmithOpenFull", "QuizsmithOpenEmpty", 3},
+            {"Resultor shown, " + full + " / load + window without files", "ResultorOpen",
+             "ResultorLoadAndOpenEmpty", 4},
+            {"Quizsmith shown and closed, " + questions + " / load, save + window without bank",
+             "QuizsmithOpenClose", "QuizsmithLoadSaveAndOpenEmpty", 1.5},
+            {"Quizsmith shown, " + questions + " / load + window without bank", "QuizsmithOpen",
+             "QuizsmithLoadAndOpenEmpty", 3},
             {"Questionnaire Accept to next question, " + questions, "QuestionnaireAccept", "", FrameSeconds},
         });
 }

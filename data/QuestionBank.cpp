@@ -26,12 +26,6 @@ QuestionBank::QuestionBank(std::initializer_list<QuestionRecord> questions)
 {
 }
 
-QuestionBank QuestionBank::fromBytes(std::string bytes, const std::string &path)
-{
-    std::vector<std::uint64_t> starts = Detail::indexQuestionBank(bytes, path);
-    return fromIndexedBytes(std::move(bytes), std::move(starts));
-}
-
 QuestionBank QuestionBank::fromIndexedBytes(std::string bytes, std::vector<std::uint64_t> starts)
 {
     bytes.resize(static_cast<std::size_t>(starts.back()));

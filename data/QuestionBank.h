@@ -48,10 +48,6 @@ public:
     QuestionBank(std::vector<QuestionRecord> questions);
     QuestionBank(std::initializer_list<QuestionRecord> questions);
 
-    // The bank held by `bytes`, the contents of the file `path` names (for the errors). Every
-    // length is checked here: throws DamagedFileError at the first byte that does not fit the
-    // format. Bytes after the last question are dropped.
-    static QuestionBank fromBytes(std::string bytes, const std::string &path);
     // The bank held by `bytes`, which `storage` keeps (the file's mapping, or the bytes read);
     // `starts` are where its questions start and the last one ends, as the bytes were indexed.
     static QuestionBank fromIndexedBytes(std::shared_ptr<const void> storage, std::string_view bytes,

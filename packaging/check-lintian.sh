@@ -2,7 +2,8 @@
 # Runs lintian, Debian's package checker, on the package that cpack makes of a build: it must
 # find no error and no warning. Its notes of lower rank are shown, and of them only those of
 # missing hardening count: a build with the hardening flags has full RELRO with immediate
-# binding, and an optimised one fortified functions too.
+# binding, and an optimised one compiles every source with fortified functions too (which its
+# compile commands show).
 #   check-lintian.sh BUILD_FOLDER SCRATCH_FOLDER
 set -euo pipefail
 
@@ -31,13 +32,24 @@ cached() {
     sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"
 }
 if [ "$(cached EXAM_HARDENING)" = ON ] && [ -x "$(cached EXAM_DPKG_BUILDFLAGS)" ]; then
-    missing='relro|bindnow'
-    case $(cached CMAKE_BUILD_TYPE) in
-    Release | RelWithDebInfo | MinSizeRel) missing="$missing|fortify-functions" ;;
-    esac
-    if grep -E ": hardening-no-($missing) " "$scratch/lintian.log"; then
+    if grep -E ": hardening-no-(relro|bindnow) " "$scratch/lintian.log"; then
         echo "FAIL: the programs lack hardening that the build asked for" >&2
         exit 1
     fi
+    # Fortified functions cannot be told from a program: lintian's info
+    # hardening-no-fortify-functions names a program that calls no fortified function, which a
+    # program compiled with them is too when each of its calls of such a function was checked at
+    # compile time or writes into a buffer of a size the compiler cannot know (the exam
+    # recorder's reads are all of these). Whether they were asked for is in the compile commands.
+    case $(cached CMAKE_BUILD_TYPE) in
+    Release | RelWithDebInfo | MinSizeRel)
+        commands=$build/compile_commands.json
+        [ -f "$commands" ] || { echo "FAIL: $commands is missing: cannot tell whether the sources were compiled with fortified functions" >&2; exit 1; }
+        if grep '"command":' "$commands" | grep -v -e '-D_FORTIFY_SOURCE=[1-9]'; then
+            echo "FAIL: sources compiled without fortified functions, which the build asked for" >&2
+            exit 1
+        fi
+        ;;
+    esac
 fi
 echo "lintian: no errors, no warnings"

@@ -31,16 +31,10 @@ inline void storeInt16(std::string &bytes, std::size_t at, std::int16_t value)
     putInt16(bytes.data() + at, value);
 }
 
-// The bytes in hand end before the field being read. Thrown by ByteReader; a reader that reads
-// its file in blocks reads more and tries the item again, and when the file itself ends there it
-// is the damage it says.
-class TruncatedFileError : public DamagedFileError {
-public:
-    using DamagedFileError::DamagedFileError;
-};
-
 // Reads the items of one file ("question", "record") in order. Every read is checked against
-// the bytes left; running out reports the file as damaged at the field that does not fit.
+// the bytes left; running out reports the file as damaged at the field that does not fit. A
+// reader that reads its file in blocks hands an item over only once the bytes in hand hold it
+// whole or the file has no more.
 class ByteReader {
 public:
     // Reading starts at `start`, behind the count. `base` is the file offset of bytes[0], for
@@ -66,8 +60,6 @@ public:
     std::uint8_t byte() { return static_cast<std::uint8_t>(*field(1)); }
 
     std::string_view take(std::size_t size) { return {field(size), size}; }
-    // The bytes consumed from `offset` on.
-    std::string_view readSince(std::size_t offset) const { return m_bytes.substr(offset, m_offset - offset); }
 
     // The bytes up to the next 0 byte, which is consumed.
     std::string_view untilZero()
@@ -75,7 +67,7 @@ public:
         const std::string_view rest = m_bytes.substr(m_offset);
         const std::size_t length = rest.find('\0');
         if (length == std::string_view::npos)
-            failShort(m_offset, "a text of " + item() + " has no terminating zero byte");
+            fail(m_offset, "a text of " + item() + " has no terminating zero byte");
         m_offset += length + 1;
         return rest.substr(0, length);
     }
@@ -89,18 +81,12 @@ public:
         throw DamagedFileError(m_path, fileOffset(offset), problem);
     }
 
-    // The bytes in hand end at `offset`, before what the item needs.
-    [[noreturn]] void failShort(std::size_t offset, const std::string &problem) const
-    {
-        throw TruncatedFileError(m_path, fileOffset(offset), problem);
-    }
-
 private:
     // The next `size` bytes, consumed; the file ends inside the item when they are not all there.
     const char *field(std::size_t size)
     {
         if (left() < size)
-            failShort(m_offset, "the file ends inside " + item());
+            fail(m_offset, "the file ends inside " + item());
         const char *field = m_bytes.data() + m_offset;
         m_offset += size;
         return field;

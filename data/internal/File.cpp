@@ -108,6 +108,46 @@ bool isListed(const std::string &path)
     return listedFileNumber(path).has_value();
 }
 
+// The file systems where another machine can change a file while this one opens, maps or
+// reads it, by the magic number that statfs gives them (the ones that <linux/magic.h> lacks are
+// written out): network file systems and FUSE, which serves GlusterFS among others. The kernel's
+// CIFS client has two, for SMB 1 and for SMB 2 and later.
+enum class Share { Smb, Other };
+struct NetworkFileSystem {
+    std::uint32_t magic;
+    Share share;
+};
+constexpr NetworkFileSystem NetworkFileSystems[] = {
+    {0xFF534D42, Share::Smb},        // CIFS, SMB 1
+    {0xFE534D42, Share::Smb},        // CIFS, SMB 2 and later
+    {SMB_SUPER_MAGIC, Share::Other}, // the old smbfs
+    {NFS_SUPER_MAGIC, Share::Other}, // NFS
+    {0x65735546, Share::Other},      // FUSE
+    {0x00C36400, Share::Other},      // Ceph
+    {AFS_SUPER_MAGIC, Share::Other}, // AFS
+    {0x01021997, Share::Other},      // 9P
+};
+
+// The file system's entry in NetworkFileSystems; nullptr for a file system of this machine.
+const NetworkFileSystem *networkFileSystemOf(const struct statfs &system)
+{
+    const auto magic = static_cast<std::uint32_t>(system.f_type);
+    for (const NetworkFileSystem &known : NetworkFileSystems) {
+        if (known.magic == magic)
+            return &known;
+    }
+    return nullptr;
+}
+
+// Whether the path's folder is on a network file system; also when that cannot be told.
+bool isInNetworkFolder(const std::string &path)
+{
+    const std::string folder = folderOf(path);
+    struct statfs system {};
+    return ::statfs(folder.empty() ? "." : folder.c_str(), &system) != 0
+           || networkFileSystemOf(system) != nullptr;
+}
+
 // Whether the option stands alone in a comma-separated list of mount options.
 bool hasOption(const std::string &options, std::string_view option)
 {
@@ -149,8 +189,13 @@ bool numbersFilesAsServer(dev_t device)
 // says EINVAL when the file it names is being deleted on the server, and ENOENT to a creating
 // open of a name it still remembers), or with EEXIST when it was to be created and another
 // machine created it first; opening again after fresh names resolves these. A file replaced right after the
-// open answers its first status with ESTALE and is opened again too. Only a file replaced again at every
-// attempt runs out of these.
+// open answers its first status with ESTALE and is opened again too. On a folder of this machine no
+// other machine races the open, and these errors (ENOENT for a folder that is gone) are final.
+// Each retry pauses a millisecond longer than the one before, as a busy SMB client can take a moment
+// to let go of the file it named before: the retries end after 120 ms of pauses in all, so that an
+// open of a file replaced again at every attempt still ends within a fraction of a second. A caller
+// that must outlast a longer race tries the open again itself (the results file does, for as long
+// as a lock is waited for).
 constexpr int RacedOpenRetries = 16;
 
 bool isStale(int descriptor)
@@ -172,8 +217,9 @@ int openOnce(const std::string &path, int flags, mode_t mode)
             return descriptor;
         const int error = errno;
         const bool creating = (flags & O_CREAT) != 0;
-        if (error != ESTALE && error != EINVAL && (error != ENOENT || !(creating || isListed(path)))
-            && (error != EEXIST || (flags & O_EXCL) != 0)) {
+        if ((error != ESTALE && error != EINVAL && (error != ENOENT || !(creating || isListed(path)))
+             && (error != EEXIST || (flags & O_EXCL) != 0))
+            || (attempt == 0 && !isInNetworkFolder(path))) {
             errno = error;
             return descriptor;
         }
@@ -280,31 +326,11 @@ Opened openName(const std::string &path, int flags, mode_t mode)
 
 // Where another machine can change a file while this one maps it, a mapped page may hold what
 // the file was before, and a file shortened elsewhere ends a program that reads behind its new
-// end: network file systems (NFS, SMB/CIFS, Ceph, AFS, 9P) and FUSE, which serves GlusterFS
-// among others. Their files are read instead.
+// end: the file systems of NetworkFileSystems. Their files are read instead.
 bool isOnNetworkFileSystem(int descriptor)
 {
     struct statfs system {};
-    if (::fstatfs(descriptor, &system) != 0)
-        return true;
-    constexpr std::uint32_t Cifs = 0xFF534D42;
-    constexpr std::uint32_t Smb2 = 0xFE534D42;
-    constexpr std::uint32_t Fuse = 0x65735546;
-    constexpr std::uint32_t Ceph = 0x00C36400;
-    constexpr std::uint32_t NineP = 0x01021997;
-    switch (static_cast<std::uint32_t>(system.f_type)) {
-    case NFS_SUPER_MAGIC:
-    case SMB_SUPER_MAGIC:
-    case Cifs:
-    case Smb2:
-    case Fuse:
-    case Ceph:
-    case AFS_SUPER_MAGIC:
-    case NineP:
-        return true;
-    default:
-        return false;
-    }
+    return ::fstatfs(descriptor, &system) != 0 || networkFileSystemOf(system) != nullptr;
 }
 
 // A file shortened in place while it is mapped ends the program that reads behind its new end
@@ -354,12 +380,11 @@ struct flock lockedByte()
     return range;
 }
 
-// The magic numbers of the CIFS client's file systems, for SMB 1 and for SMB 2 and later.
+// Whether the file system is a share of the kernel's CIFS client.
 bool isSmbFileSystem(const struct statfs &system)
 {
-    constexpr decltype(statfs::f_type) cifsMagic = 0xFF534D42;
-    constexpr decltype(statfs::f_type) smb2Magic = 0xFE534D42;
-    return system.f_type == cifsMagic || system.f_type == smb2Magic;
+    const NetworkFileSystem *const known = networkFileSystemOf(system);
+    return known != nullptr && known->share == Share::Smb;
 }
 
 // The CIFS client sends both kinds of lock to the server as byte ranges of the one open file,

@@ -83,7 +83,8 @@ public:
     // counts as a link). Throws FileSystemError, also when the file does not exist and `mode`
     // does not create it.
     static File open(const std::string &path, OpenMode mode);
-    // As Open; std::nullopt when the file does not exist.
+    // The same open with the same refusals, for a data file that may be absent: std::nullopt
+    // where nothing is at the path and `mode` does not create the file.
     static std::optional<File> openIfPresent(const std::string &path, OpenMode mode);
     // The folder itself, for flushing its entries; a link to the folder is followed.
     static File openFolder(const std::string &folder);

@@ -43,11 +43,12 @@ void setMode(int descriptor, const std::string &path, mode_t mode)
         throw FileSystemError(path, "set the permissions of", errno);
 }
 
-// Changing the group is allowed only to groups this process belongs to; the file then keeps
-// the group it has, which in a folder with the set-group-ID bit is the folder's.
-void tryGroup(int descriptor, gid_t group)
+// Changing the group is allowed only to groups this process belongs to: false where it is
+// refused, and the file keeps the group it has, which in a folder with the set-group-ID bit is
+// the folder's.
+bool tryGroup(int descriptor, gid_t group)
 {
-    (void)::fchown(descriptor, static_cast<uid_t>(-1), group);
+    return ::fchown(descriptor, static_cast<uid_t>(-1), group) == 0;
 }
 
 // 0 when the permission bits let this process, by its effective ids, have that access;

@@ -37,11 +37,45 @@ std::string_view takeText(ByteReader &reader)
     if (length < 0)
         reader.fail(at, "a text of " + reader.item() + " has a negative length");
     if (static_cast<std::size_t>(length) > reader.left())
-        reader.failShort(at, "a text of " + reader.item() + " runs past the end of the file");
+        reader.fail(at, "a text of " + reader.item() + " runs past the end of the file");
     return reader.take(static_cast<std::size_t>(length));
 }
 
-// Reads one question from `at` on; returns where it ends.
+// How the question at an offset lies in the bytes in hand.
+enum class Fit {
+    Whole,         // whole and well formed
+    RunsPast,      // running past the bytes in hand, where the file may go on
+    NotWellFormed, // damage within the bytes in hand
+};
+
+struct QuestionInHand {
+    Fit fit = Fit::RunsPast;
+    std::uint64_t end = 0; // where a whole question ends
+};
+
+// The question at `at`, found as the format says: five texts with their lengths in front, then
+// the correct answer's byte. Damage is left to skipQuestion, which accepts exactly what this
+// accepts and names the field that does not fit.
+QuestionInHand questionAt(std::string_view bytes, std::uint64_t at)
+{
+    auto next = static_cast<std::size_t>(at);
+    for (std::size_t text = 0; text < TextCount; ++text) {
+        if (bytes.size() - next < 2)
+            return {Fit::RunsPast};
+        const std::int16_t length = loadInt16(bytes.data() + next);
+        if (length < 0)
+            return {Fit::NotWellFormed};
+        next += 2;
+        if (bytes.size() - next < static_cast<std::size_t>(length))
+            return {Fit::RunsPast};
+        next += static_cast<std::size_t>(length);
+    }
+    if (next == bytes.size())
+        return {Fit::RunsPast};
+    return {Fit::Whole, next + 1};
+}
+
+// Reads one question from `at` on with every check; returns where it ends.
 std::uint64_t skipQuestion(std::string_view bytes, std::uint64_t at, std::size_t index,
                            const std::string &path)
 {
@@ -62,23 +96,26 @@ std::vector<std::uint64_t> indexQuestionBank(const BytesUpTo &bytesUpTo, const s
     std::vector<std::uint64_t> starts;
     starts.reserve(static_cast<std::size_t>(count) + 1);
     std::uint64_t offset = CountSize;
-    for (std::int16_t index = 0; index < count;) {
-        try {
-            if (offset == bytes.size()) {
-                throw TruncatedFileError(path, bytes.size(),
-                                         "the file ends after " + std::to_string(index) + " of the "
-                                             + std::to_string(count) + " questions its count claims");
-            }
-            const std::uint64_t end = skipQuestion(bytes, offset, static_cast<std::size_t>(index), path);
-            starts.push_back(offset);
-            offset = end;
-            ++index;
-        } catch (const TruncatedFileError &) {
+    for (std::int16_t index = 0; index < count; ++index) {
+        QuestionInHand question = questionAt(bytes, offset);
+        while (question.fit == Fit::RunsPast) {
             const std::string_view more = bytesUpTo(bytes.size() + 1);
             if (more.size() == bytes.size())
-                throw;
+                break;
             bytes = more;
+            question = questionAt(bytes, offset);
         }
+        starts.push_back(offset);
+        if (question.fit == Fit::Whole) {
+            offset = question.end;
+            continue;
+        }
+        if (offset == bytes.size()) {
+            throw DamagedFileError(path, bytes.size(),
+                                   "the file ends after " + std::to_string(index) + " of the "
+                                       + std::to_string(count) + " questions its count claims");
+        }
+        offset = skipQuestion(bytes, offset, static_cast<std::size_t>(index), path);
     }
     starts.push_back(offset);
     return starts;

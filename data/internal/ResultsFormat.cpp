@@ -39,42 +39,51 @@ std::uint64_t parseRecord(ByteReader &reader)
                             + std::to_string(wrongCount) + ")");
     }
     if (static_cast<std::size_t>(wrongCount) * 2 > reader.left())
-        reader.failShort(at, "the wrong answers of " + reader.item() + " run past the end of the file");
+        reader.fail(at, "the wrong answers of " + reader.item() + " run past the end of the file");
     reader.take(static_cast<std::size_t>(wrongCount) * 2);
     return numbers;
 }
 
-// Where a record lies that sits whole and well formed in the bytes in hand.
-struct WholeRecord {
-    std::size_t numbers = 0; // its fields behind the texts
+// How the record at an offset lies in the bytes in hand, found as the format says.
+struct RecordInHand {
+    enum class Fit {
+        Whole,         // whole and well formed
+        RunsPast,      // running past the bytes in hand, where the file may go on
+        NotWellFormed, // damage within the bytes in hand
+    };
+    Fit fit = Fit::RunsPast;
+    std::size_t numbers = 0; // a whole record's fields behind the texts
     std::size_t end = 0;
 };
 
-// The record at `at`, found as the format says, when it is whole and well formed: nearly every
-// record is, and parseRecord's checks, which name the field that does not fit, cost a fifth of a
-// load. Anything else (a record running past the bytes in hand, damage) is left to parseRecord,
-// which accepts exactly what this accepts.
-std::optional<WholeRecord> wholeRecordAt(std::string_view bytes, std::size_t at)
+// The record at `at`: nearly every record is whole and well formed, and parseRecord's checks,
+// which name the field that does not fit, cost a fifth of a load. A record that runs past the
+// bytes in hand waits for more of the file, and only damage is left to parseRecord, which
+// accepts exactly what this accepts.
+RecordInHand recordAt(std::string_view bytes, std::size_t at)
 {
+    using Fit = RecordInHand::Fit;
     const char *const end = bytes.data() + bytes.size();
     const char *next = bytes.data() + at;
     if (end - next < 4)
-        return std::nullopt;
+        return {Fit::RunsPast};
     next += 4;
     for (int text = 0; text < 3; ++text) {
         const void *const zero = std::memchr(next, 0, static_cast<std::size_t>(end - next));
         if (zero == nullptr)
-            return std::nullopt;
+            return {Fit::RunsPast};
         next = static_cast<const char *>(zero) + 1;
     }
     if (end - next < 6)
-        return std::nullopt;
+        return {Fit::RunsPast};
     const std::int16_t wrongCount = loadInt16(next + 4);
+    if (wrongCount < 0)
+        return {Fit::NotWellFormed};
     const auto wrongBytes = 2 * static_cast<std::size_t>(wrongCount);
-    if (wrongCount < 0 || static_cast<std::size_t>(end - next) - 6 < wrongBytes)
-        return std::nullopt;
+    if (static_cast<std::size_t>(end - next) - 6 < wrongBytes)
+        return {Fit::RunsPast};
     const auto numbers = static_cast<std::size_t>(next - bytes.data());
-    return WholeRecord{numbers, numbers + 6 + wrongBytes};
+    return {Fit::Whole, numbers, numbers + 6 + wrongBytes};
 }
 
 // What the blocks keep of the bytes read.
@@ -95,7 +104,7 @@ public:
     {
         if (keeping == Keeping::All)
             resize(static_cast<std::size_t>(std::min<std::uint64_t>(expectedSize, InitialLimit)));
-        readMore();
+        readMore(0);
     }
 
     std::string_view bytes() const { return {m_buffer.get(), m_filled}; }
@@ -109,7 +118,7 @@ public:
             return false;
         if (m_keeping == Keeping::FromCurrent)
             dropBefore(from);
-        readMore();
+        readMore(from);
         return true;
     }
 
@@ -123,10 +132,13 @@ private:
     // realistic records takes, far less than a file with a large hole behind its records.
     static constexpr std::uint64_t InitialLimit = std::uint64_t(1) << 26;
 
-    void readMore()
+    // Reads at least as much as the record from file offset `from` on already spans, so that a
+    // long record (or damage that looks like one) takes few reads and is looked at again only
+    // each time its bytes in hand double.
+    void readMore(std::uint64_t from)
     {
-        // Keeping one record, at least as much as is kept, so that a long record takes few reads.
-        std::size_t wanted = m_keeping == Keeping::All ? BlockSize : std::max(BlockSize, m_filled);
+        const std::size_t spanned = m_filled - static_cast<std::size_t>(from - m_start);
+        std::size_t wanted = std::max(BlockSize, spanned);
         if (m_filled == m_capacity) {
             if (!fileGoesOn()) {
                 m_ended = true;
@@ -177,7 +189,8 @@ private:
 
 // The one walk over the records: `begin(count)` learns the count, `visit(numbers)` sees where
 // each record's numbers begin, in file order, then the layout is returned. A record that runs
-// past the bytes in hand is parsed again once more of the file is read.
+// past the bytes in hand is looked at again once more of the file is read; where the file has
+// no more, or the record is not well formed, parseRecord reports the damage.
 template <typename Begin, typename Visit>
 ResultsLayout parseResults(Blocks &blocks, const std::string &path, Begin begin, Visit visit)
 {
@@ -186,31 +199,24 @@ ResultsLayout parseResults(Blocks &blocks, const std::string &path, Begin begin,
     const std::int16_t count = decodeCount(blocks.bytes(), path, CountName);
     begin(count);
     std::uint64_t offset = CountSize;
-    for (std::int16_t index = 0; index < count;) {
-        const auto at = static_cast<std::size_t>(offset - blocks.start());
-        if (const std::optional<WholeRecord> record = wholeRecordAt(blocks.bytes(), at)) {
-            visit(blocks.start() + record->numbers);
-            offset = blocks.start() + record->end;
-            ++index;
+    const auto inHand = [&] { return static_cast<std::size_t>(offset - blocks.start()); };
+    for (std::int16_t index = 0; index < count; ++index) {
+        RecordInHand record = recordAt(blocks.bytes(), inHand());
+        while (record.fit == RecordInHand::Fit::RunsPast && blocks.more(offset))
+            record = recordAt(blocks.bytes(), inHand());
+        if (record.fit == RecordInHand::Fit::Whole) {
+            visit(blocks.start() + record.numbers);
+            offset = blocks.start() + record.end;
             continue;
         }
-        ByteReader reader(blocks.bytes(), at, path, "record", blocks.start());
+        ByteReader reader(blocks.bytes(), inHand(), path, "record", blocks.start());
         reader.setItem(static_cast<std::size_t>(index));
-        std::uint64_t numbers = 0;
-        try {
-            if (reader.left() == 0) {
-                reader.failShort(reader.offset(), "the file ends after " + std::to_string(index) + " of the "
-                                                      + std::to_string(count) + " records its count claims");
-            }
-            numbers = parseRecord(reader);
-        } catch (const TruncatedFileError &) {
-            if (!blocks.more(offset))
-                throw;
-            continue;
+        if (reader.left() == 0) {
+            reader.fail(reader.offset(), "the file ends after " + std::to_string(index) + " of the "
+                                             + std::to_string(count) + " records its count claims");
         }
-        visit(numbers);
+        visit(parseRecord(reader));
         offset = reader.fileOffset(reader.offset());
-        ++index;
     }
     return {static_cast<std::size_t>(count), offset};
 }

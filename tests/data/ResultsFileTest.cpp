@@ -119,6 +119,8 @@ private slots:
     void sparseFileCostsOnlyItsRecords();
     void fileLongerThanItsSizeSaidIsReadToItsEnd_data();
     void fileLongerThanItsSizeSaidIsReadToItsEnd();
+    void longDamageTakesFewReads_data();
+    void longDamageTakesFewReads();
 
 private:
     std::unique_ptr<TestFolder> m_folder;
@@ -540,6 +542,37 @@ void ResultsFileTest::fileLongerThanItsSizeSaidIsReadToItsEnd()
     const TestRecordList records = Detail::loadResults(Detail::readFrom(file), expectedSize, path);
     QCOMPARE(records.records(), allThree());
     QCOMPARE(records.fileBytes(), file);
+}
+
+// A record that runs on for megabytes (here a text without its zero byte, as in a file that is
+// not a results file at all) is looked at again each time the bytes read for it double, not at
+// every block: 8 MiB take a handful of reads, where a read per block would take 32 and look at
+// the record's bytes 32 times over.
+void ResultsFileTest::longDamageTakesFewReads_data()
+{
+    QTest::addColumn<bool>("load");
+    QTest::newRow("load") << true;
+    QTest::newRow("append's walk") << false;
+}
+
+void ResultsFileTest::longDamageTakesFewReads()
+{
+    QFETCH(bool, load);
+    const std::string file = hex("0100"
+                                 "40E20100")
+                                 .toStdString()
+                             + std::string(std::size_t(8) << 20, 'A');
+    int reads = 0;
+    const Detail::ReadBytes counted = [&](std::uint64_t offset, char *into, std::size_t count) {
+        ++reads;
+        return Detail::readFrom(file)(offset, into, count);
+    };
+    const std::string path = "teststaken.dat";
+    if (load)
+        QVERIFY_THROWS_EXCEPTION(DamagedFileError, Detail::loadResults(counted, file.size(), path));
+    else
+        QVERIFY_THROWS_EXCEPTION(DamagedFileError, Detail::scanResults(counted, path));
+    QVERIFY2(reads <= 12, qPrintable(QString("%1 reads").arg(reads)));
 }
 
 QTEST_GUILESS_MAIN(ResultsFileTest)
