@@ -236,12 +236,13 @@ def main():
     global ROOT
     ROOT = root_window()
     suite = Suite(*sys.argv[1:5])
+    every_mode = modes(sys.argv[5])
     failures = 0
     try:
         make_prefix(suite)
         check_window_is_seen(suite)
         print('the watch sees the window of Resultor started without arguments')
-        for mode in modes(sys.argv[5]):
+        for mode in every_mode:
             for detached in (False, True):
                 way = 'detached' if detached else 'to files'
                 name = f'{mode[0]} {" ".join(mode[1])} ({way})'
@@ -258,7 +259,7 @@ def main():
             print(f'FAIL the imports left the bank in {DATA_FOLDER} as it was')
     finally:
         suite.clean_up()
-    print(f'{len(MODES) * 2 + 1 - failures} passed, {failures} failed')
+    print(f'{len(every_mode) * 2 + 1 - failures} passed, {failures} failed')
     return 1 if failures else 0
 
 
