@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -142,6 +144,28 @@ private:
     std::string m_path;
     bool m_created;
 };
+
+// The wait for a file that another program or machine holds in a way that refuses a call for
+// now: a lock of the bytes to be read (a file server bars them to every other opener), an open
+// that shares nothing (a Windows program's). It is waited for as a lock is, from the first
+// refusal: each pause() waits one turn and calls back meanwhile, and a pause once the wait's limit
+// has passed throws FileInUseError, never the system's refusal, which would read as a missing
+// permission.
+class InUseWait {
+public:
+    explicit InUseWait(std::string path);
+    void pause();
+
+private:
+    std::string m_path;
+    std::optional<std::chrono::steady_clock::time_point> m_deadline;
+};
+
+// Runs `attempt` until it succeeds or fails with another error than EBUSY, the answer for a file
+// that another program holds without sharing it (a sharing violation, as a file server and
+// Windows answer it), which is waited for as InUseWait says. Whether `attempt` succeeded; errno
+// tells why not.
+bool waitWhileInUse(const std::string &path, const std::function<bool()> &attempt);
 
 void rename(const std::string &from, const std::string &to);
 // False when there was nothing at `from` to rename.
