@@ -6,24 +6,52 @@
 #include <QFile>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
 
-#ifndef Q_OS_WIN
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
 #include <sys/stat.h>
 #endif
 
 namespace DataFolder {
+
+namespace {
+
+// The system's reason why the folder cannot be looked at, such as "Transport endpoint is not
+// connected" for a dead mount; empty when it can.
+QString unreachableFolderReason(const QString &folder)
+{
+#ifdef Q_OS_WIN
+    if (::GetFileAttributesW(reinterpret_cast<const wchar_t *>(folder.utf16())) != INVALID_FILE_ATTRIBUTES)
+        return {};
+    return qt_error_string(int(::GetLastError()));
+#else
+    struct stat status {};
+    if (::stat(nativePath(folder).c_str(), &status) == 0)
+        return {};
+    return QString::fromLocal8Bit(std::strerror(errno));
+#endif
+}
+
+} // namespace
 
 Choice resolve(const QString &programFolder)
 {
     const ExamData::Installation::DataFolderSetting setting =
         ExamData::Installation::readDataFolderSetting(nativePath(programFolder));
     if (!setting.present)
-        return {programFolder, {}};
+        return {programFolder, {}, {}};
     if (!setting.problem.empty())
-        return {programFolder, QString::fromLocal8Bit(setting.problem)};
+        return {programFolder, QString::fromLocal8Bit(setting.problem), {}};
+    // A share that is gone, or a dead mount, is not a folder that someone else could have planted:
+    // the files beside the programs are no stand-in for the office's data.
+    const QString named = folderText(setting.folder);
+    if (const QString reason = unreachableFolderReason(named); !reason.isEmpty())
+        return {named, {}, reason};
 #ifndef Q_OS_WIN // a Windows folder's access list is not evaluated: see Installation
     // The folder it names gets everybody's results, so it must be as trustworthy as the setting.
     struct stat programs {};
@@ -36,10 +64,17 @@ Choice resolve(const QString &programFolder)
                 QStringLiteral("the folder it names cannot be trusted with the results: %1 (the data folder "
                                "and every folder above it must belong to root or to the owner of the "
                                "programs, and nobody outside its owner and group may change it)")
-                    .arg(QString::fromLocal8Bit(reason))};
+                    .arg(QString::fromLocal8Bit(reason)),
+                {}};
     }
 #endif
-    return {folderText(setting.folder), {}};
+    return {named, {}, {}};
+}
+
+QString unreachableReason(const QString &programFolder, const Choice &choice)
+{
+    return QStringLiteral("the data folder %1, which the setting %2/%3 names, cannot be reached: %4")
+        .arg(choice.folder, programFolder, QLatin1String(SettingFileName), choice.unreachable);
 }
 
 std::optional<QString> examRecorder(const QString &programFolder)
@@ -63,6 +98,13 @@ QString ofThisProgram(Messages &messages)
 {
     const QString programFolder = QCoreApplication::applicationDirPath();
     const Choice choice = resolve(programFolder);
+    if (!choice.unreachable.isEmpty()) {
+        messages.inform(
+            QStringLiteral("Nothing can be shown or recorded, because %1. Start the program again "
+                           "once the folder can be reached.")
+                .arg(unreachableReason(programFolder, choice)));
+        std::exit(EXIT_FAILURE);
+    }
     if (!choice.problem.isEmpty()) {
         messages.inform(QStringLiteral("The setting %1/%2 is not used, because %3. The data files are "
                                        "kept beside the programs, in %1.")
