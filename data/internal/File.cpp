@@ -691,6 +691,16 @@ bool isPresent(const std::string &path)
     return ::lstat(path.c_str(), &entry) == 0 || errno != ENOENT || isListed(path);
 }
 
+bool mayLeaveNameFree(const std::string &folder)
+{
+    const int descriptor = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0)
+        return false;
+    const bool shared = isOnNetworkFileSystem(descriptor);
+    ::close(descriptor);
+    return shared;
+}
+
 bool isOnSmbShare(const std::string &folder)
 {
     struct statfs system {};

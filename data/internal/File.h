@@ -179,6 +179,13 @@ bool isOpenable(const std::string &path);
 bool isPresent(const std::string &path);
 // Whether the folder is on an SMB share mounted by the kernel's CIFS client.
 bool isOnSmbShare(const std::string &folder);
+// Whether another machine may replace a file in the folder in two steps, so that its name is free
+// for a moment: on any folder that another machine can change. The CIFS client's replacement does
+// so (see isOnSmbShare), and so does a Windows program's: ReplaceFileW moves the old file away
+// before the new one takes its name, and under Wine the Windows program's folder may be any Linux
+// mount. A file that an appender makes in that moment is given up unwritten (see ResultsFile), and
+// a load waits for the name.
+bool mayLeaveNameFree(const std::string &folder);
 // False when there was nothing to remove.
 bool removeIfPresent(const std::string &path);
 void remove(const std::string &path);

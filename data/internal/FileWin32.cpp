@@ -552,19 +552,41 @@ void File::close()
         fail(m_path, "close");
 }
 
+namespace {
+
+// Moves the replacement into the place of the file that a program made at the name meanwhile; an
+// appender gives such a file up unwritten beside a replacement's new file (see ResultsFile).
+// Under Wine another program of this PC that holds that file open makes the move fail with
+// ERROR_ACCESS_DENIED for as long as it does: that is waited for too.
+bool moveOver(const std::wstring &source, const std::wstring &target, const std::string &to)
+{
+    return waitWhileInUse(to, [&] {
+        if (::MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
+            != 0)
+            return true;
+        const DWORD error = ::GetLastError();
+        errno = error == ERROR_ACCESS_DENIED ? EBUSY : errnoOf(error);
+        return false;
+    });
+}
+
+} // namespace
+
 void rename(const std::string &from, const std::string &to)
 {
     // ReplaceFileW keeps the replaced file's permissions and attributes on the new one; a first
     // file, which has none to keep, is moved into place.
     const std::wstring source = systemPath(from);
     const std::wstring target = systemPath(to);
-    if (!waitWhileInUse(to, [&] {
+    bool replacedIsGone = false;
+    if (waitWhileInUse(to, [&] {
             return run(Step::Rename, to, [&] {
                 if (::ReplaceFileW(target.c_str(), source.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
                                    nullptr, nullptr)
                     != 0)
                     return true;
                 const DWORD error = ::GetLastError();
+                replacedIsGone = error == ERROR_UNABLE_TO_MOVE_REPLACEMENT;
                 if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND)
                     return false;
                 return ::MoveFileExW(source.c_str(), target.c_str(),
@@ -572,7 +594,26 @@ void rename(const std::string &from, const std::string &to)
                        != 0;
             });
         }))
+        return;
+    if (!replacedIsGone)
         fail(to, "replace");
+    // ReplaceFileW replaces in two steps: it moves the replaced file away (Wine deletes it at
+    // once), then the replacement into its place. A program that made a file at the name in
+    // between (an appender on another PC) makes the second step fail, and the replacement, now
+    // the only copy of the data, still has its own name: the move is finished over that file. If
+    // it cannot be, the replacement is kept aside, where the next program that waits for the
+    // name gives it back (see restoreMovedAside), instead of being removed as a failed one is.
+    const int error = errno;
+    try {
+        if (moveOver(source, target, to))
+            return;
+    } catch (...) {
+        ::MoveFileExW(source.c_str(), systemPath(asideName(to)).c_str(), MOVEFILE_WRITE_THROUGH);
+        throw;
+    }
+    ::MoveFileExW(source.c_str(), systemPath(asideName(to)).c_str(), MOVEFILE_WRITE_THROUGH);
+    errno = error;
+    fail(to, "replace");
 }
 
 bool renameIfAbsent(const std::string &from, const std::string &to)
@@ -620,6 +661,11 @@ bool isPresent(const std::string &path)
         return true;
     const DWORD error = ::GetLastError();
     return error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND;
+}
+
+bool mayLeaveNameFree(const std::string &folder)
+{
+    return !isOnVouchedDrive(systemPath(folder));
 }
 
 bool isOnSmbShare(const std::string &)

@@ -117,7 +117,7 @@ namespace {
 template <typename Replacing>
 void waitWhileReplacing(const std::string &folder, const std::string &target, Replacing replacing)
 {
-    if (!isOnSmbShare(folder))
+    if (!mayLeaveNameFree(folder))
         return;
     using Clock = std::chrono::steady_clock;
     const LockWait &wait = currentLockWait();

@@ -5,9 +5,14 @@
 //   ResultsTool append FOLDER COUNT ID   appends COUNT records of employee ID
 //   ResultsTool churn FOLDER COUNT ID    appends COUNT records of employee ID, removing every
 //                                        second one again
+//   ResultsTool remove FOLDER COUNT ID   removes COUNT records of employee ID as they come, as
+//                                        the results viewer does; exit code 2 when no more came
 //   ResultsTool try FOLDER               one append that waits 300 ms at most; exit code 3 when the
 //                                        file stays in use
 //   ResultsTool count FOLDER             the records of each employee, "ID COUNT" a line
+// append, churn and remove end with a line "totals ..." of what they did; an append or a
+// removal that gave up after its wait, the file in use, is told to its user, so it is counted
+// as given up ("gave-up"), and the run goes on.
 #include "DataFileError.h"
 #include "FileSteps.h"
 #include "LockWait.h"
@@ -24,6 +29,9 @@
 namespace {
 
 using namespace ExamData;
+
+// How long a remover waits for the records it is to remove.
+constexpr auto Patience = std::chrono::seconds(120);
 
 TestRecord recordOf(int employee, int serial)
 {
@@ -54,20 +62,66 @@ int count(const std::string &folder)
     return EXIT_SUCCESS;
 }
 
-void churn(const std::string &folder, int records, int employee, bool remove)
+// Removes the file's last record of the employee (with that serial number in its total time, when
+// one is given); false when the file holds none.
+bool removeLast(const std::string &folder, int employee, const std::optional<int> serial)
+{
+    for (;;) {
+        const std::optional<TestRecordList> stored = ResultsFile::loadTestRecords(folder);
+        int position = stored ? stored->count() - 1 : -1;
+        while (position >= 0
+               && (stored->at(position).employeeNumber != employee
+                   || (serial && stored->at(position).totalTime != *serial)))
+            --position;
+        if (position < 0)
+            return false;
+        // Another removal may have changed the file since the load: then load again.
+        if (ResultsFile::removeTestRecord(folder, position, stored->at(position)).outcome
+            == ResultsFile::RemoveOutcome::Removed)
+            return true;
+    }
+}
+
+struct Totals {
+    int appended = 0;
+    int removed = 0;
+    int gaveUp = 0;
+};
+
+void churn(const std::string &folder, int records, int employee, bool remove, Totals &totals)
 {
     for (int serial = 0; serial < records; ++serial) {
-        ResultsFile::appendTestRecord(folder, recordOf(employee, serial));
-        if (!remove || serial % 2 == 0)
-            continue;
-        const std::optional<TestRecordList> stored = ResultsFile::loadTestRecords(folder);
-        for (int position = stored->count() - 1; position >= 0; --position) {
-            if (stored->at(position) == recordOf(employee, serial)) {
-                ResultsFile::removeTestRecord(folder, position, recordOf(employee, serial));
-                break;
-            }
+        try {
+            ResultsFile::appendTestRecord(folder, recordOf(employee, serial));
+            ++totals.appended;
+            if (remove && serial % 2 == 1 && removeLast(folder, employee, serial))
+                ++totals.removed;
+        } catch (const FileInUseError &) {
+            ++totals.gaveUp;
         }
     }
+}
+
+int removeAsTheyCome(const std::string &folder, int records, int employee, Totals &totals)
+{
+    auto lastProgress = std::chrono::steady_clock::now();
+    while (totals.removed < records) {
+        try {
+            if (removeLast(folder, employee, std::nullopt)) {
+                ++totals.removed;
+                lastProgress = std::chrono::steady_clock::now();
+                continue;
+            }
+        } catch (const FileInUseError &) {
+            ++totals.gaveUp;
+        }
+        if (std::chrono::steady_clock::now() - lastProgress > Patience) {
+            std::cerr << "remove: no records of employee " << employee << " came\n";
+            return 2;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return EXIT_SUCCESS;
 }
 
 } // namespace
@@ -75,17 +129,21 @@ void churn(const std::string &folder, int records, int employee, bool remove)
 int main(int argc, char *argv[])
 {
     if (argc < 3) {
-        std::cerr << "usage: ResultsTool hold|append|churn|try|count FOLDER ...\n";
+        std::cerr << "usage: ResultsTool hold|append|churn|remove|try|count FOLDER ...\n";
         return 2;
     }
     const std::string command = argv[1];
     const std::string folder = argv[2];
+    Totals totals;
+    int status = EXIT_SUCCESS;
     try {
         setLockWait(LockWait{std::chrono::seconds(60), std::chrono::milliseconds(5), {}});
         if (command == "hold" && argc == 4)
             hold(folder, std::atoi(argv[3]));
         else if ((command == "append" || command == "churn") && argc == 5)
-            churn(folder, std::atoi(argv[3]), std::atoi(argv[4]), command == "churn");
+            churn(folder, std::atoi(argv[3]), std::atoi(argv[4]), command == "churn", totals);
+        else if (command == "remove" && argc == 5)
+            status = removeAsTheyCome(folder, std::atoi(argv[3]), std::atoi(argv[4]), totals);
         else if (command == "count")
             return count(folder);
         else if (command == "try") {
@@ -101,7 +159,10 @@ int main(int argc, char *argv[])
         }
     } catch (const DataFileError &error) {
         std::cerr << error.what() << '\n';
-        return EXIT_FAILURE;
+        status = EXIT_FAILURE;
     }
-    return EXIT_SUCCESS;
+    if (command == "append" || command == "churn" || command == "remove")
+        std::cout << "totals appended " << totals.appended << " removed " << totals.removed << " gave-up "
+                  << totals.gaveUp << '\n';
+    return status;
 }
