@@ -428,6 +428,7 @@ def main():
                     failed = False
                 except DriverError:
                     pcs.capture_display()
+                    share.report()
                     raise
                 finally:
                     pcs.stop_all(failed)

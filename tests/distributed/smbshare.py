@@ -447,6 +447,58 @@ class WindowsClient:
         self.connection.writeFile(self.tree, self.file, data, offset)
 
 
+class WindowsPc:
+    """One PC of the share as a Windows PC: the Windows build's programs run there under Wine
+    (this machine's, through its root), on the share as the kernel's CIFS client mounts it, with
+    a Wine prefix in the PC's own memory.
+
+        windows = WindowsPc(share.pcs[1], wine_run, [tool, *dlls])
+        windows.set_up(share.root)
+        windows.start('append', 'ResultsTool.exe', ['append', windows.path(folder), 5, 20])
+
+    Wine in a guest cannot load a program or a MinGW DLL read through the guest's 9p view of
+    this machine's root (a call into libstdc++ ends as "unimplemented"), so `files`, the programs
+    and the DLLs they need, are copied into the PC's memory first. A prefix is made once on this
+    machine (wine-run of the build) and given to the PC as links to it, but for its registry,
+    which Wine rewrites: most of its 700 MB are Wine's own DLLs, which load through the links."""
+
+    def __init__(self, pc, wine_run, files):
+        self.pc = pc
+        self.wine_run = wine_run
+        self.files = files
+        self.programs = os.path.join(pc.folder, 'tmp', 'windows')
+        self.prefix = os.path.join(pc.folder, 'tmp', 'wine-prefix')
+
+    def set_up(self, root):
+        template = os.path.join(root, 'wine-template')
+        environment = dict(os.environ, WINEPREFIX=template, TMPDIR=root, WINEDEBUG='-all')
+        environment.pop('QT_QPA_PLATFORM', None)
+        subprocess.run([self.wine_run, 'cmd', '/c', 'exit'], env=environment, capture_output=True, timeout=300)
+        subprocess.run(['wineserver', '-w'], env=environment, capture_output=True, timeout=120)
+        # The server's socket folder of this machine's wineserver, not the PC's.
+        os.remove(os.path.join(template, 'wineserver'))
+        files = ' '.join(shell_word(file) for file in self.files)
+        self.pc.start('windows', ['/bin/sh', '-c', f'mkdir -p {self.programs} && cp {files} {self.programs} && '
+                                              f'cp -as {template} {self.prefix} && for registry in {self.prefix}/*.reg; '
+                                              f'do cp --remove-destination {template}/$(basename $registry) $registry; '
+                                              f'done']).finish(BOOT_SECONDS)
+
+    @staticmethod
+    def path(folder):
+        """The folder as a Windows program under Wine names it."""
+        return 'Z:' + folder.replace('/', '\\')
+
+    def start(self, name, program, arguments):
+        # What a program under Wine writes to the job's files, which the PC reaches through 9p, is
+        # lost; it goes to files in the PC's memory first.
+        output = os.path.join(self.pc.folder, 'tmp', f'{name}.{self.pc.jobs}')
+        command = ' '.join(shell_word(word) for word in ['wine', os.path.join(self.programs, program), *arguments])
+        return self.pc.start(name, ['/bin/sh', '-c', f'{command} > {output}.out 2> {output}.err; status=$?; '
+                                                   f'cat {output}.out; cat {output}.err >&2; exit $status'],
+                             {'WINEPREFIX': self.prefix, 'HOME': os.path.join(self.pc.folder, 'tmp'),
+                              'WINEDEBUG': '-all', 'WINEDLLOVERRIDES': 'mscoree,mshtml='})
+
+
 def windows_client_skip_reason():
     try:
         import impacket.smbconnection  # noqa: F401
@@ -538,8 +590,8 @@ class SmbShare(Fixture):
 
     def report(self):
         """What the server and its folder held when the test failed: open files and locks, where in
-        the kernel each of the suite's processes waits, and every file left in the share, for
-        finding out where a record went or what an operation waits for."""
+        the kernel each of the suite's processes waits (its programs and test tools), and every file
+        left in the share, for finding out where a record went or what an operation waits for."""
         status = subprocess.run(['smbstatus', '-s', self.server.configuration, '-L', '-B'],
                                 capture_output=True, text=True, timeout=30)
         print(f"--- the server's open files and locks:\n{(status.stdout + status.stderr).strip()}",
@@ -548,7 +600,8 @@ class SmbShare(Fixture):
             try:
                 state = '\n'.join(pc.run('state', 'cat /proc/locks; ps -o pid,args | grep -v "\\["; '
                                                   'for process in /proc/[0-9]*; do '
-                                                  'case "$(tr "\\0" " " < $process/cmdline)" in *exam_*) '
+                                                  'case "$(tr "\\0" " " < $process/cmdline)" in '
+                                                  '*exam_*|*Questionnaire*|*Resultor*|*Quizsmith*|*ResultsTool*) '
                                                   'echo "kernel stack of ${process#/proc/}:"; cat $process/stack;; '
                                                   'esac; done 2>/dev/null; '
                                                   'dmesg | tail -40').finish(30)).strip()

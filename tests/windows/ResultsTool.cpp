@@ -5,7 +5,8 @@
 //                                        stops OPERATION (append, the default; remove; or save,
 //                                        of the bank) at its first write, holding what it holds
 //                                        then (an append and a removal the file's lock), makes
-//                                        FOLDER/held and keeps it that long
+//                                        FOLDER/held and keeps it that long, or until
+//                                        FOLDER/release appears
 //   ResultsTool append FOLDER COUNT ID   appends COUNT records of employee ID
 //   ResultsTool churn FOLDER COUNT ID    appends COUNT records of employee ID, removing every
 //                                        second one again
@@ -34,6 +35,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -79,10 +81,12 @@ void runOperation(const std::string &folder, const std::string &operation)
 void hold(const std::string &folder, int seconds, const std::string &operation)
 {
     // An operation that is stopped before it writes holds what it holds as long as a slow disk would.
-    FileSteps::setHook([folder, seconds](FileSteps::Step step, const std::string &) {
-        if (step == FileSteps::Step::Write) {
+    FileSteps::setHook([folder, seconds, stopped = false](FileSteps::Step step, const std::string &) mutable {
+        if (step == FileSteps::Step::Write && !std::exchange(stopped, true)) {
             std::ofstream(folder + "/held") << "held\n";
-            std::this_thread::sleep_for(std::chrono::seconds(seconds));
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+            while (std::chrono::steady_clock::now() < until && !std::ifstream(folder + "/release"))
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
         return 0;
     });
