@@ -200,8 +200,7 @@ void checkMayAppend(const std::string &folder)
 std::optional<TestRecordList> loadTestRecords(const std::string &folder)
 {
     const std::string path = Detail::joinPath(folder, FileName);
-    Detail::waitWhileMovedAside(folder, path, Detail::joinPath(folder, TemporaryFileName));
-    std::optional<File> file = File::openIfPresent(path, Detail::OpenMode::Read);
+    std::optional<File> file = Detail::openToRead(folder, path, Detail::joinPath(folder, TemporaryFileName));
     if (!file)
         return std::nullopt;
     TestRecordList records = loadStored(*file, path);
