@@ -601,8 +601,8 @@ void rename(const std::string &from, const std::string &to)
     // once), then the replacement into its place. A program that made a file at the name in
     // between (an appender on another PC) makes the second step fail, and the replacement, now
     // the only copy of the data, still has its own name: the move is finished over that file. If
-    // it cannot be, the replacement is kept aside, where the next program that waits for the
-    // name gives it back (see restoreMovedAside), instead of being removed as a failed one is.
+    // it cannot be, the replacement is kept under a name aside of the suite's own (see asideName)
+    // instead of being removed as a failed replacement's file is, and the failure is reported.
     const int error = errno;
     try {
         if (moveOver(source, target, to))
