@@ -2,7 +2,8 @@
 as a Windows PC and a Linux PC on one shared folder.
 
 On mount A a Windows appender records results of one employee while a Windows remover deletes
-them as they come (the results viewer's removal, which rewrites the whole file); on mount B two
+them as they come (the results viewer's removal, which rewrites the whole file), each in a Wine
+prefix of its own (a wineserver of its own, as on two Windows PCs); on mount B two
 Linux appenders record results of their own. Every removal on A rewrites the Linux records too,
 so one made from a view of the file that misses a Linux record loses it. Afterwards both mounts
 list the same records: every Linux record once, and the Windows employee's records that were
@@ -96,7 +97,8 @@ def one_round(number, volume, linux_build, windows_tool, wine_run, logs, environ
         started = time.monotonic()
         windows = [Worker(logs, f'{number}-windows-{mode}', [wine_run, windows_tool, mode, windows_path(folders[0]),
                                                              str(count), str(WINDOWS_EMPLOYEE)],
-                          environment) for mode, count in (('append', WINDOWS_APPENDS), ('remove', WINDOWS_REMOVALS))]
+                          dict(environment, WINEPREFIX=environment['WINEPREFIX'] + f'-{mode}'))
+                   for mode, count in (('append', WINDOWS_APPENDS), ('remove', WINDOWS_REMOVALS))]
         workers += windows
         linux = [Worker(logs, f'{number}-linux-{index}',
                         [driver, 'append', folders[1], str(index * NUMBER_BASE), str(LINUX_APPENDS_EACH),
@@ -139,7 +141,9 @@ def run(linux_build, windows_tool, wine_run, rounds):
             for number in range(1, rounds + 1):
                 one_round(number, volume, linux_build, windows_tool, wine_run, logs, environment)
     finally:
-        subprocess.run(['wineserver', '-k'], env=environment, capture_output=True)
+        for mode in ('append', 'remove'):
+            subprocess.run(['wineserver', '-k'], env=dict(environment, WINEPREFIX=environment['WINEPREFIX'] + f'-{mode}'),
+                           capture_output=True)
         subprocess.run(['rm', '-rf', logs])
 
 
