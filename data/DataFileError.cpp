@@ -3,6 +3,7 @@
 #include "File.h"
 #include "TestRecord.h"
 
+#include <cerrno>
 #include <cstring>
 #include <utility>
 
@@ -14,8 +15,33 @@ DataFileError::DataFileError(std::string path, const std::string &message)
 {
 }
 
+namespace {
+
+// The system's reason for the errno. Windows' C library has no text for the errnos of a file
+// server that cannot be reached, which its file layer gives: they read as on Linux.
+std::string reasonFor(int error)
+{
+#ifdef _WIN32
+    switch (error) {
+    case ENOTCONN:
+        return "Transport endpoint is not connected";
+    case EHOSTUNREACH:
+        return "No route to host";
+    case ENETUNREACH:
+        return "Network is unreachable";
+    case ETIMEDOUT:
+        return "Connection timed out";
+    default:
+        break;
+    }
+#endif
+    return std::strerror(error);
+}
+
+} // namespace
+
 FileSystemError::FileSystemError(std::string path, const std::string &operation, int error)
-    : DataFileError(path, "Cannot " + operation + " " + path + ": " + std::strerror(error))
+    : DataFileError(path, "Cannot " + operation + " " + path + ": " + reasonFor(error))
     , m_error(error)
 {
 }

@@ -58,8 +58,9 @@ public:
     FolderChangedError(const std::string &folder, std::string path);
 };
 
-// Another program holds the file's lock and did not let go within the wait of setLockWait. Thrown
-// by the operations that change the results file, before they change anything.
+// Another program holds the file's lock, or holds the file in a way that bars this use (its bytes
+// locked by another machine, an open that shares nothing), and did not let go within the wait of
+// setLockWait. Thrown before anything is changed, by the loads of both files too.
 class FileInUseError : public DataFileError {
 public:
     explicit FileInUseError(std::string path);

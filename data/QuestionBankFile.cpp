@@ -54,8 +54,7 @@ QuestionBank readBank(Detail::File &file, std::uint64_t size, const std::string 
 QuestionBank loadQuestionBank(const std::string &folder)
 {
     const std::string path = Detail::joinPath(folder, FileName);
-    Detail::waitWhileMovedAside(folder, path);
-    std::optional<Detail::File> file = Detail::File::openIfPresent(path, Detail::OpenMode::Read);
+    std::optional<Detail::File> file = Detail::openToRead(folder, path);
     if (!file)
         return {};
     const std::uint64_t size = file->size();
@@ -86,8 +85,7 @@ std::string temporaryFileName(long process)
 std::int16_t readQuestionCount(const std::string &folder)
 {
     const std::string path = Detail::joinPath(folder, FileName);
-    Detail::waitWhileMovedAside(folder, path);
-    std::optional<Detail::File> file = Detail::File::openIfPresent(path, Detail::OpenMode::Read);
+    std::optional<Detail::File> file = Detail::openToRead(folder, path);
     if (!file)
         return 0;
     const std::string start = file->readStart(CountSize);

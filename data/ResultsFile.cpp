@@ -68,13 +68,14 @@ std::optional<File> openLocked(const std::string &folder, const std::string &pat
     }
 }
 
-// On an SMB share a removal leaves the name free for a moment before its new file takes it (see
-// replaceFile), and a file created in that moment would be replaced, with the record appended to
-// it. There a new file is kept only when no removal's new file waits beside it; one that turns
-// out empty beside such a file is given up unwritten, and the replacement takes the name.
+// On a shared folder a removal may leave the name free for a moment before its new file takes it
+// (see replaceFile and mayLeaveNameFree), and a file created in that moment would be replaced,
+// with the record appended to it. There a new file is kept only when no removal's new file waits
+// beside it; one that turns out empty beside such a file is given up unwritten, and the
+// replacement takes the name.
 std::optional<File> openForAppend(const std::string &folder, const std::string &path)
 {
-    if (!Detail::isOnSmbShare(folder))
+    if (!Detail::mayLeaveNameFree(folder))
         return openLocked(folder, path, Detail::OpenMode::ReadWriteCreate);
     const std::string temporary = Detail::joinPath(folder, TemporaryFileName);
     const auto deadline = Detail::lockWaitDeadline();
@@ -210,8 +211,7 @@ void checkMayAppend(const std::string &folder)
 std::optional<TestRecordList> loadTestRecords(const std::string &folder)
 {
     const std::string path = Detail::joinPath(folder, FileName);
-    Detail::waitWhileMovedAside(folder, path, Detail::joinPath(folder, TemporaryFileName));
-    std::optional<File> file = File::openIfPresent(path, Detail::OpenMode::Read);
+    std::optional<File> file = Detail::openToRead(folder, path, Detail::joinPath(folder, TemporaryFileName));
     if (!file)
         return std::nullopt;
     TestRecordList records = loadStored(*file, path);

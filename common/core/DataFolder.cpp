@@ -6,11 +6,14 @@
 #include <QFile>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
 
-#ifndef Q_OS_WIN
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
 #include <sys/stat.h>
 #endif
 
@@ -29,6 +32,22 @@ QString untrustedText(const std::string &reason)
 }
 #endif
 
+// The system's reason why the folder cannot be looked at, such as "Transport endpoint is not
+// connected" for a dead mount; empty when it can.
+QString unreachableFolderReason(const QString &folder)
+{
+#ifdef Q_OS_WIN
+    if (::GetFileAttributesW(reinterpret_cast<const wchar_t *>(folder.utf16())) != INVALID_FILE_ATTRIBUTES)
+        return {};
+    return qt_error_string(int(::GetLastError()));
+#else
+    struct stat status {};
+    if (::stat(nativePath(folder).c_str(), &status) == 0)
+        return {};
+    return QString::fromLocal8Bit(std::strerror(errno));
+#endif
+}
+
 } // namespace
 
 Choice resolve(const QString &programFolder)
@@ -36,23 +55,34 @@ Choice resolve(const QString &programFolder)
     const ExamData::Installation::DataFolderSetting setting =
         ExamData::Installation::readDataFolderSetting(nativePath(programFolder));
     if (!setting.present)
-        return {programFolder, {}};
+        return {programFolder, {}, {}};
     if (!setting.problem.empty())
-        return {programFolder, QString::fromLocal8Bit(setting.problem)};
+        return {programFolder, QString::fromLocal8Bit(setting.problem), {}};
+    // A share that is gone, or a dead mount, is not a folder that someone else could have planted:
+    // the files beside the programs are no stand-in for the office's data.
+    const QString named = folderText(setting.folder);
+    if (const QString reason = unreachableFolderReason(named); !reason.isEmpty())
+        return {named, {}, reason};
 #ifndef Q_OS_WIN // a Windows folder's access list is not evaluated: see Installation
     // The folder it names gets everybody's results, so it must be as trustworthy as the setting;
     // the programs then use it as it was vetted, with no link left on the way.
     struct stat programs {};
     if (::stat(nativePath(programFolder).c_str(), &programs) != 0)
-        return {programFolder, untrustedText(std::strerror(errno))};
+        return {programFolder, untrustedText(std::strerror(errno)), {}};
     const ExamData::Installation::TrustedFolder trusted =
         ExamData::Installation::vetDataFolder(setting.folder, programs.st_uid);
     if (!trusted.problem.empty())
-        return {programFolder, untrustedText(trusted.problem)};
-    return {folderText(trusted.path), {}};
+        return {programFolder, untrustedText(trusted.problem), {}};
+    return {folderText(trusted.path), {}, {}};
 #else
-    return {folderText(setting.folder), {}};
+    return {named, {}, {}};
 #endif
+}
+
+QString unreachableReason(const QString &programFolder, const Choice &choice)
+{
+    return QStringLiteral("the data folder %1, which the setting %2/%3 names, cannot be reached: %4")
+        .arg(choice.folder, programFolder, QLatin1String(SettingFileName), choice.unreachable);
 }
 
 std::optional<QString> examRecorder(const QString &programFolder)
@@ -76,6 +106,13 @@ QString ofThisProgram(Messages &messages)
 {
     const QString programFolder = QCoreApplication::applicationDirPath();
     const Choice choice = resolve(programFolder);
+    if (!choice.unreachable.isEmpty()) {
+        messages.inform(
+            QStringLiteral("Nothing can be shown or recorded, because %1. Start the program again "
+                           "once the folder can be reached.")
+                .arg(unreachableReason(programFolder, choice)));
+        std::exit(EXIT_FAILURE);
+    }
     if (!choice.problem.isEmpty()) {
         messages.inform(QStringLiteral("The setting %1/%2 is not used, because %3. The data files are "
                                        "kept beside the programs, in %1.")

@@ -30,13 +30,22 @@ struct Choice {
     QString folder;
     // Why the setting is not used; empty when there is none or it is used.
     QString problem;
+    // The system's reason why the folder that the setting names cannot be reached (a share gone, a
+    // dead mount); empty when it can. Then there is no data folder: the files beside the programs
+    // would be taken for the office's.
+    QString unreachable;
 };
 
 // The data folder for programs kept in `programFolder`.
 Choice resolve(const QString &programFolder);
 
+// Why the programs kept in `programFolder` have no data folder, for a choice whose folder cannot be
+// reached: a sentence beginning in lower case.
+QString unreachableReason(const QString &programFolder, const Choice &choice);
+
 // The data folder of the running program; a setting that is not used is reported, and the
-// programs' own folder is used instead.
+// programs' own folder is used instead. A folder that the setting names but that cannot be reached
+// is reported, and the program ends with a failure status.
 QString ofThisProgram(Messages &messages);
 
 // The folder as the data-files library takes it: in the file system's own encoding. folderText

@@ -126,6 +126,10 @@ QString commandLineDataFolder()
 {
     const QString programFolder = QCoreApplication::applicationDirPath();
     const DataFolder::Choice choice = DataFolder::resolve(programFolder);
+    if (!choice.unreachable.isEmpty()) {
+        printReason(DataFolder::unreachableReason(programFolder, choice));
+        std::exit(1);
+    }
     if (!choice.problem.isEmpty())
         printReason(
             QStringLiteral("the setting %1/%2 is not used, because %3; the data files beside the programs "

@@ -47,7 +47,8 @@ void printReason(const QString &reason);
 int runCommand(const std::string &folder, const char *fileName, const std::function<void()> &work);
 
 // The data folder by the same rule as the windows'; a setting that is not used is reported on
-// standard error, and the programs' own folder is used instead.
+// standard error, and the programs' own folder is used instead. A folder that the setting names
+// but that cannot be reached is reported there too, and the program ends with status 1.
 QString commandLineDataFolder();
 
 // Whether any of `commands` (one or more) was given. When none was, says so on standard error,

@@ -446,20 +446,30 @@ File::~File()
 File File::open(const std::string &path, OpenMode mode)
 {
     Opened opened;
-    const int descriptor = run(Step::Open, path, [&] {
-        opened = openName(path, openFlags(mode), 0666);
-        return opened.descriptor;
+    // An SMB client answers EBUSY while another machine's program holds the file without sharing
+    // it with writers.
+    const bool done = waitWhileInUse(path, [&] {
+        return run(Step::Open, path,
+                   [&] {
+                       opened = openName(path, openFlags(mode), 0666);
+                       return opened.descriptor;
+                   })
+               >= 0;
     });
-    if (descriptor < 0)
+    if (!done)
         failOpen(path);
-    File file(descriptor, path, opened.created);
+    File file(opened.descriptor, path, opened.created);
     file.requireRegularFile();
     return file;
 }
 
 std::optional<File> File::openIfPresent(const std::string &path, OpenMode mode)
 {
-    const int descriptor = run(Step::Open, path, [&] { return openOnce(path, openFlags(mode), 0666); });
+    int descriptor = -1;
+    waitWhileInUse(path, [&] {
+        descriptor = run(Step::Open, path, [&] { return openOnce(path, openFlags(mode), 0666); });
+        return descriptor >= 0;
+    });
     if (descriptor < 0) {
         if (errno == ENOENT)
             return std::nullopt;
@@ -530,21 +540,17 @@ void File::forgetCachedPages()
 std::size_t File::readAt(std::uint64_t offset, char *into, std::size_t count)
 {
     // The locks of an SMB share bar the locked bytes to every other opener, so a read on one
-    // machine is refused with EACCES while another machine writes under its lock: it is tried
-    // again as a lock is waited for.
-    using Clock = std::chrono::steady_clock;
-    const LockWait &wait = currentLockWait();
-    std::optional<Clock::time_point> deadline;
+    // machine is refused with EACCES while another machine writes under its lock (a read of an
+    // open file is never refused for want of a permission): it is tried again as a lock is
+    // waited for.
+    InUseWait inUse(m_path);
     std::size_t filled = 0;
     while (filled < count) {
         const ssize_t got = run(Step::Read, m_path, [&] {
             return ::pread(m_handle, into + filled, count - filled, static_cast<off_t>(offset + filled));
         });
-        if (got < 0 && errno == EACCES && (!deadline || Clock::now() < *deadline)) {
-            deadline = deadline.value_or(lockWaitDeadline());
-            if (wait.whileWaiting)
-                wait.whileWaiting();
-            std::this_thread::sleep_for(wait.interval);
+        if (got < 0 && errno == EACCES) {
+            inUse.pause();
             continue;
         }
         if (got < 0)
@@ -646,15 +652,33 @@ void File::close()
         fail(m_path, "close");
 }
 
+namespace {
+
+// A rename, or false with errno set; one that an SMB server refuses while another machine's
+// program holds either file without sharing it is waited for.
+bool renamed(const std::string &from, const std::string &to)
+{
+    return waitWhileInUse(
+        to, [&] { return run(Step::Rename, to, [&] { return ::rename(from.c_str(), to.c_str()); }) == 0; });
+}
+
+bool unlinked(const std::string &path)
+{
+    return waitWhileInUse(
+        path, [&] { return run(Step::Unlink, path, [&] { return ::unlink(path.c_str()); }) == 0; });
+}
+
+} // namespace
+
 void rename(const std::string &from, const std::string &to)
 {
-    if (run(Step::Rename, to, [&] { return ::rename(from.c_str(), to.c_str()); }) < 0)
+    if (!renamed(from, to))
         fail(to, "replace");
 }
 
 bool renameIfPresent(const std::string &from, const std::string &to)
 {
-    if (run(Step::Rename, to, [&] { return ::rename(from.c_str(), to.c_str()); }) == 0)
+    if (renamed(from, to))
         return true;
     if (errno == ENOENT)
         return false;
@@ -663,9 +687,13 @@ bool renameIfPresent(const std::string &from, const std::string &to)
 
 bool renameIfAbsent(const std::string &from, const std::string &to)
 {
-    if (run(Step::Rename, to,
-            [&] { return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE); })
-        == 0)
+    if (waitWhileInUse(to, [&] {
+            return run(Step::Rename, to,
+                       [&] {
+                           return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
+                       })
+                   == 0;
+        }))
         return true;
     if (errno == EEXIST || errno == ENOENT)
         return false;
@@ -688,6 +716,16 @@ bool isPresent(const std::string &path)
     return ::lstat(path.c_str(), &entry) == 0 || errno != ENOENT || isListed(path);
 }
 
+bool mayLeaveNameFree(const std::string &folder)
+{
+    const int descriptor = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0)
+        return false;
+    const bool shared = isOnNetworkFileSystem(descriptor);
+    ::close(descriptor);
+    return shared;
+}
+
 bool isOnSmbShare(const std::string &folder)
 {
     struct statfs system {};
@@ -696,7 +734,7 @@ bool isOnSmbShare(const std::string &folder)
 
 bool removeIfPresent(const std::string &path)
 {
-    if (run(Step::Unlink, path, [&] { return ::unlink(path.c_str()); }) == 0)
+    if (unlinked(path))
         return true;
     if (errno == ENOENT)
         return false;
@@ -705,7 +743,7 @@ bool removeIfPresent(const std::string &path)
 
 void remove(const std::string &path)
 {
-    if (run(Step::Unlink, path, [&] { return ::unlink(path.c_str()); }) < 0)
+    if (!unlinked(path))
         fail(path, "remove");
 }
 

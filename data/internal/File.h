@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -144,6 +146,28 @@ private:
     bool m_created;
 };
 
+// The wait for a file that another program or machine holds in a way that refuses a call for
+// now: a lock of the bytes to be read (a file server bars them to every other opener), an open
+// that shares nothing (a Windows program's). It is waited for as a lock is, from the first
+// refusal: each pause() waits one turn and calls back meanwhile, and a pause once the wait's limit
+// has passed throws FileInUseError, never the system's refusal, which would read as a missing
+// permission.
+class InUseWait {
+public:
+    explicit InUseWait(std::string path);
+    void pause();
+
+private:
+    std::string m_path;
+    std::optional<std::chrono::steady_clock::time_point> m_deadline;
+};
+
+// Runs `attempt` until it succeeds or fails with another error than EBUSY, the answer for a file
+// that another program holds without sharing it (a sharing violation, as a file server and
+// Windows answer it), which is waited for as InUseWait says. Whether `attempt` succeeded; errno
+// tells why not.
+bool waitWhileInUse(const std::string &path, const std::function<bool()> &attempt);
+
 void rename(const std::string &from, const std::string &to);
 // False when there was nothing at `from` to rename.
 bool renameIfPresent(const std::string &from, const std::string &to);
@@ -156,6 +180,13 @@ bool isOpenable(const std::string &path);
 bool isPresent(const std::string &path);
 // Whether the folder is on an SMB share mounted by the kernel's CIFS client.
 bool isOnSmbShare(const std::string &folder);
+// Whether another machine may replace a file in the folder in two steps, so that its name is free
+// for a moment: on any folder that another machine can change. The CIFS client's replacement does
+// so (see isOnSmbShare), and so does a Windows program's: ReplaceFileW moves the old file away
+// before the new one takes its name, and under Wine the Windows program's folder may be any Linux
+// mount. A file that an appender makes in that moment is given up unwritten (see ResultsFile), and
+// a load waits for the name.
+bool mayLeaveNameFree(const std::string &folder);
 // False when there was nothing to remove.
 bool removeIfPresent(const std::string &path);
 void remove(const std::string &path);

@@ -65,6 +65,36 @@ void File::lock()
     }
 }
 
+InUseWait::InUseWait(std::string path)
+    : m_path(std::move(path))
+{
+}
+
+void InUseWait::pause()
+{
+    using Clock = std::chrono::steady_clock;
+    const LockWait &wait = currentLockWait();
+    const Clock::time_point now = Clock::now();
+    if (!m_deadline)
+        m_deadline = lockWaitDeadline();
+    if (now >= *m_deadline)
+        throw FileInUseError(m_path);
+    if (wait.whileWaiting)
+        wait.whileWaiting();
+    std::this_thread::sleep_for(std::min<Clock::duration>(wait.interval, *m_deadline - now));
+}
+
+bool waitWhileInUse(const std::string &path, const std::function<bool()> &attempt)
+{
+    InUseWait inUse(path);
+    while (!attempt()) {
+        if (errno != EBUSY)
+            return false;
+        inUse.pause();
+    }
+    return true;
+}
+
 std::string hostNameForFiles()
 {
     constexpr std::size_t maxLength = 64;

@@ -28,14 +28,33 @@ int errnoOf(DWORD error)
     case ERROR_FILE_NOT_FOUND:
     case ERROR_PATH_NOT_FOUND:
     case ERROR_INVALID_NAME:
-    case ERROR_BAD_NETPATH:
-    case ERROR_BAD_NET_NAME:
         return ENOENT;
+    // A file server that cannot be reached is no answer about the file: were it ENOENT, a load
+    // would find no file and show an empty list while the server holds the records.
+    case ERROR_BAD_NETPATH:
+    case ERROR_REM_NOT_LIST:
+    case ERROR_HOST_UNREACHABLE:
+        return EHOSTUNREACH;
+    case ERROR_NETWORK_UNREACHABLE:
+    case ERROR_NO_NETWORK:
+        return ENETUNREACH;
+    case ERROR_BAD_NET_NAME:
+    case ERROR_NETNAME_DELETED:
+    case ERROR_UNEXP_NET_ERR:
+    case ERROR_DEV_NOT_EXIST:
+    case ERROR_VC_DISCONNECTED:
+    case ERROR_CONNECTION_ABORTED:
+        return ENOTCONN;
+    case ERROR_SEM_TIMEOUT:
+        return ETIMEDOUT;
     case ERROR_ACCESS_DENIED:
     case ERROR_NETWORK_ACCESS_DENIED:
         return EACCES;
+    // The file is held by another program in a way that bars this call for now: opened without
+    // sharing, or its bytes locked.
     case ERROR_SHARING_VIOLATION:
     case ERROR_LOCK_VIOLATION:
+    case ERROR_UNABLE_TO_REMOVE_REPLACED:
         return EBUSY;
     case ERROR_FILE_EXISTS:
     case ERROR_ALREADY_EXISTS:
@@ -159,21 +178,34 @@ ModeFlags modeFlags(OpenMode mode)
 // as on POSIX systems; who may change a file at the moment is a matter of the lock alone.
 constexpr DWORD ShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
-// Opens the path; INVALID_HANDLE_VALUE with the system's error otherwise. Another program that
-// opened the file without sharing it (an editor, a backup) is waited for as a lock is.
+// Opens the path; INVALID_HANDLE_VALUE with the system's error otherwise.
 HANDLE openName(const std::wstring &path, OpenMode mode)
 {
-    using Clock = std::chrono::steady_clock;
     const ModeFlags flags = modeFlags(mode);
-    const Clock::time_point deadline = lockWaitDeadline();
-    for (;;) {
-        const HANDLE handle = ::CreateFileW(path.c_str(), flags.access, ShareAll, nullptr, flags.disposition,
-                                            FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-        if (handle != INVALID_HANDLE_VALUE || ::GetLastError() != ERROR_SHARING_VIOLATION
-            || Clock::now() >= deadline)
-            return handle;
-        std::this_thread::sleep_for(currentLockWait().interval);
-    }
+    return ::CreateFileW(path.c_str(), flags.access, ShareAll, nullptr, flags.disposition,
+                         FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+}
+
+// Whether this program runs under Wine, which says so by an export of its ntdll.
+bool isUnderWine()
+{
+    static const bool wine = [] {
+        const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
+        return ntdll != nullptr && ::GetProcAddress(ntdll, "wine_get_version") != nullptr;
+    }();
+    return wine;
+}
+
+// Whether no other machine can change the file behind this PC's back, so that what this PC's
+// cache holds of it is what the file holds: a file on a fixed drive of this PC, under Windows
+// itself. A network drive's file can change on its server. Under Wine every folder of the Linux
+// system is on a fixed drive (Z:), whatever is mounted there: a FUSE or CIFS mount, whose pages
+// the Linux kernel keeps while another machine writes the file. A Windows program cannot tell
+// the mounts apart, so under Wine no drive is vouched for.
+bool isOnVouchedDrive(const std::wstring &path)
+{
+    return !isUnderWine() && !path.starts_with(LR"(\\?\UNC\)") && path.size() >= 7
+           && ::GetDriveTypeW(path.substr(4, 3).c_str()) == DRIVE_FIXED;
 }
 
 // The status of the open file as its file server has it now.
@@ -297,9 +329,12 @@ std::optional<File> File::openIfPresent(const std::string &path, OpenMode mode)
 {
     const std::wstring name = systemPath(path);
     HANDLE handle = INVALID_HANDLE_VALUE;
-    if (!run(Step::Open, path, [&] {
-            handle = openName(name, mode);
-            return handle != INVALID_HANDLE_VALUE;
+    // Another program that opened the file without sharing it (an editor, a backup) is waited for.
+    if (!waitWhileInUse(path, [&] {
+            return run(Step::Open, path, [&] {
+                handle = openName(name, mode);
+                return handle != INVALID_HANDLE_VALUE;
+            });
         })) {
         const int error = errno;
         if (const std::optional<Kind> kind = otherKindAt(name))
@@ -368,11 +403,7 @@ std::optional<Mapping> File::mapStart(std::size_t size) const
     // Only a file on this PC's own disk is mapped: on a file server another PC may change it
     // under the mapping. Windows refuses to shorten a file while a view of it exists, so a
     // mapped file cannot end under its reader.
-    if (size == 0 || FileSteps::ask(Step::Map, m_path) != 0)
-        return std::nullopt;
-    const std::wstring name = systemPath(m_path);
-    if (name.starts_with(LR"(\\?\UNC\)") || name.size() < 7
-        || ::GetDriveTypeW(name.substr(4, 3).c_str()) != DRIVE_FIXED)
+    if (size == 0 || FileSteps::ask(Step::Map, m_path) != 0 || !isOnVouchedDrive(systemPath(m_path)))
         return std::nullopt;
     const Handle section(::CreateFileMappingW(m_handle, nullptr, PAGE_READONLY, 0, 0, nullptr));
     if (section.value == nullptr)
@@ -385,13 +416,24 @@ std::optional<Mapping> File::mapStart(std::size_t size) const
 
 void File::forgetCachedPages()
 {
-    // The Windows client of a file server keeps no pages of a file that another machine has
-    // open for writing: the server revokes its lease first.
+    // Where the file may be kept below Windows' own cache (under Wine, in the Linux kernel's pages
+    // of a FUSE mount), no Windows call drops those pages: under Wine on GlusterFS a count that
+    // another mount wrote in place was read stale by every read, through a mapping too and with
+    // FILE_FLAG_NO_BUFFERING, which Wine ignores. A new open of the file drops them where the
+    // client keeps none across opens (GlusterFS mounted with fopen-keep-cache off, and the CIFS
+    // client), and the reads of this handle are fresh then. A file server's Windows client keeps
+    // no pages of a file that another machine writes: with leases, the server revokes its lease
+    // first; without, it keeps none at all.
+    if (isOnVouchedDrive(systemPath(m_path)))
+        return;
+    const Handle fresh(::CreateFileW(systemPath(m_path).c_str(), GENERIC_READ, ShareAll, nullptr,
+                                     OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
 }
 
 std::size_t File::readAt(std::uint64_t offset, char *into, std::size_t count)
 {
     constexpr std::size_t largestCall = 1 << 30;
+    InUseWait inUse(m_path);
     std::size_t filled = 0;
     while (filled < count) {
         OVERLAPPED at{};
@@ -404,8 +446,17 @@ std::size_t File::readAt(std::uint64_t offset, char *into, std::size_t count)
                                   static_cast<DWORD>(std::min(count - filled, largestCall)), &got, &at)
                            != 0
                        || ::GetLastError() == ERROR_HANDLE_EOF;
-            }))
-            fail(m_path, "read");
+            })) {
+            // A file server bars the bytes that another machine has locked to every other opener,
+            // as a Linux PC's lock of the whole file does while it writes: Windows answers
+            // ERROR_LOCK_VIOLATION, Wine on a CIFS mount ERROR_ACCESS_DENIED (a read of a file
+            // open for reading is never refused for want of a permission). It is tried again as a
+            // lock is waited for.
+            if (errno != EBUSY && errno != EACCES)
+                fail(m_path, "read");
+            inUse.pause();
+            continue;
+        }
         if (got == 0)
             break;
         filled += got;
@@ -501,32 +552,77 @@ void File::close()
         fail(m_path, "close");
 }
 
+namespace {
+
+// Moves the replacement into the place of the file that a program made at the name meanwhile; an
+// appender gives such a file up unwritten beside a replacement's new file (see ResultsFile).
+// Under Wine another program of this PC that holds that file open makes the move fail with
+// ERROR_ACCESS_DENIED for as long as it does: that is waited for too.
+bool moveOver(const std::wstring &source, const std::wstring &target, const std::string &to)
+{
+    return waitWhileInUse(to, [&] {
+        if (::MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
+            != 0)
+            return true;
+        const DWORD error = ::GetLastError();
+        errno = error == ERROR_ACCESS_DENIED ? EBUSY : errnoOf(error);
+        return false;
+    });
+}
+
+} // namespace
+
 void rename(const std::string &from, const std::string &to)
 {
     // ReplaceFileW keeps the replaced file's permissions and attributes on the new one; a first
     // file, which has none to keep, is moved into place.
     const std::wstring source = systemPath(from);
     const std::wstring target = systemPath(to);
-    if (!run(Step::Rename, to, [&] {
-            if (::ReplaceFileW(target.c_str(), source.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
-                               nullptr, nullptr)
-                != 0)
-                return true;
-            const DWORD error = ::GetLastError();
-            if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND)
-                return false;
-            return ::MoveFileExW(source.c_str(), target.c_str(),
-                                 MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
-                   != 0;
+    bool replacedIsGone = false;
+    if (waitWhileInUse(to, [&] {
+            return run(Step::Rename, to, [&] {
+                if (::ReplaceFileW(target.c_str(), source.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
+                                   nullptr, nullptr)
+                    != 0)
+                    return true;
+                const DWORD error = ::GetLastError();
+                replacedIsGone = error == ERROR_UNABLE_TO_MOVE_REPLACEMENT;
+                if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND)
+                    return false;
+                return ::MoveFileExW(source.c_str(), target.c_str(),
+                                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
+                       != 0;
+            });
         }))
+        return;
+    if (!replacedIsGone)
         fail(to, "replace");
+    // ReplaceFileW replaces in two steps: it moves the replaced file away (Wine deletes it at
+    // once), then the replacement into its place. A program that made a file at the name in
+    // between (an appender on another PC) makes the second step fail, and the replacement, now
+    // the only copy of the data, still has its own name: the move is finished over that file. If
+    // it cannot be, the replacement is kept under a name aside of the suite's own (see asideName)
+    // instead of being removed as a failed replacement's file is, and the failure is reported.
+    const int error = errno;
+    try {
+        if (moveOver(source, target, to))
+            return;
+    } catch (...) {
+        ::MoveFileExW(source.c_str(), systemPath(asideName(to)).c_str(), MOVEFILE_WRITE_THROUGH);
+        throw;
+    }
+    ::MoveFileExW(source.c_str(), systemPath(asideName(to)).c_str(), MOVEFILE_WRITE_THROUGH);
+    errno = error;
+    fail(to, "replace");
 }
 
 bool renameIfAbsent(const std::string &from, const std::string &to)
 {
-    if (run(Step::Rename, to, [&] {
-            return ::MoveFileExW(systemPath(from).c_str(), systemPath(to).c_str(), MOVEFILE_WRITE_THROUGH)
-                   != 0;
+    if (waitWhileInUse(to, [&] {
+            return run(Step::Rename, to, [&] {
+                return ::MoveFileExW(systemPath(from).c_str(), systemPath(to).c_str(), MOVEFILE_WRITE_THROUGH)
+                       != 0;
+            });
         }))
         return true;
     if (errno == EEXIST || errno == ENOENT)
@@ -538,8 +634,11 @@ bool renameIfPresent(const std::string &from, const std::string &to)
 {
     const std::wstring source = systemPath(from);
     const std::wstring target = systemPath(to);
-    if (run(Step::Rename, to,
-            [&] { return ::MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH) != 0; }))
+    if (waitWhileInUse(to, [&] {
+            return run(Step::Rename, to, [&] {
+                return ::MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH) != 0;
+            });
+        }))
         return true;
     if (errno == ENOENT)
         return false;
@@ -564,6 +663,11 @@ bool isPresent(const std::string &path)
     return error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND;
 }
 
+bool mayLeaveNameFree(const std::string &folder)
+{
+    return !isOnVouchedDrive(systemPath(folder));
+}
+
 bool isOnSmbShare(const std::string &)
 {
     // Moving a file aside is the way round a fault of Linux's CIFS client; here a replacement
@@ -573,7 +677,7 @@ bool isOnSmbShare(const std::string &)
 
 bool removeIfPresent(const std::string &path)
 {
-    if (run(Step::Unlink, path, [&] { return removeName(path); }))
+    if (waitWhileInUse(path, [&] { return run(Step::Unlink, path, [&] { return removeName(path); }); }))
         return true;
     if (errno == ENOENT)
         return false;
@@ -582,7 +686,7 @@ bool removeIfPresent(const std::string &path)
 
 void remove(const std::string &path)
 {
-    if (!run(Step::Unlink, path, [&] { return removeName(path); }))
+    if (!waitWhileInUse(path, [&] { return run(Step::Unlink, path, [&] { return removeName(path); }); }))
         fail(path, "remove");
 }
 

@@ -117,7 +117,7 @@ namespace {
 template <typename Replacing>
 void waitWhileReplacing(const std::string &folder, const std::string &target, Replacing replacing)
 {
-    if (!isOnSmbShare(folder))
+    if (!mayLeaveNameFree(folder))
         return;
     using Clock = std::chrono::steady_clock;
     const LockWait &wait = currentLockWait();
@@ -133,6 +133,20 @@ void waitWhileReplacing(const std::string &folder, const std::string &target, Re
     }
 }
 
+// Opens `target` to read it once no replacement leaves its name free; see openToRead.
+template <typename Replacing>
+std::optional<File> openWhenNotReplacing(const std::string &folder, const std::string &target,
+                                         Replacing replacing)
+{
+    const std::chrono::steady_clock::time_point deadline = lockWaitDeadline();
+    for (;;) {
+        waitWhileReplacing(folder, target, replacing);
+        std::optional<File> file = File::openIfPresent(target, OpenMode::Read);
+        if (file || !mayLeaveNameFree(folder) || std::chrono::steady_clock::now() >= deadline || !replacing())
+            return file;
+    }
+}
+
 } // namespace
 
 void waitWhileMovedAside(const std::string &folder, const std::string &target, const std::string &temporary)
@@ -143,6 +157,17 @@ void waitWhileMovedAside(const std::string &folder, const std::string &target, c
 void waitWhileMovedAside(const std::string &folder, const std::string &target)
 {
     waitWhileReplacing(folder, target, [&] { return !movedAside(folder, target).empty(); });
+}
+
+std::optional<File> openToRead(const std::string &folder, const std::string &target,
+                               const std::string &temporary)
+{
+    return openWhenNotReplacing(folder, target, [&] { return isPresent(temporary); });
+}
+
+std::optional<File> openToRead(const std::string &folder, const std::string &target)
+{
+    return openWhenNotReplacing(folder, target, [&] { return !movedAside(folder, target).empty(); });
 }
 
 bool restoreMovedAside(const std::string &folder, const std::string &target)

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "File.h"
+
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -33,6 +36,15 @@ void waitWhileMovedAside(const std::string &folder, const std::string &target, c
 // whose replacements each write a temporary file of their own: there the files moved aside from
 // `target` tell that its name is free for that moment only.
 void waitWhileMovedAside(const std::string &folder, const std::string &target);
+
+// Opens `target` to read it, once no replacement leaves its name free (waitWhileMovedAside): an
+// open that finds no file while a replacement is under way has come upon that moment between the
+// wait and the open, and waits again. std::nullopt when there is no file at all. Once the wait has
+// run out, a file still missing is taken for absent.
+std::optional<File> openToRead(const std::string &folder, const std::string &target,
+                               const std::string &temporary);
+// As openToRead for the question bank (see the second waitWhileMovedAside).
+std::optional<File> openToRead(const std::string &folder, const std::string &target);
 
 // Gives `target`, when nothing has its name, back the file that a replacement moved aside and
 // did not remove: the newest of those that can still be opened (the others are removed files

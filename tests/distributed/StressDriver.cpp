@@ -19,7 +19,9 @@
 //       loads the question bank once and prints "bank QUESTIONS" when it is one of those banks
 //
 // Each ends with one line "totals ..." of what it did, and with a status other than 0 and the
-// reason on stderr when something went wrong.
+// reason on stderr when something went wrong. An append, a removal or a load that gave up after
+// its wait, the file in use by another program, told its user so: it is no failure of the run but
+// is counted ("gave-up" in the totals; an append's also as "gave-up NUMBER"), and the run goes on.
 #include "Robustness.h"
 
 #include "DataFileError.h"
@@ -63,6 +65,7 @@ int storedCount(const std::string &folder)
 int append(const std::string &folder, int first, int count, int backlog)
 {
     auto lastProgress = std::chrono::steady_clock::now();
+    int gaveUp = 0;
     for (int number = first; number < first + count; ++number) {
         while (storedCount(folder) > backlog) {
             if (std::chrono::steady_clock::now() - lastProgress > Patience) {
@@ -71,10 +74,15 @@ int append(const std::string &folder, int first, int count, int backlog)
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
-        ResultsFile::appendTestRecord(folder, Robustness::sampleRecord(number));
+        try {
+            ResultsFile::appendTestRecord(folder, Robustness::sampleRecord(number));
+        } catch (const FileInUseError &) {
+            std::printf("gave-up %d\n", number);
+            ++gaveUp;
+        }
         lastProgress = std::chrono::steady_clock::now();
     }
-    std::printf("totals appended %d\n", count);
+    std::printf("totals appended %d gave-up %d\n", count - gaveUp, gaveUp);
     return 0;
 }
 
@@ -84,8 +92,15 @@ int remove(const std::string &folder, unsigned seed, int count)
     int moved = 0;
     int loads = 0;
     auto lastProgress = std::chrono::steady_clock::now();
+    int gaveUp = 0;
     for (int removed = 0; removed < count;) {
-        const auto records = ResultsFile::loadTestRecords(folder);
+        std::optional<TestRecordList> records;
+        try {
+            records = ResultsFile::loadTestRecords(folder);
+        } catch (const FileInUseError &) {
+            ++gaveUp;
+            continue;
+        }
         ++loads;
         if (!records || records->empty()) {
             if (std::chrono::steady_clock::now() - lastProgress > Patience) {
@@ -98,8 +113,14 @@ int remove(const std::string &folder, unsigned seed, int count)
         const auto position = static_cast<int>(random() % static_cast<unsigned>(records->count()));
         const TestRecord record = records->at(position);
         std::printf("removing %d\n", record.employeeNumber);
-        const auto result = ResultsFile::removeTestRecord(folder, position, record);
-        if (result.outcome == ResultsFile::RemoveOutcome::Removed) {
+        std::optional<ResultsFile::RemoveResult> result;
+        try {
+            result = ResultsFile::removeTestRecord(folder, position, record);
+        } catch (const FileInUseError &) {
+            ++gaveUp;
+            continue;
+        }
+        if (result->outcome == ResultsFile::RemoveOutcome::Removed) {
             std::printf("removed %d\n", record.employeeNumber);
             ++removed;
             lastProgress = std::chrono::steady_clock::now();
@@ -107,7 +128,7 @@ int remove(const std::string &folder, unsigned seed, int count)
             ++moved;
         }
     }
-    std::printf("totals removed %d moved %d loads %d\n", count, moved, loads);
+    std::printf("totals removed %d moved %d loads %d gave-up %d\n", count, moved, loads, gaveUp);
     return 0;
 }
 
@@ -130,13 +151,18 @@ int read(const std::string &folder)
 {
     std::signal(SIGTERM, requestStop);
     int loads = 0;
+    int gaveUp = 0;
     while (StopRequested == 0) {
-        const auto records = ResultsFile::loadTestRecords(folder);
-        ++loads;
-        if (records && !isWhole(*records))
-            return 1;
+        try {
+            const auto records = ResultsFile::loadTestRecords(folder);
+            ++loads;
+            if (records && !isWhole(*records))
+                return 1;
+        } catch (const FileInUseError &) {
+            ++gaveUp;
+        }
     }
-    std::printf("totals loads %d\n", loads);
+    std::printf("totals loads %d gave-up %d\n", loads, gaveUp);
     return 0;
 }
 

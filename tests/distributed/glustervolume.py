@@ -134,8 +134,14 @@ class Fixture:
 
 
 class GlusterVolume(Fixture):
-    def __init__(self, caches=True):
+    """`reopen_drops_pages`: each mount's kernel keeps no pages of a file across its opens (GlusterFS
+    keeps them by default where the kernel can drop them on a change it notices), so that a new
+    open reads the file fresh: a Windows program under Wine, which cannot ask the kernel to drop
+    them, needs this."""
+
+    def __init__(self, caches=True, reopen_drops_pages=False):
         self.caches = caches
+        self.reopen_drops_pages = reopen_drops_pages
         self.root = tempfile.mkdtemp(prefix='exam-gluster-')
         self.name = f'examsuite{os.getpid()}'
         self.working = os.path.join(self.root, 'glusterd')
@@ -198,6 +204,8 @@ class GlusterVolume(Fixture):
         if not self.caches:
             # The kernel's own caches of names and attributes, off as well.
             command += ['--attribute-timeout=0', '--entry-timeout=0', '--negative-timeout=0']
+        if self.reopen_drops_pages:
+            command.append('--fopen-keep-cache=off')
         completed = subprocess.run([*command, mount], capture_output=True, text=True,
                                    timeout=WAIT_SECONDS)
         if completed.returncode != 0:

@@ -349,7 +349,7 @@ class ProgramsOnShare:
         for position in range(len(bank) - 1):
             shown = self.answer(exam, position, shown, bank)
         shown = choose_answer(exam, bank[-1][2], shown, STEP_SECONDS)
-        self.share.server.stop()
+        self.share.server_gone('refused')
         display_before = pixels('root')
         exam.click(GO_RESIZED)
         started = time.monotonic()
@@ -359,7 +359,7 @@ class ProgramsOnShare:
         self.screenshot(box, 'questionnaire-not-saved')
         self.screenshot('root', 'display-not-saved')
         check(self.on_server('teststaken.dat') == recorded, 'the results changed while the server was gone')
-        self.share.server.start()
+        self.share.server_back()
         tries = 1
         while True:
             key('Return')
@@ -428,6 +428,7 @@ def main():
                     failed = False
                 except DriverError:
                     pcs.capture_display()
+                    share.report()
                     raise
                 finally:
                     pcs.stop_all(failed)

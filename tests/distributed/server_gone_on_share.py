@@ -1,16 +1,21 @@
-"""The SMB server stopped in the middle of the work of two PCs, and started again.
+"""The SMB server gone in the middle of the work of two PCs, and back again.
 
 An append on PC A, a removal on PC B and a save of the question bank on PC B each meet the
 server going away: the program is told (the operation fails with the reason), and once the
 server is back both PCs read the same files, whole, with every record that was stored before
 exactly once.
 
-    server_gone_on_share.py DRIVER
+    server_gone_on_share.py DRIVER refused|silent
+
+refused: the server's program stops, and the PCs' connections are closed and refused;
+silent: the server is powered off or cut off by the network, and nothing answers at all (the
+client then gives up on it only after three of its echo intervals, three minutes by default).
 """
 
 import os
 import struct
 import sys
+import time
 
 import smbshare
 import stress
@@ -26,9 +31,10 @@ SAVED_BEFORE = 5
 WAIT_SECONDS = 120
 # How long an operation may take to fail once the server is gone: each call that the CIFS client
 # has in flight then waits for its reconnection (a close alone took 26 s here, an append in all
-# 93 s).
-GONE_SECONDS = 240
-OVERALL_SECONDS = 900
+# 93 s); a server that does not answer at all is given up after three echo intervals of 60 s,
+# and then each call in flight waits its turn.
+GONE_SECONDS = {'refused': 240, 'silent': 600}
+OVERALL_SECONDS = {'refused': 900, 'silent': 2400}
 
 
 def stored_count(share):
@@ -39,19 +45,21 @@ def stored_count(share):
         return 0
 
 
-def cut_off(share, job, done):
-    """Stops the server once `done()` holds, and returns what the job printed and the reason it
-    gave for failing; the server is started again."""
+def cut_off(share, job, done, how):
+    """Takes the server away as `how` says once `done()` holds, and returns what the job printed
+    and the reason it gave for failing; the server comes back."""
     smbshare.wait_until(f'{job.name} to get going', done, WAIT_SECONDS)
-    share.server.stop()
+    share.server_gone(how)
+    started = time.monotonic()
     try:
-        lines = job.finish(GONE_SECONDS, allowed=(1,))
-    except stress.StressError:
+        lines = job.finish(GONE_SECONDS[how], allowed=(1,))
+    except (stress.StressError, smbshare.VolumeError):
         share.report()
         raise
     with open(job.paths['err']) as errors:
         reason = errors.read().strip()
-    share.server.start()
+    print(f'  ({job.name} gave up {time.monotonic() - started:.0f} s after the server went)')
+    share.server_back()
     return lines, reason
 
 
@@ -77,13 +85,13 @@ def check_told(reason, what):
     print(f'{what} with the server gone: "{reason}"')
 
 
-def run(driver):
+def run(driver, how):
     with smbshare.SmbShare(cache='none', server={'oplocks': 'no', 'smb2 leases': 'no'}) as share:
         share.make_folder('exam')
         folders = [os.path.join(pc.mount, 'exam') for pc in share.pcs]
 
         appender = share.pcs[0].start('append', [driver, 'append', folders[0], FIRST, MANY, MANY])
-        _, reason = cut_off(share, appender, lambda: stored_count(share) >= STORED_BEFORE)
+        _, reason = cut_off(share, appender, lambda: stored_count(share) >= STORED_BEFORE, how)
         check_told(reason, 'An append on PC A')
         records = on_both(share, driver, folders, 'list', 'record')
         if records != list(range(FIRST, FIRST + len(records))) or len(records) < STORED_BEFORE:
@@ -91,7 +99,7 @@ def run(driver):
         print(f'{len(records)} records appended before the server went are there once on both PCs')
 
         remover = share.pcs[1].start('remove', [driver, 'remove', folders[1], 1, MANY])
-        lines, reason = cut_off(share, remover, lambda: len(printed(remover, 'removed')) >= REMOVED_BEFORE)
+        lines, reason = cut_off(share, remover, lambda: len(printed(remover, 'removed')) >= REMOVED_BEFORE, how)
         check_told(reason, 'A removal on PC B')
         removed = stress.numbers(lines, 'removed')
         # The removal that the server's going cut off is all or nothing: when its file was already
@@ -107,7 +115,7 @@ def run(driver):
               f'there once on both PCs')
 
         saver = share.pcs[1].start('save', [driver, 'save', folders[1], MANY])
-        lines, reason = cut_off(share, saver, lambda: len(printed(saver, 'saved')) >= SAVED_BEFORE)
+        lines, reason = cut_off(share, saver, lambda: len(printed(saver, 'saved')) >= SAVED_BEFORE, how)
         check_told(reason, 'A save of the question bank on PC B')
         saved = stress.numbers(lines, 'saved')
         bank = on_both(share, driver, folders, 'bank', 'bank')
@@ -118,8 +126,13 @@ def run(driver):
 
 
 def main():
-    return smbshare.run_with_driver(__doc__, OVERALL_SECONDS, run, 'the server gone in the middle of an '
-                                    'append, a removal and a save cost nothing stored')
+    if len(sys.argv) != 3 or sys.argv[2] not in GONE_SECONDS:
+        print(__doc__, file=sys.stderr)
+        return 2
+    how = sys.argv[2]
+    return smbshare.run_test(OVERALL_SECONDS[how], lambda: run(sys.argv[1], how), (stress.StressError,),
+                             f'the server gone ({how}) in the middle of an append, a removal and a save cost '
+                             'nothing stored', skip=smbshare.skip_reason)
 
 
 if __name__ == '__main__':

@@ -51,11 +51,16 @@ GUEST_MEMORY = '768M'
 
 # What a guest's kernel loads: its network card, the 9p transport for this machine's root, the
 # CIFS client and the ciphers and hashes SMB 3.1.1 signs and seals with.
-MODULE_FOLDERS = ('fs/smb', 'fs/netfs', 'fs/fscache', 'net/dns_resolver', 'net/9p', 'fs/9p',
+# The character set of file names that the client loads whenever it connects, the kernel's
+# default (CONFIG_NLS_DEFAULT, utf8 in Debian's kernel): without it every reconnection to a server
+# that came back waits on a module load that fails.
+MODULE_FOLDERS = ('fs/smb', 'fs/netfs', 'fs/fscache', 'fs/nls', 'net/dns_resolver', 'net/9p', 'fs/9p',
                   'drivers/virtio', 'drivers/net/ethernet/intel/e1000', 'crypto', 'arch/x86/crypto',
                   'lib')
 MODULES = ('e1000', 'virtio_pci', '9pnet_virtio', '9p', 'cmac', 'ccm', 'gcm', 'ghash_generic', 'ctr',
-           'aesni_intel', 'sha512_generic', 'cifs')
+           'aesni_intel', 'sha512_generic', 'nls_utf8', 'cifs')
+# Carries each connection of a guest to the server, or fails it as a server that is gone does.
+RELAY = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'server_relay.py')
 
 # The guest's /init: mounts this machine's root and the PC's own folder, then runs every
 # "NAME.job" that appears in that folder in the background, with its output in NAME.out and
@@ -276,8 +281,9 @@ class Job:
 class Pc:
     """One guest: this machine's kernel, the share mounted at `mount` by its CIFS client."""
 
-    def __init__(self, root, letter, port):
+    def __init__(self, root, letter, port, relay_mode):
         self.letter = letter
+        self.relay_mode = relay_mode
         self.folder = os.path.join(root, f'pc-{letter.lower()}')
         self.control = os.path.join(self.folder, 'control')
         self.mount = os.path.join(self.folder, 'share')
@@ -289,10 +295,11 @@ class Pc:
 
     def boot(self, initramfs, image, forwards=()):
         """`forwards` are further guestfwd rules: the only other places the guest may reach."""
-        # A connection of its own for each of the guest's, so that the guest reconnects to a
-        # server that was stopped and started again.
-        forward = ','.join([f'guestfwd=tcp:{GUEST_SERVER_ADDRESS}:{self.port}-cmd:/bin/busybox nc '
-                            f'{SERVER_ADDRESS} {self.port}', *forwards])
+        # A relay of its own for each of the guest's connections, so that the guest reconnects to a
+        # server that was stopped and started again, and meets a server that is gone as the mode
+        # file says (see server_relay.py).
+        forward = ','.join([f'guestfwd=tcp:{GUEST_SERVER_ADDRESS}:{self.port}-cmd:{sys.executable} {RELAY} '
+                            f'{self.relay_mode} {SERVER_ADDRESS} {self.port}', *forwards])
         with open(os.path.join(self.folder, 'console.log'), 'w') as console:
             self.process = subprocess.Popen(
                 ['qemu-system-x86_64', '-accel', 'tcg', '-smp', '2', '-m', GUEST_MEMORY,
@@ -337,6 +344,167 @@ class Pc:
     def stop(self):
         stop_process(self.process)
         self.process = None
+
+
+# The byte that the Windows build locks in every data file it changes, with LockFileEx of one
+# byte (data/internal/File.h: LockedByte).
+LOCKED_BYTE = 1 << 62
+
+
+class WindowsClient:
+    """A Windows PC's client of the share, towards the server as the Windows build's file layer
+    uses it: python3-impacket's SMB 3.1.1 client from this machine, which opens a data file with
+    read and write access, sharing everything, and sends its LockFileEx of the byte at 2^62 as
+    the SMB2 LOCK request that Windows sends.
+
+        with WindowsClient(share) as client:
+            client.open('exam/teststaken.dat')
+            client.lock()      # the server's answer: 'granted' or its refusal
+    """
+
+    def __init__(self, share):
+        self.share = share
+        self.connection = None
+        self.tree = None
+        self.file = None
+
+    def __enter__(self):
+        from impacket.smb3structs import SMB2_DIALECT_311
+        from impacket.smbconnection import SMBConnection
+        self.connection = SMBConnection('SERVER', SERVER_ADDRESS, sess_port=self.share.server.port,
+                                        preferredDialect=SMB2_DIALECT_311)
+        # impacket 0.10 leaves the session's hash of the messages before the login unset, so that
+        # the server takes its signatures for forged; later versions set it so.
+        session = self.connection._SMBConnection
+        session._Session['PreauthIntegrityHashValue'] = session._Connection['PreauthIntegrityHashValue']
+        self.connection.login(self.share.server.user, self.share.server.password)
+        self.tree = self.connection.connectTree(SHARE_NAME)
+        return self
+
+    def __exit__(self, *_):
+        try:
+            self.close()
+            self.connection.close()
+        except Exception:  # noqa: BLE001 - the server may be gone; nothing is left to release then
+            pass
+        return False
+
+    def open(self, path):
+        from impacket.smb3structs import (FILE_READ_DATA, FILE_SHARE_DELETE, FILE_SHARE_READ, FILE_SHARE_WRITE,
+                                          FILE_WRITE_DATA)
+        self.close()
+        self.file = self.connection.openFile(self.tree, path.replace('/', '\\'),
+                                             desiredAccess=FILE_READ_DATA | FILE_WRITE_DATA,
+                                             shareMode=FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE)
+
+    def close(self):
+        if self.file is not None:
+            self.connection.closeFile(self.tree, self.file)
+            self.file = None
+
+    def lock(self):
+        """Tries the lock once, as LockFileEx with LOCKFILE_FAIL_IMMEDIATELY does: 'granted', or the
+        name of the server's refusal."""
+        from impacket.smb3structs import SMB2_LOCKFLAG_EXCLUSIVE_LOCK, SMB2_LOCKFLAG_FAIL_IMMEDIATELY
+        return self.send_lock(SMB2_LOCKFLAG_EXCLUSIVE_LOCK | SMB2_LOCKFLAG_FAIL_IMMEDIATELY)
+
+    def unlock(self):
+        from impacket.smb3structs import SMB2_LOCKFLAG_UNLOCK
+        return self.send_lock(SMB2_LOCKFLAG_UNLOCK)
+
+    def send_lock(self, flags):
+        # impacket's own SMB3.lock() joins the lock elements with str(), which fails on Python 3:
+        # this is the same request with the elements' bytes.
+        from impacket import nt_errors
+        from impacket.smb3structs import SMB2_LOCK, SMB2_LOCK_ELEMENT, SMB2Lock
+        session = self.connection._SMBConnection
+        packet = session.SMB_PACKET()
+        packet['Command'] = SMB2_LOCK
+        packet['TreeID'] = self.tree
+        request = SMB2Lock()
+        request['FileID'] = self.file
+        request['LockCount'] = 1
+        request['LockSequence'] = 0
+        element = SMB2_LOCK_ELEMENT()
+        element['Offset'] = LOCKED_BYTE
+        element['Length'] = 1
+        element['Flags'] = flags
+        request['Locks'] = element.getData()
+        packet['Data'] = request
+        answer = session.recvSMB(session.sendSMB(packet))
+        status = answer['Status']
+        return 'granted' if status == 0 else nt_errors.ERROR_MESSAGES.get(status, (hex(status),))[0]
+
+    def read(self, offset, count):
+        """The bytes read, or the name of the server's refusal."""
+        from impacket.smbconnection import SessionError
+        try:
+            return self.connection.readFile(self.tree, self.file, offset, count)
+        except SessionError as error:
+            return error.getErrorString()[0]
+
+    def write(self, offset, data):
+        self.connection.writeFile(self.tree, self.file, data, offset)
+
+
+class WindowsPc:
+    """One PC of the share as a Windows PC: the Windows build's programs run there under Wine
+    (this machine's, through its root), on the share as the kernel's CIFS client mounts it, with
+    a Wine prefix in the PC's own memory.
+
+        windows = WindowsPc(share.pcs[1], wine_run, [tool, *dlls])
+        windows.set_up(share.root)
+        windows.start('append', 'ResultsTool.exe', ['append', windows.path(folder), 5, 20])
+
+    Wine in a guest cannot load a program or a MinGW DLL read through the guest's 9p view of
+    this machine's root (a call into libstdc++ ends as "unimplemented"), so `files`, the programs
+    and the DLLs they need, are copied into the PC's memory first. A prefix is made once on this
+    machine (wine-run of the build) and given to the PC as links to it, but for its registry,
+    which Wine rewrites: most of its 700 MB are Wine's own DLLs, which load through the links."""
+
+    def __init__(self, pc, wine_run, files):
+        self.pc = pc
+        self.wine_run = wine_run
+        self.files = files
+        self.programs = os.path.join(pc.folder, 'tmp', 'windows')
+        self.prefix = os.path.join(pc.folder, 'tmp', 'wine-prefix')
+
+    def set_up(self, root):
+        template = os.path.join(root, 'wine-template')
+        environment = dict(os.environ, WINEPREFIX=template, TMPDIR=root, WINEDEBUG='-all')
+        environment.pop('QT_QPA_PLATFORM', None)
+        subprocess.run([self.wine_run, 'cmd', '/c', 'exit'], env=environment, capture_output=True, timeout=300)
+        subprocess.run(['wineserver', '-w'], env=environment, capture_output=True, timeout=120)
+        # The server's socket folder of this machine's wineserver, not the PC's.
+        os.remove(os.path.join(template, 'wineserver'))
+        files = ' '.join(shell_word(file) for file in self.files)
+        self.pc.start('windows', ['/bin/sh', '-c', f'mkdir -p {self.programs} && cp {files} {self.programs} && '
+                                              f'cp -as {template} {self.prefix} && for registry in {self.prefix}/*.reg; '
+                                              f'do cp --remove-destination {template}/$(basename $registry) $registry; '
+                                              f'done']).finish(BOOT_SECONDS)
+
+    @staticmethod
+    def path(folder):
+        """The folder as a Windows program under Wine names it."""
+        return 'Z:' + folder.replace('/', '\\')
+
+    def start(self, name, program, arguments):
+        # What a program under Wine writes to the job's files, which the PC reaches through 9p, is
+        # lost; it goes to files in the PC's memory first.
+        output = os.path.join(self.pc.folder, 'tmp', f'{name}.{self.pc.jobs}')
+        command = ' '.join(shell_word(word) for word in ['wine', os.path.join(self.programs, program), *arguments])
+        return self.pc.start(name, ['/bin/sh', '-c', f'{command} > {output}.out 2> {output}.err; status=$?; '
+                                                   f'cat {output}.out; cat {output}.err >&2; exit $status'],
+                             {'WINEPREFIX': self.prefix, 'HOME': os.path.join(self.pc.folder, 'tmp'),
+                              'WINEDEBUG': '-all', 'WINEDLLOVERRIDES': 'mscoree,mshtml='})
+
+
+def windows_client_skip_reason():
+    try:
+        import impacket.smbconnection  # noqa: F401
+    except ImportError:
+        return 'python3-impacket is missing: no SMB client that locks as Windows does'
+    return skip_reason()
 
 
 def run_with_driver(document, seconds, body, success):
@@ -384,7 +552,8 @@ class SmbShare(Fixture):
         os.chmod(self.root, 0o755)
         self.server = SambaServer(self.root, server or {})
         self.folder = self.server.folder
-        self.pcs = [Pc(self.root, letter, self.server.port) for letter in 'AB']
+        self.relay_mode = os.path.join(self.root, 'relay-mode')
+        self.pcs = [Pc(self.root, letter, self.server.port, self.relay_mode) for letter in 'AB']
 
     def bring_up(self):
         image, modules = kernel()
@@ -396,6 +565,22 @@ class SmbShare(Fixture):
             pc.wait_ready()
             pc.mount_share(self.server, self.cache)
 
+    def server_gone(self, how):
+        """Stops the server. 'refused': the PCs' connections are closed, and new ones refused, as by
+        a server whose program stopped. 'silent': they get no answer at all, as from a server that
+        was powered off or cut off by the network."""
+        self.set_relay_mode('refuse' if how == 'refused' else 'silent')
+        self.server.stop()
+
+    def server_back(self):
+        self.server.start()
+        self.set_relay_mode('forward')
+
+    def set_relay_mode(self, mode):
+        with open(f'{self.relay_mode}.part', 'w') as file:
+            file.write(mode + '\n')
+        os.rename(f'{self.relay_mode}.part', self.relay_mode)
+
     def make_folder(self, name):
         """A folder in the share that the share's user may write in; its path on the server."""
         folder = os.path.join(self.folder, name)
@@ -405,8 +590,8 @@ class SmbShare(Fixture):
 
     def report(self):
         """What the server and its folder held when the test failed: open files and locks, where in
-        the kernel each of the suite's processes waits, and every file left in the share, for
-        finding out where a record went or what an operation waits for."""
+        the kernel each of the suite's processes waits (its programs and test tools), and every file
+        left in the share, for finding out where a record went or what an operation waits for."""
         status = subprocess.run(['smbstatus', '-s', self.server.configuration, '-L', '-B'],
                                 capture_output=True, text=True, timeout=30)
         print(f"--- the server's open files and locks:\n{(status.stdout + status.stderr).strip()}",
@@ -415,7 +600,8 @@ class SmbShare(Fixture):
             try:
                 state = '\n'.join(pc.run('state', 'cat /proc/locks; ps -o pid,args | grep -v "\\["; '
                                                   'for process in /proc/[0-9]*; do '
-                                                  'case "$(tr "\\0" " " < $process/cmdline)" in *exam_*) '
+                                                  'case "$(tr "\\0" " " < $process/cmdline)" in '
+                                                  '*exam_*|*Questionnaire*|*Resultor*|*Quizsmith*|*ResultsTool*) '
                                                   'echo "kernel stack of ${process#/proc/}:"; cat $process/stack;; '
                                                   'esac; done 2>/dev/null; '
                                                   'dmesg | tail -40').finish(30)).strip()

@@ -113,8 +113,12 @@ def stress(start, folders, sides, worker_seconds, appends_each=APPENDS_EACH,
         removers = [start(1, f'remover-{index}', ['remove', folders[1], str(index), str(removals_each)])
                     for index in range(1, REMOVERS + 1)]
         workers += appenders + removers
+        gave_up = Counter()
+        given_up = []
         for appender in appenders:
-            appender.finish(worker_seconds)
+            lines = appender.finish(worker_seconds)
+            given_up += numbers(lines, 'gave-up')
+            gave_up['appends'] += totals(lines).get('gave-up', 0)
         removed = []
         remover_totals = Counter()
         for remover in removers:
@@ -123,10 +127,15 @@ def stress(start, folders, sides, worker_seconds, appends_each=APPENDS_EACH,
             lines = remover.finish(worker_seconds, allowed=(0, 2))
             removed += numbers(lines, 'removed')
             remover_totals.update(totals(lines))
+        gave_up['removals and their loads'] = remover_totals['gave-up']
         elapsed = time.monotonic() - started
         for reader in readers:
             reader.stop()
-        loads = sum(totals(reader.finish(60))['loads'] for reader in readers)
+        reader_totals = Counter()
+        for reader in readers:
+            reader_totals.update(totals(reader.finish(60)))
+        loads = reader_totals['loads']
+        gave_up['loads'] = reader_totals['gave-up']
     except BaseException:
         report()
         raise
@@ -139,15 +148,17 @@ def stress(start, folders, sides, worker_seconds, appends_each=APPENDS_EACH,
         raise StressError(f'{sides[0]} and {sides[1]} list different records: {len(present[0])} '
                           f'and {len(present[1])}')
     try:
-        check(present[0], removed, remover_totals, loads, elapsed, sides, appends_each)
+        check(present[0], removed, remover_totals, loads, elapsed, sides, appends_each, given_up, gave_up)
     except StressError:
         report()
         raise
 
 
-def check(present, removed, remover_totals, loads, elapsed, sides, appends_each):
+def check(present, removed, remover_totals, loads, elapsed, sides, appends_each, given_up, gave_up):
+    """`given_up`: the records whose appends gave up after their wait, the file in use, and said so;
+    they are no loss. `gave_up`: how many operations of each kind did."""
     appended = [index * NUMBER_BASE + offset for index in range(1, APPENDERS + 1)
-                for offset in range(appends_each)]
+                for offset in range(appends_each) if index * NUMBER_BASE + offset not in set(given_up)]
     seen = Counter(present) + Counter(removed)
     lost = [number for number in appended if seen[number] == 0]
     duplicated = [number for number, times in seen.items() if times > 1]
@@ -156,6 +167,8 @@ def check(present, removed, remover_totals, loads, elapsed, sides, appends_each)
     print(f'operations done: {operations} ({len(appended)} appends through {sides[0]}, '
           f'{len(removed)} removals through {sides[1]}, {remover_totals["moved"]} removals refused '
           f'as moved, {remover_totals["loads"] + loads} loads) in {elapsed:.1f} s')
+    print(f'gave up after their wait, told as in use by another program: '
+          f'{", ".join(f"{count} {kind}" for kind, count in gave_up.items())}')
     print(f'records checked: {len(appended)} appended, {len(present)} present on both sides, '
           f'{len(removed)} removed; lost {len(lost)}, duplicated {len(duplicated)}')
     if lost or duplicated or strangers:

@@ -7,6 +7,8 @@
 #include <QProcess>
 #include <QTest>
 
+#include <cerrno>
+#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -40,6 +42,8 @@ private slots:
     void setting();
     void namedFolder_data();
     void namedFolder();
+    void unreachableFolder_data();
+    void unreachableFolder();
     void unsafeFolder_data();
     void unsafeFolder();
     void programRefusesUnsafeFolder();
@@ -134,8 +138,6 @@ void DataFolderTest::namedFolder_data()
                                          << "";
     QTest::newRow("folder above shared by its group") << 0775 << 0755 << false << "direct"
                                                       << "";
-    QTest::newRow("missing") << 0755 << -1 << false << "direct"
-                             << "cannot be used";
     QTest::newRow("open to all") << 0755 << 0777 << false << "direct"
                                  << "data can be changed by every user";
     QTest::newRow("sticky and open to all") << 0755 << 01777 << false << "direct"
@@ -223,6 +225,40 @@ void DataFolderTest::namedFolder()
         QCOMPARE(choice.folder, programs);
     }
     QVERIFY(setMode(above, 0700));
+}
+
+void DataFolderTest::unreachableFolder_data()
+{
+    QTest::addColumn<QString>("named"); // "@" stands for a folder that exists
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("missing, as below a share's empty mount point")
+        << "@/share/exams" << QString::fromLocal8Bit(std::strerror(ENOENT));
+    QTest::newRow("below a plain file") << "@/file/exams" << QString::fromLocal8Bit(std::strerror(ENOTDIR));
+}
+
+// A folder that the setting names but that cannot be reached (a share gone, a dead mount) leaves
+// the programs without a data folder: the files beside them are not the office's.
+void DataFolderTest::unreachableFolder()
+{
+    QFETCH(QString, named);
+    QFETCH(QString, reason);
+
+    TestFolder base;
+    QVERIFY(base.write(QStringLiteral("file"), "not a folder"));
+    named.replace(QLatin1Char('@'), base.path());
+    TestFolder programs;
+    QVERIFY(writeFile(programs.filePath(QLatin1String(DataFolder::SettingFileName)),
+                      QFile::encodeName(named) + '\n'));
+
+    const DataFolder::Choice choice = DataFolder::resolve(programs.path());
+    QCOMPARE(choice.unreachable, reason);
+    QCOMPARE(choice.folder, named);
+    QCOMPARE(choice.problem, QString());
+    const QString said = DataFolder::unreachableReason(programs.path(), choice);
+    QVERIFY2(said.contains(named) && said.contains(QLatin1String(DataFolder::SettingFileName))
+                 && said.endsWith(reason),
+             qPrintable(said));
 }
 
 void DataFolderTest::unsafeFolder_data()

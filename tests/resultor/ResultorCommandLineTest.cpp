@@ -672,32 +672,54 @@ void ResultorCommandLineTest::dataFilesNotOverwritten()
     QCOMPARE(folder.read(QStringLiteral("questions.dat")), bank);
 }
 
+namespace {
+
+// What the data-folder setting of a test of the command line does.
+enum class Setting { Used, WritableByOthers, NamesAMissingFolder };
+
+} // namespace
+
 void ResultorCommandLineTest::dataFolderSetting_data()
 {
-    QTest::addColumn<bool>("othersMayWrite");
+    QTest::addColumn<int>("setting");
 
-    QTest::newRow("used") << false;
-    QTest::newRow("writable by others, not used") << true;
+    QTest::newRow("used") << int(Setting::Used);
+    QTest::newRow("writable by others, not used") << int(Setting::WritableByOthers);
+    QTest::newRow("its folder cannot be reached, no data") << int(Setting::NamesAMissingFolder);
 }
 
-// The command line takes its data from the folder the windows would use.
+// The command line takes its data from the folder the windows would use, and from no other
+// folder when that one cannot be reached.
 void ResultorCommandLineTest::dataFolderSetting()
 {
-    QFETCH(bool, othersMayWrite);
+    QFETCH(int, setting);
 
     SuiteFolder folder(QStringLiteral(RESULTOR));
+    fill(folder, true);
     TestFolder elsewhere;
     ExamData::ResultsFile::appendTestRecord(elsewhere.nativePath(), threeResults()[1]);
-    QVERIFY(folder.write(QStringLiteral("data-folder"), QFile::encodeName(elsewhere.path()) + '\n'));
-    if (othersMayWrite)
+    const QString named = setting == int(Setting::NamesAMissingFolder)
+                              ? elsewhere.filePath(QStringLiteral("gone"))
+                              : elsewhere.path();
+    QVERIFY(folder.write(QStringLiteral("data-folder"), QFile::encodeName(named) + '\n'));
+    if (setting == int(Setting::WritableByOthers))
         QVERIFY(QFile::setPermissions(folder.filePath(QStringLiteral("data-folder")),
                                       QFile::permissions(folder.filePath(QStringLiteral("data-folder")))
                                           | QFileDevice::WriteOther));
     const auto run = folder.start({QStringLiteral("--export-csv"), QStringLiteral("-")});
+    if (setting == int(Setting::NamesAMissingFolder)) {
+        QCOMPARE(run.status, 1);
+        QCOMPARE(run.output, QByteArray());
+        QVERIFY2(
+            lastErrorLine(run.errors).startsWith(QStringLiteral("Resultor: the data folder %1, ").arg(named))
+                && lastErrorLine(run.errors).contains(QStringLiteral(" cannot be reached: ")),
+            run.errors.constData());
+        return;
+    }
     QCOMPARE(run.status, 0);
     const QByteArray header = threeResultsCsv().left(threeResultsCsv().indexOf('\n') + 1);
-    if (othersMayWrite) {
-        QCOMPARE(run.output, header);
+    if (setting == int(Setting::WritableByOthers)) {
+        QCOMPARE(run.output, threeResultsCsv());
         QVERIFY2(lastErrorLine(run.errors).startsWith(QStringLiteral("Resultor: the setting ")),
                  run.errors.constData());
     } else {
