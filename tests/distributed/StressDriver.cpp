@@ -18,6 +18,7 @@
 //   exam_stress_driver bank FOLDER
 //       loads the question bank once and prints "bank QUESTIONS" when it is one of those banks
 //
+// On SIGTERM, append, remove and save stop after the operation under way, as read does.
 // Each ends with one line "totals ..." of what it did, and with a status other than 0 and the
 // reason on stderr when something went wrong. An append, a removal or a load that gave up after
 // its wait, the file in use by another program, told its user so: it is no failure of the run but
@@ -66,7 +67,8 @@ int append(const std::string &folder, int first, int count, int backlog)
 {
     auto lastProgress = std::chrono::steady_clock::now();
     int gaveUp = 0;
-    for (int number = first; number < first + count; ++number) {
+    int number = first;
+    for (; number < first + count && StopRequested == 0; ++number) {
         while (storedCount(folder) > backlog) {
             if (std::chrono::steady_clock::now() - lastProgress > Patience) {
                 std::fprintf(stderr, "append: the removers did not keep up\n");
@@ -82,7 +84,7 @@ int append(const std::string &folder, int first, int count, int backlog)
         }
         lastProgress = std::chrono::steady_clock::now();
     }
-    std::printf("totals appended %d gave-up %d\n", count - gaveUp, gaveUp);
+    std::printf("totals appended %d gave-up %d\n", number - first - gaveUp, gaveUp);
     return 0;
 }
 
@@ -93,7 +95,8 @@ int remove(const std::string &folder, unsigned seed, int count)
     int loads = 0;
     auto lastProgress = std::chrono::steady_clock::now();
     int gaveUp = 0;
-    for (int removed = 0; removed < count;) {
+    int removed = 0;
+    while (removed < count && StopRequested == 0) {
         std::optional<TestRecordList> records;
         try {
             records = ResultsFile::loadTestRecords(folder);
@@ -128,7 +131,7 @@ int remove(const std::string &folder, unsigned seed, int count)
             ++moved;
         }
     }
-    std::printf("totals removed %d moved %d loads %d gave-up %d\n", count, moved, loads, gaveUp);
+    std::printf("totals removed %d moved %d loads %d gave-up %d\n", removed, moved, loads, gaveUp);
     return 0;
 }
 
@@ -149,7 +152,6 @@ bool isWhole(const TestRecordList &records)
 
 int read(const std::string &folder)
 {
-    std::signal(SIGTERM, requestStop);
     int loads = 0;
     int gaveUp = 0;
     while (StopRequested == 0) {
@@ -186,11 +188,12 @@ QuestionBank sampleBankOf(int count)
 
 int save(const std::string &folder, int count)
 {
-    for (int questions = 1; questions <= count; ++questions) {
+    int questions = 1;
+    for (; questions <= count && StopRequested == 0; ++questions) {
         QuestionBankFile::saveQuestionBank(folder, sampleBankOf(questions));
         std::printf("saved %d\n", questions);
     }
-    std::printf("totals saved %d\n", count);
+    std::printf("totals saved %d\n", questions - 1);
     return 0;
 }
 
@@ -246,6 +249,7 @@ int main(int argc, char *argv[])
     // The emulated PCs of the SMB share run many times slower than this machine, and four
     // workers take turns at the lock there: a turn may take longer than a program waits.
     setLockWait(LockWait{LockPatience, std::chrono::milliseconds(10), {}});
+    std::signal(SIGTERM, requestStop);
     try {
         return run(argc, argv);
     } catch (const DataFileError &error) {

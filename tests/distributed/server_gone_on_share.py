@@ -1,9 +1,10 @@
 """The SMB server gone in the middle of the work of two PCs, and back again.
 
 An append on PC A, a removal on PC B and a save of the question bank on PC B each meet the
-server going away: the program is told (the operation fails with the reason), and once the
-server is back both PCs read the same files, whole, with every record that was stored before
-exactly once.
+server going away: the program is told (the operation fails with the reason), or, where the
+CIFS client holds a read or a write it had sent until the server answers again, the operation
+ends once the server is back; either way both PCs then read the same files, whole, with every
+record that was stored before exactly once.
 
     server_gone_on_share.py DRIVER refused|silent
 
@@ -33,7 +34,7 @@ WAIT_SECONDS = 120
 # has in flight then waits for its reconnection (a close alone took 26 s here, an append in all
 # 93 s); a server that does not answer at all is given up after three echo intervals of 60 s,
 # and then each call in flight waits its turn.
-GONE_SECONDS = {'refused': 240, 'silent': 600}
+GONE_SECONDS = {'refused': 150, 'silent': 600}
 OVERALL_SECONDS = {'refused': 900, 'silent': 2400}
 
 
@@ -47,20 +48,40 @@ def stored_count(share):
 
 def cut_off(share, job, done, how):
     """Takes the server away as `how` says once `done()` holds, and returns what the job printed
-    and the reason it gave for failing; the server comes back."""
+    and the reason it gave for failing (None when the client held its operation until the server
+    was back); the server comes back."""
     smbshare.wait_until(f'{job.name} to get going', done, WAIT_SECONDS)
     share.server_gone(how)
     started = time.monotonic()
     try:
-        lines = job.finish(GONE_SECONDS[how], allowed=(1,))
-    except (stress.StressError, smbshare.VolumeError):
-        share.report()
-        raise
+        smbshare.wait_until(f'{job.name} on PC {job.pc.letter}', lambda: job.status() is not None,
+                            GONE_SECONDS[how])
+    except smbshare.VolumeError:
+        return held_until_back(share, job)
+    lines = job.finish(0, allowed=(1,))
     with open(job.paths['err']) as errors:
         reason = errors.read().strip()
     print(f'  ({job.name} gave up {time.monotonic() - started:.0f} s after the server went)')
     share.server_back()
     return lines, reason
+
+
+def held_until_back(share, job):
+    """A read or a write that the client had sent when the server went is sent again, without
+    end, until the server answers: no program can be told of it then (seen as the job waiting in
+    the CIFS client's __cifs_readv or __cifs_writev). The job is asked to stop after that
+    operation and the server comes back; the operation then ends either way, all or nothing."""
+    print(f'  ({job.name} still waits in the client with the server gone:')
+    share.report()
+    print('   the server comes back)')
+    job.stop()
+    share.server_back()
+    try:
+        lines = job.finish(WAIT_SECONDS, allowed=(0, 1))
+    except (stress.StressError, smbshare.VolumeError):
+        share.report()
+        raise
+    return lines, None
 
 
 def printed(job, tag):
@@ -80,6 +101,9 @@ def on_both(share, driver, folders, mode, tag):
 
 
 def check_told(reason, what):
+    if reason is None:
+        print(f'{what} was held by the client until the server was back')
+        return
     if 'Cannot' not in reason:
         raise stress.StressError(f'{what} with the server gone ended without saying why: {reason!r}')
     print(f'{what} with the server gone: "{reason}"')
