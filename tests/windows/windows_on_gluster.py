@@ -14,7 +14,8 @@ on fresh folders.
     windows_on_gluster.py LINUX_BUILD WINDOWS_TOOL WINE_RUN [ROUNDS]
 
 LINUX_BUILD is a Linux build of the suite (its stress driver and results tool). Runs as root, with
-FUSE and the GlusterFS packages, else it reports a skip.
+FUSE and the GlusterFS packages, else it reports a skip. With EXAM_WINE_ONE_PREFIX=1 in the
+environment the two Windows programs share one prefix (one wineserver, as on one Windows PC).
 """
 
 import os
@@ -77,6 +78,12 @@ def totals(lines):
     return {key: int(value) for key, value in zip(words[::2], words[1::2])}
 
 
+def prefix_of(environment, mode):
+    if os.environ.get('EXAM_WINE_ONE_PREFIX') == '1':
+        return environment['WINEPREFIX']
+    return environment['WINEPREFIX'] + f'-{mode}'
+
+
 def windows_path(path):
     return 'Z:' + path.replace('/', '\\')
 
@@ -97,7 +104,7 @@ def one_round(number, volume, linux_build, windows_tool, wine_run, logs, environ
         started = time.monotonic()
         windows = [Worker(logs, f'{number}-windows-{mode}', [wine_run, windows_tool, mode, windows_path(folders[0]),
                                                              str(count), str(WINDOWS_EMPLOYEE)],
-                          dict(environment, WINEPREFIX=environment['WINEPREFIX'] + f'-{mode}'))
+                          dict(environment, WINEPREFIX=prefix_of(environment, mode)))
                    for mode, count in (('append', WINDOWS_APPENDS), ('remove', WINDOWS_REMOVALS))]
         workers += windows
         linux = [Worker(logs, f'{number}-linux-{index}',
@@ -142,7 +149,7 @@ def run(linux_build, windows_tool, wine_run, rounds):
                 one_round(number, volume, linux_build, windows_tool, wine_run, logs, environment)
     finally:
         for mode in ('append', 'remove'):
-            subprocess.run(['wineserver', '-k'], env=dict(environment, WINEPREFIX=environment['WINEPREFIX'] + f'-{mode}'),
+            subprocess.run(['wineserver', '-k'], env=dict(environment, WINEPREFIX=prefix_of(environment, mode)),
                            capture_output=True)
         subprocess.run(['rm', '-rf', logs])
 
