@@ -1,6 +1,6 @@
 #include "Installation.h"
 
-#include "Descriptor.h"
+#include "Handle.h"
 #include "SettingText.h"
 
 #include <algorithm>
@@ -216,13 +216,13 @@ std::string walkReason(const std::string &named, uid_t owner, std::vector<std::s
 Setting readSetting(const std::string &programFolder, const char *name)
 {
     const std::string settingPath = programFolder + '/' + name;
-    const Descriptor setting(::open(settingPath.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    if (setting.get() < 0 && errno == ENOENT)
+    const Handle setting(::open(settingPath.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!setting && errno == ENOENT)
         return {};
 
     Setting found{true, {}, {}};
     struct stat folderStatus {};
-    if (setting.get() < 0)
+    if (!setting)
         found.problem = errno == ELOOP ? "it is a symbolic link" : std::strerror(errno);
     else if (::stat(programFolder.c_str(), &folderStatus) != 0)
         found.problem = std::strerror(errno);

@@ -1,7 +1,7 @@
 #include "UserFile.h"
 
 #include "DataFolder.h"
-#include "Descriptor.h"
+#include "Handle.h"
 #include "Messages.h"
 #include "QuestionBankFile.h"
 #include "ResultsFile.h"
@@ -292,9 +292,9 @@ int createTemporary(const QString &path, QByteArray &temporaryName)
 
 void flushFolder(const QString &path)
 {
-    const Descriptor folder(::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
-                                   O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (folder.get() >= 0)
+    const ExamData::Handle folder(::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
+                                         O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder)
         ::fsync(folder.get());
 }
 
@@ -313,7 +313,7 @@ public:
         , m_mode(checkTarget(path, dataFolder))
         , m_file(createTemporary(path, m_temporaryName))
     {
-        if (m_file.get() < 0)
+        if (!m_file)
             throw writeFailure(m_path, errno);
         // A replaced file keeps its bits; a new one has what the umask leaves of 0666.
         if (m_mode && ::fchmod(m_file.get(), *m_mode) != 0) {
@@ -347,7 +347,7 @@ private:
     const QString m_path;
     const std::optional<mode_t> m_mode;
     QByteArray m_temporaryName;
-    Descriptor m_file;
+    ExamData::Handle m_file;
     bool m_committed = false;
 };
 
@@ -404,8 +404,8 @@ QByteArray readAll(int descriptor)
 void writeUserFileBy(const QString &path, const QString &dataFolder, const LibraryWrite &write)
 {
     if (path == QLatin1String("-")) {
-        const Descriptor file(anonymousFile());
-        if (file.get() < 0)
+        const ExamData::Handle file(anonymousFile());
+        if (!file)
             throw UserFileError(
                 QStringLiteral("standard output cannot be written: %1").arg(systemReason(errno)));
         write(nameOfDescriptor(file.get()), QDir::tempPath());
@@ -422,9 +422,10 @@ QByteArray readRegularFile(const QString &path)
     const auto fail = [&path](const QString &reason) {
         return UserFileError(QStringLiteral("%1 cannot be read: %2").arg(shownPath(path), reason));
     };
-    const Descriptor file(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    const ExamData::Handle file(
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     struct stat status {};
-    if (file.get() < 0 || ::fstat(file.get(), &status) != 0)
+    if (!file || ::fstat(file.get(), &status) != 0)
         throw fail(systemReason(errno));
     if (!S_ISREG(status.st_mode))
         throw fail(QStringLiteral("it is not a regular file"));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Handle.h"
+
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
@@ -31,13 +33,6 @@ private:
     const char *m_start;
     std::size_t m_size;
 };
-
-// The system's name of an open file: a descriptor on POSIX systems, a HANDLE on Windows.
-#ifdef _WIN32
-using NativeHandle = void *;
-#else
-using NativeHandle = int;
-#endif
 
 enum class OpenMode {
     Read,
@@ -128,11 +123,11 @@ public:
     bool isAtPath() const;
     void close();
     // For the calls this class does not wrap (the permissions of a new file).
-    NativeHandle handle() const { return m_handle; }
+    NativeHandle handle() const { return m_handle.get(); }
     const std::string &path() const { return m_path; }
 
 private:
-    File(NativeHandle handle, std::string path, bool created = false);
+    File(Handle handle, std::string path, bool created = false);
     // Refuses anything but a regular file, then lets reads and writes wait as usual again.
     void requireRegularFile();
     // Takes the lock if no other program holds it; false when one does.
@@ -141,7 +136,7 @@ private:
     // had: its file server is gone.
     void requireReachable() const;
 
-    NativeHandle m_handle;
+    Handle m_handle;
     std::string m_path;
     bool m_created;
 };
