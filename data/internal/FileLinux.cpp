@@ -3,6 +3,7 @@
 #include "DataFileError.h"
 #include "FileStepsHook.h"
 #include "LockWait.h"
+#include "NamedFile.h"
 
 #include <cerrno>
 #include <dirent.h>
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -488,6 +490,47 @@ File File::openFolder(const std::string &folder)
     return File(Handle(descriptor), folder);
 }
 
+File File::openNamed(const std::string &path)
+{
+    Handle opened(run(Step::Open, path,
+                      [&] { return ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC); }));
+    if (!opened)
+        fail(path, "open");
+    struct stat status {};
+    if (::fstat(opened.get(), &status) != 0)
+        fail(path, "open");
+    if (!S_ISREG(status.st_mode))
+        throw NotRegularFileError(path, kindOf(status.st_mode));
+    const int flags = ::fcntl(opened.get(), F_GETFL);
+    if (flags < 0 || ::fcntl(opened.get(), F_SETFL, flags & ~O_NONBLOCK) < 0)
+        fail(path, "open");
+    return File(std::move(opened), path);
+}
+
+File File::openScratch(const std::string &path)
+{
+    const std::string folder = folderOf(path);
+    const int opened = run(Step::Open, path, [&] {
+        const int file = ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+        if (file >= 0 || (errno != EOPNOTSUPP && errno != EISDIR))
+            return file;
+        // A file system without files of no name: one of a name that goes at once.
+        std::string pattern = folder + "/.export.XXXXXX";
+        const int named = ::mkostemp(pattern.data(), O_CLOEXEC);
+        if (named >= 0)
+            ::unlink(pattern.c_str());
+        return named;
+    });
+    if (opened < 0)
+        fail(path, "write");
+    return File(Handle(opened), path);
+}
+
+std::string File::nameForLibrary() const
+{
+    return "/proc/self/fd/" + std::to_string(m_handle.get());
+}
+
 void File::requireRegularFile()
 {
     struct stat status {};
@@ -758,10 +801,10 @@ std::vector<std::string> namesStartingWith(const std::string &folder, const std:
     return names;
 }
 
-std::optional<EntryStatus> statusAt(const std::string &path)
+std::optional<EntryStatus> statusAt(const std::string &path, bool followLinks)
 {
     struct stat status {};
-    if (::stat(path.c_str(), &status) != 0)
+    if ((followLinks ? ::stat(path.c_str(), &status) : ::lstat(path.c_str(), &status)) != 0)
         return std::nullopt;
     return EntryStatus{static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino),
                        static_cast<std::int64_t>(status.st_size),
@@ -836,3 +879,31 @@ bool Handle::close()
 }
 
 } // namespace ExamData
+
+namespace ExamData::NamedFile {
+
+Target targetAt(const std::string &path)
+{
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) != 0) {
+        if (errno == ENOENT)
+            return Target::Absent;
+        throw FileSystemError(path, "write", errno);
+    }
+    if (S_ISLNK(status.st_mode))
+        return Target::SymbolicLink;
+    if (!S_ISREG(status.st_mode))
+        return Target::NotRegularFile;
+    if ((status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+        return Target::ReadOnly;
+    if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0)
+        throw FileSystemError(path, "write", errno);
+    return Target::Writable;
+}
+
+bool writeStandardOutput(std::string_view bytes)
+{
+    return std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size() && std::fflush(stdout) == 0;
+}
+
+} // namespace ExamData::NamedFile

@@ -3,12 +3,17 @@
 #include "DataFileError.h"
 #include "FileStepsHook.h"
 #include "LockWait.h"
+#include "NamedFile.h"
 
 #include <windows.h>
+
+#include <fcntl.h>
+#include <io.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <thread>
 #include <utility>
 
@@ -332,6 +337,54 @@ std::optional<File> File::openIfPresent(const std::string &path, OpenMode mode)
     File file(Handle(handle), path, created);
     file.requireRegularFile();
     return file;
+}
+
+File File::openNamed(const std::string &path)
+{
+    const std::wstring name = systemPath(path);
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    if (!waitWhileInUse(path, [&] {
+            return run(Step::Open, path, [&] {
+                handle = ::CreateFileW(name.c_str(), GENERIC_READ, ShareAll, nullptr, OPEN_EXISTING,
+                                       FILE_ATTRIBUTE_NORMAL, nullptr);
+                return handle != INVALID_HANDLE_VALUE;
+            });
+        })) {
+        const int error = errno;
+        if (const std::optional<Kind> kind = otherKindAt(name); kind && *kind != Kind::SymbolicLink)
+            throw NotRegularFileError(path, *kind);
+        errno = error;
+        fail(path, "open");
+    }
+    Handle opened(handle);
+    switch (::GetFileType(opened.get())) {
+    case FILE_TYPE_DISK:
+        break;
+    case FILE_TYPE_PIPE:
+        throw NotRegularFileError(path, Kind::Pipe);
+    case FILE_TYPE_CHAR:
+        throw NotRegularFileError(path, Kind::Device);
+    default:
+        throw NotRegularFileError(path, Kind::Other);
+    }
+    return File(std::move(opened), path);
+}
+
+File File::openScratch(const std::string &path)
+{
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    if (!run(Step::Open, path, [&] {
+            handle = ::CreateFileW(systemPath(path).c_str(), GENERIC_READ | GENERIC_WRITE, ShareAll, nullptr,
+                                   CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY, nullptr);
+            return handle != INVALID_HANDLE_VALUE;
+        }))
+        fail(path, "write");
+    return File(Handle(handle), path);
+}
+
+std::string File::nameForLibrary() const
+{
+    return m_path;
 }
 
 void File::requireRegularFile()
@@ -691,9 +744,9 @@ std::vector<std::string> namesStartingWith(const std::string &folder, const std:
     return names;
 }
 
-std::optional<EntryStatus> statusAt(const std::string &path)
+std::optional<EntryStatus> statusAt(const std::string &path, bool followLinks)
 {
-    const Handle file = entryAt(systemPath(path), true);
+    const Handle file = entryAt(systemPath(path), followLinks);
     const std::optional<BY_HANDLE_FILE_INFORMATION> status = statusOf(file.get());
     if (!status)
         return std::nullopt;
@@ -774,3 +827,32 @@ bool Handle::close()
 }
 
 } // namespace ExamData
+
+namespace ExamData::NamedFile {
+
+Target targetAt(const std::string &path)
+{
+    const DWORD attributes = ::GetFileAttributesW(Detail::systemPath(path).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const DWORD error = ::GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND)
+            return Target::Absent;
+        throw FileSystemError(path, "write", Detail::errnoOf(error));
+    }
+    if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
+        return Target::SymbolicLink;
+    if ((attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) != 0)
+        return Target::NotRegularFile;
+    if ((attributes & FILE_ATTRIBUTE_READONLY) != 0)
+        return Target::ReadOnly;
+    return Target::Writable;
+}
+
+bool writeStandardOutput(std::string_view bytes)
+{
+    // In text mode every "\r\n" of a CSV file would become "\r\r\n".
+    _setmode(_fileno(stdout), _O_BINARY);
+    return std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size() && std::fflush(stdout) == 0;
+}
+
+} // namespace ExamData::NamedFile
