@@ -255,4 +255,36 @@ TrustedFolder vetDataFolder(const std::string &named, uid_t owner)
     return vetted;
 }
 
+TrustedFolder trustDataFolder(const std::string &programFolder, const std::string &named)
+{
+    struct stat programs {};
+    if (::stat(programFolder.c_str(), &programs) != 0)
+        return TrustedFolder{{}, {}, std::strerror(errno)};
+    return vetDataFolder(named, programs.st_uid);
+}
+
+std::string unreachableFolderReason(const std::string &folder)
+{
+    struct stat status {};
+    if (::stat(folder.c_str(), &status) == 0)
+        return {};
+    return std::strerror(errno);
+}
+
+bool usesExamRecorder(const std::string &programFolder)
+{
+    struct stat status {};
+    const std::string setting = programFolder + '/' + RecorderSettingName;
+    return ::lstat(setting.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+std::string unsafeProgramFolderReason(std::string &program)
+{
+    std::error_code error;
+    const std::filesystem::path found = std::filesystem::canonical("/proc/self/exe", error);
+    program = found.string();
+    return error ? "the program's own file: " + error.message()
+                 : unsafeFolderReason(found.parent_path().string());
+}
+
 } // namespace ExamData::Installation

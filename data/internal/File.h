@@ -229,6 +229,8 @@ std::optional<EntryStatus> statusAt(const std::string &path, bool followLinks = 
 // The long form of the absolute path (\\?\C:\... or \\?\UNC\server\share\...), in UTF-16; a
 // relative path is taken from the current folder.
 std::wstring systemPath(const std::string &path);
+// The system's error code as the errno that FileSystemError words.
+int errnoOf(unsigned long error);
 #endif
 
 // This host's name as the system has it, and the processes on it, for the names of the files

@@ -24,10 +24,7 @@ namespace ExamData::Detail {
 
 using FileSteps::Step;
 
-namespace {
-
-// The system's reason as the errno that FileSystemError words.
-int errnoOf(DWORD error)
+int errnoOf(unsigned long error)
 {
     switch (error) {
     case ERROR_FILE_NOT_FOUND:
@@ -80,6 +77,8 @@ int errnoOf(DWORD error)
         return EIO;
     }
 }
+
+namespace {
 
 [[noreturn]] void fail(const std::string &path, const char *operation)
 {
