@@ -1,5 +1,6 @@
 #include "BenchFiles.h"
 
+#include "Handle.h"
 #include "LittleEndian.h"
 
 #include <cerrno>
@@ -13,7 +14,6 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <utility>
 
 namespace Bench {
 
@@ -24,31 +24,24 @@ namespace {
     throw std::runtime_error(what + " " + path + ": " + std::strerror(errno));
 }
 
-// An open descriptor, closed when it goes.
-class Descriptor {
+// A file opened by its path for the benchmark's own writes, closed when it goes.
+class OpenFile {
 public:
-    Descriptor(const std::string &path, int flags)
+    OpenFile(const std::string &path, int flags)
         : m_path(path)
-        , m_fd(::open(path.c_str(), flags | O_CLOEXEC, 0644))
+        , m_handle(::open(path.c_str(), flags | O_CLOEXEC, 0644))
     {
-        if (m_fd < 0)
+        if (!m_handle)
             fail("cannot open", path);
     }
-    ~Descriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Descriptor(const Descriptor &) = delete;
-    Descriptor &operator=(const Descriptor &) = delete;
 
-    int fd() const { return m_fd; }
+    int fd() const { return m_handle.get(); }
 
     void writeAt(std::uint64_t offset, const std::string &bytes) const
     {
         std::size_t written = 0;
         while (written < bytes.size()) {
-            const ssize_t put = ::pwrite(m_fd, bytes.data() + written, bytes.size() - written,
+            const ssize_t put = ::pwrite(fd(), bytes.data() + written, bytes.size() - written,
                                          static_cast<off_t>(offset + written));
             if (put < 0 && errno == EINTR)
                 continue;
@@ -60,27 +53,27 @@ public:
 
     void flush() const
     {
-        if (::fsync(m_fd) != 0)
+        if (::fsync(fd()) != 0)
             fail("cannot flush", m_path);
     }
 
     std::uint64_t size() const
     {
         struct stat status {};
-        if (::fstat(m_fd, &status) != 0)
+        if (::fstat(fd(), &status) != 0)
             fail("cannot stat", m_path);
         return static_cast<std::uint64_t>(status.st_size);
     }
 
     void close()
     {
-        if (::close(std::exchange(m_fd, -1)) != 0)
+        if (!m_handle.close())
             fail("cannot close", m_path);
     }
 
 private:
     std::string m_path;
-    int m_fd;
+    ExamData::Handle m_handle;
 };
 
 } // namespace
@@ -112,7 +105,7 @@ FolderWith::FolderWith(const char *name, const std::string &bytes)
 
 std::string readBytes(const std::string &path)
 {
-    Descriptor file(path, O_RDONLY);
+    OpenFile file(path, O_RDONLY);
     std::string bytes(file.size(), '\0');
     std::size_t filled = 0;
     while (filled < bytes.size()) {
@@ -132,7 +125,7 @@ std::string readBytes(const std::string &path)
 
 MappedFile::MappedFile(const std::string &path)
 {
-    Descriptor file(path, O_RDONLY);
+    OpenFile file(path, O_RDONLY);
     m_size = static_cast<std::size_t>(file.size());
     void *const start = ::mmap(nullptr, m_size, PROT_READ, MAP_PRIVATE, file.fd(), 0);
     if (start == MAP_FAILED)
@@ -148,7 +141,7 @@ MappedFile::~MappedFile()
 
 void writeNewFile(const std::string &path, const std::string &bytes)
 {
-    Descriptor file(path, O_WRONLY | O_CREAT | O_EXCL);
+    OpenFile file(path, O_WRONLY | O_CREAT | O_EXCL);
     file.writeAt(0, bytes);
     file.flush();
     file.close();
@@ -156,7 +149,7 @@ void writeNewFile(const std::string &path, const std::string &bytes)
 
 void overwriteFile(const std::string &path, const std::string &bytes)
 {
-    Descriptor file(path, O_WRONLY | O_CREAT | O_TRUNC);
+    OpenFile file(path, O_WRONLY | O_CREAT | O_TRUNC);
     file.writeAt(0, bytes);
     file.flush();
     file.close();
@@ -164,7 +157,7 @@ void overwriteFile(const std::string &path, const std::string &bytes)
 
 void appendAfterWalk(const std::string &path, const std::string &record)
 {
-    Descriptor file(path, O_RDWR);
+    OpenFile file(path, O_RDWR);
     const std::string bytes = readBytes(path);
     const std::size_t count = walkResultsStructure(bytes);
     file.writeAt(bytes.size(), record);
@@ -181,14 +174,14 @@ void replaceAndFlush(const std::string &folder, const std::string &target, const
     writeNewFile(temporary, bytes);
     if (::rename(temporary.c_str(), target.c_str()) != 0)
         fail("cannot rename to", target);
-    Descriptor directory(folder, O_RDONLY | O_DIRECTORY);
+    OpenFile directory(folder, O_RDONLY | O_DIRECTORY);
     directory.flush();
     directory.close();
 }
 
 void restore(const std::string &path, std::uint64_t size, const std::string &start)
 {
-    Descriptor file(path, O_WRONLY);
+    OpenFile file(path, O_WRONLY);
     if (::ftruncate(file.fd(), static_cast<off_t>(size)) != 0)
         fail("cannot truncate", path);
     file.writeAt(0, start);
@@ -200,7 +193,7 @@ void removeAndFlush(const std::string &folder, const std::string &path)
 {
     if (::unlink(path.c_str()) != 0 && errno != ENOENT)
         fail("cannot remove", path);
-    Descriptor directory(folder, O_RDONLY | O_DIRECTORY);
+    OpenFile directory(folder, O_RDONLY | O_DIRECTORY);
     directory.flush();
     directory.close();
 }

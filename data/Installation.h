@@ -49,7 +49,6 @@ Setting readSetting(const std::string &programFolder, const char *name);
 // change Program Files and the programs do not evaluate access lists.
 std::string unsafeFolderReason(const std::string &folder);
 
-#ifndef _WIN32
 // The data folder as the trust rule found it. The programs use `path`, which leads through
 // folders only, each of them vetted: a symbolic link on the way that is changed later redirects
 // nothing, and only those whom the rule trusts can change where `path` leads.
@@ -59,14 +58,35 @@ struct TrustedFolder {
     std::string problem;     // why it is not trusted; empty when it is
 };
 
+#ifndef _WIN32
 // The data folder `named`, vetted for everybody's results. It is not trusted when a folder on the
 // way to it (as named, and through every symbolic link on the way) or the folder itself belongs
 // to another user than root or `owner` (the owner of the programs' folder), or can be changed by
 // every user (a folder on the way may be open to all when root owns it and its sticky bit keeps
 // others' entries apart, as /tmp), or when a symbolic link on the way belongs to another user
-// than root or `owner`; the data folder's group shares it and may write. (On Windows who may
-// change a folder is its access list, which the programs do not evaluate: there is no such check.)
+// than root or `owner`; the data folder's group shares it and may write.
 TrustedFolder vetDataFolder(const std::string &named, uid_t owner);
 #endif
+
+// The data folder `named` by the setting beside the programs in `programFolder`, vetted with the
+// owner of that folder as vetDataFolder says; `problem` without the folder's name when that
+// owner cannot be had. On Windows who may change a folder is its access list, which the
+// programs do not evaluate: the folder is taken as named.
+TrustedFolder trustDataFolder(const std::string &programFolder, const std::string &named);
+
+// The system's reason why the folder cannot be looked at, such as "Transport endpoint is not
+// connected" for a dead mount; empty when it can.
+std::string unreachableFolderReason(const std::string &folder);
+
+// Whether the installation in `programFolder` runs every exam through the exam recorder: the
+// setting RecorderSettingName is a plain file there. The recorder lets people outside the data
+// folder's group take exams under Linux's user accounts; never on Windows, which has none of
+// those, and where the data folder's access is its access list.
+bool usesExamRecorder(const std::string &programFolder);
+
+// Why the folder of the running program is not safe to load code from (unsafeFolderReason), with
+// `program` set to the program's own file; empty when it is safe, and always on Windows, where
+// the installer puts the programs under Program Files, which only administrators can change.
+std::string unsafeProgramFolderReason(std::string &program);
 
 } // namespace ExamData::Installation

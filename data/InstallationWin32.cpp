@@ -4,6 +4,10 @@
 #include "File.h"
 #include "SettingText.h"
 
+#include <windows.h>
+
+#include <cstring>
+
 // On Windows who may change the programs and their setting is the access list of Program Files,
 // where the installer puts them; what stands at the setting's name is checked here.
 namespace ExamData::Installation {
@@ -34,6 +38,28 @@ DataFolderSetting readDataFolderSetting(const std::string &programFolder)
 }
 
 std::string unsafeFolderReason(const std::string &)
+{
+    return {};
+}
+
+TrustedFolder trustDataFolder(const std::string &, const std::string &named)
+{
+    return TrustedFolder{named, {}, {}};
+}
+
+std::string unreachableFolderReason(const std::string &folder)
+{
+    if (::GetFileAttributesW(Detail::systemPath(folder).c_str()) != INVALID_FILE_ATTRIBUTES)
+        return {};
+    return std::strerror(Detail::errnoOf(::GetLastError()));
+}
+
+bool usesExamRecorder(const std::string &)
+{
+    return false;
+}
+
+std::string unsafeProgramFolderReason(std::string &)
 {
     return {};
 }

@@ -1,6 +1,6 @@
 #include "TerminationSignals.h"
 
-#include "Descriptor.h"
+#include "Handle.h"
 
 #include <QSocketNotifier>
 
@@ -50,8 +50,8 @@ struct TerminationSignals::Platform {
     {
     }
 
-    Descriptor readEnd;
-    Descriptor writeEnd;
+    ExamData::Handle readEnd;
+    ExamData::Handle writeEnd;
     std::array<struct sigaction, HandledSignals.size()> previous{};
 };
 
@@ -59,7 +59,7 @@ TerminationSignals::TerminationSignals(QObject *parent)
     : QObject(parent)
     , m_platform(std::make_unique<Platform>(SocketPair()))
 {
-    if (m_platform->readEnd.get() < 0) {
+    if (!m_platform->readEnd) {
         qWarning("SIGTERM and SIGHUP end the program at once: no socket for them (%s)", std::strerror(errno));
         return;
     }
@@ -80,7 +80,7 @@ TerminationSignals::TerminationSignals(QObject *parent)
 
 TerminationSignals::~TerminationSignals()
 {
-    if (m_platform->readEnd.get() < 0)
+    if (!m_platform->readEnd)
         return;
     for (std::size_t index = 0; index < HandledSignals.size(); ++index)
         ::sigaction(HandledSignals[index], &m_platform->previous[index], nullptr);

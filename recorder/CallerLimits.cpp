@@ -76,11 +76,11 @@ CallerLimits::CallerLimits(int stateFolder, uid_t caller, int perDay, std::funct
 std::optional<Refusal> CallerLimits::admit()
 {
     const std::string name = "caller-" + std::to_string(m_caller);
-    Descriptor &file = m_open.emplace(
+    const ExamData::Handle &file = m_open.emplace(
         ::openat(m_stateFolder, name.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
     std::optional<Refusal> refusal;
     struct stat status {};
-    if (file.get() < 0 || ::fstat(file.get(), &status) != 0)
+    if (!file || ::fstat(file.get(), &status) != 0)
         refusal = Refusals::sittingsNotCounted(name + ": " + systemReason());
     else if (!S_ISREG(status.st_mode) || status.st_nlink != 1 || status.st_uid != ::geteuid())
         refusal = Refusals::sittingsNotCounted(name + " is not a file of the exam recorder's own");
@@ -140,21 +140,17 @@ std::optional<int> sittingsPerDay(const std::string &programFolder, std::string 
     return limit;
 }
 
-int openStateFolder(const std::string &folder, uid_t account, std::string &problem)
+ExamData::Handle openStateFolder(const std::string &folder, uid_t account, std::string &problem)
 {
-    const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    ExamData::Handle opened(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     struct stat status {};
-    if (descriptor < 0 || ::fstat(descriptor, &status) != 0)
+    if (!opened || ::fstat(opened.get(), &status) != 0)
         problem = folder + ": " + systemReason();
     else if (status.st_uid != account)
         problem = folder + " does not belong to the exam recorder's account";
     else if ((status.st_mode & (S_IRWXG | S_IRWXO)) != 0)
         problem = folder + " is open to other users than the exam recorder's account";
-    if (problem.empty())
-        return descriptor;
-    if (descriptor >= 0)
-        ::close(descriptor);
-    return -1;
+    return problem.empty() ? std::move(opened) : ExamData::Handle();
 }
 
 std::optional<CallerKeeping> keepingOf(uid_t caller, std::string &problem)
@@ -168,18 +164,18 @@ std::optional<CallerKeeping> keepingOf(uid_t caller, std::string &problem)
         return std::nullopt;
     }
     const std::string home = entry->pw_dir;
-    const int folder = openStateFolder(home, account, problem);
-    if (folder < 0) {
+    ExamData::Handle folder = openStateFolder(home, account, problem);
+    if (!folder) {
         problem = "the home folder of its account cannot keep the limits of its callers: " + problem;
         return std::nullopt;
     }
     CallerKeeping keeping;
-    keeping.stateFolder = std::make_unique<Descriptor>(folder);
+    keeping.stateFolder = std::move(folder);
     const std::string programs = programFolder(problem);
     const std::optional<int> perDay = programs.empty() ? std::nullopt : sittingsPerDay(programs, problem);
     if (!perDay)
         return std::nullopt;
-    keeping.limits = std::make_unique<CallerLimits>(folder, caller, *perDay, today);
+    keeping.limits = std::make_unique<CallerLimits>(keeping.stateFolder.get(), caller, *perDay, today);
     return keeping;
 }
 

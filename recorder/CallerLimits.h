@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Descriptor.h"
+#include "Handle.h"
 #include "SittingGate.h"
 
 #include <functional>
@@ -38,7 +38,7 @@ private:
     const uid_t m_caller;
     const int m_perDay;
     const std::function<std::string()> m_today;
-    std::optional<Descriptor> m_open;
+    std::optional<ExamData::Handle> m_open;
 };
 
 // The cap of sittings per day from the setting beside the programs in `programFolder`, read as
@@ -47,9 +47,8 @@ private:
 std::optional<int> sittingsPerDay(const std::string &programFolder, std::string &problem);
 
 // The folder where the limits of the callers are kept: `folder`, which must be a folder (not a
-// link) of `account` that nobody else may enter. A negative descriptor, with `problem` saying
-// why, when it is not.
-int openStateFolder(const std::string &folder, uid_t account, std::string &problem);
+// link) of `account` that nobody else may enter. None, with `problem` saying why, when it is not.
+ExamData::Handle openStateFolder(const std::string &folder, uid_t account, std::string &problem);
 
 // What the recorder keeps its callers to, once it has taken its own ids (Setup::prepare): where it
 // runs as an account of its own (its user id is not the caller's), the limits in that account's
@@ -57,7 +56,7 @@ int openStateFolder(const std::string &folder, uid_t account, std::string &probl
 // with the caller's own rights (a copy without privileges), nothing, as it protects nothing. Empty,
 // with `problem` saying why, when the state folder or the setting cannot be used.
 struct CallerKeeping {
-    std::unique_ptr<Descriptor> stateFolder;
+    ExamData::Handle stateFolder;
     std::unique_ptr<CallerLimits> limits;
 };
 std::optional<CallerKeeping> keepingOf(uid_t caller, std::string &problem);

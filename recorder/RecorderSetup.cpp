@@ -1,6 +1,6 @@
 #include "RecorderSetup.h"
 
-#include "Descriptor.h"
+#include "Handle.h"
 #include "Installation.h"
 #include "QuestionBankFile.h"
 #include "QuestionRecord.h"
@@ -209,9 +209,10 @@ std::string octal(mode_t mode)
 // folder that keeps them from every user outside its group, the folder that was vetted.
 std::string openToAllReason(const ExamData::Installation::TrustedFolder &folder)
 {
-    const Descriptor opened(::open(folder.path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    const ExamData::Handle opened(
+        ::open(folder.path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     struct stat status {};
-    if (opened.get() < 0 || ::fstat(opened.get(), &status) != 0)
+    if (!opened || ::fstat(opened.get(), &status) != 0)
         return folder.path + " cannot be used: " + std::strerror(errno);
     if (status.st_dev != folder.identity.device || status.st_ino != folder.identity.inode)
         return folder.path + " was replaced while it was checked";

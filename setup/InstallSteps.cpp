@@ -1,5 +1,6 @@
 #include "InstallSteps.h"
 
+#include "Handle.h"
 #include "Installation.h"
 #include "QuestionBankFile.h"
 #include "ResultsFile.h"
@@ -19,36 +20,7 @@ namespace {
 constexpr const char *DataFileNames[] = {ExamData::QuestionBankFile::FileName,
                                          ExamData::ResultsFile::FileName};
 
-// An open descriptor, closed when it goes.
-class Handle {
-public:
-    explicit Handle(int descriptor = -1)
-        : m_descriptor(descriptor)
-    {
-    }
-    Handle(Handle &&other) noexcept
-        : m_descriptor(std::exchange(other.m_descriptor, -1))
-    {
-    }
-    Handle &operator=(Handle &&other) noexcept
-    {
-        std::swap(m_descriptor, other.m_descriptor);
-        return *this;
-    }
-    Handle(const Handle &) = delete;
-    Handle &operator=(const Handle &) = delete;
-    ~Handle()
-    {
-        if (m_descriptor >= 0)
-            ::close(m_descriptor);
-    }
-
-    int get() const { return m_descriptor; }
-    explicit operator bool() const { return m_descriptor >= 0; }
-
-private:
-    int m_descriptor;
-};
+using ExamData::Handle;
 
 // An open folder with the path it is named by in notes.
 struct Folder {

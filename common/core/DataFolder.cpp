@@ -5,23 +5,13 @@
 #include <QCoreApplication>
 #include <QFile>
 
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
-#include <filesystem>
 #include <iostream>
-
-#ifdef Q_OS_WIN
-#include <windows.h>
-#else
-#include <sys/stat.h>
-#endif
 
 namespace DataFolder {
 
 namespace {
 
-#ifndef Q_OS_WIN
 QString untrustedText(const std::string &reason)
 {
     return QStringLiteral(
@@ -29,23 +19,6 @@ QString untrustedText(const std::string &reason)
                "folder above it and every symbolic link on the way must belong to root or to the "
                "owner of the programs, and nobody outside its owner and group may change it)")
         .arg(QString::fromLocal8Bit(reason));
-}
-#endif
-
-// The system's reason why the folder cannot be looked at, such as "Transport endpoint is not
-// connected" for a dead mount; empty when it can.
-QString unreachableFolderReason(const QString &folder)
-{
-#ifdef Q_OS_WIN
-    if (::GetFileAttributesW(reinterpret_cast<const wchar_t *>(folder.utf16())) != INVALID_FILE_ATTRIBUTES)
-        return {};
-    return qt_error_string(int(::GetLastError()));
-#else
-    struct stat status {};
-    if (::stat(nativePath(folder).c_str(), &status) == 0)
-        return {};
-    return QString::fromLocal8Bit(std::strerror(errno));
-#endif
 }
 
 } // namespace
@@ -61,22 +34,16 @@ Choice resolve(const QString &programFolder)
     // A share that is gone, or a dead mount, is not a folder that someone else could have planted:
     // the files beside the programs are no stand-in for the office's data.
     const QString named = folderText(setting.folder);
-    if (const QString reason = unreachableFolderReason(named); !reason.isEmpty())
-        return {named, {}, reason};
-#ifndef Q_OS_WIN // a Windows folder's access list is not evaluated: see Installation
+    if (const std::string reason = ExamData::Installation::unreachableFolderReason(setting.folder);
+        !reason.empty())
+        return {named, {}, QString::fromLocal8Bit(reason)};
     // The folder it names gets everybody's results, so it must be as trustworthy as the setting;
     // the programs then use it as it was vetted, with no link left on the way.
-    struct stat programs {};
-    if (::stat(nativePath(programFolder).c_str(), &programs) != 0)
-        return {programFolder, untrustedText(std::strerror(errno)), {}};
     const ExamData::Installation::TrustedFolder trusted =
-        ExamData::Installation::vetDataFolder(setting.folder, programs.st_uid);
+        ExamData::Installation::trustDataFolder(nativePath(programFolder), setting.folder);
     if (!trusted.problem.empty())
         return {programFolder, untrustedText(trusted.problem), {}};
     return {folderText(trusted.path), {}, {}};
-#else
-    return {named, {}, {}};
-#endif
 }
 
 QString unreachableReason(const QString &programFolder, const Choice &choice)
@@ -87,19 +54,9 @@ QString unreachableReason(const QString &programFolder, const Choice &choice)
 
 std::optional<QString> examRecorder(const QString &programFolder)
 {
-#ifdef Q_OS_WIN
-    // The recorder lets people outside the data folder's group take exams under Linux's user
-    // accounts; the Windows build has none, and its data folder's access is the access list's.
-    (void)programFolder;
-    return std::nullopt;
-#else
-    struct stat status {};
-    const QByteArray setting =
-        QFile::encodeName(programFolder + QLatin1Char('/') + QLatin1String(RecorderSettingName));
-    if (::lstat(setting.constData(), &status) != 0 || !S_ISREG(status.st_mode))
+    if (!ExamData::Installation::usesExamRecorder(nativePath(programFolder)))
         return std::nullopt;
     return programFolder + QLatin1Char('/') + QLatin1String(RecorderProgramName);
-#endif
 }
 
 QString ofThisProgram(Messages &messages)
@@ -123,33 +80,22 @@ QString ofThisProgram(Messages &messages)
 
 std::string nativePath(const QString &folder)
 {
-#ifdef Q_OS_WIN
-    // The Windows file layer takes UTF-8 paths, whatever the code page of the PC.
+    // Linux names files in UTF-8, as Qt has it there, and the Windows file layer takes UTF-8
+    // paths, whatever the code page of the PC.
     return folder.toUtf8().toStdString();
-#else
-    return QFile::encodeName(folder).toStdString();
-#endif
 }
 
 bool programFolderIsSafe()
 {
-#ifdef Q_OS_WIN
-    // Under Program Files, where the installer puts the programs, only administrators can change
-    // them; the programs do not evaluate access lists themselves (see Installation).
-    return true;
-#else
-    std::error_code error;
-    const std::filesystem::path program = std::filesystem::canonical("/proc/self/exe", error);
-    const std::string reason = error ? "the program's own file: " + error.message()
-                                     : unsafeFolderReason(program.parent_path().string());
+    std::string program;
+    const std::string reason = ExamData::Installation::unsafeProgramFolderReason(program);
     if (reason.empty())
         return true;
-    std::cerr << program.string() << " does not start, because others could make it run code of "
+    std::cerr << program << " does not start, because others could make it run code of "
               << "theirs: " << reason << ". The folder of the programs, the folders above it and "
               << "those inside it must belong to root (or to you) and be writable by their owner "
               << "only.\n";
     return false;
-#endif
 }
 
 } // namespace DataFolder

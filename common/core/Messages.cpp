@@ -1,7 +1,5 @@
 #include "Messages.h"
 
-#include <QFile>
-
 #include <cstring>
 
 bool Messages::askAbout(const QString &question, const QString &subject)
@@ -29,11 +27,8 @@ QString errorReason(const std::exception &error)
 
 QString folderText(const std::string &folder)
 {
-#ifdef Q_OS_WIN
-    return QString::fromStdString(folder); // the Windows file layer's paths are UTF-8
-#else
-    return QFile::decodeName(QByteArray::fromStdString(folder));
-#endif
+    // The paths of the file layer are UTF-8 on both systems (see DataFolder::nativePath).
+    return QString::fromStdString(folder);
 }
 
 QString systemReason(int error)

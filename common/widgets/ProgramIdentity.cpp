@@ -12,10 +12,7 @@ void identifyProgram(const QString &name, const QString &entry)
 
 QString programIconPath(const QString &entry)
 {
-#ifdef Q_OS_WIN
-    // Qt for Windows is built without SVG: the icons are rendered at build time.
-    return QStringLiteral(":/icons/%1.png").arg(entry);
-#else
-    return QStringLiteral(":/icons/%1.svg").arg(entry);
-#endif
+    // The build chooses the format: Qt for Windows is built without SVG, and there the icons are
+    // rendered at build time.
+    return QStringLiteral(":/icons/%1." EXAM_ICON_FORMAT).arg(entry);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Handle.h"
+
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
@@ -31,13 +33,6 @@ private:
     const char *m_start;
     std::size_t m_size;
 };
-
-// The system's name of an open file: a descriptor on POSIX systems, a HANDLE on Windows.
-#ifdef _WIN32
-using NativeHandle = void *;
-#else
-using NativeHandle = int;
-#endif
 
 enum class OpenMode {
     Read,
@@ -90,6 +85,14 @@ public:
     static std::optional<File> openIfPresent(const std::string &path, OpenMode mode);
     // The folder itself, for flushing its entries; a link to the folder is followed.
     static File openFolder(const std::string &folder);
+    // Opens a file that a user named, to read it: links are followed and a file of several names
+    // will do, but only a regular file opens (NotRegularFileError otherwise), never waiting on a
+    // pipe.
+    static File openNamed(const std::string &path);
+    // A new file for this process's own use, to read and write, in the folder of `path`: on Linux
+    // without a name, so that nothing outlives the process; elsewhere at `path`, where the caller
+    // removes it.
+    static File openScratch(const std::string &path);
 
     File(File &&other) noexcept;
     File &operator=(File &&) = delete;
@@ -127,12 +130,15 @@ public:
     // Whether the path still names this very file (it may have been replaced or removed).
     bool isAtPath() const;
     void close();
+    // A name by which a library that opens files by name opens this very file: on Linux one that
+    // reaches it whatever is put at its path meanwhile, elsewhere its path.
+    std::string nameForLibrary() const;
     // For the calls this class does not wrap (the permissions of a new file).
-    NativeHandle handle() const { return m_handle; }
+    NativeHandle handle() const { return m_handle.get(); }
     const std::string &path() const { return m_path; }
 
 private:
-    File(NativeHandle handle, std::string path, bool created = false);
+    File(Handle handle, std::string path, bool created = false);
     // Refuses anything but a regular file, then lets reads and writes wait as usual again.
     void requireRegularFile();
     // Takes the lock if no other program holds it; false when one does.
@@ -141,7 +147,7 @@ private:
     // had: its file server is gone.
     void requireReachable() const;
 
-    NativeHandle m_handle;
+    Handle m_handle;
     std::string m_path;
     bool m_created;
 };
@@ -215,13 +221,16 @@ struct EntryStatus {
     std::int64_t modifiedNanoseconds = 0;
     bool isFolder = false;
 };
-// The status of what the path names, a link followed; std::nullopt when it cannot be had.
-std::optional<EntryStatus> statusAt(const std::string &path);
+// The status of what the path names, a link followed unless `followLinks` is false (then the
+// link itself); std::nullopt when it cannot be had.
+std::optional<EntryStatus> statusAt(const std::string &path, bool followLinks = true);
 
 #ifdef _WIN32
 // The long form of the absolute path (\\?\C:\... or \\?\UNC\server\share\...), in UTF-16; a
 // relative path is taken from the current folder.
 std::wstring systemPath(const std::string &path);
+// The system's error code as the errno that FileSystemError words.
+int errnoOf(unsigned long error);
 #endif
 
 // This host's name as the system has it, and the processes on it, for the names of the files

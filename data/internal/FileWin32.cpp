@@ -3,12 +3,17 @@
 #include "DataFileError.h"
 #include "FileStepsHook.h"
 #include "LockWait.h"
+#include "NamedFile.h"
 
 #include <windows.h>
+
+#include <fcntl.h>
+#include <io.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <thread>
 #include <utility>
 
@@ -19,10 +24,7 @@ namespace ExamData::Detail {
 
 using FileSteps::Step;
 
-namespace {
-
-// The system's reason as the errno that FileSystemError words.
-int errnoOf(DWORD error)
+int errnoOf(unsigned long error)
 {
     switch (error) {
     case ERROR_FILE_NOT_FOUND:
@@ -75,6 +77,8 @@ int errnoOf(DWORD error)
         return EIO;
     }
 }
+
+namespace {
 
 [[noreturn]] void fail(const std::string &path, const char *operation)
 {
@@ -230,23 +234,6 @@ std::int64_t nanosecondsOf(const FILETIME &time)
            * 100;
 }
 
-// A handle of the calls that look at an entry, closed when the object goes.
-class Handle {
-public:
-    explicit Handle(HANDLE handle)
-        : value(handle)
-    {
-    }
-    Handle(const Handle &) = delete;
-    Handle &operator=(const Handle &) = delete;
-    ~Handle()
-    {
-        if (value != INVALID_HANDLE_VALUE && value != nullptr)
-            ::CloseHandle(value);
-    }
-    const HANDLE value;
-};
-
 // Opens the entry at the path only to look at it: a reparse point is followed only when
 // `followLinks`, and a folder opens too.
 Handle entryAt(const std::wstring &path, bool followLinks)
@@ -290,15 +277,15 @@ void Mapping::shrink(std::size_t)
     // A view is unmapped whole on Windows; its pages go with it.
 }
 
-File::File(NativeHandle handle, std::string path, bool created)
-    : m_handle(handle)
+File::File(Handle handle, std::string path, bool created)
+    : m_handle(std::move(handle))
     , m_path(std::move(path))
     , m_created(created)
 {
 }
 
 File::File(File &&other) noexcept
-    : m_handle(std::exchange(other.m_handle, INVALID_HANDLE_VALUE))
+    : m_handle(std::move(other.m_handle))
     , m_path(std::move(other.m_path))
     , m_created(other.m_created)
 {
@@ -306,13 +293,12 @@ File::File(File &&other) noexcept
 
 File::~File()
 {
-    if (m_handle == INVALID_HANDLE_VALUE)
+    if (!m_handle)
         return;
     try {
         FileSteps::ask(Step::Close, m_path); // nothing can be reported while unwinding
     } catch (...) {
     }
-    ::CloseHandle(m_handle);
 }
 
 File File::open(const std::string &path, OpenMode mode)
@@ -347,14 +333,62 @@ std::optional<File> File::openIfPresent(const std::string &path, OpenMode mode)
     // OPEN_ALWAYS tells whether the file was there: ERROR_ALREADY_EXISTS when it was.
     const bool created = mode == OpenMode::CreateNew
                          || (mode == OpenMode::ReadWriteCreate && ::GetLastError() != ERROR_ALREADY_EXISTS);
-    File file(handle, path, created);
+    File file(Handle(handle), path, created);
     file.requireRegularFile();
     return file;
 }
 
+File File::openNamed(const std::string &path)
+{
+    const std::wstring name = systemPath(path);
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    if (!waitWhileInUse(path, [&] {
+            return run(Step::Open, path, [&] {
+                handle = ::CreateFileW(name.c_str(), GENERIC_READ, ShareAll, nullptr, OPEN_EXISTING,
+                                       FILE_ATTRIBUTE_NORMAL, nullptr);
+                return handle != INVALID_HANDLE_VALUE;
+            });
+        })) {
+        const int error = errno;
+        if (const std::optional<Kind> kind = otherKindAt(name); kind && *kind != Kind::SymbolicLink)
+            throw NotRegularFileError(path, *kind);
+        errno = error;
+        fail(path, "open");
+    }
+    Handle opened(handle);
+    switch (::GetFileType(opened.get())) {
+    case FILE_TYPE_DISK:
+        break;
+    case FILE_TYPE_PIPE:
+        throw NotRegularFileError(path, Kind::Pipe);
+    case FILE_TYPE_CHAR:
+        throw NotRegularFileError(path, Kind::Device);
+    default:
+        throw NotRegularFileError(path, Kind::Other);
+    }
+    return File(std::move(opened), path);
+}
+
+File File::openScratch(const std::string &path)
+{
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    if (!run(Step::Open, path, [&] {
+            handle = ::CreateFileW(systemPath(path).c_str(), GENERIC_READ | GENERIC_WRITE, ShareAll, nullptr,
+                                   CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY, nullptr);
+            return handle != INVALID_HANDLE_VALUE;
+        }))
+        fail(path, "write");
+    return File(Handle(handle), path);
+}
+
+std::string File::nameForLibrary() const
+{
+    return m_path;
+}
+
 void File::requireRegularFile()
 {
-    switch (::GetFileType(m_handle)) {
+    switch (::GetFileType(m_handle.get())) {
     case FILE_TYPE_DISK:
         break;
     case FILE_TYPE_PIPE:
@@ -365,7 +399,7 @@ void File::requireRegularFile()
         throw NotRegularFileError(m_path, Kind::Other);
     }
     FILE_ATTRIBUTE_TAG_INFO tag{};
-    if (::GetFileInformationByHandleEx(m_handle, FileAttributeTagInfo, &tag, sizeof tag) == 0) {
+    if (::GetFileInformationByHandleEx(m_handle.get(), FileAttributeTagInfo, &tag, sizeof tag) == 0) {
         errno = errnoOf(::GetLastError());
         fail(m_path, "open");
     }
@@ -373,7 +407,7 @@ void File::requireRegularFile()
         throw NotRegularFileError(m_path, Kind::SymbolicLink);
     if ((tag.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
         throw NotRegularFileError(m_path, Kind::Folder);
-    const std::optional<BY_HANDLE_FILE_INFORMATION> status = statusOf(m_handle);
+    const std::optional<BY_HANDLE_FILE_INFORMATION> status = statusOf(m_handle.get());
     if (status && status->nNumberOfLinks > 1)
         throw NotRegularFileError(m_path, Kind::HardLink);
 }
@@ -381,7 +415,7 @@ void File::requireRegularFile()
 std::uint64_t File::size() const
 {
     LARGE_INTEGER size{};
-    if (::GetFileSizeEx(m_handle, &size) == 0) {
+    if (::GetFileSizeEx(m_handle.get(), &size) == 0) {
         errno = errnoOf(::GetLastError());
         fail(m_path, "read");
     }
@@ -390,7 +424,7 @@ std::uint64_t File::size() const
 
 std::uint64_t File::device() const
 {
-    const std::optional<BY_HANDLE_FILE_INFORMATION> status = statusOf(m_handle);
+    const std::optional<BY_HANDLE_FILE_INFORMATION> status = statusOf(m_handle.get());
     if (!status) {
         errno = errnoOf(::GetLastError());
         fail(m_path, "read");
@@ -405,10 +439,10 @@ std::optional<Mapping> File::mapStart(std::size_t size) const
     // mapped file cannot end under its reader.
     if (size == 0 || FileSteps::ask(Step::Map, m_path) != 0 || !isOnVouchedDrive(systemPath(m_path)))
         return std::nullopt;
-    const Handle section(::CreateFileMappingW(m_handle, nullptr, PAGE_READONLY, 0, 0, nullptr));
-    if (section.value == nullptr)
+    const Handle section(::CreateFileMappingW(m_handle.get(), nullptr, PAGE_READONLY, 0, 0, nullptr));
+    if (!section)
         return std::nullopt;
-    const void *start = ::MapViewOfFile(section.value, FILE_MAP_READ, 0, 0, size);
+    const void *start = ::MapViewOfFile(section.get(), FILE_MAP_READ, 0, 0, size);
     if (start == nullptr)
         return std::nullopt;
     return Mapping(static_cast<const char *>(start), size);
@@ -442,7 +476,7 @@ std::size_t File::readAt(std::uint64_t offset, char *into, std::size_t count)
         DWORD got = 0;
         // A read that starts at the end reports it as an error of its own.
         if (!run(Step::Read, m_path, [&] {
-                return ::ReadFile(m_handle, into + filled,
+                return ::ReadFile(m_handle.get(), into + filled,
                                   static_cast<DWORD>(std::min(count - filled, largestCall)), &got, &at)
                            != 0
                        || ::GetLastError() == ERROR_HANDLE_EOF;
@@ -474,7 +508,7 @@ void File::writeAt(std::uint64_t offset, std::string_view bytes)
         at.OffsetHigh = static_cast<DWORD>((offset + written) >> 32);
         DWORD put = 0;
         if (!run(Step::Write, m_path, [&] {
-                return ::WriteFile(m_handle, bytes.data() + written,
+                return ::WriteFile(m_handle.get(), bytes.data() + written,
                                    static_cast<DWORD>(std::min(bytes.size() - written, largestCall)), &put,
                                    &at)
                        != 0;
@@ -493,7 +527,7 @@ void File::truncate(std::uint64_t size)
     FILE_END_OF_FILE_INFO end{};
     end.EndOfFile.QuadPart = static_cast<LONGLONG>(size);
     if (!run(Step::Write, m_path, [&] {
-            return ::SetFileInformationByHandle(m_handle, FileEndOfFileInfo, &end, sizeof end) != 0;
+            return ::SetFileInformationByHandle(m_handle.get(), FileEndOfFileInfo, &end, sizeof end) != 0;
         }))
         fail(m_path, "write");
 }
@@ -501,7 +535,7 @@ void File::truncate(std::uint64_t size)
 void File::flush()
 {
     // For the user a failed flush is a failed write: the bytes did not reach the disk.
-    if (!run(Step::Flush, m_path, [this] { return ::FlushFileBuffers(m_handle) != 0; }))
+    if (!run(Step::Flush, m_path, [this] { return ::FlushFileBuffers(m_handle.get()) != 0; }))
         fail(m_path, "write");
 }
 
@@ -509,7 +543,7 @@ bool File::tryLock()
 {
     OVERLAPPED range = lockedByte();
     if (run(Step::Lock, m_path, [&] {
-            return ::LockFileEx(m_handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0,
+            return ::LockFileEx(m_handle.get(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0,
                                 &range)
                    != 0;
         }))
@@ -521,7 +555,7 @@ bool File::tryLock()
 
 void File::requireReachable() const
 {
-    if (!statusOf(m_handle)) {
+    if (!statusOf(m_handle.get())) {
         errno = errnoOf(::GetLastError());
         fail(m_path, "lock");
     }
@@ -529,11 +563,11 @@ void File::requireReachable() const
 
 bool File::isAtPath() const
 {
-    const std::optional<BY_HANDLE_FILE_INFORMATION> opened = statusOf(m_handle);
+    const std::optional<BY_HANDLE_FILE_INFORMATION> opened = statusOf(m_handle.get());
     if (!opened || opened->nNumberOfLinks == 0)
         return false;
     const Handle named = entryAt(systemPath(m_path), false);
-    const std::optional<BY_HANDLE_FILE_INFORMATION> there = statusOf(named.value);
+    const std::optional<BY_HANDLE_FILE_INFORMATION> there = statusOf(named.get());
     return there && there->dwVolumeSerialNumber == opened->dwVolumeSerialNumber
            && there->nFileIndexHigh == opened->nFileIndexHigh
            && there->nFileIndexLow == opened->nFileIndexLow;
@@ -543,11 +577,9 @@ void File::close()
 {
     // The handle is released even when the step fails, and close is never retried.
     const int refused = FileSteps::ask(Step::Close, m_path);
-    const bool closed = ::CloseHandle(std::exchange(m_handle, INVALID_HANDLE_VALUE)) != 0;
+    const bool closed = m_handle.close();
     if (refused != 0)
         errno = refused;
-    else if (!closed)
-        errno = errnoOf(::GetLastError());
     if (refused != 0 || !closed)
         fail(m_path, "close");
 }
@@ -648,10 +680,8 @@ bool renameIfPresent(const std::string &from, const std::string &to)
 bool isOpenable(const std::string &path)
 {
     return run(Step::Open, path, [&] {
-        return Handle(::CreateFileW(systemPath(path).c_str(), GENERIC_READ, ShareAll, nullptr, OPEN_EXISTING,
-                                    FILE_FLAG_OPEN_REPARSE_POINT, nullptr))
-                   .value
-               != INVALID_HANDLE_VALUE;
+        return bool(Handle(::CreateFileW(systemPath(path).c_str(), GENERIC_READ, ShareAll, nullptr,
+                                         OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr)));
     });
 }
 
@@ -713,10 +743,10 @@ std::vector<std::string> namesStartingWith(const std::string &folder, const std:
     return names;
 }
 
-std::optional<EntryStatus> statusAt(const std::string &path)
+std::optional<EntryStatus> statusAt(const std::string &path, bool followLinks)
 {
-    const Handle file = entryAt(systemPath(path), true);
-    const std::optional<BY_HANDLE_FILE_INFORMATION> status = statusOf(file.value);
+    const Handle file = entryAt(systemPath(path), followLinks);
+    const std::optional<BY_HANDLE_FILE_INFORMATION> status = statusOf(file.get());
     if (!status)
         return std::nullopt;
     return EntryStatus{status->dwVolumeSerialNumber, joined(status->nFileIndexHigh, status->nFileIndexLow),
@@ -741,12 +771,87 @@ long currentProcessId()
 
 bool isRunning(long process)
 {
-    const HANDLE handle = ::OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(process));
-    if (handle == nullptr)
+    const Handle handle(::OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(process)));
+    if (!handle)
         return ::GetLastError() != ERROR_INVALID_PARAMETER; // no such process
-    const bool running = ::WaitForSingleObject(handle, 0) == WAIT_TIMEOUT;
-    ::CloseHandle(handle);
-    return running;
+    return ::WaitForSingleObject(handle.get(), 0) == WAIT_TIMEOUT;
 }
 
 } // namespace ExamData::Detail
+
+namespace ExamData {
+
+Handle::Handle()
+    : m_native(INVALID_HANDLE_VALUE)
+{
+}
+
+Handle::Handle(NativeHandle native)
+    : m_native(native == nullptr ? INVALID_HANDLE_VALUE : native)
+{
+}
+
+Handle::Handle(Handle &&other) noexcept
+    : m_native(std::exchange(other.m_native, INVALID_HANDLE_VALUE))
+{
+}
+
+Handle &Handle::operator=(Handle &&other) noexcept
+{
+    if (this != &other) {
+        close();
+        m_native = std::exchange(other.m_native, INVALID_HANDLE_VALUE);
+    }
+    return *this;
+}
+
+Handle::~Handle()
+{
+    if (m_native != INVALID_HANDLE_VALUE)
+        ::CloseHandle(m_native);
+}
+
+Handle::operator bool() const
+{
+    return m_native != INVALID_HANDLE_VALUE;
+}
+
+bool Handle::close()
+{
+    const HANDLE native = std::exchange(m_native, INVALID_HANDLE_VALUE);
+    if (native == INVALID_HANDLE_VALUE || ::CloseHandle(native) != 0)
+        return true;
+    errno = Detail::errnoOf(::GetLastError());
+    return false;
+}
+
+} // namespace ExamData
+
+namespace ExamData::NamedFile {
+
+Target targetAt(const std::string &path)
+{
+    const DWORD attributes = ::GetFileAttributesW(Detail::systemPath(path).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const DWORD error = ::GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND)
+            return Target::Absent;
+        throw FileSystemError(path, "write", Detail::errnoOf(error));
+    }
+    if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
+        return Target::SymbolicLink;
+    if ((attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) != 0)
+        return Target::NotRegularFile;
+    if ((attributes & FILE_ATTRIBUTE_READONLY) != 0)
+        return Target::ReadOnly;
+    return Target::Writable;
+}
+
+bool writeStandardOutput(std::string_view bytes)
+{
+    // In text mode every "\r\n" of a CSV file would become "\r\r\n".
+    _setmode(_fileno(stdout), _O_BINARY);
+    return std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size() && std::fflush(stdout) == 0;
+}
+
+} // namespace ExamData::NamedFile

@@ -22,6 +22,11 @@ void takeOver(const File &file, const std::string &target, const std::string &fo
 // Throws FileSystemError.
 void grantFolderBits(const File &file, const std::string &folder);
 
+// Gives the open `file`, which is about to be renamed over `target`, the permission bits of
+// `target` when that is a regular file; a file that a user names keeps its bits as they were.
+// Throws FileSystemError.
+void keepBitsOf(const File &file, const std::string &target);
+
 // Throws FileSystemError, naming the folder, when this process may not create files in it.
 void checkMayCreateIn(const std::string &folder);
 

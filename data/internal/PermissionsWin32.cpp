@@ -18,6 +18,8 @@ void takeOver(const File &, const std::string &, const std::string &) {}
 
 void grantFolderBits(const File &, const std::string &) {}
 
+void keepBitsOf(const File &, const std::string &) {}
+
 void checkMayCreateIn(const std::string &folder)
 {
     // Whether the access list lets this user create a file shows only when one is made: Windows

@@ -348,8 +348,8 @@ void ExamPathsTest::limitsOfTheRecorderInTheWindow()
 {
     TestFolder state;
     std::string problem;
-    const Descriptor folder(ExamRecorder::openStateFolder(state.nativePath(), ::geteuid(), problem));
-    QVERIFY2(folder.get() >= 0, problem.c_str());
+    const ExamData::Handle folder = ExamRecorder::openStateFolder(state.nativePath(), ::geteuid(), problem);
+    QVERIFY2(folder, problem.c_str());
     const auto today = [] { return std::string("2024-03-04"); };
     ExamRecorder::CallerLimits first(folder.get(), 1001, 2, today);
     ExamRecorder::CallerLimits second(folder.get(), 1001, 2, today);

@@ -83,6 +83,10 @@ void DataFolderTest::setting_data()
                                    << "symbolic link";
     QTest::newRow("a folder") << QByteArray("<dir>") << 0755 << false << ""
                               << "not a plain file";
+    QTest::newRow("a pipe, not waited on") << QByteArray("<fifo>") << 0644 << false << ""
+                                           << "not a plain file";
+    QTest::newRow("a second name of a file") << QByteArray("<hard link>") << 0644 << false << ""
+                                             << "not a plain file";
 }
 
 // The setting is used only when nobody but root or the programs' owner can change it and it
@@ -110,6 +114,13 @@ void DataFolderTest::setting()
         QVERIFY(QFile::link(QStringLiteral("elsewhere"), setting));
     } else if (content == "<dir>") {
         QVERIFY(QDir().mkdir(setting));
+    } else if (content == "<fifo>") {
+        QVERIFY(::mkfifo(QFile::encodeName(setting).constData(), 0644) == 0);
+    } else if (content == "<hard link>") {
+        QVERIFY(programs.write(QStringLiteral("elsewhere"), "/srv/exam\n"));
+        QVERIFY(::link(QFile::encodeName(programs.filePath(QStringLiteral("elsewhere"))).constData(),
+                       QFile::encodeName(setting).constData())
+                == 0);
     } else if (!content.isNull()) {
         QVERIFY(writeFile(setting, content));
     }

@@ -173,8 +173,12 @@ void BankEditorTest::finishUnattended()
     BankEditor editor = editedBank(folder, edit);
     happenMeanwhile(folder, meanwhile);
     if (saveFails)
-        ExamData::FileSteps::setHook([](ExamData::FileSteps::Step step, const std::string &) {
-            return step == ExamData::FileSteps::Step::Rename ? EACCES : 0;
+        ExamData::FileSteps::setHook([](ExamData::FileSteps::Step step, const std::string &path) {
+            // The bank's replacement fails; the recovery file goes through the same file layer.
+            return step == ExamData::FileSteps::Step::Rename
+                           && path.ends_with(ExamData::QuestionBankFile::FileName)
+                       ? EACCES
+                       : 0;
         });
     const QStringList lines = editor.finishUnattended();
     ExamData::FileSteps::setHook({});

@@ -155,17 +155,17 @@ void RecorderKeepingTest::systemLogGetsTheLine()
 {
     if (::geteuid() != 0)
         QSKIP("only root can put a /dev/log of the test's own in place");
-    const Descriptor turn(::open("/tmp/exam-suite-dev-log.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0600));
-    QVERIFY(turn.get() >= 0 && ::flock(turn.get(), LOCK_EX) == 0);
+    const ExamData::Handle turn(::open("/tmp/exam-suite-dev-log.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+    QVERIFY(turn && ::flock(turn.get(), LOCK_EX) == 0);
     struct stat present {};
     if (::lstat("/dev/log", &present) == 0)
         QSKIP("the machine has a /dev/log of its own, whose readers the test does not disturb");
 
-    const Descriptor socket(::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0));
+    const ExamData::Handle socket(::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0));
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     std::strcpy(address.sun_path, "/dev/log");
-    QVERIFY(socket.get() >= 0);
+    QVERIFY(socket);
     QVERIFY(::bind(socket.get(), reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0);
     const struct Removed {
         ~Removed() { ::unlink("/dev/log"); }
@@ -197,8 +197,8 @@ void RecorderKeepingTest::oneOpenSittingPerCaller()
 {
     TestFolder state;
     std::string problem;
-    const Descriptor folder(openStateFolder(state.nativePath(), ::geteuid(), problem));
-    QVERIFY2(folder.get() >= 0, problem.c_str());
+    const ExamData::Handle folder = openStateFolder(state.nativePath(), ::geteuid(), problem);
+    QVERIFY2(folder, problem.c_str());
     const auto today = [] { return std::string("2024-03-04"); };
     CallerLimits first(folder.get(), 1001, 0, today);
     CallerLimits second(folder.get(), 1001, 0, today);
@@ -233,7 +233,7 @@ void RecorderKeepingTest::sittingsPerDay()
 
     TestFolder state;
     std::string problem;
-    const Descriptor folder(openStateFolder(state.nativePath(), ::geteuid(), problem));
+    const ExamData::Handle folder = openStateFolder(state.nativePath(), ::geteuid(), problem);
     CallerLimits limits(folder.get(), 1001, perDay, [] { return std::string("2024-03-04"); });
     int begun = 0;
     for (int sitting = 0; sitting < 5; ++sitting) {
@@ -253,7 +253,7 @@ void RecorderKeepingTest::limitsHoldAcrossTheDay()
 {
     TestFolder state;
     std::string problem;
-    const Descriptor folder(openStateFolder(state.nativePath(), ::geteuid(), problem));
+    const ExamData::Handle folder = openStateFolder(state.nativePath(), ::geteuid(), problem);
     std::string day = "2024-03-04";
     CallerLimits limits(folder.get(), 7, 2, [&] { return day; });
     QVERIFY(!limits.admit());
@@ -336,16 +336,16 @@ void RecorderKeepingTest::stateFolderIsTheAccountsAlone()
     TestFolder state;
     QVERIFY(RecorderInstallation::setMode(state.path(), mode));
     std::string said;
-    const Descriptor folder(
-        openStateFolder(state.nativePath(), ownAccount ? ::geteuid() : ::geteuid() + 1, said));
-    QCOMPARE(folder.get() >= 0, problem.isEmpty());
+    const ExamData::Handle folder =
+        openStateFolder(state.nativePath(), ownAccount ? ::geteuid() : ::geteuid() + 1, said);
+    QCOMPARE(bool(folder), problem.isEmpty());
     QVERIFY2(QString::fromStdString(said).contains(problem), said.c_str());
 
     QVERIFY(QFile::link(state.path(), state.path() + QStringLiteral("-link")));
     std::string throughLink;
-    const Descriptor linked(openStateFolder(state.nativePath() + "-link", ::geteuid(), throughLink));
+    const ExamData::Handle linked = openStateFolder(state.nativePath() + "-link", ::geteuid(), throughLink);
     QFile::remove(state.path() + QStringLiteral("-link"));
-    QVERIFY(linked.get() < 0);
+    QVERIFY(!linked);
 }
 
 void RecorderKeepingTest::datePatternOfFormat_data()

@@ -3,6 +3,7 @@
 #include "DataFileError.h"
 #include "FileStepsHook.h"
 #include "LockWait.h"
+#include "NamedFile.h"
 
 #include <cerrno>
 #include <dirent.h>
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -418,15 +420,15 @@ void Mapping::shrink(std::size_t size)
     m_size = kept;
 }
 
-File::File(NativeHandle descriptor, std::string path, bool created)
-    : m_handle(descriptor)
+File::File(Handle handle, std::string path, bool created)
+    : m_handle(std::move(handle))
     , m_path(std::move(path))
     , m_created(created)
 {
 }
 
 File::File(File &&other) noexcept
-    : m_handle(std::exchange(other.m_handle, -1))
+    : m_handle(std::move(other.m_handle))
     , m_path(std::move(other.m_path))
     , m_created(other.m_created)
 {
@@ -434,13 +436,12 @@ File::File(File &&other) noexcept
 
 File::~File()
 {
-    if (m_handle < 0)
+    if (!m_handle)
         return;
     try {
         FileSteps::ask(Step::Close, m_path); // nothing can be reported while unwinding
     } catch (...) {
     }
-    ::close(m_handle);
 }
 
 File File::open(const std::string &path, OpenMode mode)
@@ -458,7 +459,7 @@ File File::open(const std::string &path, OpenMode mode)
     });
     if (!done)
         failOpen(path);
-    File file(opened.descriptor, path, opened.created);
+    File file(Handle(opened.descriptor), path, opened.created);
     file.requireRegularFile();
     return file;
 }
@@ -475,7 +476,7 @@ std::optional<File> File::openIfPresent(const std::string &path, OpenMode mode)
             return std::nullopt;
         failOpen(path);
     }
-    File file(descriptor, path);
+    File file(Handle(descriptor), path);
     file.requireRegularFile();
     return file;
 }
@@ -486,20 +487,61 @@ File File::openFolder(const std::string &folder)
         run(Step::Open, folder, [&] { return ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
     if (descriptor < 0)
         fail(folder, "open");
-    return File(descriptor, folder);
+    return File(Handle(descriptor), folder);
+}
+
+File File::openNamed(const std::string &path)
+{
+    Handle opened(run(Step::Open, path,
+                      [&] { return ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC); }));
+    if (!opened)
+        fail(path, "open");
+    struct stat status {};
+    if (::fstat(opened.get(), &status) != 0)
+        fail(path, "open");
+    if (!S_ISREG(status.st_mode))
+        throw NotRegularFileError(path, kindOf(status.st_mode));
+    const int flags = ::fcntl(opened.get(), F_GETFL);
+    if (flags < 0 || ::fcntl(opened.get(), F_SETFL, flags & ~O_NONBLOCK) < 0)
+        fail(path, "open");
+    return File(std::move(opened), path);
+}
+
+File File::openScratch(const std::string &path)
+{
+    const std::string folder = folderOf(path);
+    const int opened = run(Step::Open, path, [&] {
+        const int file = ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+        if (file >= 0 || (errno != EOPNOTSUPP && errno != EISDIR))
+            return file;
+        // A file system without files of no name: one of a name that goes at once.
+        std::string pattern = folder + "/.export.XXXXXX";
+        const int named = ::mkostemp(pattern.data(), O_CLOEXEC);
+        if (named >= 0)
+            ::unlink(pattern.c_str());
+        return named;
+    });
+    if (opened < 0)
+        fail(path, "write");
+    return File(Handle(opened), path);
+}
+
+std::string File::nameForLibrary() const
+{
+    return "/proc/self/fd/" + std::to_string(m_handle.get());
 }
 
 void File::requireRegularFile()
 {
     struct stat status {};
-    if (::fstat(m_handle, &status) != 0)
+    if (::fstat(m_handle.get(), &status) != 0)
         fail(m_path, "open");
     if (!S_ISREG(status.st_mode))
         throw NotRegularFileError(m_path, kindOf(status.st_mode));
     if (status.st_nlink > 1)
         throw NotRegularFileError(m_path, NotRegularFileError::Kind::HardLink);
-    const int flags = ::fcntl(m_handle, F_GETFL);
-    if (flags < 0 || ::fcntl(m_handle, F_SETFL, flags & ~O_NONBLOCK) < 0)
+    const int flags = ::fcntl(m_handle.get(), F_GETFL);
+    if (flags < 0 || ::fcntl(m_handle.get(), F_SETFL, flags & ~O_NONBLOCK) < 0)
         fail(m_path, "open");
 }
 
@@ -507,7 +549,7 @@ std::uint64_t File::size() const
 {
     // A network file system's client may answer with the size it saw a while ago, and reads
     // stop there: what another machine appended since would be cut off.
-    const std::optional<Status> status = freshStatus(m_handle);
+    const std::optional<Status> status = freshStatus(m_handle.get());
     if (!status)
         fail(m_path, "read");
     return status->size;
@@ -515,9 +557,9 @@ std::uint64_t File::size() const
 
 std::optional<Mapping> File::mapStart(std::size_t size) const
 {
-    if (size == 0 || mayChangeUnderMapping(m_handle) || FileSteps::ask(Step::Map, m_path) != 0)
+    if (size == 0 || mayChangeUnderMapping(m_handle.get()) || FileSteps::ask(Step::Map, m_path) != 0)
         return std::nullopt;
-    void *const start = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, m_handle, 0);
+    void *const start = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, m_handle.get(), 0);
     if (start == MAP_FAILED)
         return std::nullopt;
     return Mapping(static_cast<const char *>(start), size);
@@ -526,7 +568,7 @@ std::optional<Mapping> File::mapStart(std::size_t size) const
 std::uint64_t File::device() const
 {
     struct stat status {};
-    if (::fstat(m_handle, &status) != 0)
+    if (::fstat(m_handle.get(), &status) != 0)
         fail(m_path, "read");
     return static_cast<std::uint64_t>(status.st_dev);
 }
@@ -534,7 +576,7 @@ std::uint64_t File::device() const
 void File::forgetCachedPages()
 {
     // Dropping clean pages costs a local file no more than reading it from the disk.
-    ::posix_fadvise(m_handle, 0, 0, POSIX_FADV_DONTNEED);
+    ::posix_fadvise(m_handle.get(), 0, 0, POSIX_FADV_DONTNEED);
 }
 
 std::size_t File::readAt(std::uint64_t offset, char *into, std::size_t count)
@@ -547,7 +589,8 @@ std::size_t File::readAt(std::uint64_t offset, char *into, std::size_t count)
     std::size_t filled = 0;
     while (filled < count) {
         const ssize_t got = run(Step::Read, m_path, [&] {
-            return ::pread(m_handle, into + filled, count - filled, static_cast<off_t>(offset + filled));
+            return ::pread(m_handle.get(), into + filled, count - filled,
+                           static_cast<off_t>(offset + filled));
         });
         if (got < 0 && errno == EACCES) {
             inUse.pause();
@@ -567,7 +610,7 @@ void File::writeAt(std::uint64_t offset, std::string_view bytes)
     std::size_t written = 0;
     while (written < bytes.size()) {
         const ssize_t put = run(Step::Write, m_path, [&] {
-            return ::pwrite(m_handle, bytes.data() + written, bytes.size() - written,
+            return ::pwrite(m_handle.get(), bytes.data() + written, bytes.size() - written,
                             static_cast<off_t>(offset + written));
         });
         if (put < 0)
@@ -582,32 +625,32 @@ void File::writeAt(std::uint64_t offset, std::string_view bytes)
 
 void File::truncate(std::uint64_t size)
 {
-    if (run(Step::Write, m_path, [&] { return ::ftruncate(m_handle, static_cast<off_t>(size)); }) < 0)
+    if (run(Step::Write, m_path, [&] { return ::ftruncate(m_handle.get(), static_cast<off_t>(size)); }) < 0)
         fail(m_path, "write");
 }
 
 void File::flush()
 {
     // For the user a failed flush is a failed write: the bytes did not reach the disk.
-    if (run(Step::Flush, m_path, [this] { return ::fsync(m_handle); }) < 0)
+    if (run(Step::Flush, m_path, [this] { return ::fsync(m_handle.get()); }) < 0)
         fail(m_path, "write");
 }
 
 bool File::tryLock()
 {
-    if (run(Step::Lock, m_path, [this] { return ::flock(m_handle, LOCK_EX | LOCK_NB); }) != 0) {
+    if (run(Step::Lock, m_path, [this] { return ::flock(m_handle.get(), LOCK_EX | LOCK_NB); }) != 0) {
         // The CIFS client answers a lock that another machine holds with EACCES.
         if (errno != EWOULDBLOCK && errno != EACCES)
             fail(m_path, "lock");
         return false;
     }
-    if (locksByteThroughFlock(m_handle, m_path))
+    if (locksByteThroughFlock(m_handle.get(), m_path))
         return true;
     struct flock range = lockedByte();
-    if (run(Step::Lock, m_path, [&] { return ::fcntl(m_handle, F_OFD_SETLK, &range); }) == 0)
+    if (run(Step::Lock, m_path, [&] { return ::fcntl(m_handle.get(), F_OFD_SETLK, &range); }) == 0)
         return true;
     const int error = errno;
-    ::flock(m_handle, LOCK_UN);
+    ::flock(m_handle.get(), LOCK_UN);
     if (error != EAGAIN && error != EACCES) {
         errno = error;
         fail(m_path, "lock");
@@ -617,7 +660,7 @@ bool File::tryLock()
 
 void File::requireReachable() const
 {
-    if (!serverStatus(m_handle))
+    if (!serverStatus(m_handle.get()))
         fail(m_path, "lock");
 }
 
@@ -625,7 +668,7 @@ bool File::isAtPath() const
 {
     // The client of a shared folder may still name the file that another machine has replaced
     // or removed; the server knows that the replaced file has no name left.
-    const std::optional<Status> opened = serverStatus(m_handle);
+    const std::optional<Status> opened = serverStatus(m_handle.get());
     if (!opened || opened->links == 0)
         return false;
     // While this machine holds a file open, the CIFS client answers every question about its
@@ -643,12 +686,12 @@ bool File::isAtPath() const
 
 void File::close()
 {
-    // The descriptor is released even when the step fails, and close is never retried.
+    // The descriptor is released even when the step fails.
     const int refused = FileSteps::ask(Step::Close, m_path);
-    const int result = ::close(std::exchange(m_handle, -1));
+    const bool closed = m_handle.close();
     if (refused != 0)
         errno = refused;
-    if (refused != 0 || (result < 0 && errno != EINTR))
+    if (refused != 0 || !closed)
         fail(m_path, "close");
 }
 
@@ -702,12 +745,8 @@ bool renameIfAbsent(const std::string &from, const std::string &to)
 
 bool isOpenable(const std::string &path)
 {
-    const int descriptor =
-        run(Step::Open, path, [&] { return ::open(path.c_str(), O_RDONLY | DataFileFlags); });
-    if (descriptor < 0)
-        return false;
-    ::close(descriptor);
-    return true;
+    return bool(
+        Handle(run(Step::Open, path, [&] { return ::open(path.c_str(), O_RDONLY | DataFileFlags); })));
 }
 
 bool isPresent(const std::string &path)
@@ -718,12 +757,8 @@ bool isPresent(const std::string &path)
 
 bool mayLeaveNameFree(const std::string &folder)
 {
-    const int descriptor = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (descriptor < 0)
-        return false;
-    const bool shared = isOnNetworkFileSystem(descriptor);
-    ::close(descriptor);
-    return shared;
+    const Handle opened(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return opened && isOnNetworkFileSystem(opened.get());
 }
 
 bool isOnSmbShare(const std::string &folder)
@@ -766,10 +801,10 @@ std::vector<std::string> namesStartingWith(const std::string &folder, const std:
     return names;
 }
 
-std::optional<EntryStatus> statusAt(const std::string &path)
+std::optional<EntryStatus> statusAt(const std::string &path, bool followLinks)
 {
     struct stat status {};
-    if (::stat(path.c_str(), &status) != 0)
+    if ((followLinks ? ::stat(path.c_str(), &status) : ::lstat(path.c_str(), &status)) != 0)
         return std::nullopt;
     return EntryStatus{static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino),
                        static_cast<std::int64_t>(status.st_size),
@@ -797,3 +832,78 @@ bool isRunning(long process)
 }
 
 } // namespace ExamData::Detail
+
+namespace ExamData {
+
+Handle::Handle()
+    : m_native(-1)
+{
+}
+
+Handle::Handle(NativeHandle native)
+    : m_native(native < 0 ? -1 : native)
+{
+}
+
+Handle::Handle(Handle &&other) noexcept
+    : m_native(std::exchange(other.m_native, -1))
+{
+}
+
+Handle &Handle::operator=(Handle &&other) noexcept
+{
+    if (this != &other) {
+        close();
+        m_native = std::exchange(other.m_native, -1);
+    }
+    return *this;
+}
+
+Handle::~Handle()
+{
+    if (m_native >= 0)
+        ::close(m_native);
+}
+
+Handle::operator bool() const
+{
+    return m_native >= 0;
+}
+
+bool Handle::close()
+{
+    // Linux releases the descriptor also when close is interrupted, so that is no failure, and
+    // close is never retried.
+    const int native = std::exchange(m_native, -1);
+    return native < 0 || ::close(native) == 0 || errno == EINTR;
+}
+
+} // namespace ExamData
+
+namespace ExamData::NamedFile {
+
+Target targetAt(const std::string &path)
+{
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) != 0) {
+        if (errno == ENOENT)
+            return Target::Absent;
+        throw FileSystemError(path, "write", errno);
+    }
+    if (S_ISLNK(status.st_mode))
+        return Target::SymbolicLink;
+    if (!S_ISREG(status.st_mode))
+        return Target::NotRegularFile;
+    if ((status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+        return Target::ReadOnly;
+    if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0)
+        throw FileSystemError(path, "write", errno);
+    return Target::Writable;
+}
+
+bool writeStandardOutput(std::string_view bytes)
+{
+    return std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size() && std::fflush(stdout) == 0;
+}
+
+} // namespace ExamData::NamedFile

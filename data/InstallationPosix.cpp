@@ -1,6 +1,7 @@
 #include "Installation.h"
 
-#include "Descriptor.h"
+#include "DataFileError.h"
+#include "File.h"
 #include "SettingText.h"
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -25,42 +27,13 @@ bool trustedOwner(uid_t owner, uid_t allowed)
     return owner == 0 || owner == allowed;
 }
 
-// The whole content of a small file; false when it is longer than `limit` or cannot be read.
-bool readAll(int descriptor, std::size_t limit, std::string &text, std::string &problem)
-{
-    text.assign(limit + 1, '\0');
-    std::size_t filled = 0;
-    while (filled < text.size()) {
-        const ssize_t got = ::read(descriptor, text.data() + filled, text.size() - filled);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0) {
-            problem = std::strerror(errno);
-            return false;
-        }
-        if (got == 0)
-            break;
-        filled += static_cast<std::size_t>(got);
-    }
-    text.resize(filled);
-    if (text.size() > limit) {
-        problem = "it is too long for a setting";
-        return false;
-    }
-    return true;
-}
-
 // The text of the open setting, or the reason why it cannot be used. `owner` owns the programs'
 // folder.
-std::string settingText(int descriptor, uid_t owner, std::string &problem)
+std::string settingText(Detail::File &setting, uid_t owner, std::string &problem)
 {
     struct stat status {};
-    if (::fstat(descriptor, &status) != 0) {
+    if (::fstat(setting.handle(), &status) != 0) {
         problem = std::strerror(errno);
-        return {};
-    }
-    if (!S_ISREG(status.st_mode)) {
-        problem = "it is not a plain file";
         return {};
     }
     if (!trustedOwner(status.st_uid, owner) || (status.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
@@ -68,9 +41,11 @@ std::string settingText(int descriptor, uid_t owner, std::string &problem)
                   "of the programs and be writable by its owner only)";
         return {};
     }
-    std::string text;
-    if (!readAll(descriptor, MaxSettingSize, text, problem))
+    std::string text = setting.readStart(MaxSettingSize + 1);
+    if (text.size() > MaxSettingSize) {
+        problem = "it is too long for a setting";
         return {};
+    }
     return text;
 }
 
@@ -215,19 +190,23 @@ std::string walkReason(const std::string &named, uid_t owner, std::vector<std::s
 
 Setting readSetting(const std::string &programFolder, const char *name)
 {
-    const std::string settingPath = programFolder + '/' + name;
-    const Descriptor setting(::open(settingPath.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    if (setting.get() < 0 && errno == ENOENT)
-        return {};
-
     Setting found{true, {}, {}};
-    struct stat folderStatus {};
-    if (setting.get() < 0)
-        found.problem = errno == ELOOP ? "it is a symbolic link" : std::strerror(errno);
-    else if (::stat(programFolder.c_str(), &folderStatus) != 0)
-        found.problem = std::strerror(errno);
-    else
-        found.text = settingText(setting.get(), folderStatus.st_uid, found.problem);
+    try {
+        std::optional<Detail::File> setting =
+            Detail::File::openIfPresent(programFolder + '/' + name, Detail::OpenMode::Read);
+        if (!setting)
+            return {};
+        struct stat folderStatus {};
+        if (::stat(programFolder.c_str(), &folderStatus) != 0)
+            found.problem = std::strerror(errno);
+        else
+            found.text = settingText(*setting, folderStatus.st_uid, found.problem);
+    } catch (const NotRegularFileError &error) {
+        found.problem = error.found() == NotRegularFileError::Kind::SymbolicLink ? "it is a symbolic link"
+                                                                                 : "it is not a plain file";
+    } catch (const FileSystemError &error) {
+        found.problem = std::strerror(error.error());
+    }
     if (!found.problem.empty())
         found.text.clear();
     return found;
@@ -274,6 +253,38 @@ TrustedFolder vetDataFolder(const std::string &named, uid_t owner)
                                          static_cast<std::uint64_t>(status.st_ino)};
     }
     return vetted;
+}
+
+TrustedFolder trustDataFolder(const std::string &programFolder, const std::string &named)
+{
+    struct stat programs {};
+    if (::stat(programFolder.c_str(), &programs) != 0)
+        return TrustedFolder{{}, {}, std::strerror(errno)};
+    return vetDataFolder(named, programs.st_uid);
+}
+
+std::string unreachableFolderReason(const std::string &folder)
+{
+    struct stat status {};
+    if (::stat(folder.c_str(), &status) == 0)
+        return {};
+    return std::strerror(errno);
+}
+
+bool usesExamRecorder(const std::string &programFolder)
+{
+    struct stat status {};
+    const std::string setting = programFolder + '/' + RecorderSettingName;
+    return ::lstat(setting.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+std::string unsafeProgramFolderReason(std::string &program)
+{
+    std::error_code error;
+    const std::filesystem::path found = std::filesystem::canonical("/proc/self/exe", error);
+    program = found.string();
+    return error ? "the program's own file: " + error.message()
+                 : unsafeFolderReason(found.parent_path().string());
 }
 
 } // namespace ExamData::Installation

@@ -89,6 +89,13 @@ void grantFolderBits(const File &file, const std::string &folder)
     setMode(descriptor, path, folderBits.st_mode & ReadWriteBits);
 }
 
+void keepBitsOf(const File &file, const std::string &target)
+{
+    struct stat old {};
+    if (::lstat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode))
+        setMode(file.handle(), file.path(), old.st_mode & 07777);
+}
+
 void checkMayCreateIn(const std::string &folder)
 {
     if (const int folderRefused = refusal(folder, folderPath(folder), W_OK | X_OK); folderRefused != 0)
