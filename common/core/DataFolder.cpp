@@ -34,15 +34,16 @@ QString untrustedText(const std::string &reason)
 
 // The system's reason why the folder cannot be looked at, such as "Transport endpoint is not
 // connected" for a dead mount; empty when it can.
-QString unreachableFolderReason(const QString &folder)
+QString unreachableFolderReason(const ExamData::DataFolderPath &folder)
 {
 #ifdef Q_OS_WIN
-    if (::GetFileAttributesW(reinterpret_cast<const wchar_t *>(folder.utf16())) != INVALID_FILE_ATTRIBUTES)
+    if (::GetFileAttributesW(reinterpret_cast<const wchar_t *>(folderText(folder).utf16()))
+        != INVALID_FILE_ATTRIBUTES)
         return {};
     return qt_error_string(int(::GetLastError()));
 #else
     struct stat status {};
-    if (::stat(nativePath(folder).c_str(), &status) == 0)
+    if (::stat(folder.native().c_str(), &status) == 0)
         return {};
     return QString::fromLocal8Bit(std::strerror(errno));
 #endif
@@ -52,28 +53,29 @@ QString unreachableFolderReason(const QString &folder)
 
 Choice resolve(const QString &programFolder)
 {
+    const ExamData::DataFolderPath programs = fromText(programFolder);
     const ExamData::Installation::DataFolderSetting setting =
-        ExamData::Installation::readDataFolderSetting(nativePath(programFolder));
+        ExamData::Installation::readDataFolderSetting(programs.native());
     if (!setting.present)
-        return {programFolder, {}, {}};
+        return {programs, {}, {}};
     if (!setting.problem.empty())
-        return {programFolder, QString::fromLocal8Bit(setting.problem), {}};
+        return {programs, QString::fromLocal8Bit(setting.problem), {}};
     // A share that is gone, or a dead mount, is not a folder that someone else could have planted:
     // the files beside the programs are no stand-in for the office's data.
-    const QString named = folderText(setting.folder);
+    const ExamData::DataFolderPath named(setting.folder);
     if (const QString reason = unreachableFolderReason(named); !reason.isEmpty())
         return {named, {}, reason};
 #ifndef Q_OS_WIN // a Windows folder's access list is not evaluated: see Installation
     // The folder it names gets everybody's results, so it must be as trustworthy as the setting;
     // the programs then use it as it was vetted, with no link left on the way.
-    struct stat programs {};
-    if (::stat(nativePath(programFolder).c_str(), &programs) != 0)
-        return {programFolder, untrustedText(std::strerror(errno)), {}};
+    struct stat owner {};
+    if (::stat(programs.native().c_str(), &owner) != 0)
+        return {programs, untrustedText(std::strerror(errno)), {}};
     const ExamData::Installation::TrustedFolder trusted =
-        ExamData::Installation::vetDataFolder(setting.folder, programs.st_uid);
+        ExamData::Installation::vetDataFolder(setting.folder, owner.st_uid);
     if (!trusted.problem.empty())
-        return {programFolder, untrustedText(trusted.problem), {}};
-    return {folderText(trusted.path), {}, {}};
+        return {programs, untrustedText(trusted.problem), {}};
+    return {ExamData::DataFolderPath(trusted.path), {}, {}};
 #else
     return {named, {}, {}};
 #endif
@@ -82,7 +84,7 @@ Choice resolve(const QString &programFolder)
 QString unreachableReason(const QString &programFolder, const Choice &choice)
 {
     return QStringLiteral("the data folder %1, which the setting %2/%3 names, cannot be reached: %4")
-        .arg(choice.folder, programFolder, QLatin1String(SettingFileName), choice.unreachable);
+        .arg(folderText(choice.folder), programFolder, QLatin1String(SettingFileName), choice.unreachable);
 }
 
 std::optional<QString> examRecorder(const QString &programFolder)
@@ -102,7 +104,7 @@ std::optional<QString> examRecorder(const QString &programFolder)
 #endif
 }
 
-QString ofThisProgram(Messages &messages)
+ExamData::DataFolderPath ofThisProgram(Messages &messages)
 {
     const QString programFolder = QCoreApplication::applicationDirPath();
     const Choice choice = resolve(programFolder);
@@ -121,13 +123,13 @@ QString ofThisProgram(Messages &messages)
     return choice.folder;
 }
 
-std::string nativePath(const QString &folder)
+ExamData::DataFolderPath fromText(const QString &folder)
 {
 #ifdef Q_OS_WIN
     // The Windows file layer takes UTF-8 paths, whatever the code page of the PC.
-    return folder.toUtf8().toStdString();
+    return ExamData::DataFolderPath(folder.toUtf8().toStdString());
 #else
-    return QFile::encodeName(folder).toStdString();
+    return ExamData::DataFolderPath(QFile::encodeName(folder).toStdString());
 #endif
 }
 

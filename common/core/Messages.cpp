@@ -27,12 +27,12 @@ QString errorReason(const std::exception &error)
     return reason;
 }
 
-QString folderText(const std::string &folder)
+QString folderText(const ExamData::DataFolderPath &folder)
 {
 #ifdef Q_OS_WIN
-    return QString::fromStdString(folder); // the Windows file layer's paths are UTF-8
+    return QString::fromStdString(folder.native()); // the Windows file layer's paths are UTF-8
 #else
-    return QFile::decodeName(QByteArray::fromStdString(folder));
+    return QFile::decodeName(QByteArray::fromStdString(folder.native()));
 #endif
 }
 

@@ -443,17 +443,18 @@ UserFileError::UserFileError(const QString &reason)
 {
 }
 
-void writeOutputFile(const QString &path, const QByteArray &bytes, const QString &dataFolder)
+void writeOutputFile(const QString &path, const QByteArray &bytes, const ExamData::DataFolderPath &dataFolder)
 {
     if (path == QLatin1String("-"))
         writeStandardOutput(bytes);
     else
-        replaceUserFile(path, bytes, dataFolder);
+        replaceUserFile(path, bytes, folderText(dataFolder));
 }
 
-void writeOutputFileBy(const QString &path, const QString &dataFolder, const LibraryWrite &write)
+void writeOutputFileBy(const QString &path, const ExamData::DataFolderPath &dataFolder,
+                       const LibraryWrite &write)
 {
-    writeUserFileBy(path, dataFolder, write);
+    writeUserFileBy(path, folderText(dataFolder), write);
 }
 
 QByteArray readInputFile(const QString &path)
