@@ -168,12 +168,13 @@ std::string recordBytes(const ExamData::TestRecord &record)
     return ExamData::Detail::encodeTestRecord(record, ExamData::ResultsFile::FileName);
 }
 
-void writeResultsFile(const std::string &folder, const std::vector<ExamData::TestRecord> &records)
+void writeResultsFile(const ExamData::DataFolderPath &folder,
+                      const std::vector<ExamData::TestRecord> &records)
 {
     std::string bytes = ExamData::Detail::encodeCount(static_cast<std::int16_t>(records.size()));
     for (const ExamData::TestRecord &record : records)
         bytes += recordBytes(record);
-    overwriteFile(folder + '/' + ExamData::ResultsFile::FileName, bytes);
+    overwriteFile(folder.resultsFile(), bytes);
 
     const auto loaded = ExamData::ResultsFile::loadTestRecords(folder);
     if (!loaded || loaded->records() != records)
@@ -192,12 +193,12 @@ DataFiles makeFiles()
     const TempFolder folder;
     const std::string results = folder.file(ExamData::ResultsFile::FileName);
     const std::vector<ExamData::TestRecord> allButLast(files.records.begin(), files.records.end() - 1);
-    writeResultsFile(folder.path(), files.records);
+    writeResultsFile(folder.dataFolder(), files.records);
     files.fullResults = readBytes(results);
-    writeResultsFile(folder.path(), allButLast);
+    writeResultsFile(folder.dataFolder(), allButLast);
     files.shortResults = readBytes(results);
 
-    ExamData::QuestionBankFile::saveQuestionBank(folder.path(), files.bank);
+    ExamData::QuestionBankFile::saveQuestionBank(folder.dataFolder(), files.bank);
     files.bankBytes = readBytes(folder.file(ExamData::QuestionBankFile::FileName));
     return files;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DataFolderPath.h"
 #include "QuestionRecord.h"
 #include "TestRecord.h"
 
@@ -37,7 +38,8 @@ std::vector<ExamData::QuestionRecord> makeBank(int count);
 // Writes teststaken.dat holding exactly these records. The bytes come from the data library's
 // own record encoder (appending them one by one would take minutes); the file is read back
 // through loadTestRecords and must give the same records.
-void writeResultsFile(const std::string &folder, const std::vector<ExamData::TestRecord> &records);
+void writeResultsFile(const ExamData::DataFolderPath &folder,
+                      const std::vector<ExamData::TestRecord> &records);
 
 // The bytes of one record as teststaken.dat holds them.
 std::string recordBytes(const ExamData::TestRecord &record);

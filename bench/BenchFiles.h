@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DataFolderPath.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -19,6 +21,7 @@ public:
     TempFolder &operator=(const TempFolder &) = delete;
 
     const std::string &path() const { return m_path; }
+    ExamData::DataFolderPath dataFolder() const { return ExamData::DataFolderPath(m_path); }
     std::string file(const char *name) const;
 
 private:

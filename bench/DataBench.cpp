@@ -26,7 +26,8 @@ void loadTestRecords(benchmark::State &state)
 {
     const FolderWith results(ResultsFile::FileName, files().fullResults);
     for (auto _ : state) {
-        std::optional<ExamData::TestRecordList> records = ResultsFile::loadTestRecords(results.folder.path());
+        std::optional<ExamData::TestRecordList> records =
+            ResultsFile::loadTestRecords(results.folder.dataFolder());
         state.PauseTiming();
         if (!records || static_cast<std::size_t>(records->count()) != files().records.size())
             state.SkipWithError("the records read are not the ones written");
@@ -67,7 +68,7 @@ void appendTestRecord(benchmark::State &state)
     const std::string &before = files().shortResults;
     const FolderWith results(ResultsFile::FileName, before);
     for (auto _ : state) {
-        ResultsFile::appendTestRecord(results.folder.path(), files().records.back());
+        ResultsFile::appendTestRecord(results.folder.dataFolder(), files().records.back());
         state.PauseTiming();
         restore(results.path, before.size(), before.substr(0, 2));
         state.ResumeTiming();
@@ -95,7 +96,7 @@ void removeTestRecord(benchmark::State &state)
     const TestRecord &expected = files().records[static_cast<std::size_t>(middle)];
     for (auto _ : state) {
         ResultsFile::RemoveResult removal =
-            ResultsFile::removeTestRecord(results.folder.path(), middle, expected);
+            ResultsFile::removeTestRecord(results.folder.dataFolder(), middle, expected);
         state.PauseTiming();
         if (removal.outcome != ResultsFile::RemoveOutcome::Removed)
             state.SkipWithError("the middle record was not removed");
@@ -120,7 +121,7 @@ void loadQuestionBank(benchmark::State &state)
 {
     const FolderWith bank(QuestionBankFile::FileName, files().bankBytes);
     for (auto _ : state) {
-        ExamData::QuestionBank questions = QuestionBankFile::loadQuestionBank(bank.folder.path());
+        ExamData::QuestionBank questions = QuestionBankFile::loadQuestionBank(bank.folder.dataFolder());
         state.PauseTiming();
         if (static_cast<std::size_t>(questions.count()) != files().bank.size())
             state.SkipWithError("the bank read is not the one written");
@@ -153,20 +154,20 @@ void saveQuestionBank(benchmark::State &state)
     const FolderWith bank(QuestionBankFile::FileName, files().bankBytes);
     const ExamData::QuestionBank questions(files().bank);
     for (auto _ : state)
-        QuestionBankFile::saveQuestionBank(bank.folder.path(), questions);
+        QuestionBankFile::saveQuestionBank(bank.folder.dataFolder(), questions);
 }
 
 // The save after an edit of one question in Quizsmith: the other questions go out as they came.
 void saveEditedQuestionBank(benchmark::State &state)
 {
     const FolderWith bank(QuestionBankFile::FileName, files().bankBytes);
-    ExamData::QuestionBank edited = QuestionBankFile::loadQuestionBank(bank.folder.path());
+    ExamData::QuestionBank edited = QuestionBankFile::loadQuestionBank(bank.folder.dataFolder());
     const int middle = edited.count() / 2;
     ExamData::QuestionRecord question = edited.at(middle);
     question.questionText += '?';
     edited.set(middle, std::move(question));
     for (auto _ : state)
-        QuestionBankFile::saveQuestionBank(bank.folder.path(), edited);
+        QuestionBankFile::saveQuestionBank(bank.folder.dataFolder(), edited);
 }
 
 // The floor of a save: the bank's bytes written to a new file renamed over a bank of the same
@@ -182,15 +183,15 @@ void replaceBankFile(benchmark::State &state)
 // <folder>`.
 constexpr const char *Once = "--once";
 
-int runOnce(const std::string &what, const std::string &folder)
+int runOnce(const std::string &what, const ExamData::DataFolderPath &folder)
 {
     if (what == "load-bank")
         return QuestionBankFile::loadQuestionBank(folder).count() > 0 ? 0 : 1;
     if (what == "load-results")
         return ResultsFile::loadTestRecords(folder) ? 0 : 1;
     if (what == "map-bank")
-        return walkBankStructure(MappedFile(folder + '/' + QuestionBankFile::FileName).bytes()) > 0 ? 0 : 1;
-    const std::string bytes = readBytes(folder + '/' + ResultsFile::FileName);
+        return walkBankStructure(MappedFile(folder.questionBankFile()).bytes()) > 0 ? 0 : 1;
+    const std::string bytes = readBytes(folder.resultsFile());
     return bytes.empty() ? 1 : 0;
 }
 
@@ -234,7 +235,7 @@ void registerCase(const char *name, void (*function)(benchmark::State &))
 int main(int argc, char **argv)
 {
     if (argc == 4 && std::string(argv[1]) == Once)
-        return runOnce(argv[2], argv[3]);
+        return runOnce(argv[2], ExamData::DataFolderPath(argv[3]));
     chooseScale(argc, argv);
     registerCase("LoadTestRecords", loadTestRecords);
     registerCase("ReadResultsFile", readResultsFile);

@@ -32,6 +32,7 @@ struct FullFolder {
     }
 
     QString path() const { return QString::fromStdString(folder.path()); }
+    ExamData::DataFolderPath dataFolder() const { return folder.dataFolder(); }
 
     TempFolder folder;
 };
@@ -41,7 +42,7 @@ void exportCsv(benchmark::State &state)
     const FullFolder folder;
     for (auto _ : state) {
         const QByteArray csv =
-            resultsCsv(readResults(folder.path(), QuestionTexts::Skip), ByteOrderMark::With);
+            resultsCsv(readResults(folder.dataFolder(), QuestionTexts::Skip), ByteOrderMark::With);
         benchmark::DoNotOptimize(csv.constData());
     }
 }
@@ -51,7 +52,7 @@ void exportXlsx(benchmark::State &state)
     const FullFolder folder;
     const QString workbook = QString::fromStdString(folder.folder.file("results.xlsx"));
     for (auto _ : state)
-        writeResultsXlsx(readResults(folder.path(), QuestionTexts::Read), QLocale::c(), workbook,
+        writeResultsXlsx(readResults(folder.dataFolder(), QuestionTexts::Read), QLocale::c(), workbook,
                          folder.path());
 }
 
@@ -59,8 +60,8 @@ void report(benchmark::State &state)
 {
     const FullFolder folder;
     for (auto _ : state) {
-        const QByteArray pdf =
-            resultsReport(readResults(folder.path(), QuestionTexts::Read), QDate(2026, 12, 1), QLocale::c());
+        const QByteArray pdf = resultsReport(readResults(folder.dataFolder(), QuestionTexts::Read),
+                                             QDate(2026, 12, 1), QLocale::c());
         benchmark::DoNotOptimize(pdf.constData());
     }
 }
@@ -70,7 +71,7 @@ void exportQuestions(benchmark::State &state, TextForm form)
     const FullFolder folder;
     for (auto _ : state) {
         const QByteArray text =
-            writeQuestions(QuestionBankFile::loadQuestionBank(folder.folder.path()).questions(), form);
+            writeQuestions(QuestionBankFile::loadQuestionBank(folder.folder.dataFolder()).questions(), form);
         benchmark::DoNotOptimize(text.constData());
     }
 }
@@ -84,7 +85,7 @@ void importQuestions(benchmark::State &state, TextForm form)
         const BankText::ReadResult read = readQuestions(text, form);
         if (!read.problems.empty() || read.questions.size() != files().bank.size())
             state.SkipWithError("the written questions do not read back");
-        QuestionBankFile::saveQuestionBank(folder.path(), read.questions);
+        QuestionBankFile::saveQuestionBank(folder.dataFolder(), read.questions);
     }
 }
 

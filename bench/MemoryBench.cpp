@@ -49,20 +49,20 @@ namespace ResultsFile = ExamData::ResultsFile;
 // which saves the bank; Questionnaire signed in and taken to the summary, which records the
 // result (each question answered with the preselected first answer, and continued after a
 // wrong one).
-void runResultor(const QString &folder, Messages &messages)
+void runResultor(const ExamData::DataFolderPath &folder, Messages &messages)
 {
     ResultsWindow window(folder, messages);
     showUntilPainted(window);
 }
 
-void runQuizsmith(const QString &folder, Messages &messages)
+void runQuizsmith(const ExamData::DataFolderPath &folder, Messages &messages)
 {
     EditorWindow window(folder, messages);
     showUntilPainted(window);
     window.close();
 }
 
-void runQuestionnaire(const QString &folder, Messages &messages)
+void runQuestionnaire(const ExamData::DataFolderPath &folder, Messages &messages)
 {
     const SystemClock clock;
     ExamWindow window(examOnFolder(folder, clock), clock, messages);
@@ -138,7 +138,7 @@ int runChild(int argc, char **argv)
     const std::string peakFile = argv[4];
     QApplication application(argc, argv);
     const QString program = QString::fromLocal8Bit(argv[2]);
-    const QString folder = QString::fromLocal8Bit(argv[3]);
+    const ExamData::DataFolderPath folder(argv[3]);
     QuietMessages messages;
     if (program == QLatin1String("Resultor"))
         runResultor(folder, messages);
@@ -228,7 +228,7 @@ struct Folder {
     {
         if (!full || measured.program != "Questionnaire")
             return;
-        const auto records = ResultsFile::loadTestRecords(data.path());
+        const auto records = ResultsFile::loadTestRecords(data.dataFolder());
         if (!records || static_cast<std::size_t>(records->count()) != files().records.size())
             throw std::runtime_error("the exam did not record its result");
     }

@@ -45,7 +45,7 @@ struct DataFolder {
             overwriteFile(folder.file(ResultsFile::FileName), files().fullResults);
     }
 
-    QString path() const { return QString::fromStdString(folder.path()); }
+    ExamData::DataFolderPath dataFolder() const { return folder.dataFolder(); }
 
     TempFolder folder;
 };
@@ -61,7 +61,7 @@ void resultorOpen(benchmark::State &state)
     const DataFolder folder(true);
     QuietMessages messages;
     for (auto _ : state) {
-        auto window = std::make_unique<ResultsWindow>(folder.path(), messages);
+        auto window = std::make_unique<ResultsWindow>(folder.dataFolder(), messages);
         showUntilPainted(*window);
         state.PauseTiming();
         window.reset();
@@ -78,9 +78,10 @@ void resultorLoadAndOpenEmpty(benchmark::State &state)
     const DataFolder empty(false);
     QuietMessages messages;
     for (auto _ : state) {
-        std::optional<ExamData::TestRecordList> records = ResultsFile::loadTestRecords(full.folder.path());
-        benchmark::DoNotOptimize(QuestionBankFile::readQuestionCount(full.folder.path()));
-        auto window = std::make_unique<ResultsWindow>(empty.path(), messages);
+        std::optional<ExamData::TestRecordList> records =
+            ResultsFile::loadTestRecords(full.folder.dataFolder());
+        benchmark::DoNotOptimize(QuestionBankFile::readQuestionCount(full.folder.dataFolder()));
+        auto window = std::make_unique<ResultsWindow>(empty.dataFolder(), messages);
         showUntilPainted(*window);
         state.PauseTiming();
         window.reset();
@@ -96,7 +97,7 @@ void quizsmithOpenClose(benchmark::State &state)
     const DataFolder folder(true, false);
     QuietMessages messages;
     for (auto _ : state) {
-        auto window = std::make_unique<EditorWindow>(folder.path(), messages);
+        auto window = std::make_unique<EditorWindow>(folder.dataFolder(), messages);
         showUntilPainted(*window);
         window->close();
         state.PauseTiming();
@@ -117,9 +118,9 @@ void quizsmithLoadSaveAndOpenEmpty(benchmark::State &state)
     const DataFolder empty(false);
     QuietMessages messages;
     for (auto _ : state) {
-        const ExamData::QuestionBank bank = QuestionBankFile::loadQuestionBank(full.folder.path());
-        QuestionBankFile::saveQuestionBank(full.folder.path(), bank);
-        auto window = std::make_unique<EditorWindow>(empty.path(), messages);
+        const ExamData::QuestionBank bank = QuestionBankFile::loadQuestionBank(full.folder.dataFolder());
+        QuestionBankFile::saveQuestionBank(full.folder.dataFolder(), bank);
+        auto window = std::make_unique<EditorWindow>(empty.dataFolder(), messages);
         showUntilPainted(*window);
         state.PauseTiming();
         window.reset();
@@ -134,7 +135,7 @@ void quizsmithOpen(benchmark::State &state)
     const DataFolder folder(true, false);
     QuietMessages messages;
     for (auto _ : state) {
-        auto window = std::make_unique<EditorWindow>(folder.path(), messages);
+        auto window = std::make_unique<EditorWindow>(folder.dataFolder(), messages);
         showUntilPainted(*window);
         state.PauseTiming();
         window.reset();
@@ -151,8 +152,8 @@ void quizsmithLoadAndOpenEmpty(benchmark::State &state)
     const DataFolder empty(false);
     QuietMessages messages;
     for (auto _ : state) {
-        ExamData::QuestionBank bank = QuestionBankFile::loadQuestionBank(full.folder.path());
-        auto window = std::make_unique<EditorWindow>(empty.path(), messages);
+        ExamData::QuestionBank bank = QuestionBankFile::loadQuestionBank(full.folder.dataFolder());
+        auto window = std::make_unique<EditorWindow>(empty.dataFolder(), messages);
         showUntilPainted(*window);
         state.PauseTiming();
         window.reset();
@@ -165,7 +166,7 @@ void quizsmithLoadAndOpenEmpty(benchmark::State &state)
 // An exam under way on the full bank, signed in and showing question 1.
 class Exam {
 public:
-    Exam(const QString &folder, QuietMessages &messages)
+    Exam(const ExamData::DataFolderPath &folder, QuietMessages &messages)
         : m_window(examOnFolder(folder, m_clock), m_clock, messages)
     {
         showUntilPainted(m_window);
@@ -200,12 +201,12 @@ void questionnaireAccept(benchmark::State &state)
 {
     const DataFolder folder(true, false);
     QuietMessages messages;
-    auto exam = std::make_unique<Exam>(folder.path(), messages);
+    auto exam = std::make_unique<Exam>(folder.dataFolder(), messages);
     for (auto _ : state) {
         state.PauseTiming();
         if (!exam->hasNextQuestion()) {
             exam.reset();
-            exam = std::make_unique<Exam>(folder.path(), messages);
+            exam = std::make_unique<Exam>(folder.dataFolder(), messages);
         }
         exam->chooseRightAnswer();
         failOnMessage(state, messages);
@@ -219,12 +220,12 @@ void warmUp()
 {
     const DataFolder folder(false);
     QuietMessages messages;
-    ResultsWindow results(folder.path(), messages);
+    ResultsWindow results(folder.dataFolder(), messages);
     showUntilPainted(results);
-    EditorWindow editor(folder.path(), messages);
+    EditorWindow editor(folder.dataFolder(), messages);
     showUntilPainted(editor);
     const SystemClock clock;
-    ExamWindow exam(examOnFolder(folder.path(), clock), clock, messages);
+    ExamWindow exam(examOnFolder(folder.dataFolder(), clock), clock, messages);
     showUntilPainted(exam);
 }
 

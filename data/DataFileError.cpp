@@ -94,10 +94,11 @@ NotRegularFileError::NotRegularFileError(std::string path, Kind kind)
 {
 }
 
-FolderChangedError::FolderChangedError(const std::string &folder, std::string path)
-    : DataFileError(path, "Cannot create " + path + ": the folder " + folder
-                              + " is not the one the question bank was read from (is a shared folder "
-                                "no longer connected?)")
+FolderChangedError::FolderChangedError(const DataFolderPath &folder)
+    : DataFileError(folder.resultsFile(),
+                    "Cannot create " + folder.resultsFile() + ": the folder " + folder.native()
+                        + " is not the one the question bank was read from (is a shared folder "
+                          "no longer connected?)")
 {
 }
 
@@ -106,9 +107,9 @@ FileInUseError::FileInUseError(std::string path)
 {
 }
 
-OutOfMemoryError::OutOfMemoryError(const std::string &folder, const char *fileName)
-    : DataFileError(Detail::joinPath(folder, fileName),
-                    "There is not enough memory to work on " + Detail::joinPath(folder, fileName))
+OutOfMemoryError::OutOfMemoryError(const DataFolderPath &folder, const char *fileName)
+    : DataFileError(folder.filePath(fileName),
+                    "There is not enough memory to work on " + folder.filePath(fileName))
 {
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DataFolderPath.h"
+
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -55,7 +57,7 @@ private:
 // from, so a new results file there would be lost from sight.
 class FolderChangedError : public DataFileError {
 public:
-    FolderChangedError(const std::string &folder, std::string path);
+    explicit FolderChangedError(const DataFolderPath &folder);
 };
 
 // Another program holds the file's lock, or holds the file in a way that bars this use (its bytes
@@ -70,7 +72,7 @@ public:
 // windows report it with this error's sentence.
 class OutOfMemoryError : public DataFileError {
 public:
-    OutOfMemoryError(const std::string &folder, const char *fileName);
+    OutOfMemoryError(const DataFolderPath &folder, const char *fileName);
 };
 
 // The results file already holds the largest number of records.

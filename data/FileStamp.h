@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DataFolderPath.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -21,7 +23,7 @@ struct FileStamp {
 
 // The stamp of `name` in `folder`; not present when there is no such file (or it cannot be
 // looked at, which the following read reports).
-FileStamp stampOf(const std::string &folder, const char *name);
+FileStamp stampOf(const DataFolderPath &folder, const char *name);
 
 // Which folder a path leads to: another folder mounted in its place (or the empty mount point
 // that a share leaves when it is gone) has another identity.
@@ -33,6 +35,6 @@ struct FolderIdentity {
 };
 
 // std::nullopt when there is no such folder (or it cannot be looked at).
-std::optional<FolderIdentity> identityOfFolder(const std::string &folder);
+std::optional<FolderIdentity> identityOfFolder(const DataFolderPath &folder);
 
 } // namespace ExamData

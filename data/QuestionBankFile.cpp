@@ -51,10 +51,10 @@ QuestionBank readBank(Detail::File &file, std::uint64_t size, const std::string 
 
 } // namespace
 
-QuestionBank loadQuestionBank(const std::string &folder)
+QuestionBank loadQuestionBank(const DataFolderPath &folder)
 {
-    const std::string path = Detail::joinPath(folder, FileName);
-    std::optional<Detail::File> file = Detail::openToRead(folder, path);
+    const std::string path = folder.questionBankFile();
+    std::optional<Detail::File> file = Detail::openToRead(folder.native(), path);
     if (!file)
         return {};
     const std::uint64_t size = file->size();
@@ -70,11 +70,11 @@ QuestionBank loadQuestionBank(const std::string &folder)
     return bank;
 }
 
-void saveQuestionBank(const std::string &folder, const QuestionBank &bank)
+void saveQuestionBank(const DataFolderPath &folder, const QuestionBank &bank)
 {
-    const std::string path = Detail::joinPath(folder, FileName);
+    const std::string path = folder.questionBankFile();
     const EncodedQuestionBank encoded = bank.encodeInPieces(path);
-    Detail::replaceFileShared(folder, path, TemporaryFilePrefix, encoded.pieces());
+    Detail::replaceFileShared(folder.native(), path, TemporaryFilePrefix, encoded.pieces());
 }
 
 std::string temporaryFileName(long process)
@@ -82,10 +82,10 @@ std::string temporaryFileName(long process)
     return TemporaryFile::nameFor(TemporaryFilePrefix, process);
 }
 
-std::int16_t readQuestionCount(const std::string &folder)
+std::int16_t readQuestionCount(const DataFolderPath &folder)
 {
-    const std::string path = Detail::joinPath(folder, FileName);
-    std::optional<Detail::File> file = Detail::openToRead(folder, path);
+    const std::string path = folder.questionBankFile();
+    std::optional<Detail::File> file = Detail::openToRead(folder.native(), path);
     if (!file)
         return 0;
     const std::string start = file->readStart(CountSize);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DataFolderPath.h"
 #include "QuestionBank.h"
 
 #include <cstdint>
@@ -23,17 +24,17 @@ std::string temporaryFileName(long process);
 // where nobody else can change it in place, and otherwise reads it in blocks as its questions
 // need them. A file larger than the format allows is refused before it is read.
 // Throws DamagedFileError or FileSystemError.
-QuestionBank loadQuestionBank(const std::string &folder);
+QuestionBank loadQuestionBank(const DataFolderPath &folder);
 
 // Replaces the file with exactly this bank; questions that came from the file and were not set
 // since are written as the bytes they were read from. The new bank is written to a temporary file in the
 // same folder, flushed and renamed over the old one, so a failure leaves the old bank intact.
 // Programs that save at the same time each publish their whole bank; the last one stays.
 // Throws QuestionBankTooLargeError (before anything is written) or FileSystemError.
-void saveQuestionBank(const std::string &folder, const QuestionBank &bank);
+void saveQuestionBank(const DataFolderPath &folder, const QuestionBank &bank);
 
 // The count stored at offset 0; 0 when the file does not exist. The records are not read.
 // Throws DamagedFileError (shorter than 2 bytes, or a negative count) or FileSystemError.
-std::int16_t readQuestionCount(const std::string &folder);
+std::int16_t readQuestionCount(const DataFolderPath &folder);
 
 } // namespace ExamData::QuestionBankFile

@@ -54,11 +54,11 @@ std::optional<File> openUnlessReplaced(const std::string &path, Detail::OpenMode
     }
 }
 
-std::optional<File> openLocked(const std::string &folder, const std::string &path, Detail::OpenMode mode)
+std::optional<File> openLocked(const DataFolderPath &folder, const std::string &path, Detail::OpenMode mode)
 {
-    const std::string temporary = Detail::joinPath(folder, TemporaryFileName);
+    const std::string temporary = folder.filePath(TemporaryFileName);
     for (;;) {
-        Detail::waitWhileMovedAside(folder, path, temporary);
+        Detail::waitWhileMovedAside(folder.native(), path, temporary);
         std::optional<File> file = openUnlessReplaced(path, mode);
         if (!file)
             return std::nullopt;
@@ -73,11 +73,11 @@ std::optional<File> openLocked(const std::string &folder, const std::string &pat
 // with the record appended to it. There a new file is kept only when no removal's new file waits
 // beside it; one that turns out empty beside such a file is given up unwritten, and the
 // replacement takes the name.
-std::optional<File> openForAppend(const std::string &folder, const std::string &path)
+std::optional<File> openForAppend(const DataFolderPath &folder, const std::string &path)
 {
-    if (!Detail::mayLeaveNameFree(folder))
+    if (!Detail::mayLeaveNameFree(folder.native()))
         return openLocked(folder, path, Detail::OpenMode::ReadWriteCreate);
-    const std::string temporary = Detail::joinPath(folder, TemporaryFileName);
+    const std::string temporary = folder.filePath(TemporaryFileName);
     const auto deadline = Detail::lockWaitDeadline();
     for (;;) {
         std::optional<File> file = openLocked(folder, path, Detail::OpenMode::ReadWriteCreate);
@@ -133,11 +133,12 @@ TestRecordList loadStored(File &file, const std::string &path)
 }
 
 // Appends to the file that `file` has opened and locked.
-void appendTo(File &file, const std::string &folder, const std::string &path, const std::string &recordBytes)
+void appendTo(File &file, const DataFolderPath &folder, const std::string &path,
+              const std::string &recordBytes)
 {
     const std::uint64_t size = file.size();
     if (file.created())
-        Detail::Permissions::grantFolderBits(file, folder);
+        Detail::Permissions::grantFolderBits(file, folder.native());
     const Detail::ResultsLayout layout =
         walkAsStored(file, size, [&] { return Detail::scanResults(readingFrom(file), path); });
     if (layout.count >= static_cast<std::size_t>(MaxTestRecordCount))
@@ -152,52 +153,53 @@ void appendTo(File &file, const std::string &folder, const std::string &path, co
     file.writeAt(0, Detail::encodeCount(static_cast<std::int16_t>(layout.count + 1)));
     file.flush();
     if (file.created())
-        Detail::flushFolder(folder);
+        Detail::flushFolder(folder.native());
     file.close();
 }
 
-void requireFolder(const std::string &folder, const std::string &path, const FolderIdentity &bankFolder)
+void requireFolder(const DataFolderPath &folder, const FolderIdentity &bankFolder)
 {
     if (identityOfFolder(folder) != bankFolder)
-        throw FolderChangedError(folder, path);
+        throw FolderChangedError(folder);
 }
 
 // Whether the file opened at `path` lies in the folder of the exam's bank: the folder at the path
 // is still that one, and the file, which is still at its path, is on its device.
-bool isInBankFolder(const File &file, const std::string &folder, const FolderIdentity &bankFolder)
+bool isInBankFolder(const File &file, const DataFolderPath &folder, const FolderIdentity &bankFolder)
 {
     return identityOfFolder(folder) == bankFolder && file.device() == bankFolder.device && file.isAtPath();
 }
 
 } // namespace
 
-void appendTestRecord(const std::string &folder, const TestRecord &record)
+void appendTestRecord(const DataFolderPath &folder, const TestRecord &record)
 {
-    const std::string path = Detail::joinPath(folder, FileName);
+    const std::string path = folder.resultsFile();
     const std::string recordBytes = Detail::encodeTestRecord(record, path);
     std::optional<File> file = openForAppend(folder, path);
     appendTo(*file, folder, path, recordBytes);
 }
 
-void appendTestRecord(const std::string &folder, const TestRecord &record, const FolderIdentity &bankFolder)
+void appendTestRecord(const DataFolderPath &folder, const TestRecord &record,
+                      const FolderIdentity &bankFolder)
 {
-    const std::string path = Detail::joinPath(folder, FileName);
+    const std::string path = folder.resultsFile();
     const std::string recordBytes = Detail::encodeTestRecord(record, path);
-    requireFolder(folder, path, bankFolder);
+    requireFolder(folder, bankFolder);
     std::optional<File> file = openForAppend(folder, path);
     // The folder may have been replaced between the look and the open: a file found there may be
     // one that the share's mount hid, and a file made there would be hidden by its return.
     if (!isInBankFolder(*file, folder, bankFolder)) {
         if (file->created() && file->size() == 0 && file->isAtPath())
             Detail::removeIfPresent(path);
-        throw FolderChangedError(folder, path);
+        throw FolderChangedError(folder);
     }
     appendTo(*file, folder, path, recordBytes);
 }
 
-void checkMayAppend(const std::string &folder)
+void checkMayAppend(const DataFolderPath &folder)
 {
-    const std::string path = Detail::joinPath(folder, FileName);
+    const std::string path = folder.resultsFile();
     if (std::optional<File> file = File::openIfPresent(path, Detail::OpenMode::ReadWrite)) {
         const std::string count = file->readStart(CountSize);
         file->close();
@@ -205,13 +207,13 @@ void checkMayAppend(const std::string &folder)
             throw ResultsFileFullError(path);
         return;
     }
-    Detail::Permissions::checkMayCreateIn(folder);
+    Detail::Permissions::checkMayCreateIn(folder.native());
 }
 
-std::optional<TestRecordList> loadTestRecords(const std::string &folder)
+std::optional<TestRecordList> loadTestRecords(const DataFolderPath &folder)
 {
-    const std::string path = Detail::joinPath(folder, FileName);
-    std::optional<File> file = Detail::openToRead(folder, path, Detail::joinPath(folder, TemporaryFileName));
+    const std::string path = folder.resultsFile();
+    std::optional<File> file = Detail::openToRead(folder.native(), path, folder.filePath(TemporaryFileName));
     if (!file)
         return std::nullopt;
     TestRecordList records = loadStored(*file, path);
@@ -219,10 +221,10 @@ std::optional<TestRecordList> loadTestRecords(const std::string &folder)
     return records;
 }
 
-RemoveResult removeTestRecord(const std::string &folder, int position, const TestRecord &expected)
+RemoveResult removeTestRecord(const DataFolderPath &folder, int position, const TestRecord &expected)
 {
-    const std::string path = Detail::joinPath(folder, FileName);
-    const std::string temporary = Detail::joinPath(folder, TemporaryFileName);
+    const std::string path = folder.resultsFile();
+    const std::string temporary = folder.filePath(TemporaryFileName);
 
     std::optional<File> file = openLocked(folder, path, Detail::OpenMode::ReadWrite);
     if (!file)
@@ -239,11 +241,11 @@ RemoveResult removeTestRecord(const std::string &folder, int position, const Tes
     if (records.empty()) {
         // The last record goes with its file; a leftover temporary file goes too.
         Detail::removeIfPresent(temporary);
-        Detail::removeFile(folder, path);
-        Detail::flushFolder(folder);
+        Detail::removeFile(folder.native(), path);
+        Detail::flushFolder(folder.native());
     } else {
         // Still holding the lock, so an append waiting for it finds the file replaced and retries.
-        Detail::replaceFile(folder, path, temporary, records.fileBytes());
+        Detail::replaceFile(folder.native(), path, temporary, records.fileBytes());
     }
     file->close();
     return {RemoveOutcome::Removed, std::move(records)};

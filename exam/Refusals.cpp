@@ -27,10 +27,10 @@ Refusal unkeptCharacters(const std::string &characters, Refusal::Box box)
 }
 
 // Nobody should sit an exam only to learn at the summary that the result cannot be kept.
-Refusal resultsNotWritable(const std::string &reason, const std::string &folder)
+Refusal resultsNotWritable(const std::string &reason, const ExamData::DataFolderPath &folder)
 {
     return {"The exam cannot start, because your result could not be saved: " + reason
-            + ". The results are kept in the folder " + folder
+            + ". The results are kept in the folder " + folder.native()
             + "; the administrator can give you access to it."};
 }
 
@@ -45,11 +45,11 @@ Refusal bankNotRead(const std::string &reason)
     return {"The question bank could not be read, so the exam cannot start: " + reason + "."};
 }
 
-Refusal bankEmpty(const std::string &folder)
+Refusal bankEmpty(const ExamData::DataFolderPath &folder)
 {
     return {"The question bank holds no questions, so the exam cannot start. The question bank is kept in "
             "the folder "
-            + folder + "; it is made with Quizsmith."};
+            + folder.native() + "; it is made with Quizsmith."};
 }
 
 Refusal noCorrectAnswer(int position)

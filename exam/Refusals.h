@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DataFolderPath.h"
+
 #include <exception>
 #include <string>
 
@@ -27,10 +29,10 @@ Refusal names(Refusal::Box box);
 Refusal unkeptCharacters(const std::string &characters, Refusal::Box box);
 
 // The failures of the data files, given their reason (reasonOf) and the data folder.
-Refusal resultsNotWritable(const std::string &reason, const std::string &folder);
+Refusal resultsNotWritable(const std::string &reason, const ExamData::DataFolderPath &folder);
 Refusal noRoom(const std::string &reason);
 Refusal bankNotRead(const std::string &reason);
-Refusal bankEmpty(const std::string &folder);
+Refusal bankEmpty(const ExamData::DataFolderPath &folder);
 Refusal noCorrectAnswer(int position);
 
 // The limits of one caller, which the exam recorder keeps.

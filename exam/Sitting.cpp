@@ -38,7 +38,7 @@ std::optional<Refusal> unkeptRefusal(const std::string &name, Box box)
 
 // Runs `work` on a data file; the library's reason when it failed, running out of memory included.
 template <typename Work>
-std::optional<std::string> failureOf(const std::string &folder, const char *fileName, Work work)
+std::optional<std::string> failureOf(const ExamData::DataFolderPath &folder, const char *fileName, Work work)
 {
     try {
         work();
@@ -64,7 +64,7 @@ std::optional<Refusal> inputRefusal(const SignIn &input)
     return unkeptRefusal(input.lastName, Box::LastName);
 }
 
-Sitting::Sitting(std::string dataFolder, const SittingClock &clock, SittingGate *gate)
+Sitting::Sitting(ExamData::DataFolderPath dataFolder, const SittingClock &clock, SittingGate *gate)
     : m_dataFolder(std::move(dataFolder))
     , m_clock(clock)
     , m_gate(gate)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DataFolderPath.h"
 #include "ExamTimer.h"
 #include "FileStamp.h"
 #include "QuestionBank.h"
@@ -41,7 +42,7 @@ public:
     enum class Judgement { NotTaken, Right, Wrong };
 
     // `gate`, where there is one, admits the sitting after the exam's own checks.
-    Sitting(std::string dataFolder, const SittingClock &clock, SittingGate *gate = nullptr);
+    Sitting(ExamData::DataFolderPath dataFolder, const SittingClock &clock, SittingGate *gate = nullptr);
 
     // Checks the input, that the result can be kept (the results file can be written and has
     // room for it), that the bank can be examined on, and the gate; then starts the clock on the
@@ -62,7 +63,7 @@ public:
     bool endEarly();
 
     Stage stage() const { return m_stage; }
-    const std::string &dataFolder() const { return m_dataFolder; }
+    const ExamData::DataFolderPath &dataFolder() const { return m_dataFolder; }
     int questionCount() const { return m_questions.count(); }
     // The 0-based position of the question on screen; the question count from the summary on.
     int currentQuestion() const { return m_currentQuestion; }
@@ -82,7 +83,7 @@ private:
     void showNext();
     void reachSummary();
 
-    const std::string m_dataFolder;
+    const ExamData::DataFolderPath m_dataFolder;
     const SittingClock &m_clock;
     SittingGate *const m_gate;
 

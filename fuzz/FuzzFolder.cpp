@@ -30,54 +30,49 @@ struct Root {
     }
 };
 
-std::string pathOf(const std::string &folder, const char *fileName)
-{
-    return folder + "/" + fileName;
-}
-
 // The folder `name` of this process, made when first asked for.
-const std::string &folder(const char *name)
+const ExamData::DataFolderPath &folder(const char *name)
 {
     static const Root Root;
-    static std::map<std::string, std::string> folders;
+    static std::map<std::string, ExamData::DataFolderPath> folders;
     auto found = folders.find(name);
     if (found == folders.end()) {
         const std::string folder = Root.path + "/" + name;
         std::filesystem::create_directory(folder);
-        found = folders.emplace(name, folder).first;
+        found = folders.emplace(name, ExamData::DataFolderPath(folder)).first;
     }
     return found->second;
 }
 
 // Removes every file of the folder.
-void clear(const std::string &folder)
+void clear(const ExamData::DataFolderPath &folder)
 {
-    for (const auto &entry : std::filesystem::directory_iterator(folder))
+    for (const auto &entry : std::filesystem::directory_iterator(folder.native()))
         std::filesystem::remove(entry.path());
 }
 
 } // namespace
 
-void writeFile(const std::string &folder, const char *fileName, std::string_view bytes)
+void writeFile(const ExamData::DataFolderPath &folder, const char *fileName, std::string_view bytes)
 {
-    std::ofstream out(pathOf(folder, fileName), std::ios::binary | std::ios::trunc);
+    std::ofstream out(folder.filePath(fileName), std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (!out.flush())
         fail("cannot write the input file");
 }
 
-bool readFile(const std::string &folder, const char *fileName, std::string &bytes)
+bool readFile(const ExamData::DataFolderPath &folder, const char *fileName, std::string &bytes)
 {
-    std::ifstream in(pathOf(folder, fileName), std::ios::binary);
+    std::ifstream in(folder.filePath(fileName), std::ios::binary);
     if (!in)
         return false;
     bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return true;
 }
 
-bool exists(const std::string &folder, const char *fileName)
+bool exists(const ExamData::DataFolderPath &folder, const char *fileName)
 {
-    return std::filesystem::exists(pathOf(folder, fileName));
+    return std::filesystem::exists(folder.filePath(fileName));
 }
 
 void fail(const char *what)
@@ -86,16 +81,16 @@ void fail(const char *what)
     std::abort();
 }
 
-const std::string &empty(const char *name)
+const ExamData::DataFolderPath &empty(const char *name)
 {
-    const std::string &path = folder(name);
+    const ExamData::DataFolderPath &path = folder(name);
     clear(path);
     return path;
 }
 
-const std::string &input(const char *fileName, std::string_view bytes)
+const ExamData::DataFolderPath &input(const char *fileName, std::string_view bytes)
 {
-    const std::string &folder = empty("input");
+    const ExamData::DataFolderPath &folder = empty("input");
     writeFile(folder, fileName, bytes);
     return folder;
 }

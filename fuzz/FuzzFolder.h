@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DataFolderPath.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -9,18 +11,18 @@
 // emptied before every input, so each input starts from a folder holding only what it writes.
 namespace FuzzFolder {
 
-void writeFile(const std::string &folder, const char *fileName, std::string_view bytes);
+void writeFile(const ExamData::DataFolderPath &folder, const char *fileName, std::string_view bytes);
 
 // The file's bytes; false when it does not exist.
-bool readFile(const std::string &folder, const char *fileName, std::string &bytes);
+bool readFile(const ExamData::DataFolderPath &folder, const char *fileName, std::string &bytes);
 
-bool exists(const std::string &folder, const char *fileName);
+bool exists(const ExamData::DataFolderPath &folder, const char *fileName);
 
 // The folder `name`, emptied.
-const std::string &empty(const char *name);
+const ExamData::DataFolderPath &empty(const char *name);
 
 // The input folder, holding nothing but the input as the file `fileName`.
-const std::string &input(const char *fileName, std::string_view bytes);
+const ExamData::DataFolderPath &input(const char *fileName, std::string_view bytes);
 
 // The input as a string, for comparisons.
 inline std::string_view bytes(const std::uint8_t *data, std::size_t size)

@@ -42,8 +42,8 @@ bool sameBytes(std::string_view saved, std::string_view original, bool zeroBecom
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const std::string_view bytes = FuzzFolder::bytes(data, size);
-    const std::string &input = FuzzFolder::input(QuestionBankFile::FileName, bytes);
-    const std::string &output = FuzzFolder::empty("output");
+    const ExamData::DataFolderPath &input = FuzzFolder::input(QuestionBankFile::FileName, bytes);
+    const ExamData::DataFolderPath &output = FuzzFolder::empty("output");
 
     QuestionBank bank;
     try {

@@ -10,8 +10,8 @@ using namespace ExamData;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const std::string_view bytes = FuzzFolder::bytes(data, size);
-    const std::string &input = FuzzFolder::input(ResultsFile::FileName, bytes);
-    const std::string &output = FuzzFolder::empty("output");
+    const ExamData::DataFolderPath &input = FuzzFolder::input(ResultsFile::FileName, bytes);
+    const ExamData::DataFolderPath &output = FuzzFolder::empty("output");
 
     std::optional<std::vector<TestRecord>> records;
     try {

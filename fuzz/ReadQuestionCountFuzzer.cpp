@@ -9,7 +9,8 @@ using namespace ExamData;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    const std::string &input = FuzzFolder::input(QuestionBankFile::FileName, FuzzFolder::bytes(data, size));
+    const ExamData::DataFolderPath &input =
+        FuzzFolder::input(QuestionBankFile::FileName, FuzzFolder::bytes(data, size));
 
     const bool hasCount = size >= 2;
     const auto stored = hasCount ? static_cast<std::int16_t>(data[0] | (data[1] << 8)) : std::int16_t{0};

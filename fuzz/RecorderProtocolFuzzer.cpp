@@ -65,7 +65,7 @@ bool speak(ExamRecorder::ExamRecording &exam, const std::string &line)
     return reply.front() == Protocol::Recorded;
 }
 
-void checkStored(const std::string &folder, bool stored)
+void checkStored(const ExamData::DataFolderPath &folder, bool stored)
 {
     const auto records = ExamData::ResultsFile::loadTestRecords(folder);
     if (records.has_value() != stored)
@@ -91,7 +91,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         return 0;
     const std::size_t piece = data[0] + 1u;
     const std::string_view bytes = FuzzFolder::bytes(data + 1, size - 1);
-    const std::string &folder = FuzzFolder::input("questions.dat", std::string_view(Bank, sizeof Bank - 1));
+    const ExamData::DataFolderPath &folder =
+        FuzzFolder::input("questions.dat", std::string_view(Bank, sizeof Bank - 1));
 
     const CountingClock clock;
     ExamRecorder::ExamRecording exam(folder, clock);

@@ -19,7 +19,7 @@ std::size_t recordSize(const TestRecord &record)
            + CodePage::fromUtf8(record.finishDate).size() + 2 * record.wrongQuestions.size();
 }
 
-void expectUnchanged(const std::string &folder, std::string_view bytes)
+void expectUnchanged(const ExamData::DataFolderPath &folder, std::string_view bytes)
 {
     std::string now;
     if (!FuzzFolder::readFile(folder, ResultsFile::FileName, now) || now != bytes)
@@ -50,7 +50,7 @@ std::string withoutRecord(std::string_view bytes, const std::vector<TestRecord> 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const std::string_view bytes = FuzzFolder::bytes(data, size);
-    const std::string &folder = FuzzFolder::input(ResultsFile::FileName, bytes);
+    const ExamData::DataFolderPath &folder = FuzzFolder::input(ResultsFile::FileName, bytes);
 
     std::vector<TestRecord> records;
     try {

@@ -1,6 +1,6 @@
 #include "ExamSession.h"
 
-ExamSession::ExamSession(std::string dataFolder, const ExamClock &clock)
+ExamSession::ExamSession(ExamData::DataFolderPath dataFolder, const ExamClock &clock)
     : m_clock(clock)
     , m_sitting(std::move(dataFolder), m_clock)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DataFolderPath.h"
 #include "ExamFlow.h"
 #include "Sitting.h"
 #include "TickClock.h"
@@ -15,7 +16,7 @@ class ExamClock;
 // the process, timed by the window's clock. The result is appended at the summary.
 class ExamSession : public ExamFlow {
 public:
-    ExamSession(std::string dataFolder, const ExamClock &clock);
+    ExamSession(ExamData::DataFolderPath dataFolder, const ExamClock &clock);
 
     std::optional<Refusal> signIn(const SignInInput &input) override;
     void answer(int selected) override;

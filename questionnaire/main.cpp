@@ -19,7 +19,7 @@ std::unique_ptr<ExamFlow> newExam(const ExamClock &clock, Messages &messages)
     if (const std::optional<QString> recorder =
             DataFolder::examRecorder(QCoreApplication::applicationDirPath()))
         return std::make_unique<RecorderSession>(*recorder, clock);
-    return std::make_unique<ExamSession>(DataFolder::nativePath(DataFolder::ofThisProgram(messages)), clock);
+    return std::make_unique<ExamSession>(DataFolder::ofThisProgram(messages), clock);
 }
 
 } // namespace

@@ -31,7 +31,7 @@ QString saveFailedText(const ExamData::DataFileError &error)
                             "changes made in it are lost.");
 }
 
-QString changedOnDiskText(const std::string &folder)
+QString changedOnDiskText(const ExamData::DataFolderPath &folder)
 {
     return QStringLiteral("The question bank in %1 has been saved by another window or program since "
                           "this window opened it. Replace it with the questions of this window? If you "
@@ -83,7 +83,7 @@ void keepOnlyStorable(ExamData::QuestionRecord &question)
 
 } // namespace
 
-BankEditor::BankEditor(std::string dataFolder)
+BankEditor::BankEditor(ExamData::DataFolderPath dataFolder)
     : m_dataFolder(std::move(dataFolder))
 {
 }
@@ -279,13 +279,12 @@ QString BankEditor::writeRecovery() const
     const QString name = QStringLiteral("unsaved-questions-%1-%2.gift")
                              .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")))
                              .arg(QCoreApplication::applicationPid());
-    const QString dataFolder = folderText(m_dataFolder);
     const QByteArray text = QByteArray::fromStdString(Gift::writeGift(m_questions.questions()));
     QString reason;
-    for (const QString &folder : {dataFolder, QDir::homePath()}) {
+    for (const QString &folder : {folderText(m_dataFolder), QDir::homePath()}) {
         const QString path = QDir(folder).filePath(name);
         try {
-            writeOutputFile(path, text, dataFolder);
+            writeOutputFile(path, text, m_dataFolder);
             return QStringLiteral("this window's questions are written to %1, from where Quizsmith can "
                                   "import them")
                 .arg(QDir::toNativeSeparators(path));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DataFolderPath.h"
 #include "FileStamp.h"
 #include "Messages.h"
 #include "QuestionBank.h"
@@ -18,7 +19,7 @@
 // through it.
 class BankEditor {
 public:
-    explicit BankEditor(std::string dataFolder);
+    explicit BankEditor(ExamData::DataFolderPath dataFolder);
 
     // Reads questions.dat; the message to show when it could not be read, else nothing. A bank
     // that could not be read is never replaced, so that it can still be recovered.
@@ -69,7 +70,7 @@ private:
     bool savedOrGivenUp(Messages &messages);
     QString writeRecovery() const;
 
-    const std::string m_dataFolder;
+    const ExamData::DataFolderPath m_dataFolder;
     ExamData::QuestionBank m_questions;
     // False when questions.dat could not be read on opening.
     bool m_bankLoaded = true;

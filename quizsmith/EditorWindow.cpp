@@ -4,7 +4,6 @@
 #include "ClassicFont.h"
 #include "ComputedListModel.h"
 #include "Controls.h"
-#include "DataFolder.h"
 #include "Messages.h"
 #include "TextMarks.h"
 #include "Twips.h"
@@ -51,10 +50,10 @@ ComputedListModel *newNumbers(QComboBox *list)
 
 } // namespace
 
-EditorWindow::EditorWindow(const QString &dataFolder, Messages &messages, QWidget *parent)
+EditorWindow::EditorWindow(const ExamData::DataFolderPath &dataFolder, Messages &messages, QWidget *parent)
     : QWidget(parent)
     , m_messages(messages)
-    , m_editor(DataFolder::nativePath(dataFolder))
+    , m_editor(dataFolder)
     , m_menuBar(newControl<QMenuBar>(this, QStringLiteral("MenuBar")))
     , m_clientArea(newClientArea(*this, *m_menuBar, Twips::size(4305, 2850), WindowBorder::Fixed))
     , m_captions(newControls<QLabel, 6>(m_clientArea, QStringLiteral("QuestionLabel")))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BankEditor.h"
+#include "DataFolderPath.h"
 
 #include <QString>
 #include <QStringList>
@@ -28,7 +29,7 @@ class EditorWindow : public QWidget {
     Q_OBJECT
 
 public:
-    EditorWindow(const QString &dataFolder, Messages &messages, QWidget *parent = nullptr);
+    EditorWindow(const ExamData::DataFolderPath &dataFolder, Messages &messages, QWidget *parent = nullptr);
 
     // The bank as it stands, with every edit.
     const ExamData::QuestionBank &bank() const { return m_editor.bank(); }

@@ -85,7 +85,7 @@ QuestionImport readImport(const QString &path, TextForm form)
 }
 
 void exportQuestions(const std::vector<ExamData::QuestionRecord> &bank, const QString &path, TextForm form,
-                     const QString &dataFolder)
+                     const ExamData::DataFolderPath &dataFolder)
 {
     writeOutputFile(path, writeQuestions(bank, form), dataFolder);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DataFolderPath.h"
 #include "QuestionRecord.h"
 #include "TextProblem.h"
 
@@ -47,4 +48,4 @@ QString importedName(const QString &path);
 // Writes the questions to the file the user named ("-" for standard output). Throws
 // UserFileError.
 void exportQuestions(const std::vector<ExamData::QuestionRecord> &bank, const QString &path, TextForm form,
-                     const QString &dataFolder);
+                     const ExamData::DataFolderPath &dataFolder);

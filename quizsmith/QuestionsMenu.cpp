@@ -2,7 +2,6 @@
 
 #include "CappedList.h"
 #include "Controls.h"
-#include "DataFolder.h"
 #include "EditorWindow.h"
 #include "Failures.h"
 #include "FileChooser.h"
@@ -37,8 +36,8 @@ QString listed(const QStringList &lines)
 
 } // namespace
 
-QuestionsMenu::QuestionsMenu(EditorWindow &window, const QString &dataFolder, Messages &messages,
-                             FileChooser &files)
+QuestionsMenu::QuestionsMenu(EditorWindow &window, const ExamData::DataFolderPath &dataFolder,
+                             Messages &messages, FileChooser &files)
     : QObject(&window)
     , m_window(window)
     , m_dataFolder(dataFolder)
@@ -66,7 +65,7 @@ void QuestionsMenu::importQuestions()
         return;
     QuestionImport found;
     if (const std::optional<QString> failure =
-            failureText(DataFolder::nativePath(m_dataFolder), ExamData::QuestionBankFile::FileName,
+            failureText(m_dataFolder, ExamData::QuestionBankFile::FileName,
                         [&] { found = readImport(path, formOfChoice(path, filter)); })) {
         m_messages.inform(*failure);
         return;
@@ -120,7 +119,7 @@ void QuestionsMenu::exportQuestions()
     if (path.isEmpty())
         return;
     if (const std::optional<QString> failure =
-            failureText(DataFolder::nativePath(m_dataFolder), ExamData::QuestionBankFile::FileName, [&] {
+            failureText(m_dataFolder, ExamData::QuestionBankFile::FileName, [&] {
                 ::exportQuestions(m_window.bank().questions(), path, formOfChoice(path, filter),
                                   m_dataFolder);
             })) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DataFolderPath.h"
+
 #include <QObject>
 #include <QString>
 
@@ -18,7 +20,8 @@ class QuestionsMenu : public QObject {
     Q_OBJECT
 
 public:
-    QuestionsMenu(EditorWindow &window, const QString &dataFolder, Messages &messages, FileChooser &files);
+    QuestionsMenu(EditorWindow &window, const ExamData::DataFolderPath &dataFolder, Messages &messages,
+                  FileChooser &files);
 
 private:
     void importQuestions();
@@ -26,7 +29,7 @@ private:
     bool mayImport(const QString &name, const QuestionImport &found);
 
     EditorWindow &m_window;
-    const QString m_dataFolder;
+    const ExamData::DataFolderPath m_dataFolder;
     Messages &m_messages;
     FileChooser &m_files;
 };

@@ -2,7 +2,6 @@
 
 #include "BankEditor.h"
 #include "CommandLine.h"
-#include "DataFolder.h"
 #include "QuestionBankFile.h"
 #include "QuestionTransfer.h"
 
@@ -38,7 +37,7 @@ void printLines(const QStringList &lines)
 }
 
 // The bank is read and saved only for questions to add: a file without any leaves it untouched.
-void importQuestions(const std::string &folder, const Options &options)
+void importQuestions(const ExamData::DataFolderPath &folder, const Options &options)
 {
     const QString &path = options.importFrom;
     const QuestionImport found = readImport(path, formOf(options, path));
@@ -67,15 +66,15 @@ void importQuestions(const std::string &folder, const Options &options)
                          dropped.isEmpty() ? QString() : QStringLiteral("; ") + dropped));
 }
 
-void exportBank(const QString &dataFolder, const std::string &folder, const Options &options)
+void exportBank(const ExamData::DataFolderPath &dataFolder, const Options &options)
 {
-    exportQuestions(ExamData::QuestionBankFile::loadQuestionBank(folder).questions(), options.exportTo,
+    exportQuestions(ExamData::QuestionBankFile::loadQuestionBank(dataFolder).questions(), options.exportTo,
                     formOf(options, options.exportTo), dataFolder);
 }
 
 } // namespace
 
-int runQuizsmithCommandLine(const QString &dataFolder)
+int runQuizsmithCommandLine(const ExamData::DataFolderPath &dataFolder)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(
@@ -104,11 +103,10 @@ int runQuizsmithCommandLine(const QString &dataFolder)
         return 1;
     const Options options{parser.value(import), parser.value(exportTo), parser.value(format),
                           parser.isSet(skip)};
-    const std::string folder = DataFolder::nativePath(dataFolder);
-    return runCommand(folder, ExamData::QuestionBankFile::FileName, [&] {
+    return runCommand(dataFolder, ExamData::QuestionBankFile::FileName, [&] {
         if (parser.isSet(import))
-            importQuestions(folder, options);
+            importQuestions(dataFolder, options);
         if (parser.isSet(exportTo))
-            exportBank(dataFolder, folder, options);
+            exportBank(dataFolder, options);
     });
 }

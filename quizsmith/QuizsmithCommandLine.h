@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QString>
+#include "DataFolderPath.h"
 
 // Quizsmith without its window, for scripts:
 //   Quizsmith --import FILE    appends the questions of FILE ("-" for standard input) to the
@@ -11,4 +11,4 @@
 // bank untouched; questions of a kind the bank cannot hold are left out only with
 // --skip-unsupported. Given together, the import runs first. Returns the exit status: 0 when
 // everything was done.
-int runQuizsmithCommandLine(const QString &dataFolder);
+int runQuizsmithCommandLine(const ExamData::DataFolderPath &dataFolder);

@@ -20,7 +20,7 @@ int main(int argc, char *argv[])
         return runQuizsmithCommandLine(commandLineDataFolder());
     identifyProgram(QStringLiteral("Quizsmith"), QStringLiteral("exam-suite-quizsmith"));
     MessageBoxes messages(nullptr, QStringLiteral("Quizsmith"));
-    const QString dataFolder = DataFolder::ofThisProgram(messages);
+    const ExamData::DataFolderPath dataFolder = DataFolder::ofThisProgram(messages);
     EditorWindow window(dataFolder, messages);
     messages.belongTo(window);
     FileDialogs files(&window);

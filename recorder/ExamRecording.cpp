@@ -19,7 +19,7 @@ std::string decimal(long long value)
 
 } // namespace
 
-ExamRecording::ExamRecording(std::string dataFolder, const ExamEngine::SittingClock &clock,
+ExamRecording::ExamRecording(ExamData::DataFolderPath dataFolder, const ExamEngine::SittingClock &clock,
                              ExamEngine::SittingGate *gate)
     : m_sitting(std::move(dataFolder), clock, gate)
 {

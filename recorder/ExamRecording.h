@@ -13,7 +13,7 @@ namespace ExamRecorder {
 // that does not fit the sitting at this point is refused and changes nothing.
 class ExamRecording {
 public:
-    ExamRecording(std::string dataFolder, const ExamEngine::SittingClock &clock,
+    ExamRecording(ExamData::DataFolderPath dataFolder, const ExamEngine::SittingClock &clock,
                   ExamEngine::SittingGate *gate = nullptr);
 
     Protocol::Message reply(const Protocol::Message &request);

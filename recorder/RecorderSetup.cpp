@@ -246,7 +246,7 @@ void cleanProcess()
     ::umask(007);
 }
 
-std::string prepare(std::string &problem)
+std::optional<ExamData::DataFolderPath> prepare(std::string &problem)
 {
     if (!takeOwnAccount(problem) || !leaveCallersSession(problem))
         return {};
@@ -270,7 +270,7 @@ std::string limitsProblem()
     return {};
 }
 
-std::string dataFolder(std::string &problem)
+std::optional<ExamData::DataFolderPath> dataFolder(std::string &problem)
 {
     std::error_code error;
     const std::filesystem::path program = std::filesystem::canonical("/proc/self/exe", error);
@@ -308,7 +308,7 @@ std::string dataFolder(std::string &problem)
         problem = "the data folder cannot be trusted with the results: " + problem;
         return {};
     }
-    return trusted.path;
+    return ExamData::DataFolderPath(trusted.path);
 }
 
 } // namespace ExamRecorder::Setup

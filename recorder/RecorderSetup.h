@@ -1,5 +1,8 @@
 #pragma once
 
+#include "DataFolderPath.h"
+
+#include <optional>
 #include <string>
 #include <sys/types.h>
 
@@ -21,7 +24,7 @@ void cleanProcess();
 // signal nor trace it; leaves the caller's session, so that no terminal's signals reach it; checks
 // the resource limits it inherited (limitsProblem); and finds the data folder (dataFolder).
 // Returns the data folder, or nothing, with `problem` saying why the recorder must not run.
-std::string prepare(std::string &problem);
+std::optional<ExamData::DataFolderPath> prepare(std::string &problem);
 
 // The real user id of whoever started the recorder; known once prepare has run.
 uid_t callerId();
@@ -33,11 +36,11 @@ uid_t callerId();
 std::string limitsProblem();
 
 // The data folder of the installation the recorder belongs to, from the setting beside it, as
-// vetted with every link on the way to it. Empty, with `problem` saying why, when the recorder
+// vetted with every link on the way to it. None, with `problem` saying why, when the recorder
 // must not run: its folder, a folder above it or its setting could be changed by a user (when it
 // runs with rights of its own, only root may own them), there is no usable setting, the data
 // folder it names is not kept from outsiders, or that folder or a data file in it can be read or
 // listed by every user.
-std::string dataFolder(std::string &problem);
+std::optional<ExamData::DataFolderPath> dataFolder(std::string &problem);
 
 } // namespace ExamRecorder::Setup

@@ -62,14 +62,14 @@ void SystemLog::write(const std::string &line)
     ::closelog();
 }
 
-std::string logLine(const ExamData::TestRecord &record, const std::string &folder, const std::string &reason)
+std::string logLine(const ExamData::TestRecord &record, const ExamData::DataFolderPath &folder,
+                    const std::string &reason)
 {
-    return "a result could not be stored in " + quoted(folder + "/" + ExamData::ResultsFile::FileName) + " ("
-           + quoted(reason) + "), so it is kept here: employee number "
-           + std::to_string(record.employeeNumber) + ", first name " + quoted(record.firstName)
-           + ", last name " + quoted(record.lastName) + ", finish date " + quoted(record.finishDate)
-           + ", total time " + std::to_string(record.totalTime) + " ms, wrong questions (0-based) "
-           + positions(record.wrongQuestions);
+    return "a result could not be stored in " + quoted(folder.resultsFile()) + " (" + quoted(reason)
+           + "), so it is kept here: employee number " + std::to_string(record.employeeNumber)
+           + ", first name " + quoted(record.firstName) + ", last name " + quoted(record.lastName)
+           + ", finish date " + quoted(record.finishDate) + ", total time " + std::to_string(record.totalTime)
+           + " ms, wrong questions (0-based) " + positions(record.wrongQuestions);
 }
 
 Kept keepSitting(ExamEngine::Sitting &sitting, const KeepingTries &tries, RecordLog &log,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DataFolderPath.h"
 #include "Sitting.h"
 
 #include <chrono>
@@ -50,7 +51,8 @@ Kept keepSitting(ExamEngine::Sitting &sitting, const KeepingTries &tries, Record
 
 // The line that logs a record not stored, and why. Every field is escaped: no control character
 // and no byte that starts no UTF-8 character reaches a reader of the log.
-std::string logLine(const ExamData::TestRecord &record, const std::string &folder, const std::string &reason);
+std::string logLine(const ExamData::TestRecord &record, const ExamData::DataFolderPath &folder,
+                    const std::string &reason);
 
 // Goes on in a process of its own, in a session of its own, while the process the caller started
 // ends: the caller that waits for it is not held while the sitting is tried again.

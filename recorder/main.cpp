@@ -30,8 +30,8 @@ int main()
 {
     ExamRecorder::Setup::cleanProcess();
     std::string problem;
-    const std::string dataFolder = ExamRecorder::Setup::prepare(problem);
-    if (dataFolder.empty())
+    const std::optional<ExamData::DataFolderPath> dataFolder = ExamRecorder::Setup::prepare(problem);
+    if (!dataFolder)
         return refuseToRun(problem);
     const std::optional<ExamRecorder::CallerKeeping> keeping =
         ExamRecorder::keepingOf(ExamRecorder::Setup::callerId(), problem);
@@ -40,7 +40,7 @@ int main()
 
     const ExamRecorder::StopSignals stop;
     const ExamRecorder::RecorderClock clock(ExamRecorder::SystemDate::pattern());
-    ExamRecorder::ExamRecording exam(dataFolder, clock, keeping->limits.get());
+    ExamRecorder::ExamRecording exam(*dataFolder, clock, keeping->limits.get());
     ExamRecorder::CallerPipe pipe(STDIN_FILENO, STDOUT_FILENO, stop);
     ExamRecorder::SystemLog log;
     return ExamRecorder::serveCaller(pipe, exam, log);

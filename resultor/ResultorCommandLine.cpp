@@ -1,6 +1,5 @@
 #include "ResultorCommandLine.h"
 
-#include "DataFolder.h"
 #include "ResultsExports.h"
 #include "ResultsFile.h"
 
@@ -52,7 +51,8 @@ QPrinterInfo printerNamed(const QString &name)
                                .arg(name, names.join(QStringLiteral(", "))));
 }
 
-int printReport(const QString &dataFolder, const QString &printerName, const ResultsPeriod &period)
+int printReport(const ExamData::DataFolderPath &dataFolder, const QString &printerName,
+                const ResultsPeriod &period)
 {
     QPrinter printer(printerNamed(printerName), QPrinter::HighResolution);
     printer.setPageSize(QPageSize(QPageSize::A4));
@@ -68,7 +68,7 @@ void tellLeftOut(const QString &command, int undated)
 
 } // namespace
 
-int runResultorCommandLine(const QString &dataFolder)
+int runResultorCommandLine(const ExamData::DataFolderPath &dataFolder)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
@@ -100,7 +100,7 @@ int runResultorCommandLine(const QString &dataFolder)
     parseArguments(parser);
     if (!commandGiven(parser, {csv, xlsx, report, print}))
         return 1;
-    return runCommand(DataFolder::nativePath(dataFolder), ExamData::ResultsFile::FileName, [&] {
+    return runCommand(dataFolder, ExamData::ResultsFile::FileName, [&] {
         const ResultsPeriod period = periodOption(parser, from, to);
         if (parser.isSet(csv))
             tellLeftOut(parser.value(csv),

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CommandLine.h"
+#include "DataFolderPath.h"
 
 #include <QString>
 
@@ -11,7 +12,7 @@
 //   Resultor --print-report PRINTER     the report on one of the system's printers
 // They may be given together, and with --from DATE and --to DATE (yyyy-MM-dd, both included) for
 // the results of a period. Returns the exit status: 0 when everything was done.
-int runResultorCommandLine(const QString &dataFolder);
+int runResultorCommandLine(const ExamData::DataFolderPath &dataFolder);
 
 // How Resultor runs for these arguments: the report, written or printed, is painted.
 ProgramMode resultorMode(int argc, char **argv);

@@ -7,7 +7,7 @@
 
 #include <utility>
 
-ResultsBook::ResultsBook(std::string dataFolder)
+ResultsBook::ResultsBook(ExamData::DataFolderPath dataFolder)
     : m_dataFolder(std::move(dataFolder))
 {
 }

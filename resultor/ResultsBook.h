@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DataFolderPath.h"
 #include "TestRecordList.h"
 
 #include <QStringList>
@@ -19,7 +20,7 @@ public:
         QStringList messages;
     };
 
-    explicit ResultsBook(std::string dataFolder);
+    explicit ResultsBook(ExamData::DataFolderPath dataFolder);
 
     // Reads the bank's question count and the records.
     Change load();
@@ -37,7 +38,7 @@ private:
     Change readRecords();
     void readQuestionCount(QStringList &messages);
 
-    const std::string m_dataFolder;
+    const ExamData::DataFolderPath m_dataFolder;
     std::int16_t m_bankQuestionCount = 0;
     // As the file holds them (totalTime in milliseconds).
     ExamData::TestRecordList m_testRecords;

@@ -9,7 +9,8 @@
 
 namespace {
 
-ResultsSnapshot resultsOf(const QString &dataFolder, QuestionTexts texts, const ResultsPeriod &period)
+ResultsSnapshot resultsOf(const ExamData::DataFolderPath &dataFolder, QuestionTexts texts,
+                          const ResultsPeriod &period)
 {
     ResultsSnapshot results = readResults(dataFolder, texts);
     keepPeriod(results, period, QLocale::system());
@@ -18,7 +19,7 @@ ResultsSnapshot resultsOf(const QString &dataFolder, QuestionTexts texts, const 
 
 } // namespace
 
-int exportResultsCsv(const QString &dataFolder, const QString &path, ByteOrderMark mark,
+int exportResultsCsv(const ExamData::DataFolderPath &dataFolder, const QString &path, ByteOrderMark mark,
                      const ResultsPeriod &period)
 {
     const ResultsSnapshot results = resultsOf(dataFolder, QuestionTexts::Skip, period);
@@ -26,7 +27,8 @@ int exportResultsCsv(const QString &dataFolder, const QString &path, ByteOrderMa
     return results.undatedLeftOut;
 }
 
-int exportResultsXlsx(const QString &dataFolder, const QString &path, const ResultsPeriod &period)
+int exportResultsXlsx(const ExamData::DataFolderPath &dataFolder, const QString &path,
+                      const ResultsPeriod &period)
 {
     const ResultsSnapshot results = resultsOf(dataFolder, QuestionTexts::Read, period);
     writeOutputFileBy(path, dataFolder, [&results](const QString &name, const QString &folder) {
@@ -35,7 +37,7 @@ int exportResultsXlsx(const QString &dataFolder, const QString &path, const Resu
     return results.undatedLeftOut;
 }
 
-int writeResultsReport(const QString &dataFolder, const QString &path, QDate today,
+int writeResultsReport(const ExamData::DataFolderPath &dataFolder, const QString &path, QDate today,
                        const ResultsPeriod &period)
 {
     const ResultsSnapshot results = resultsOf(dataFolder, QuestionTexts::Read, period);
@@ -43,7 +45,8 @@ int writeResultsReport(const QString &dataFolder, const QString &path, QDate tod
     return results.undatedLeftOut;
 }
 
-int printResultsReport(const QString &dataFolder, QPrinter &printer, QDate today, const ResultsPeriod &period)
+int printResultsReport(const ExamData::DataFolderPath &dataFolder, QPrinter &printer, QDate today,
+                       const ResultsPeriod &period)
 {
     const ResultsSnapshot results = resultsOf(dataFolder, QuestionTexts::Read, period);
     printer.setFullPage(true);

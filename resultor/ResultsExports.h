@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DataFolderPath.h"
 #include "ResultsCsv.h"
 #include "ResultsPeriod.h"
 
@@ -13,14 +14,15 @@ class QPrinter;
 // system's short date), and the file at `path` is written whole or not at all (see
 // writeOutputFile). Each returns how many results the period left out because their finish date
 // does not read as a date. Throw ExamData::DataFileError or UserFileError.
-int exportResultsCsv(const QString &dataFolder, const QString &path, ByteOrderMark mark,
+int exportResultsCsv(const ExamData::DataFolderPath &dataFolder, const QString &path, ByteOrderMark mark,
                      const ResultsPeriod &period);
-int exportResultsXlsx(const QString &dataFolder, const QString &path, const ResultsPeriod &period);
-int writeResultsReport(const QString &dataFolder, const QString &path, QDate today,
+int exportResultsXlsx(const ExamData::DataFolderPath &dataFolder, const QString &path,
+                      const ResultsPeriod &period);
+int writeResultsReport(const ExamData::DataFolderPath &dataFolder, const QString &path, QDate today,
                        const ResultsPeriod &period);
 // The report's pages on `printer`, as the PDF has them. Throws UserFileError when the printer
 // cannot take them.
-int printResultsReport(const QString &dataFolder, QPrinter &printer, QDate today,
+int printResultsReport(const ExamData::DataFolderPath &dataFolder, QPrinter &printer, QDate today,
                        const ResultsPeriod &period);
 
 // What the user is told of the results that a period left out, or an empty text.

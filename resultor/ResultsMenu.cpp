@@ -1,7 +1,6 @@
 #include "ResultsMenu.h"
 
 #include "Controls.h"
-#include "DataFolder.h"
 #include "Failures.h"
 #include "FileChooser.h"
 #include "Messages.h"
@@ -41,7 +40,7 @@ QString printedText(const QPrinter &printer)
 
 } // namespace
 
-ResultsMenu::ResultsMenu(ResultsWindow &window, QMenuBar &menuBar, const QString &dataFolder,
+ResultsMenu::ResultsMenu(ResultsWindow &window, QMenuBar &menuBar, const ExamData::DataFolderPath &dataFolder,
                          Messages &messages, ResultsDialogs dialogs)
     : QObject(&window)
     , m_dataFolder(dataFolder)
@@ -107,20 +106,21 @@ void ResultsMenu::printReport()
 
 void ResultsMenu::saveReport()
 {
-    writeChosenFile(QStringLiteral("Save report as PDF"), QStringLiteral("PDF files (*.pdf)"),
-                    QStringLiteral("report"),
-                    [](const QString &dataFolder, const QString &path, const ResultsPeriod &period) {
-                        return writeResultsReport(dataFolder, path, QDate::currentDate(), period);
-                    });
+    writeChosenFile(
+        QStringLiteral("Save report as PDF"), QStringLiteral("PDF files (*.pdf)"), QStringLiteral("report"),
+        [](const ExamData::DataFolderPath &dataFolder, const QString &path, const ResultsPeriod &period) {
+            return writeResultsReport(dataFolder, path, QDate::currentDate(), period);
+        });
 }
 
 void ResultsMenu::exportResults()
 {
-    writeChosenFile(QStringLiteral("Export results as CSV"), QStringLiteral("CSV files (*.csv)"),
-                    QStringLiteral("results"),
-                    [](const QString &dataFolder, const QString &path, const ResultsPeriod &period) {
-                        return exportResultsCsv(dataFolder, path, ByteOrderMark::With, period);
-                    });
+    writeChosenFile(
+        QStringLiteral("Export results as CSV"), QStringLiteral("CSV files (*.csv)"),
+        QStringLiteral("results"),
+        [](const ExamData::DataFolderPath &dataFolder, const QString &path, const ResultsPeriod &period) {
+            return exportResultsCsv(dataFolder, path, ByteOrderMark::With, period);
+        });
 }
 
 void ResultsMenu::exportSpreadsheet()
@@ -145,8 +145,8 @@ void ResultsMenu::writeChosenFile(const QString &caption, const QString &filter,
 void ResultsMenu::tellOutcome(const std::function<int()> &work, const QString &done)
 {
     int leftOut = 0;
-    const std::optional<QString> failure = failureText(
-        DataFolder::nativePath(m_dataFolder), ExamData::ResultsFile::FileName, [&] { leftOut = work(); });
+    const std::optional<QString> failure =
+        failureText(m_dataFolder, ExamData::ResultsFile::FileName, [&] { leftOut = work(); });
     if (failure) {
         m_messages.inform(*failure);
         return;

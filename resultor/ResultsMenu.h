@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DataFolderPath.h"
+
 #include <QObject>
 #include <QString>
 
@@ -31,11 +33,12 @@ class ResultsMenu : public QObject {
     Q_OBJECT
 
 public:
-    ResultsMenu(ResultsWindow &window, QMenuBar &menuBar, const QString &dataFolder, Messages &messages,
-                ResultsDialogs dialogs);
+    ResultsMenu(ResultsWindow &window, QMenuBar &menuBar, const ExamData::DataFolderPath &dataFolder,
+                Messages &messages, ResultsDialogs dialogs);
 
 private:
-    using Export = int (*)(const QString &dataFolder, const QString &path, const ResultsPeriod &period);
+    using Export = int (*)(const ExamData::DataFolderPath &dataFolder, const QString &path,
+                           const ResultsPeriod &period);
 
     void printReport();
     void saveReport();
@@ -48,7 +51,7 @@ private:
     // Runs `work` on the data files and tells the user `done`, or why it failed.
     void tellOutcome(const std::function<int()> &work, const QString &done);
 
-    const QString m_dataFolder;
+    const ExamData::DataFolderPath m_dataFolder;
     Messages &m_messages;
     ResultsDialogs m_dialogs;
 };

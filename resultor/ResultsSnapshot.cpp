@@ -1,15 +1,13 @@
 #include "ResultsSnapshot.h"
 
-#include "DataFolder.h"
 #include "ExamScore.h"
 #include "QuestionBankFile.h"
 #include "ResultsFile.h"
 
 #include <algorithm>
 
-ResultsSnapshot readResults(const QString &dataFolder, QuestionTexts texts)
+ResultsSnapshot readResults(const ExamData::DataFolderPath &folder, QuestionTexts texts)
 {
-    const std::string folder = DataFolder::nativePath(dataFolder);
     ResultsSnapshot results;
     if (texts == QuestionTexts::Read) {
         results.questions = ExamData::QuestionBankFile::loadQuestionBank(folder).questions();

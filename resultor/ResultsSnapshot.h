@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DataFolderPath.h"
 #include "QuestionRecord.h"
 #include "ResultsPeriod.h"
 #include "TestRecord.h"
@@ -28,7 +29,7 @@ enum class QuestionTexts { Skip, Read };
 
 // Reads questions.dat and teststaken.dat in `dataFolder`; absent files give no questions and no
 // records. Throws ExamData::DataFileError.
-ResultsSnapshot readResults(const QString &dataFolder, QuestionTexts texts);
+ResultsSnapshot readResults(const ExamData::DataFolderPath &dataFolder, QuestionTexts texts);
 
 // An employee number with its six digits ("000123"); one out of range, which only a damaged
 // record holds, as it is.

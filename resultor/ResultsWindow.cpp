@@ -3,7 +3,6 @@
 #include "ClassicFont.h"
 #include "ComputedListModel.h"
 #include "Controls.h"
-#include "DataFolder.h"
 #include "FindDialog.h"
 #include "Messages.h"
 #include "TimeText.h"
@@ -65,10 +64,10 @@ QStringList detailCaptions(const TestRecord &record)
 
 } // namespace
 
-ResultsWindow::ResultsWindow(const QString &dataFolder, Messages &messages, QWidget *parent)
+ResultsWindow::ResultsWindow(const ExamData::DataFolderPath &dataFolder, Messages &messages, QWidget *parent)
     : QWidget(parent)
     , m_messages(messages)
-    , m_book(DataFolder::nativePath(dataFolder))
+    , m_book(dataFolder)
     , m_menuBar(newControl<QMenuBar>(this, QStringLiteral("MenuBar")))
     , m_clientArea(newClientArea(*this, *m_menuBar, Twips::size(5655, 2865), WindowBorder::Sizable))
     , m_deleteRecord(newControl<QPushButton>(m_clientArea, QStringLiteral("DeleteRecord"),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DataFolderPath.h"
 #include "ResultSearch.h"
 #include "ResultsBook.h"
 
@@ -27,7 +28,7 @@ class ResultsWindow : public QWidget {
 
 public:
     // `dataFolder` holds questions.dat and teststaken.dat; both are read here, by load.
-    ResultsWindow(const QString &dataFolder, Messages &messages, QWidget *parent = nullptr);
+    ResultsWindow(const ExamData::DataFolderPath &dataFolder, Messages &messages, QWidget *parent = nullptr);
 
     // Above the controls, for the program's menus.
     QMenuBar *menuBar() const { return m_menuBar; }

@@ -23,7 +23,7 @@ int main(int argc, char *argv[])
     paintWhileWaitingForLocks();
     identifyProgram(QStringLiteral("Resultor"), QStringLiteral("exam-suite-resultor"));
     MessageBoxes messages(nullptr, QStringLiteral("Resultor"));
-    const QString dataFolder = DataFolder::ofThisProgram(messages);
+    const ExamData::DataFolderPath dataFolder = DataFolder::ofThisProgram(messages);
     ResultsWindow window(dataFolder, messages);
     messages.belongTo(window);
     FileDialogs files(&window);

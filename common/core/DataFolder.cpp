@@ -25,41 +25,42 @@ QString untrustedText(const std::string &reason)
 
 Choice resolve(const QString &programFolder)
 {
+    const ExamData::DataFolderPath programs = fromText(programFolder);
     const ExamData::Installation::DataFolderSetting setting =
-        ExamData::Installation::readDataFolderSetting(nativePath(programFolder));
+        ExamData::Installation::readDataFolderSetting(programs.native());
     if (!setting.present)
-        return {programFolder, {}, {}};
+        return {programs, {}, {}};
     if (!setting.problem.empty())
-        return {programFolder, QString::fromLocal8Bit(setting.problem), {}};
+        return {programs, QString::fromLocal8Bit(setting.problem), {}};
     // A share that is gone, or a dead mount, is not a folder that someone else could have planted:
     // the files beside the programs are no stand-in for the office's data.
-    const QString named = folderText(setting.folder);
+    const ExamData::DataFolderPath named(setting.folder);
     if (const std::string reason = ExamData::Installation::unreachableFolderReason(setting.folder);
         !reason.empty())
         return {named, {}, QString::fromLocal8Bit(reason)};
     // The folder it names gets everybody's results, so it must be as trustworthy as the setting;
     // the programs then use it as it was vetted, with no link left on the way.
     const ExamData::Installation::TrustedFolder trusted =
-        ExamData::Installation::trustDataFolder(nativePath(programFolder), setting.folder);
+        ExamData::Installation::trustDataFolder(programs.native(), setting.folder);
     if (!trusted.problem.empty())
-        return {programFolder, untrustedText(trusted.problem), {}};
-    return {folderText(trusted.path), {}, {}};
+        return {programs, untrustedText(trusted.problem), {}};
+    return {ExamData::DataFolderPath(trusted.path), {}, {}};
 }
 
 QString unreachableReason(const QString &programFolder, const Choice &choice)
 {
     return QStringLiteral("the data folder %1, which the setting %2/%3 names, cannot be reached: %4")
-        .arg(choice.folder, programFolder, QLatin1String(SettingFileName), choice.unreachable);
+        .arg(folderText(choice.folder), programFolder, QLatin1String(SettingFileName), choice.unreachable);
 }
 
 std::optional<QString> examRecorder(const QString &programFolder)
 {
-    if (!ExamData::Installation::usesExamRecorder(nativePath(programFolder)))
+    if (!ExamData::Installation::usesExamRecorder(fromText(programFolder).native()))
         return std::nullopt;
     return programFolder + QLatin1Char('/') + QLatin1String(RecorderProgramName);
 }
 
-QString ofThisProgram(Messages &messages)
+ExamData::DataFolderPath ofThisProgram(Messages &messages)
 {
     const QString programFolder = QCoreApplication::applicationDirPath();
     const Choice choice = resolve(programFolder);
@@ -78,11 +79,11 @@ QString ofThisProgram(Messages &messages)
     return choice.folder;
 }
 
-std::string nativePath(const QString &folder)
+ExamData::DataFolderPath fromText(const QString &folder)
 {
     // Linux names files in UTF-8, as Qt has it there, and the Windows file layer takes UTF-8
     // paths, whatever the code page of the PC.
-    return folder.toUtf8().toStdString();
+    return ExamData::DataFolderPath(folder.toUtf8().toStdString());
 }
 
 bool programFolderIsSafe()

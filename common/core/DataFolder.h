@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DataFolderPath.h"
 #include "Installation.h"
 
 #include <QString>
@@ -27,7 +28,7 @@ inline constexpr const char *RecorderProgramName = "exam-recorder";
 std::optional<QString> examRecorder(const QString &programFolder);
 
 struct Choice {
-    QString folder;
+    ExamData::DataFolderPath folder;
     // Why the setting is not used; empty when there is none or it is used.
     QString problem;
     // The system's reason why the folder that the setting names cannot be reached (a share gone, a
@@ -46,11 +47,11 @@ QString unreachableReason(const QString &programFolder, const Choice &choice);
 // The data folder of the running program; a setting that is not used is reported, and the
 // programs' own folder is used instead. A folder that the setting names but that cannot be reached
 // is reported, and the program ends with a failure status.
-QString ofThisProgram(Messages &messages);
+ExamData::DataFolderPath ofThisProgram(Messages &messages);
 
-// The folder as the data-files library takes it: in the file system's own encoding. folderText
-// turns it back for a message.
-std::string nativePath(const QString &folder);
+// The folder at `folder`, a path as Qt gives it, as the data-files library takes it: in the file
+// system's own encoding. folderText (Messages.h) gives its text back for a message.
+ExamData::DataFolderPath fromText(const QString &folder);
 
 // Why code that Qt loads from a folder (plugins in its subfolders, qt.conf) could come from
 // somebody else.

@@ -10,7 +10,8 @@ CommandLineError::CommandLineError(const QString &reason)
 {
 }
 
-bool callDataFile(const std::string &folder, const char *fileName, const std::function<void()> &operation,
+bool callDataFile(const ExamData::DataFolderPath &folder, const char *fileName,
+                  const std::function<void()> &operation,
                   const std::function<void(const ExamData::DataFileError &)> &failed)
 {
     try {
@@ -24,7 +25,7 @@ bool callDataFile(const std::string &folder, const char *fileName, const std::fu
     return false;
 }
 
-std::optional<QString> failureText(const std::string &folder, const char *fileName,
+std::optional<QString> failureText(const ExamData::DataFolderPath &folder, const char *fileName,
                                    const std::function<void()> &work)
 {
     std::optional<QString> text;

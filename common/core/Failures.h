@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DataFileError.h"
+#include "DataFolderPath.h"
 
 #include <QString>
 
@@ -20,11 +21,12 @@ public:
 // Runs `operation` on one data file. A failure of the library, and running out of memory while
 // the file is worked on (as an OutOfMemoryError about that file), goes to `failed` rather than on
 // up to the caller. True when the operation ran through.
-bool callDataFile(const std::string &folder, const char *fileName, const std::function<void()> &operation,
+bool callDataFile(const ExamData::DataFolderPath &folder, const char *fileName,
+                  const std::function<void()> &operation,
                   const std::function<void(const ExamData::DataFileError &)> &failed);
 
 // Runs `work` of a menu or a command line on data file `fileName` in `folder` and on files the
 // user names: the message of its failure (of the data files, running out of memory, a user's
 // file or the command line), or nothing when it ran through.
-std::optional<QString> failureText(const std::string &folder, const char *fileName,
+std::optional<QString> failureText(const ExamData::DataFolderPath &folder, const char *fileName,
                                    const std::function<void()> &work);

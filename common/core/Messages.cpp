@@ -25,10 +25,10 @@ QString errorReason(const std::exception &error)
     return reason;
 }
 
-QString folderText(const std::string &folder)
+QString folderText(const ExamData::DataFolderPath &folder)
 {
-    // The paths of the file layer are UTF-8 on both systems (see DataFolder::nativePath).
-    return QString::fromStdString(folder);
+    // The paths of the file layer are UTF-8 on both systems (see DataFolder::fromText).
+    return QString::fromStdString(folder.native());
 }
 
 QString systemReason(int error)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DataFolderPath.h"
+
 #include <QString>
 
 #include <exception>
@@ -12,8 +14,8 @@ QString errorText(const std::exception &error);
 // The same sentence inside a longer one, without its full stop.
 QString errorReason(const std::exception &error);
 
-// A folder's name, as the file system stores it, for a message.
-QString folderText(const std::string &folder);
+// The data folder's name, as the file system stores it, for a message.
+QString folderText(const ExamData::DataFolderPath &folder);
 
 // The system's reason for the error number, as it words it.
 QString systemReason(int error);

@@ -16,6 +16,17 @@
 
 namespace {
 
+// A path as the file layer takes it: UTF-8 on both systems.
+std::string layerPath(const QString &path)
+{
+    return path.toUtf8().toStdString();
+}
+
+QString qtPath(const std::string &path)
+{
+    return QString::fromStdString(path);
+}
+
 QString shownPath(const QString &path)
 {
     return QDir::toNativeSeparators(path);
@@ -29,7 +40,7 @@ void writeStandardOutput(const QByteArray &bytes)
 
 std::optional<ExamData::NamedFile::Identity> identityOf(const QString &path, bool followLink)
 {
-    return ExamData::NamedFile::identityAt(DataFolder::nativePath(path), followLink);
+    return ExamData::NamedFile::identityAt(layerPath(path), followLink);
 }
 
 bool isDataFileName(const QString &name)
@@ -114,7 +125,7 @@ void checkTarget(const QString &path, const QString &dataFolder)
 {
     checkName(path, dataFolder);
     using ExamData::NamedFile::Target;
-    switch (ExamData::NamedFile::targetAt(DataFolder::nativePath(path))) {
+    switch (ExamData::NamedFile::targetAt(layerPath(path))) {
     case Target::Absent:
     case Target::Writable:
         return;
@@ -133,8 +144,7 @@ ExamData::NamedFile::Replacement replacementOf(const QString &path, const QStrin
 {
     checkTarget(path, dataFolder);
     const QFileInfo info(path);
-    return ExamData::NamedFile::Replacement(DataFolder::nativePath(info.absolutePath()),
-                                            DataFolder::nativePath(info.fileName()));
+    return ExamData::NamedFile::Replacement(layerPath(info.absolutePath()), layerPath(info.fileName()));
 }
 
 void replaceUserFile(const QString &path, const QByteArray &bytes, const QString &dataFolder)
@@ -155,14 +165,14 @@ void writeUserFileBy(const QString &path, const QString &dataFolder, const Libra
 {
     try {
         if (path == QLatin1String("-")) {
-            ExamData::NamedFile::Scratch scratch(DataFolder::nativePath(QDir::tempPath()));
-            write(folderText(scratch.nameForLibrary()), QDir::tempPath());
+            ExamData::NamedFile::Scratch scratch(layerPath(QDir::tempPath()));
+            write(qtPath(scratch.nameForLibrary()), QDir::tempPath());
             const std::string bytes = scratch.readAll();
             writeStandardOutput(QByteArray::fromStdString(bytes));
             return;
         }
         ExamData::NamedFile::Replacement replacement = replacementOf(path, dataFolder);
-        write(folderText(replacement.nameForLibrary()), QFileInfo(path).absolutePath());
+        write(qtPath(replacement.nameForLibrary()), QFileInfo(path).absolutePath());
         replacement.commit();
     } catch (const ExamData::DataFileError &error) {
         throw writeFailure(path, error);
@@ -172,7 +182,7 @@ void writeUserFileBy(const QString &path, const QString &dataFolder, const Libra
 QByteArray readRegularFile(const QString &path)
 {
     try {
-        return QByteArray::fromStdString(ExamData::NamedFile::readWhole(DataFolder::nativePath(path)));
+        return QByteArray::fromStdString(ExamData::NamedFile::readWhole(layerPath(path)));
     } catch (const ExamData::NotRegularFileError &) {
         throw UserFileError(
             QStringLiteral("%1 cannot be read: it is not a regular file").arg(shownPath(path)));
@@ -188,17 +198,18 @@ UserFileError::UserFileError(const QString &reason)
 {
 }
 
-void writeOutputFile(const QString &path, const QByteArray &bytes, const QString &dataFolder)
+void writeOutputFile(const QString &path, const QByteArray &bytes, const ExamData::DataFolderPath &dataFolder)
 {
     if (path == QLatin1String("-"))
         writeStandardOutput(bytes);
     else
-        replaceUserFile(path, bytes, dataFolder);
+        replaceUserFile(path, bytes, folderText(dataFolder));
 }
 
-void writeOutputFileBy(const QString &path, const QString &dataFolder, const LibraryWrite &write)
+void writeOutputFileBy(const QString &path, const ExamData::DataFolderPath &dataFolder,
+                       const LibraryWrite &write)
 {
-    writeUserFileBy(path, dataFolder, write);
+    writeUserFileBy(path, folderText(dataFolder), write);
 }
 
 QByteArray readInputFile(const QString &path)

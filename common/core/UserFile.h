@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DataFolderPath.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -22,7 +24,8 @@ public:
 // and the suite's own files in `dataFolder` (the data files, their temporary files) or the
 // data-folder setting beside the programs, also when reached through linked folders.
 // Throws UserFileError naming the file and the reason.
-void writeOutputFile(const QString &path, const QByteArray &bytes, const QString &dataFolder);
+void writeOutputFile(const QString &path, const QByteArray &bytes,
+                     const ExamData::DataFolderPath &dataFolder);
 
 // What a library that opens files by their names writes: the file `name`, and any temporary
 // files of its own in `folder`. Throws to fail.
@@ -33,7 +36,8 @@ using LibraryWrite = std::function<void(const QString &name, const QString &fold
 // Linux one that reaches that file whatever is put at its name meanwhile), with the folder of
 // `path` for the library's own temporary files. For "-" both are in the temporary folder, and
 // on Linux without a name, so that nothing outlives the process.
-void writeOutputFileBy(const QString &path, const QString &dataFolder, const LibraryWrite &write);
+void writeOutputFileBy(const QString &path, const ExamData::DataFolderPath &dataFolder,
+                       const LibraryWrite &write);
 
 // The whole file, which must be a regular file (a pipe or a device is refused rather than waited
 // for). Throws UserFileError naming the file and the reason.

@@ -122,7 +122,7 @@ void printReason(const QString &reason)
     print(stderr, QCoreApplication::applicationName() + QStringLiteral(": ") + reason + QLatin1Char('\n'));
 }
 
-QString commandLineDataFolder()
+ExamData::DataFolderPath commandLineDataFolder()
 {
     const QString programFolder = QCoreApplication::applicationDirPath();
     const DataFolder::Choice choice = DataFolder::resolve(programFolder);
@@ -138,7 +138,8 @@ QString commandLineDataFolder()
     return choice.folder;
 }
 
-int runCommand(const std::string &folder, const char *fileName, const std::function<void()> &work)
+int runCommand(const ExamData::DataFolderPath &folder, const char *fileName,
+               const std::function<void()> &work)
 {
     const std::optional<QString> failure = failureText(folder, fileName, work);
     if (!failure)

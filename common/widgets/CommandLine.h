@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DataFolderPath.h"
 #include "Failures.h"
 
 #include <QCoreApplication>
@@ -44,12 +45,13 @@ void printReason(const QString &reason);
 // Does the command's work on data file `fileName` in `folder` and gives the program's exit
 // status: 0, or 1 when the data files, running out of memory, a file the user named or the
 // command line (a CommandLineError) stopped it, with the reason printed.
-int runCommand(const std::string &folder, const char *fileName, const std::function<void()> &work);
+int runCommand(const ExamData::DataFolderPath &folder, const char *fileName,
+               const std::function<void()> &work);
 
 // The data folder by the same rule as the windows'; a setting that is not used is reported on
 // standard error, and the programs' own folder is used instead. A folder that the setting names
 // but that cannot be reached is reported there too, and the program ends with status 1.
-QString commandLineDataFolder();
+ExamData::DataFolderPath commandLineDataFolder();
 
 // Whether any of `commands` (one or more) was given. When none was, says so on standard error,
 // naming them ("nothing to do: give --import or --export (see --help)").

@@ -42,7 +42,8 @@ int main(int argc, char *argv[])
         return 1;
     }
     try {
-        ExamData::QuestionBankFile::saveQuestionBank(folder.string(), BankText::readBankText(text));
+        ExamData::QuestionBankFile::saveQuestionBank(ExamData::DataFolderPath(folder.string()),
+                                                     BankText::readBankText(text));
     } catch (const std::exception &error) {
         std::cerr << textPath.string() << ": " << error.what() << "\n";
         return 1;

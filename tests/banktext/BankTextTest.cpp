@@ -60,8 +60,8 @@ void BankTextTest::shippedBank()
     }
     // Every text survives the trip through the bank file.
     TestFolder folder;
-    ExamData::QuestionBankFile::saveQuestionBank(folder.nativePath(), bank);
-    QVERIFY(ExamData::QuestionBankFile::loadQuestionBank(folder.nativePath()) == bank);
+    ExamData::QuestionBankFile::saveQuestionBank(folder.dataFolder(), bank);
+    QVERIFY(ExamData::QuestionBankFile::loadQuestionBank(folder.dataFolder()) == bank);
 }
 
 void BankTextTest::form_data()
@@ -134,7 +134,7 @@ void BankTextTest::converterWritesMissingBank()
 {
     TestFolder folder;
     QCOMPARE(runConverter(QStringLiteral(SAMPLE_BANK_TEXT), folder.path()), 0);
-    QVERIFY(ExamData::QuestionBankFile::loadQuestionBank(folder.nativePath()) == loadShippedBank());
+    QVERIFY(ExamData::QuestionBankFile::loadQuestionBank(folder.dataFolder()) == loadShippedBank());
 }
 
 void BankTextTest::converterKeepsExistingBank_data()

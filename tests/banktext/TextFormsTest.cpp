@@ -29,7 +29,7 @@ std::string write(Form form, const Bank &bank)
 QByteArray bankBytes(const Bank &bank)
 {
     TestFolder folder;
-    ExamData::QuestionBankFile::saveQuestionBank(folder.nativePath(), bank);
+    ExamData::QuestionBankFile::saveQuestionBank(folder.dataFolder(), bank);
     return folder.read(QString::fromLatin1(ExamData::QuestionBankFile::FileName));
 }
 

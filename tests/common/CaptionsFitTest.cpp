@@ -234,7 +234,7 @@ void CaptionsFitTest::press(ExamDriver &exam)
 void CaptionsFitTest::showExam(const char *screen, int answered, bool firstWrong)
 {
     auto window =
-        std::make_unique<ExamWindow>(examOnFolder(m_examFolder.path(), m_clock), m_clock, m_messages);
+        std::make_unique<ExamWindow>(examOnFolder(m_examFolder.dataFolder(), m_clock), m_clock, m_messages);
     window->show();
     ExamDriver exam(*window);
     if (answered >= 0) {
@@ -258,19 +258,19 @@ void CaptionsFitTest::showExam(const char *screen, int answered, bool firstWrong
 
 void CaptionsFitTest::initTestCase()
 {
-    ExamData::QuestionBankFile::saveQuestionBank(m_examFolder.nativePath(), roadBank());
-    ExamData::QuestionBankFile::saveQuestionBank(m_resultsFolder.nativePath(), roadBank());
-    ExamData::ResultsFile::appendTestRecord(m_resultsFolder.nativePath(), LongestRecord);
+    ExamData::QuestionBankFile::saveQuestionBank(m_examFolder.dataFolder(), roadBank());
+    ExamData::QuestionBankFile::saveQuestionBank(m_resultsFolder.dataFolder(), roadBank());
+    ExamData::ResultsFile::appendTestRecord(m_resultsFolder.dataFolder(), LongestRecord);
     m_clock.today = QString::fromStdString(LongestRecord.finishDate);
 
     showExam("questionnaire-sign-in", -1, false);
     showExam("questionnaire-question", 0, false);
     showExam("questionnaire-correct-answer", 1, true);
     showExam("questionnaire-summary", 3, false);
-    auto results = std::make_unique<ResultsWindow>(m_resultsFolder.path(), m_messages);
+    auto results = std::make_unique<ResultsWindow>(m_resultsFolder.dataFolder(), m_messages);
     results->show();
     m_screens.emplace_back(QStringLiteral("resultor"), std::move(results));
-    auto editor = std::make_unique<EditorWindow>(m_resultsFolder.path(), m_messages);
+    auto editor = std::make_unique<EditorWindow>(m_resultsFolder.dataFolder(), m_messages);
     editor->show();
     m_screens.emplace_back(QStringLiteral("quizsmith"), std::move(editor));
     QVERIFY2(m_messages.informed.isEmpty(), qPrintable(m_messages.informed.join(QLatin1Char('\n'))));

@@ -30,9 +30,9 @@ public:
     Window window;
 
 private:
-    static QString filled(const TestFolder &folder, const Fill &fill)
+    static ExamData::DataFolderPath filled(const TestFolder &folder, const Fill &fill)
     {
         fill(folder);
-        return folder.path();
+        return folder.dataFolder();
     }
 };

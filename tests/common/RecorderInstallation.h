@@ -26,7 +26,7 @@ public:
         QFile::copy(QStringLiteral(RECORDER_PROGRAM), program());
         writeSetting(data());
         if (!bank.empty())
-            ExamData::QuestionBankFile::saveQuestionBank(nativeData(), bank);
+            ExamData::QuestionBankFile::saveQuestionBank(dataFolder(), bank);
     }
 
     // Two questions; the correct answers are 1 and 4.
@@ -47,7 +47,10 @@ public:
     QString setting() const { return programs() + QStringLiteral("/data-folder"); }
     QString shared() const { return m_base.filePath(QStringLiteral("shared")); }
     QString data() const { return m_base.filePath(QStringLiteral("shared/data")); }
-    std::string nativeData() const { return QFile::encodeName(data()).toStdString(); }
+    ExamData::DataFolderPath dataFolder() const
+    {
+        return ExamData::DataFolderPath(QFile::encodeName(data()).toStdString());
+    }
 
     void writeSetting(const QString &folder) const
     {
@@ -60,7 +63,7 @@ public:
 
     std::vector<ExamData::TestRecord> stored() const
     {
-        const auto list = ExamData::ResultsFile::loadTestRecords(nativeData());
+        const auto list = ExamData::ResultsFile::loadTestRecords(dataFolder());
         return list ? list->records() : std::vector<ExamData::TestRecord>();
     }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DataFolderPath.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -16,8 +18,10 @@ public:
     bool isValid() const { return m_dir.isValid(); }
 
     QString path() const { return m_dir.path(); }
-    // The path as the data library takes it: in the file system's own encoding.
+    // The path as the system's calls take it: in the file system's own encoding.
     std::string nativePath() const { return QFile::encodeName(m_dir.path()).toStdString(); }
+    // The folder as a data folder, as the programs pass it on.
+    ExamData::DataFolderPath dataFolder() const { return ExamData::DataFolderPath(nativePath()); }
     QString filePath(const QString &name) const { return m_dir.filePath(name); }
     std::string nativeFilePath(const QString &name) const
     {

@@ -1,4 +1,5 @@
 #include "UserFile.h"
+#include "DataFolder.h"
 #include "TemporaryFile.h"
 #include "TestFolder.h"
 
@@ -61,16 +62,16 @@ private slots:
 
 private:
     QString in(const QString &name) const { return m_folder->filePath(name); }
+    // The data folder, "data" in the test's folder.
+    ExamData::DataFolderPath dataFolder() const { return DataFolder::fromText(in(QStringLiteral("data"))); }
 
     std::unique_ptr<TestFolder> m_folder;
-    QString m_dataFolder;
 };
 
 void UserFileTest::init()
 {
     m_folder = std::make_unique<TestFolder>();
     QVERIFY(QDir(m_folder->path()).mkdir(QStringLiteral("data")));
-    m_dataFolder = in(QStringLiteral("data"));
     QVERIFY(m_folder->write(QStringLiteral("data/questions.dat"), "bank"));
     QVERIFY(m_folder->write(QStringLiteral("data/teststaken.dat"), "results"));
     QVERIFY(QFile::link(QStringLiteral("data"), in(QStringLiteral("linked data"))));
@@ -87,9 +88,9 @@ void UserFileTest::init()
 void UserFileTest::writesAndReplaces()
 {
     const QString path = in(QStringLiteral("out.csv"));
-    writeOutputFile(path, "first", m_dataFolder);
+    writeOutputFile(path, "first", dataFolder());
     QCOMPARE(m_folder->read(QStringLiteral("out.csv")), QByteArray("first"));
-    writeOutputFile(path, "second", m_dataFolder);
+    writeOutputFile(path, "second", dataFolder());
     QCOMPARE(m_folder->read(QStringLiteral("out.csv")), QByteArray("second"));
     QCOMPARE(m_folder->entries(),
              (QStringList{"data", "linked data", "out.csv", "pipe", "read-only.csv", "results.csv"}));
@@ -100,7 +101,7 @@ void UserFileTest::keepsTheBitsOfAReplacedFile()
     const QString path = in(QStringLiteral("out.csv"));
     QVERIFY(m_folder->write(QStringLiteral("out.csv"), "old"));
     QVERIFY(::chmod(QFile::encodeName(path).constData(), 0640) == 0);
-    writeOutputFile(path, "new", m_dataFolder);
+    writeOutputFile(path, "new", dataFolder());
     struct stat status {};
     QVERIFY(::stat(QFile::encodeName(path).constData(), &status) == 0);
     QCOMPARE(status.st_mode & 07777, mode_t(0640));
@@ -138,14 +139,14 @@ void UserFileTest::refused()
     QFETCH(QString, name);
     QFETCH(QString, reason);
 
-    const BindMount mount(m_dataFolder, in(QStringLiteral("mounted data")));
+    const BindMount mount(in(QStringLiteral("data")), in(QStringLiteral("mounted data")));
     if (name.startsWith(QLatin1String("mounted data/")) && !mount.mounted())
         QSKIP("this process may not mount");
     const QStringList before = m_folder->entries();
     const std::function<void()> writes[] = {
-        [&] { writeOutputFile(in(name), "overwritten", m_dataFolder); },
+        [&] { writeOutputFile(in(name), "overwritten", dataFolder()); },
         [&] {
-            writeOutputFileBy(in(name), m_dataFolder, [](const QString &file, const QString &) {
+            writeOutputFileBy(in(name), dataFolder(), [](const QString &file, const QString &) {
                 QFile written(file);
                 QVERIFY(written.open(QIODevice::WriteOnly) && written.write("overwritten") == 11);
             });
@@ -164,7 +165,7 @@ void UserFileTest::refused()
     QCOMPARE(m_folder->read(QStringLiteral("data/teststaken.dat")), QByteArray("results"));
     QCOMPARE(m_folder->read(QStringLiteral("read-only.csv")), QByteArray("other work"));
     QCOMPARE(m_folder->entries(), before);
-    QCOMPARE(QDir(m_dataFolder).entryList(QDir::Files | QDir::Hidden),
+    QCOMPARE(QDir(in(QStringLiteral("data"))).entryList(QDir::Files | QDir::Hidden),
              (QStringList{"questions.dat", "results.csv", "teststaken.dat"}));
 }
 
@@ -177,7 +178,7 @@ void UserFileTest::writtenByALibrary()
     QVERIFY(m_folder->write(QStringLiteral("out.xlsx"), "old"));
     QVERIFY(::chmod(QFile::encodeName(path).constData(), 0640) == 0);
     QVERIFY(m_folder->write(QStringLiteral("victim"), "kept"));
-    writeOutputFileBy(path, m_dataFolder, [this](const QString &name, const QString &folder) {
+    writeOutputFileBy(path, dataFolder(), [this](const QString &name, const QString &folder) {
         QCOMPARE(folder, m_folder->path());
         const QStringList temporary =
             QDir(folder).entryList({QStringLiteral(".out.xlsx.tmp.*")}, QDir::Files | QDir::Hidden);
@@ -201,7 +202,7 @@ void UserFileTest::writtenByALibrary()
 
     const QStringList before = m_folder->entries();
     QVERIFY_THROWS_EXCEPTION(UserFileError,
-                             writeOutputFileBy(path, m_dataFolder, [](const QString &name, const QString &) {
+                             writeOutputFileBy(path, dataFolder(), [](const QString &name, const QString &) {
                                  QFile(name).open(QIODevice::WriteOnly);
                                  throw UserFileError(QStringLiteral("the library failed"));
                              }));
@@ -218,7 +219,7 @@ void UserFileTest::readRefusesAPipe()
     } catch (const UserFileError &error) {
         QVERIFY(QString::fromStdString(error.what()).endsWith(QStringLiteral("it is not a regular file")));
     }
-    QCOMPARE(readInputFile(m_dataFolder + QStringLiteral("/questions.dat")), QByteArray("bank"));
+    QCOMPARE(readInputFile(in(QStringLiteral("data/questions.dat"))), QByteArray("bank"));
 }
 
 // An export killed before its rename leaves its temporary file; the next export beside it removes
@@ -236,7 +237,7 @@ void UserFileTest::removesTemporaryFilesOfGoneExports()
     for (const QString &name : kept + QStringList{stale})
         QVERIFY(m_folder->write(name, "an export's bytes"));
 
-    writeOutputFile(in(QStringLiteral("out.csv")), "new", m_dataFolder);
+    writeOutputFile(in(QStringLiteral("out.csv")), "new", dataFolder());
     QCOMPARE(m_folder->read(QStringLiteral("out.csv")), QByteArray("new"));
     for (const QString &name : kept)
         QVERIFY2(QFile::exists(in(name)), qPrintable(name));

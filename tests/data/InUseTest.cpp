@@ -37,7 +37,7 @@ std::vector<QuestionRecord> bankOf(int questions)
     return bank;
 }
 
-void run(Operation operation, const std::string &folder)
+void run(Operation operation, const ExamData::DataFolderPath &folder)
 {
     switch (operation) {
     case Operation::Append:
@@ -116,7 +116,7 @@ void InUseTest::givesUpAsInUse()
     QFETCH(int, error);
     const auto current = static_cast<Operation>(operation);
     TestFolder data;
-    const std::string folder = data.nativePath();
+    const ExamData::DataFolderPath folder = data.dataFolder();
     for (int employee = 1; employee <= 3; ++employee)
         ResultsFile::appendTestRecord(folder, recordOf(employee));
     QuestionBankFile::saveQuestionBank(folder, bankOf(2));
@@ -128,7 +128,7 @@ void InUseTest::givesUpAsInUse()
     wait.limit = std::chrono::milliseconds(150);
     wait.whileWaiting = [&waits] { ++waits; };
     setLockWait(wait);
-    const std::string held = folder + "/" + fileNameOf(current);
+    const std::string held = folder.filePath(fileNameOf(current));
     int refusals = 0;
     FileSteps::setHook([&](Step asked, const std::string &path) {
         // A file that another machine can lock is on a share, where the bank is read, not mapped.

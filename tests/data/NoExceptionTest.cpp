@@ -109,7 +109,7 @@ void NoExceptionTest::damageIsCounted()
 {
     QVERIFY(m_folder.write(ResultsFile::FileName, DataTest::hex("0100")));
     const long thrown = thrownDuring([this] {
-        QVERIFY_THROWS_EXCEPTION(DamagedFileError, ResultsFile::loadTestRecords(m_folder.nativePath()));
+        QVERIFY_THROWS_EXCEPTION(DamagedFileError, ResultsFile::loadTestRecords(m_folder.dataFolder()));
     });
     QCOMPARE(thrown, 1);
 }
@@ -125,7 +125,7 @@ void NoExceptionTest::resultsAcrossBlockEdges()
     }
     QVERIFY(itemsAcrossEdges(ends, 2) >= 4);
     QVERIFY(m_folder.write(ResultsFile::FileName, QByteArray::fromStdString(bytes)));
-    const std::string folder = m_folder.nativePath();
+    const ExamData::DataFolderPath folder = m_folder.dataFolder();
 
     std::optional<TestRecordList> loaded;
     QCOMPARE(thrownDuring([&] { loaded = ResultsFile::loadTestRecords(folder); }), 0);
@@ -156,7 +156,7 @@ void NoExceptionTest::bankAcrossBlockEdges()
 {
     QFETCH(bool, read);
     const std::vector<QuestionRecord> questions = longQuestions();
-    QuestionBankFile::saveQuestionBank(m_folder.nativePath(), QuestionBank(questions));
+    QuestionBankFile::saveQuestionBank(m_folder.dataFolder(), QuestionBank(questions));
     std::vector<std::size_t> ends;
     std::size_t end = 2;
     for (const QuestionRecord &question : questions) {
@@ -170,7 +170,7 @@ void NoExceptionTest::bankAcrossBlockEdges()
 
     const ReadInsteadOfMapped reading(read);
     QuestionBank loaded;
-    QCOMPARE(thrownDuring([&] { loaded = QuestionBankFile::loadQuestionBank(m_folder.nativePath()); }), 0);
+    QCOMPARE(thrownDuring([&] { loaded = QuestionBankFile::loadQuestionBank(m_folder.dataFolder()); }), 0);
     QCOMPARE(loaded.questions(), questions);
 }
 

@@ -117,7 +117,7 @@ void QuestionBankFileTest::init()
 
 void QuestionBankFileTest::savesABankOfOneQuestion()
 {
-    saveQuestionBank(m_folder->nativePath(), {abcQuestion()});
+    saveQuestionBank(m_folder->dataFolder(), {abcQuestion()});
     QCOMPARE(m_folder->read(FileName), OneQuestionBank);
     QCOMPARE(m_folder->entries(), QStringList{FileName});
 }
@@ -125,23 +125,23 @@ void QuestionBankFileTest::savesABankOfOneQuestion()
 void QuestionBankFileTest::loadsABankOfOneQuestion()
 {
     QVERIFY(m_folder->write(FileName, OneQuestionBank));
-    const std::vector<QuestionRecord> bank = loadQuestionBank(m_folder->nativePath()).questions();
+    const std::vector<QuestionRecord> bank = loadQuestionBank(m_folder->dataFolder()).questions();
     QCOMPARE(bank.size(), 1u);
     QCOMPARE(bank[0], abcQuestion());
-    QCOMPARE(readQuestionCount(m_folder->nativePath()), std::int16_t{1});
+    QCOMPARE(readQuestionCount(m_folder->dataFolder()), std::int16_t{1});
 }
 
 void QuestionBankFileTest::emptyBank()
 {
-    saveQuestionBank(m_folder->nativePath(), {});
+    saveQuestionBank(m_folder->dataFolder(), {});
     QCOMPARE(m_folder->read(FileName), hex("0000"));
-    QVERIFY(loadQuestionBank(m_folder->nativePath()).empty());
-    QCOMPARE(readQuestionCount(m_folder->nativePath()), std::int16_t{0});
+    QVERIFY(loadQuestionBank(m_folder->dataFolder()).empty());
+    QCOMPARE(readQuestionCount(m_folder->dataFolder()), std::int16_t{0});
 }
 
 void QuestionBankFileTest::emptyQuestionTakesElevenBytes()
 {
-    saveQuestionBank(m_folder->nativePath(), {QuestionRecord{}});
+    saveQuestionBank(m_folder->dataFolder(), {QuestionRecord{}});
     QCOMPARE(m_folder->read(FileName), hex("0100"
                                            "0000"
                                            "0000"
@@ -149,7 +149,7 @@ void QuestionBankFileTest::emptyQuestionTakesElevenBytes()
                                            "0000"
                                            "0000"
                                            "00"));
-    QCOMPARE(loadQuestionBank(m_folder->nativePath()).questions(),
+    QCOMPARE(loadQuestionBank(m_folder->dataFolder()).questions(),
              std::vector<QuestionRecord>{QuestionRecord{}});
 }
 
@@ -158,17 +158,17 @@ void QuestionBankFileTest::saveOverALongerBankLeavesOnlyTheNewOne()
     std::vector<QuestionRecord> ten;
     for (int number = 1; number <= 10; ++number)
         ten.push_back(numbered(number));
-    saveQuestionBank(m_folder->nativePath(), ten);
-    QCOMPARE(loadQuestionBank(m_folder->nativePath()).questions(), ten);
+    saveQuestionBank(m_folder->dataFolder(), ten);
+    QCOMPARE(loadQuestionBank(m_folder->dataFolder()).questions(), ten);
 
-    saveQuestionBank(m_folder->nativePath(), {abcQuestion()});
+    saveQuestionBank(m_folder->dataFolder(), {abcQuestion()});
     QCOMPARE(m_folder->read(FileName), OneQuestionBank);
 }
 
 void QuestionBankFileTest::saveReplacesALeftoverTemporaryFile()
 {
     QVERIFY(m_folder->write(temporaryFileName(getpid()).c_str(), QByteArray(4096, '\x55')));
-    saveQuestionBank(m_folder->nativePath(), {abcQuestion()});
+    saveQuestionBank(m_folder->dataFolder(), {abcQuestion()});
     QCOMPARE(m_folder->read(FileName), OneQuestionBank);
     QCOMPARE(m_folder->entries(), QStringList{FileName});
 }
@@ -184,9 +184,9 @@ void QuestionBankFileTest::everyByteValueSurvivesLoadAndSave()
                                + hex("0000") + hex("8000") + allBytes.mid(128) + hex("03");
     QVERIFY(m_folder->write(FileName, fixture));
 
-    const std::vector<QuestionRecord> bank = loadQuestionBank(m_folder->nativePath()).questions();
+    const std::vector<QuestionRecord> bank = loadQuestionBank(m_folder->dataFolder()).questions();
     QCOMPARE(bank.size(), 1u);
-    saveQuestionBank(m_folder->nativePath(), bank);
+    saveQuestionBank(m_folder->dataFolder(), bank);
     QCOMPARE(m_folder->read(FileName), fixture);
 }
 
@@ -195,25 +195,25 @@ void QuestionBankFileTest::correctAnswerOutOfRangeLoadsAsStored()
     QByteArray fixture = OneQuestionBank;
     fixture[fixture.size() - 1] = '\xC8';
     QVERIFY(m_folder->write(FileName, fixture));
-    const std::vector<QuestionRecord> bank = loadQuestionBank(m_folder->nativePath()).questions();
+    const std::vector<QuestionRecord> bank = loadQuestionBank(m_folder->dataFolder()).questions();
     QCOMPARE(bank.size(), 1u);
     QCOMPARE(bank[0].correctAnswer, std::uint8_t{200});
-    saveQuestionBank(m_folder->nativePath(), bank);
+    saveQuestionBank(m_folder->dataFolder(), bank);
     QCOMPARE(m_folder->read(FileName), fixture);
 }
 
 void QuestionBankFileTest::trailingBytesAreIgnored()
 {
     QVERIFY(m_folder->write(FileName, OneQuestionBank + hex("FFFF0700")));
-    QCOMPARE(loadQuestionBank(m_folder->nativePath()).questions(),
+    QCOMPARE(loadQuestionBank(m_folder->dataFolder()).questions(),
              std::vector<QuestionRecord>{abcQuestion()});
-    QCOMPARE(readQuestionCount(m_folder->nativePath()), std::int16_t{1});
+    QCOMPARE(readQuestionCount(m_folder->dataFolder()), std::int16_t{1});
 }
 
 void QuestionBankFileTest::absentFileIsEmptyAndStaysAbsent()
 {
-    QVERIFY(loadQuestionBank(m_folder->nativePath()).empty());
-    QCOMPARE(readQuestionCount(m_folder->nativePath()), std::int16_t{0});
+    QVERIFY(loadQuestionBank(m_folder->dataFolder()).empty());
+    QCOMPARE(readQuestionCount(m_folder->dataFolder()), std::int16_t{0});
     QVERIFY(m_folder->entries().isEmpty());
 }
 
@@ -221,8 +221,8 @@ void QuestionBankFileTest::readQuestionCountIgnoresDamagedRecords()
 {
     QVERIFY(m_folder->write(FileName, hex("0500"
                                           "FFFF")));
-    QVERIFY_THROWS_EXCEPTION(DamagedFileError, loadQuestionBank(m_folder->nativePath()));
-    QCOMPARE(readQuestionCount(m_folder->nativePath()), std::int16_t{5});
+    QVERIFY_THROWS_EXCEPTION(DamagedFileError, loadQuestionBank(m_folder->dataFolder()));
+    QCOMPARE(readQuestionCount(m_folder->dataFolder()), std::int16_t{5});
 }
 
 void QuestionBankFileTest::tooLargeIsRefusedBeforeWriting_data()
@@ -243,7 +243,7 @@ void QuestionBankFileTest::tooLargeIsRefusedBeforeWriting()
     std::vector<QuestionRecord> bank(static_cast<std::size_t>(questions));
     bank.back().answerText[3] = std::string(static_cast<std::size_t>(textBytes), 'x');
 
-    QVERIFY_THROWS_EXCEPTION(QuestionBankTooLargeError, saveQuestionBank(m_folder->nativePath(), bank));
+    QVERIFY_THROWS_EXCEPTION(QuestionBankTooLargeError, saveQuestionBank(m_folder->dataFolder(), bank));
     QCOMPARE(m_folder->read(FileName), OneQuestionBank);
     QCOMPARE(m_folder->entries(), QStringList{FileName});
 }
@@ -265,13 +265,13 @@ void QuestionBankFileTest::textAtTheLengthLimitIsSaved()
     QuestionRecord question;
     for (int count = 0; count < 32767; ++count)
         question.questionText += character.toStdString();
-    saveQuestionBank(m_folder->nativePath(), {question});
+    saveQuestionBank(m_folder->dataFolder(), {question});
 
     const QByteArray bytes = m_folder->read(FileName);
     QCOMPARE(bytes.size(), 2 + 11 + 32767);
     QCOMPARE(bytes.mid(2, 2), hex("FF7F"));
     QCOMPARE(bytes.mid(4, 32767), QByteArray(32767, byte));
-    QCOMPARE(loadQuestionBank(m_folder->nativePath()).questions(), std::vector<QuestionRecord>{question});
+    QCOMPARE(loadQuestionBank(m_folder->dataFolder()).questions(), std::vector<QuestionRecord>{question});
 }
 
 void QuestionBankFileTest::damagedFile_data()
@@ -318,7 +318,7 @@ void QuestionBankFileTest::damagedFile()
     QVERIFY(m_folder->write(FileName, bytes));
     const ReadInsteadOfMapped reading(read);
     try {
-        loadQuestionBank(m_folder->nativePath());
+        loadQuestionBank(m_folder->dataFolder());
         QFAIL("a damaged bank loaded");
     } catch (const DamagedFileError &error) {
         QCOMPARE(error.offset(), offset);
@@ -334,21 +334,21 @@ void QuestionBankFileTest::damagedFile()
 void QuestionBankFileTest::everyTruncationIsReported()
 {
     const std::vector<QuestionRecord> bank{abcQuestion(), QuestionRecord{}, numbered(7)};
-    saveQuestionBank(m_folder->nativePath(), bank);
+    saveQuestionBank(m_folder->dataFolder(), bank);
     const QByteArray whole = m_folder->read(FileName);
 
     for (qsizetype cut = 0; cut < whole.size(); ++cut) {
         QVERIFY(m_folder->write(FileName, whole.left(cut)));
         try {
-            loadQuestionBank(m_folder->nativePath());
+            loadQuestionBank(m_folder->dataFolder());
             QFAIL(qPrintable(QString("a bank cut at %1 bytes loaded").arg(cut)));
         } catch (const DamagedFileError &error) {
             QVERIFY2(error.offset() <= static_cast<quint64>(cut), qPrintable(QString("cut at %1").arg(cut)));
         }
         if (cut < 2)
-            QVERIFY_THROWS_EXCEPTION(DamagedFileError, readQuestionCount(m_folder->nativePath()));
+            QVERIFY_THROWS_EXCEPTION(DamagedFileError, readQuestionCount(m_folder->dataFolder()));
         else
-            QCOMPARE(readQuestionCount(m_folder->nativePath()), std::int16_t{3});
+            QCOMPARE(readQuestionCount(m_folder->dataFolder()), std::int16_t{3});
     }
 }
 
@@ -356,7 +356,7 @@ void QuestionBankFileTest::fileSystemFailureNamesThePath()
 {
     QVERIFY(QDir(m_folder->filePath(FileName)).mkpath("."));
     try {
-        loadQuestionBank(m_folder->nativePath());
+        loadQuestionBank(m_folder->dataFolder());
         QFAIL("a folder loaded as a bank");
     } catch (const NotRegularFileError &error) {
         QCOMPARE(int(error.found()), int(NotRegularFileError::Kind::Folder));
@@ -373,7 +373,7 @@ void QuestionBankFileTest::fileLargerThanAnyBankIsDamaged()
     QVERIFY(m_folder->write(FileName, OneQuestionBank));
     QVERIFY(QFile::resize(m_folder->filePath(FileName), qint64(Detail::MaxQuestionBankFileSize) + 1));
     try {
-        loadQuestionBank(m_folder->nativePath());
+        loadQuestionBank(m_folder->dataFolder());
         QFAIL("a file larger than any bank was loaded");
     } catch (const DamagedFileError &error) {
         QCOMPARE(error.offset(), Detail::MaxQuestionBankFileSize);
@@ -399,7 +399,7 @@ void QuestionBankFileTest::sparseTailCostsNothing()
         question.answerText[3] = std::string(20000, 'z');
         bank.push_back(question);
     }
-    saveQuestionBank(m_folder->nativePath(), bank);
+    saveQuestionBank(m_folder->dataFolder(), bank);
     const QByteArray records = m_folder->read(FileName);
     QVERIFY(QFile::resize(m_folder->filePath(FileName), qint64(Detail::MaxQuestionBankFileSize)));
     QVERIFY(::chmod(m_folder->nativeFilePath(FileName).c_str(), 0644) == 0);
@@ -409,12 +409,12 @@ void QuestionBankFileTest::sparseTailCostsNothing()
     QuestionBank loaded;
     {
         const ReadInsteadOfMapped reading(read);
-        loaded = loadQuestionBank(m_folder->nativePath());
+        loaded = loadQuestionBank(m_folder->dataFolder());
         QCOMPARE(loaded.questions(), bank);
     }
     const qint64 limit = 64 << 20;
     QVERIFY2(peakResidentSize() < limit, qPrintable(QString::number(peakResidentSize())));
-    saveQuestionBank(m_folder->nativePath(), loaded);
+    saveQuestionBank(m_folder->dataFolder(), loaded);
     QCOMPARE(m_folder->read(FileName), records);
 }
 
@@ -442,7 +442,7 @@ void QuestionBankFileTest::mappedOnlyWhereNobodyElseMayWrite()
         mapAsked = mapAsked || step == FileSteps::Step::Map;
         return 0;
     });
-    const std::vector<QuestionRecord> loaded = loadQuestionBank(m_folder->nativePath()).questions();
+    const std::vector<QuestionRecord> loaded = loadQuestionBank(m_folder->dataFolder()).questions();
     FileSteps::setHook({});
     QCOMPARE(loaded, std::vector<QuestionRecord>{abcQuestion()});
     QCOMPARE(mapAsked, mapped);
@@ -461,14 +461,14 @@ void QuestionBankFileTest::savingKeepsUntouchedQuestionsByteForByte()
     const QByteArray abcRecord = OneQuestionBank.mid(2);
     QVERIFY(m_folder->write(FileName, hex("0300") + undefined + abcRecord + undefined + hex("FFFF")));
 
-    QuestionBank bank = loadQuestionBank(m_folder->nativePath());
+    QuestionBank bank = loadQuestionBank(m_folder->dataFolder());
     QCOMPARE(bank.count(), 3);
     QCOMPARE(bank.at(1), abcQuestion());
     bank.set(1, QuestionRecord{});
     bank.append(abcQuestion());
     bank.append(numbered(5));
     bank.removeLast();
-    saveQuestionBank(m_folder->nativePath(), bank);
+    saveQuestionBank(m_folder->dataFolder(), bank);
 
     const QByteArray emptyQuestion = hex("0000"
                                          "0000"
@@ -477,14 +477,14 @@ void QuestionBankFileTest::savingKeepsUntouchedQuestionsByteForByte()
                                          "0000"
                                          "00");
     QCOMPARE(m_folder->read(FileName), hex("0400") + undefined + emptyQuestion + undefined + abcRecord);
-    QCOMPARE(loadQuestionBank(m_folder->nativePath()), bank);
+    QCOMPARE(loadQuestionBank(m_folder->dataFolder()), bank);
 }
 
 // Removing the file's last questions drops their edits; what is appended then takes their places.
 void QuestionBankFileTest::removingEditedQuestionsOfTheFile()
 {
-    saveQuestionBank(m_folder->nativePath(), {numbered(1), numbered(2), numbered(3)});
-    QuestionBank bank = loadQuestionBank(m_folder->nativePath());
+    saveQuestionBank(m_folder->dataFolder(), {numbered(1), numbered(2), numbered(3)});
+    QuestionBank bank = loadQuestionBank(m_folder->dataFolder());
     bank.set(1, numbered(7));
     bank.set(2, numbered(8));
     bank.removeLast();
@@ -493,8 +493,8 @@ void QuestionBankFileTest::removingEditedQuestionsOfTheFile()
     QCOMPARE(bank.at(1), numbered(9));
     QCOMPARE(bank.changedPositions(), std::vector<int>{1});
     bank.set(1, numbered(5));
-    saveQuestionBank(m_folder->nativePath(), bank);
-    QCOMPARE(loadQuestionBank(m_folder->nativePath()).questions(),
+    saveQuestionBank(m_folder->dataFolder(), bank);
+    QCOMPARE(loadQuestionBank(m_folder->dataFolder()).questions(),
              (std::vector<QuestionRecord>{numbered(1), numbered(5)}));
 }
 

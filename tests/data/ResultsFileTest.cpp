@@ -134,11 +134,11 @@ void ResultsFileTest::init()
 
 void ResultsFileTest::appendsAnnThenBo()
 {
-    appendTestRecord(m_folder->nativePath(), ann());
+    appendTestRecord(m_folder->dataFolder(), ann());
     QCOMPARE(m_folder->read(FileName), hex("0100") + AnnBytes);
     QCOMPARE(m_folder->read(FileName).size(), 33);
 
-    appendTestRecord(m_folder->nativePath(), bo());
+    appendTestRecord(m_folder->dataFolder(), bo());
     QCOMPARE(m_folder->read(FileName), hex("0200") + AnnBytes + BoBytes);
     QCOMPARE(m_folder->entries(), QStringList{FileName});
 }
@@ -146,7 +146,7 @@ void ResultsFileTest::appendsAnnThenBo()
 void ResultsFileTest::removesAnnBeforeBo()
 {
     QVERIFY(m_folder->write(FileName, hex("0200") + AnnBytes + BoBytes));
-    const RemoveResult result = removeTestRecord(m_folder->nativePath(), 0, ann());
+    const RemoveResult result = removeTestRecord(m_folder->dataFolder(), 0, ann());
     QCOMPARE(result.outcome, RemoveOutcome::Removed);
     QCOMPARE(result.records.records(), std::vector<TestRecord>{bo()});
     QCOMPARE(m_folder->read(FileName), hex("0100") + BoBytes);
@@ -157,7 +157,7 @@ void ResultsFileTest::loadsTotalTimeInMilliseconds()
 {
     QVERIFY(m_folder->write(FileName, ThreeRecords));
     const std::optional<std::vector<TestRecord>> records =
-        DataTest::decoded(loadTestRecords(m_folder->nativePath()));
+        DataTest::decoded(loadTestRecords(m_folder->dataFolder()));
     QVERIFY(records.has_value());
     QCOMPARE(*records, allThree());
     QCOMPARE(records->front().totalTime, 754321);
@@ -165,8 +165,8 @@ void ResultsFileTest::loadsTotalTimeInMilliseconds()
 
 void ResultsFileTest::absentFileIsReportedAndStaysAbsent()
 {
-    QCOMPARE(loadTestRecords(m_folder->nativePath()), std::nullopt);
-    const RemoveResult result = removeTestRecord(m_folder->nativePath(), 0, ann());
+    QCOMPARE(loadTestRecords(m_folder->dataFolder()), std::nullopt);
+    const RemoveResult result = removeTestRecord(m_folder->dataFolder(), 0, ann());
     QCOMPARE(result.outcome, RemoveOutcome::FileAbsent);
     QVERIFY(result.records.empty());
     QVERIFY(m_folder->entries().isEmpty());
@@ -188,18 +188,18 @@ void ResultsFileTest::countZeroIsAnEmptyList()
 
     QVERIFY(m_folder->write(FileName, bytes));
     const std::optional<std::vector<TestRecord>> records =
-        DataTest::decoded(loadTestRecords(m_folder->nativePath()));
+        DataTest::decoded(loadTestRecords(m_folder->dataFolder()));
     QVERIFY(records.has_value());
     QVERIFY(records->empty());
 
-    appendTestRecord(m_folder->nativePath(), ann());
+    appendTestRecord(m_folder->dataFolder(), ann());
     QCOMPARE(m_folder->read(FileName), hex("0100") + AnnBytes);
 }
 
 void ResultsFileTest::trailingBytesAreIgnored()
 {
     QVERIFY(m_folder->write(FileName, hex("0100") + AnnBytes + hex("FFFF") + BoBytes));
-    QCOMPARE(DataTest::decoded(loadTestRecords(m_folder->nativePath())),
+    QCOMPARE(DataTest::decoded(loadTestRecords(m_folder->dataFolder())),
              std::optional(std::vector<TestRecord>{ann()}));
 }
 
@@ -223,7 +223,7 @@ void ResultsFileTest::removeKeepsTheOthersByteForByte()
     const TestRecord removed = expected[static_cast<std::size_t>(position)];
     expected.erase(expected.begin() + position);
 
-    const RemoveResult result = removeTestRecord(m_folder->nativePath(), position, removed);
+    const RemoveResult result = removeTestRecord(m_folder->dataFolder(), position, removed);
     QCOMPARE(result.outcome, RemoveOutcome::Removed);
     QCOMPARE(result.records.records(), expected);
     QCOMPARE(m_folder->read(FileName), kept);
@@ -235,7 +235,7 @@ void ResultsFileTest::longLeftoverTemporaryFileLeavesNoTrace()
     QVERIFY(m_folder->write(FileName, ThreeRecords));
     QVERIFY(m_folder->write(TemporaryFileName, QByteArray(1000, '\x7E')));
 
-    QCOMPARE(removeTestRecord(m_folder->nativePath(), 2, bo()).outcome, RemoveOutcome::Removed);
+    QCOMPARE(removeTestRecord(m_folder->dataFolder(), 2, bo()).outcome, RemoveOutcome::Removed);
     QCOMPARE(m_folder->read(FileName), hex("0200") + AnnBytes + HighBytes);
     QCOMPARE(m_folder->entries(), QStringList{FileName});
 }
@@ -256,11 +256,11 @@ void ResultsFileTest::removingTheOnlyRecordLeavesNoFile()
     if (leftover)
         QVERIFY(m_folder->write(TemporaryFileName, hex("0100") + BoBytes));
 
-    const RemoveResult result = removeTestRecord(m_folder->nativePath(), 0, ann());
+    const RemoveResult result = removeTestRecord(m_folder->dataFolder(), 0, ann());
     QCOMPARE(result.outcome, RemoveOutcome::Removed);
     QVERIFY(result.records.empty());
     QVERIFY(m_folder->entries().isEmpty());
-    QCOMPARE(loadTestRecords(m_folder->nativePath()), std::nullopt);
+    QCOMPARE(loadTestRecords(m_folder->dataFolder()), std::nullopt);
 }
 
 // A replacement on a shared folder that loses its server between moving the old file aside and
@@ -329,7 +329,7 @@ void ResultsFileTest::recordMovedChangesNothing()
     QFETCH(TestRecord, expected);
 
     QVERIFY(m_folder->write(FileName, ThreeRecords));
-    const RemoveResult result = removeTestRecord(m_folder->nativePath(), position, expected);
+    const RemoveResult result = removeTestRecord(m_folder->dataFolder(), position, expected);
     QCOMPARE(result.outcome, RemoveOutcome::RecordMoved);
     QCOMPARE(result.records.records(), allThree());
     QCOMPARE(m_folder->read(FileName), ThreeRecords);
@@ -350,7 +350,7 @@ void ResultsFileTest::appendWritesBehindTheLastCompleteRecord()
     QFETCH(QByteArray, leftovers);
 
     QVERIFY(m_folder->write(FileName, hex("0100") + AnnBytes + leftovers));
-    appendTestRecord(m_folder->nativePath(), bo());
+    appendTestRecord(m_folder->dataFolder(), bo());
     QCOMPARE(m_folder->read(FileName), hex("0200") + AnnBytes + BoBytes);
 }
 
@@ -377,16 +377,16 @@ void ResultsFileTest::fullFileRefusesAppend()
 
     // The check before an exam says what the append would find.
     if (refused)
-        QVERIFY_THROWS_EXCEPTION(ResultsFileFullError, checkMayAppend(m_folder->nativePath()));
+        QVERIFY_THROWS_EXCEPTION(ResultsFileFullError, checkMayAppend(m_folder->dataFolder()));
     else
-        checkMayAppend(m_folder->nativePath());
+        checkMayAppend(m_folder->dataFolder());
     QCOMPARE(m_folder->read(FileName), bytes);
 
     if (refused) {
-        QVERIFY_THROWS_EXCEPTION(ResultsFileFullError, appendTestRecord(m_folder->nativePath(), bo()));
+        QVERIFY_THROWS_EXCEPTION(ResultsFileFullError, appendTestRecord(m_folder->dataFolder(), bo()));
         QCOMPARE(m_folder->read(FileName), bytes);
     } else {
-        appendTestRecord(m_folder->nativePath(), bo());
+        appendTestRecord(m_folder->dataFolder(), bo());
         QCOMPARE(m_folder->read(FileName), hex("FF7F") + bytes.mid(2) + BoBytes);
     }
 }
@@ -395,7 +395,7 @@ void ResultsFileTest::tooManyWrongAnswersAreRefused()
 {
     TestRecord record = bo();
     record.wrongQuestions.assign(32768, 1);
-    QVERIFY_THROWS_EXCEPTION(DataFileError, appendTestRecord(m_folder->nativePath(), record));
+    QVERIFY_THROWS_EXCEPTION(DataFileError, appendTestRecord(m_folder->dataFolder(), record));
     QVERIFY(m_folder->entries().isEmpty());
 }
 
@@ -408,13 +408,13 @@ void ResultsFileTest::everyByteValueSurvivesLoadAndAppend()
                                      "0000");
     QVERIFY(m_folder->write(FileName, fixture));
     const std::optional<std::vector<TestRecord>> records =
-        DataTest::decoded(loadTestRecords(m_folder->nativePath()));
+        DataTest::decoded(loadTestRecords(m_folder->dataFolder()));
     QVERIFY(records.has_value());
     QCOMPARE(records->size(), 1u);
 
     TestFolder copy;
     QVERIFY(copy.isValid());
-    appendTestRecord(copy.nativePath(), records->front());
+    appendTestRecord(copy.dataFolder(), records->front());
     QCOMPARE(copy.read(FileName), fixture);
 }
 
@@ -454,7 +454,7 @@ void ResultsFileTest::damagedFile()
 
     QVERIFY(m_folder->write(FileName, bytes));
     try {
-        loadTestRecords(m_folder->nativePath());
+        loadTestRecords(m_folder->dataFolder());
         QFAIL("damaged results loaded");
     } catch (const DamagedFileError &error) {
         QCOMPARE(error.offset(), offset);
@@ -465,8 +465,8 @@ void ResultsFileTest::damagedFile()
         QVERIFY2(message.contains(problem), message.constData());
     }
 
-    QVERIFY_THROWS_EXCEPTION(DamagedFileError, appendTestRecord(m_folder->nativePath(), bo()));
-    QVERIFY_THROWS_EXCEPTION(DamagedFileError, removeTestRecord(m_folder->nativePath(), 0, ann()));
+    QVERIFY_THROWS_EXCEPTION(DamagedFileError, appendTestRecord(m_folder->dataFolder(), bo()));
+    QVERIFY_THROWS_EXCEPTION(DamagedFileError, removeTestRecord(m_folder->dataFolder(), 0, ann()));
     QCOMPARE(m_folder->read(FileName), bytes);
     QCOMPARE(m_folder->entries(), QStringList{FileName});
 }
@@ -477,12 +477,12 @@ void ResultsFileTest::everyTruncationIsReported()
         const QByteArray bytes = ThreeRecords.left(cut);
         QVERIFY(m_folder->write(FileName, bytes));
         try {
-            loadTestRecords(m_folder->nativePath());
+            loadTestRecords(m_folder->dataFolder());
             QFAIL(qPrintable(QString("results cut at %1 bytes loaded").arg(cut)));
         } catch (const DamagedFileError &error) {
             QVERIFY2(error.offset() <= static_cast<quint64>(cut), qPrintable(QString("cut at %1").arg(cut)));
         }
-        QVERIFY_THROWS_EXCEPTION(DamagedFileError, appendTestRecord(m_folder->nativePath(), bo()));
+        QVERIFY_THROWS_EXCEPTION(DamagedFileError, appendTestRecord(m_folder->dataFolder(), bo()));
         QCOMPARE(m_folder->read(FileName), bytes);
     }
 }
@@ -496,13 +496,13 @@ void ResultsFileTest::sparseFileCostsOnlyItsRecords()
     QVERIFY(QFile::resize(m_folder->filePath(FileName), sparseSize));
     const long before = peakMemoryKilobytes();
 
-    QCOMPARE(DataTest::decoded(loadTestRecords(m_folder->nativePath())), std::optional(allThree()));
-    const RemoveResult result = removeTestRecord(m_folder->nativePath(), 1, high());
+    QCOMPARE(DataTest::decoded(loadTestRecords(m_folder->dataFolder())), std::optional(allThree()));
+    const RemoveResult result = removeTestRecord(m_folder->dataFolder(), 1, high());
     QCOMPARE(result.outcome, RemoveOutcome::Removed);
     QCOMPARE(m_folder->read(FileName), hex("0200") + AnnBytes + BoBytes);
 
     QVERIFY(QFile::resize(m_folder->filePath(FileName), sparseSize));
-    appendTestRecord(m_folder->nativePath(), ann());
+    appendTestRecord(m_folder->dataFolder(), ann());
     QCOMPARE(m_folder->read(FileName), hex("0300") + AnnBytes + BoBytes + AnnBytes);
 
     QVERIFY2(peakMemoryKilobytes() - before < 64 * 1024,

@@ -55,7 +55,7 @@ void requestStop(int)
     StopRequested = 1;
 }
 
-int storedCount(const std::string &folder)
+int storedCount(const ExamData::DataFolderPath &folder)
 {
     const std::optional<QByteArray> bytes = Robustness::readBytes(folder, ResultsFile::FileName);
     if (!bytes || bytes->size() < 2)
@@ -63,7 +63,7 @@ int storedCount(const std::string &folder)
     return static_cast<std::uint8_t>(bytes->at(0)) | static_cast<std::uint8_t>(bytes->at(1)) << 8;
 }
 
-int append(const std::string &folder, int first, int count, int backlog)
+int append(const ExamData::DataFolderPath &folder, int first, int count, int backlog)
 {
     auto lastProgress = std::chrono::steady_clock::now();
     int gaveUp = 0;
@@ -88,7 +88,7 @@ int append(const std::string &folder, int first, int count, int backlog)
     return 0;
 }
 
-int remove(const std::string &folder, unsigned seed, int count)
+int remove(const ExamData::DataFolderPath &folder, unsigned seed, int count)
 {
     std::mt19937 random(seed);
     int moved = 0;
@@ -150,7 +150,7 @@ bool isWhole(const TestRecordList &records)
     return true;
 }
 
-int read(const std::string &folder)
+int read(const ExamData::DataFolderPath &folder)
 {
     int loads = 0;
     int gaveUp = 0;
@@ -168,7 +168,7 @@ int read(const std::string &folder)
     return 0;
 }
 
-int list(const std::string &folder)
+int list(const ExamData::DataFolderPath &folder)
 {
     const auto records = ResultsFile::loadTestRecords(folder);
     if (records && !isWhole(*records))
@@ -186,7 +186,7 @@ QuestionBank sampleBankOf(int count)
     return QuestionBank(Robustness::sampleBank(count, 1));
 }
 
-int save(const std::string &folder, int count)
+int save(const ExamData::DataFolderPath &folder, int count)
 {
     int questions = 1;
     for (; questions <= count && StopRequested == 0; ++questions) {
@@ -197,7 +197,7 @@ int save(const std::string &folder, int count)
     return 0;
 }
 
-int bank(const std::string &folder)
+int bank(const ExamData::DataFolderPath &folder)
 {
     const QuestionBank loaded = QuestionBankFile::loadQuestionBank(folder);
     if (loaded != sampleBankOf(loaded.count())) {
@@ -224,7 +224,7 @@ int run(int argc, char *argv[])
     if (argc < 3)
         return usage();
     const std::string mode = argv[1];
-    const std::string folder = argv[2];
+    const ExamData::DataFolderPath folder(argv[2]);
     if (mode == "append" && argc == 6)
         return append(folder, std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]));
     if (mode == "remove" && argc == 5)

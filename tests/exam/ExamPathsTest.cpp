@@ -49,7 +49,7 @@ public:
 // same times. Closing it is the caller gone: the sitting is kept.
 class LocalRecorder : public RecorderLink {
 public:
-    LocalRecorder(std::string folder, const ExamClock &clock, ExamEngine::SittingGate *gate)
+    LocalRecorder(ExamData::DataFolderPath folder, const ExamClock &clock, ExamEngine::SittingGate *gate)
         : m_clock(clock)
         , m_exam(std::move(folder), m_clock, gate)
     {
@@ -82,17 +82,18 @@ private:
 };
 
 // One way to run an exam on a data folder, with the window's clock.
-using Path = std::function<std::unique_ptr<ExamFlow>(const std::string &folder, const ExamClock &clock)>;
+using Path =
+    std::function<std::unique_ptr<ExamFlow>(const ExamData::DataFolderPath &folder, const ExamClock &clock)>;
 
 std::vector<std::pair<const char *, Path>> bothPaths(ExamEngine::SittingGate *gate = nullptr)
 {
     return {
         {"in the process",
-         [](const std::string &folder, const ExamClock &clock) {
+         [](const ExamData::DataFolderPath &folder, const ExamClock &clock) {
              return std::make_unique<ExamSession>(folder, clock);
          }},
         {"through the recorder's protocol",
-         [gate](const std::string &folder, const ExamClock &clock) {
+         [gate](const ExamData::DataFolderPath &folder, const ExamClock &clock) {
              return std::make_unique<RecorderSession>(std::make_unique<LocalRecorder>(folder, clock, gate),
                                                       clock);
          }},
@@ -113,13 +114,13 @@ struct Exam {
     Exam(const Path &path, int questions, const QString &results, int startTick)
     {
         if (questions >= 0)
-            ExamData::QuestionBankFile::saveQuestionBank(folder.nativePath(), bankOf(questions));
+            ExamData::QuestionBankFile::saveQuestionBank(folder.dataFolder(), bankOf(questions));
         if (results == QLatin1String("full"))
             folder.write(QStringLiteral("teststaken.dat"), resultsOf(ExamData::MaxTestRecordCount));
         else if (results == QLatin1String("folder"))
             QDir(folder.path()).mkdir(QStringLiteral("teststaken.dat"));
         clock.now = startTick;
-        flow = path(folder.nativePath(), clock);
+        flow = path(folder.dataFolder(), clock);
     }
 
     // Steps of an exam: "r 1000" answers right after a second; "w 1000 30000" answers wrong after
@@ -140,7 +141,7 @@ struct Exam {
 
     std::vector<ExamData::TestRecord> stored() const
     {
-        const auto list = ExamData::ResultsFile::loadTestRecords(folder.nativePath());
+        const auto list = ExamData::ResultsFile::loadTestRecords(folder.dataFolder());
         return list ? list->records() : std::vector<ExamData::TestRecord>();
     }
 

@@ -1,4 +1,5 @@
 #include "DataFolder.h"
+#include "Messages.h"
 #include "TestFolder.h"
 
 #include <QDir>
@@ -130,7 +131,7 @@ void DataFolderTest::setting()
         QVERIFY(::chown(QFile::encodeName(setting).constData(), Somebody, Somebody) == 0);
 
     const DataFolder::Choice choice = DataFolder::resolve(programs.path());
-    QCOMPARE(choice.folder, folder.isEmpty() ? programs.path() : folder);
+    QCOMPARE(folderText(choice.folder), folder.isEmpty() ? programs.path() : folder);
     if (problem.isEmpty())
         QCOMPARE(choice.problem, QString());
     else
@@ -230,10 +231,10 @@ void DataFolderTest::namedFolder()
     const DataFolder::Choice choice = DataFolder::resolve(programs);
     if (problem.isEmpty()) {
         QCOMPARE(choice.problem, QString());
-        QCOMPARE(choice.folder, QFileInfo(data).canonicalFilePath());
+        QCOMPARE(folderText(choice.folder), QFileInfo(data).canonicalFilePath());
     } else {
         QVERIFY2(choice.problem.contains(problem), qPrintable(choice.problem));
-        QCOMPARE(choice.folder, programs);
+        QCOMPARE(folderText(choice.folder), programs);
     }
     QVERIFY(setMode(above, 0700));
 }
@@ -264,7 +265,7 @@ void DataFolderTest::unreachableFolder()
 
     const DataFolder::Choice choice = DataFolder::resolve(programs.path());
     QCOMPARE(choice.unreachable, reason);
-    QCOMPARE(choice.folder, named);
+    QCOMPARE(folderText(choice.folder), named);
     QCOMPARE(choice.problem, QString());
     const QString said = DataFolder::unreachableReason(programs.path(), choice);
     QVERIFY2(said.contains(named) && said.contains(QLatin1String(DataFolder::SettingFileName))

@@ -25,7 +25,7 @@ TestRecord record(int number)
 }
 
 // An empty bank and two results, so that every operation replaces a file that is there.
-void storeBankAndTwoResults(const std::string &folder)
+void storeBankAndTwoResults(const ExamData::DataFolderPath &folder)
 {
     ExamData::QuestionBankFile::saveQuestionBank(folder, {});
     ExamData::ResultsFile::appendTestRecord(folder, record(1));
@@ -38,7 +38,7 @@ const char *fileOf(Operation operation)
                                             : ExamData::ResultsFile::FileName;
 }
 
-void run(Operation operation, const std::string &folder)
+void run(Operation operation, const ExamData::DataFolderPath &folder)
 {
     switch (operation) {
     case Operation::SaveBank:
@@ -117,7 +117,7 @@ void PermissionsTest::newFileGetsFolderBits()
     QVERIFY(::chmod(QFile::encodeName(folder.path()).constData(), mode_t(folderMode)) == 0);
     {
         const Umask restrictive(077);
-        run(Operation(operation), folder.nativePath());
+        run(Operation(operation), folder.dataFolder());
     }
     const struct stat status = statusOf(folder.filePath(QString::fromLatin1(fileOf(Operation(operation)))));
     QCOMPARE(status.st_mode & 07777, mode_t(folderMode) & 0666);
@@ -136,9 +136,9 @@ void PermissionsTest::emptyFileThatWasThereKeepsItsBits()
     file.close();
     QVERIFY(::chmod(QFile::encodeName(results).constData(), 0600) == 0);
 
-    run(Operation::Append, folder.nativePath());
+    run(Operation::Append, folder.dataFolder());
     QCOMPARE(statusOf(results).st_mode & 07777, mode_t(0600));
-    QCOMPARE(ExamData::ResultsFile::loadTestRecords(folder.nativePath())->count(), 1);
+    QCOMPARE(ExamData::ResultsFile::loadTestRecords(folder.dataFolder())->count(), 1);
     QVERIFY(::chmod(QFile::encodeName(folder.path()).constData(), 0700) == 0);
 }
 
@@ -163,7 +163,7 @@ void PermissionsTest::replacementKeepsPermissions()
     QFETCH(int, fileMode);
 
     TestFolder folder;
-    const std::string path = folder.nativePath();
+    const ExamData::DataFolderPath path = folder.dataFolder();
     storeBankAndTwoResults(path);
     const QString file = folder.filePath(QString::fromLatin1(fileOf(Operation(operation))));
     QVERIFY(::chmod(QFile::encodeName(file).constData(), mode_t(fileMode)) == 0);
@@ -194,7 +194,7 @@ void PermissionsTest::replacementKeepsOwnerAsRoot()
         QSKIP("only root can give a file to another user; run the tests as root to check it");
 
     TestFolder folder;
-    const std::string path = folder.nativePath();
+    const ExamData::DataFolderPath path = folder.dataFolder();
     storeBankAndTwoResults(path);
     const QString file = folder.filePath(QString::fromLatin1(fileOf(Operation(operation))));
     constexpr uid_t somebody = 4242;
@@ -236,7 +236,7 @@ void PermissionsTest::mayAppend()
     TestFolder base;
     const QString folder = base.filePath(QStringLiteral("data"));
     QVERIFY(QDir().mkdir(folder));
-    const std::string path = QFile::encodeName(folder).toStdString();
+    const ExamData::DataFolderPath path(QFile::encodeName(folder).toStdString());
     const QString results = folder + QStringLiteral("/teststaken.dat");
     if (resultsPresent) {
         ExamData::ResultsFile::appendTestRecord(path, record(1));
@@ -245,7 +245,7 @@ void PermissionsTest::mayAppend()
     if (folderMode < 0)
         QVERIFY(QDir().rmdir(folder));
     else
-        QVERIFY(::chmod(path.c_str(), mode_t(folderMode)) == 0);
+        QVERIFY(::chmod(path.native().c_str(), mode_t(folderMode)) == 0);
 
     QString message;
     try {
@@ -255,7 +255,7 @@ void PermissionsTest::mayAppend()
         QCOMPARE(QString::fromStdString(error.path()), refused == QLatin1String("folder") ? folder : results);
     }
     if (folderMode >= 0)
-        QVERIFY(::chmod(path.c_str(), 0700) == 0);
+        QVERIFY(::chmod(path.native().c_str(), 0700) == 0);
     QVERIFY2(message.isEmpty() == refused.isEmpty(), qPrintable(message));
 }
 

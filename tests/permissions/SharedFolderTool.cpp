@@ -23,7 +23,7 @@ void printRecords(const ExamData::TestRecordList &records)
     std::cout << '\n';
 }
 
-void printLoaded(const std::string &folder)
+void printLoaded(const ExamData::DataFolderPath &folder)
 {
     const auto records = ExamData::ResultsFile::loadTestRecords(folder);
     if (records)
@@ -32,13 +32,13 @@ void printLoaded(const std::string &folder)
         std::cout << "records: absent\n";
 }
 
-void append(const std::string &folder, int number)
+void append(const ExamData::DataFolderPath &folder, int number)
 {
     ExamData::ResultsFile::appendTestRecord(folder, TestRecord{number, "Ann", "Lee", "3/4/2024", 60000, {0}});
     printLoaded(folder);
 }
 
-void removeFirst(const std::string &folder)
+void removeFirst(const ExamData::DataFolderPath &folder)
 {
     const auto records = ExamData::ResultsFile::loadTestRecords(folder);
     if (!records || records->empty()) {
@@ -48,7 +48,7 @@ void removeFirst(const std::string &folder)
     printRecords(ExamData::ResultsFile::removeTestRecord(folder, 0, records->at(0)).records);
 }
 
-void saveOneMore(const std::string &folder)
+void saveOneMore(const ExamData::DataFolderPath &folder)
 {
     ExamData::QuestionBank bank = ExamData::QuestionBankFile::loadQuestionBank(folder);
     bank.append(ExamData::QuestionRecord{"Question", {"a", "b", "c", "d"}, 1});
@@ -67,7 +67,7 @@ int main(int argc, char *argv[])
         return 2;
     }
     const std::string &command = arguments[0];
-    const std::string &folder = arguments[1];
+    const ExamData::DataFolderPath folder(arguments[1]);
     try {
         if (command == "append" && arguments.size() == 3)
             append(folder, std::stoi(arguments[2]));

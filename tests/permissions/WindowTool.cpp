@@ -66,7 +66,7 @@ int finished(const ExamDriver &exam)
 }
 
 // Signs in and answers every question rightly.
-int takeExam(const QString &folder, const QString &number, Messages &messages)
+int takeExam(const ExamData::DataFolderPath &folder, const QString &number, Messages &messages)
 {
     const SystemClock clock;
     ExamWindow window(examOnFolder(folder, clock), clock, messages);
@@ -74,8 +74,7 @@ int takeExam(const QString &folder, const QString &number, Messages &messages)
     const ExamDriver exam(window);
     if (!signIn(exam, number))
         return 3;
-    const auto bank =
-        ExamData::QuestionBankFile::loadQuestionBank(DataFolder::nativePath(folder)).questions();
+    const auto bank = ExamData::QuestionBankFile::loadQuestionBank(folder).questions();
     for (const ExamData::QuestionRecord &question : bank)
         exam.answerWith(question.correctAnswer);
     return finished(exam);
@@ -99,7 +98,7 @@ int takeRecordedExam(const QString &recorder, const QString &number, Messages &m
     return finished(exam);
 }
 
-int deleteResult(const QString &folder, const QString &number, Messages &messages)
+int deleteResult(const ExamData::DataFolderPath &folder, const QString &number, Messages &messages)
 {
     ResultsWindow window(folder, messages);
     window.show();
@@ -118,7 +117,7 @@ int deleteResult(const QString &folder, const QString &number, Messages &message
     return 0;
 }
 
-int editBank(const QString &folder, Messages &messages)
+int editBank(const ExamData::DataFolderPath &folder, Messages &messages)
 {
     EditorWindow window(folder, messages);
     window.show();
@@ -134,7 +133,7 @@ int editBank(const QString &folder, Messages &messages)
 // question, so wrong wherever another answer is correct, within `longest` milliseconds.
 int checkRecord(const QStringList &arguments)
 {
-    const std::string folder = DataFolder::nativePath(arguments[1]);
+    const ExamData::DataFolderPath folder = DataFolder::fromText(arguments[1]);
     const auto results = ExamData::ResultsFile::loadTestRecords(folder);
     const std::vector<ExamData::TestRecord> records =
         results ? results->records() : std::vector<ExamData::TestRecord>();

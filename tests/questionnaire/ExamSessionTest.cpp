@@ -48,7 +48,7 @@ struct Session {
     explicit Session(int questions)
     {
         if (questions >= 0)
-            ExamData::QuestionBankFile::saveQuestionBank(folder.nativePath(), bankOf(questions));
+            ExamData::QuestionBankFile::saveQuestionBank(folder.dataFolder(), bankOf(questions));
     }
 
     std::optional<ExamSession::Refusal> signIn(const QString &number = QStringLiteral("123456"))
@@ -74,7 +74,7 @@ struct Session {
 
     TestFolder folder;
     FakeClock clock;
-    ExamSession session{folder.nativePath(), clock};
+    ExamSession session{folder.dataFolder(), clock};
 };
 
 } // namespace
@@ -286,7 +286,7 @@ void ExamSessionTest::recordsTheResult()
     exam.clock.today = QStringLiteral("5/4/2024");
     QVERIFY(!exam.session.recordResult());
 
-    const auto records = ExamData::ResultsFile::loadTestRecords(exam.folder.nativePath());
+    const auto records = ExamData::ResultsFile::loadTestRecords(exam.folder.dataFolder());
     QVERIFY(records);
     QCOMPARE(records->count(), 1);
     ExamData::TestRecord expected;

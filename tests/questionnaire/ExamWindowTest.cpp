@@ -90,7 +90,7 @@ public:
         window.show();
     }
 
-    std::string folder() const { return directory.nativePath(); }
+    ExamData::DataFolderPath folder() const { return directory.dataFolder(); }
     QString filePath(const char *name) const { return directory.filePath(QString::fromLatin1(name)); }
 
     template <typename Control> Control *find(const QString &name)
@@ -171,7 +171,7 @@ public:
     TestFolder directory;
     FakeClock clock;
     FakeMessages messages{false}; // a failed save is not retried unless a test says so
-    ExamWindow window{examOnFolder(directory.path(), clock), clock, messages};
+    ExamWindow window{examOnFolder(directory.dataFolder(), clock), clock, messages};
 };
 
 } // namespace

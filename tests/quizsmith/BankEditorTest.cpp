@@ -26,8 +26,8 @@ QuestionRecord questionOf(const std::string &text)
 // An editor of a bank of one question, "First", whose text is edited to `edit`.
 BankEditor editedBank(const TestFolder &folder, const QString &edit)
 {
-    ExamData::QuestionBankFile::saveQuestionBank(folder.nativePath(), {questionOf("First")});
-    BankEditor editor(folder.nativePath());
+    ExamData::QuestionBankFile::saveQuestionBank(folder.dataFolder(), {questionOf("First")});
+    BankEditor editor(folder.dataFolder());
     if (editor.load())
         qFatal("the bank cannot be loaded");
     editor.setText(0, 0, edit.toStdString());
@@ -40,7 +40,7 @@ void happenMeanwhile(const TestFolder &folder, Meanwhile meanwhile)
     case Meanwhile::Nothing:
         break;
     case Meanwhile::SavedElsewhere:
-        ExamData::QuestionBankFile::saveQuestionBank(folder.nativePath(),
+        ExamData::QuestionBankFile::saveQuestionBank(folder.dataFolder(),
                                                      {questionOf("Other"), questionOf("Other 2")});
         break;
     case Meanwhile::Removed:
@@ -55,7 +55,7 @@ void happenMeanwhile(const TestFolder &folder, Meanwhile meanwhile)
 
 QString firstQuestion(const TestFolder &folder)
 {
-    const ExamData::QuestionBank bank = ExamData::QuestionBankFile::loadQuestionBank(folder.nativePath());
+    const ExamData::QuestionBank bank = ExamData::QuestionBankFile::loadQuestionBank(folder.dataFolder());
     return QString::fromStdString(bank.at(0).questionText);
 }
 
@@ -208,7 +208,7 @@ void BankEditorTest::unreadBankIsNeverReplaced()
     TestFolder folder;
     const QByteArray damaged("\x02\x00\x05\x00", 4);
     QVERIFY(folder.write(BankName, damaged));
-    BankEditor editor(folder.nativePath());
+    BankEditor editor(folder.dataFolder());
     const std::optional<QString> failure = editor.load();
     QVERIFY(failure);
     QVERIFY2(failure->contains(QStringLiteral("The editor starts without questions")), qPrintable(*failure));
@@ -223,8 +223,8 @@ void BankEditorTest::unreadBankIsNeverReplaced()
 void BankEditorTest::unchangedTextLeavesTheQuestionAsRead()
 {
     TestFolder folder;
-    ExamData::QuestionBankFile::saveQuestionBank(folder.nativePath(), {questionOf("First"), questionOf("2")});
-    BankEditor editor(folder.nativePath());
+    ExamData::QuestionBankFile::saveQuestionBank(folder.dataFolder(), {questionOf("First"), questionOf("2")});
+    BankEditor editor(folder.dataFolder());
     QVERIFY(!editor.load());
     editor.setText(0, 0, "First");
     editor.setText(0, 2, "b");
@@ -240,7 +240,7 @@ void BankEditorTest::unchangedTextLeavesTheQuestionAsRead()
 void BankEditorTest::appendsOnlyWhatFits()
 {
     TestFolder folder;
-    BankEditor editor(folder.nativePath());
+    BankEditor editor(folder.dataFolder());
     QVERIFY(!editor.load());
     const std::vector<QuestionRecord> all(static_cast<std::size_t>(ExamData::MaxQuestionCount) - 1);
     QVERIFY(editor.append(all));
@@ -278,11 +278,11 @@ void BankEditorTest::importRefusal()
 
     TestFolder folder;
     if (readable)
-        ExamData::QuestionBankFile::saveQuestionBank(folder.nativePath(),
+        ExamData::QuestionBankFile::saveQuestionBank(folder.dataFolder(),
                                                      std::vector<QuestionRecord>(std::size_t(inBank)));
     else
         QVERIFY(folder.write(BankName, QByteArray("\x02\x00", 2)));
-    BankEditor editor(folder.nativePath());
+    BankEditor editor(folder.dataFolder());
     QCOMPARE(!editor.load(), readable);
     QCOMPARE(editor.importRefusal(std::size_t(imported), QStringLiteral("new.txt")).value_or(QString()),
              refusal);

@@ -96,7 +96,7 @@ const QStringList NoTexts{"", "", "", "", ""};
 class Editor {
 public:
     Editor(const TestFolder &folder, Messages &messages)
-        : window(folder.path(), messages)
+        : window(folder.dataFolder(), messages)
     {
         window.show();
         if (!QTest::qWaitForWindowExposed(&window))

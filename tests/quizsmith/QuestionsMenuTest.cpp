@@ -24,10 +24,10 @@ class QuizsmithMenu : public MenuFixture<EditorWindow> {
 public:
     QuizsmithMenu()
         : MenuFixture([](const TestFolder &folder) {
-            ExamData::QuestionBankFile::saveQuestionBank(folder.nativePath(), {First});
+            ExamData::QuestionBankFile::saveQuestionBank(folder.dataFolder(), {First});
         })
     {
-        new QuestionsMenu(window, folder.path(), messages, files);
+        new QuestionsMenu(window, folder.dataFolder(), messages, files);
     }
 
     // The numbers the question list offers.

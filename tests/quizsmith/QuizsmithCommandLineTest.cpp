@@ -29,7 +29,7 @@ QByteArray bankBytes(const SuiteFolder &folder)
 
 void store(const SuiteFolder &folder, const std::vector<QuestionRecord> &bank)
 {
-    ExamData::QuestionBankFile::saveQuestionBank(folder.nativePath(), bank);
+    ExamData::QuestionBankFile::saveQuestionBank(folder.dataFolder(), bank);
 }
 
 // Which file the bank's name leads to: a save replaces it with another one.
@@ -115,7 +115,7 @@ void QuizsmithCommandLineTest::importAppends()
     QCOMPARE(run.status, 0);
     QCOMPARE(lastErrorLine(run.errors), QStringLiteral("Quizsmith: imported 2 questions from %1")
                                             .arg(standardInput ? "standard input" : file));
-    const auto bank = ExamData::QuestionBankFile::loadQuestionBank(folder.nativePath()).questions();
+    const auto bank = ExamData::QuestionBankFile::loadQuestionBank(folder.dataFolder()).questions();
     QVERIFY(bank == (std::vector<QuestionRecord>{Stored[1], Stored[0], Stored[1]}));
 }
 
@@ -209,7 +209,7 @@ void QuizsmithCommandLineTest::skipUnsupported()
         lastErrorLine(run.errors),
         QStringLiteral("Quizsmith: imported 2 questions from new.gift; feedback dropped from 1 question; "
                        "titles dropped from 1 question"));
-    const auto bank = ExamData::QuestionBankFile::loadQuestionBank(folder.nativePath()).questions();
+    const auto bank = ExamData::QuestionBankFile::loadQuestionBank(folder.dataFolder()).questions();
     QCOMPARE(bank.size(), 2u);
     QCOMPARE(bank[1].questionText, std::string("Too"));
     QCOMPARE(bank[1].correctAnswer, 1);

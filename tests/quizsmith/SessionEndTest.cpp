@@ -32,7 +32,7 @@ QuestionRecord questionOf(const std::string &text)
 QString firstQuestion(const TestFolder &folder)
 {
     return QString::fromStdString(
-        ExamData::QuestionBankFile::loadQuestionBank(folder.nativePath()).at(0).questionText);
+        ExamData::QuestionBankFile::loadQuestionBank(folder.dataFolder()).at(0).questionText);
 }
 
 // Whether the process catches the signal: its handler is in place once the window is up.
@@ -121,15 +121,15 @@ void SessionEndTest::savedWhenTheSessionEnds()
     QFETCH(int, recoveries);
 
     TestFolder folder;
-    ExamData::QuestionBankFile::saveQuestionBank(folder.nativePath(), {questionOf("First")});
+    ExamData::QuestionBankFile::saveQuestionBank(folder.dataFolder(), {questionOf("First")});
     FakeMessages messages;
     messages.choices = {Messages::Answer::Cancel};
-    EditorWindow window(folder.path(), messages);
+    EditorWindow window(folder.dataFolder(), messages);
     SessionEnd sessionEnd(window);
     window.show();
     EditorDriver(window).box(0)->setText(QStringLiteral("Edited"));
     if (savedMeanwhile)
-        ExamData::QuestionBankFile::saveQuestionBank(folder.nativePath(), {questionOf("Other")});
+        ExamData::QuestionBankFile::saveQuestionBank(folder.dataFolder(), {questionOf("Other")});
 
     QCOMPARE(sessionEnd.save(mayAsk), ends);
     QCOMPARE(messages.asked.size(), mayAsk && savedMeanwhile ? 1 : 0);
@@ -162,7 +162,7 @@ void SessionEndTest::endedProgramKeepsBothBanks()
     QFETCH(bool, savedMeanwhile);
 
     SuiteFolder folder(QStringLiteral(QUIZSMITH));
-    ExamData::QuestionBankFile::saveQuestionBank(folder.nativePath(), {questionOf("Mine")});
+    ExamData::QuestionBankFile::saveQuestionBank(folder.dataFolder(), {questionOf("Mine")});
     QProcess quizsmith;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -175,7 +175,7 @@ void SessionEndTest::endedProgramKeepsBothBanks()
         QTest::qWait(20);
     QVERIFY2(catches(quizsmith.processId(), signalNumber), "Quizsmith never took the signal over");
     if (savedMeanwhile)
-        ExamData::QuestionBankFile::saveQuestionBank(folder.nativePath(), {questionOf("Theirs")});
+        ExamData::QuestionBankFile::saveQuestionBank(folder.dataFolder(), {questionOf("Theirs")});
 
     QVERIFY(::kill(static_cast<pid_t>(quizsmith.processId()), signalNumber) == 0);
     QVERIFY(quizsmith.waitForFinished(60000));

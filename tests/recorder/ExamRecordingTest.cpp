@@ -285,7 +285,7 @@ void ExamRecordingTest::examNotStarted()
     if (!bank.isNull())
         QVERIFY(folder.write(QStringLiteral("questions.dat"), bank));
     FakeSittingClock clock;
-    ExamRecording exam(folder.nativePath(), clock);
+    ExamRecording exam(folder.dataFolder(), clock);
     const Message got = exam.reply(begin());
     QCOMPARE(got.size(), std::size_t(3));
     QCOMPARE(QByteArray::fromStdString(got[0]), QByteArray(Protocol::NotBegun));

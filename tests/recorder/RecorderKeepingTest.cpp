@@ -140,7 +140,8 @@ void RecorderKeepingTest::logLineKeepsControlsOut()
     QFETCH(QByteArray, logged);
 
     const ExamData::TestRecord record{1, name.toStdString(), "x", "1/1/2024", 0, {}};
-    const std::string line = logLine(record, name.toStdString(), name.toStdString());
+    const std::string line =
+        logLine(record, ExamData::DataFolderPath(name.toStdString()), name.toStdString());
     QVERIFY2(line.find("first name " + logged.toStdString() + ",") != std::string::npos, line.c_str());
     QVERIFY2(line.find("in " + logged.chopped(1).toStdString() + "/teststaken.dat\" (" + logged.toStdString()
                        + ")")

@@ -535,7 +535,7 @@ void RecorderProgramTest::stalledCallerLocksNobodyOut()
     ExamData::LockWait wait;
     wait.limit = std::chrono::milliseconds(200);
     ExamData::setLockWait(wait);
-    ExamData::ResultsFile::appendTestRecord(installation.nativeData(),
+    ExamData::ResultsFile::appendTestRecord(installation.dataFolder(),
                                             ExamData::TestRecord{7, "Bo", "Ek", "x", 1, {}});
     QCOMPARE(installation.stored().size(), std::size_t(2));
     ::close(unread[0]);
@@ -550,9 +550,10 @@ void RecorderProgramTest::resultWaitsForALostShare()
     const TestFolder shareBase;
     const QString share = shareBase.filePath(QStringLiteral("share"));
     QVERIFY(QDir().mkdir(share) && RecorderInstallation::setMode(share, 02770));
-    ExamData::QuestionBankFile::saveQuestionBank(QFile::encodeName(share).toStdString(),
-                                                 RecorderInstallation::twoQuestions());
-    ExamData::ResultsFile::appendTestRecord(installation.nativeData(),
+    ExamData::QuestionBankFile::saveQuestionBank(
+        ExamData::DataFolderPath(QFile::encodeName(share).toStdString()),
+        RecorderInstallation::twoQuestions());
+    ExamData::ResultsFile::appendTestRecord(installation.dataFolder(),
                                             ExamData::TestRecord{7, "Bo", "Ek", "x", 1, {}});
     const std::vector<ExamData::TestRecord> local = installation.stored();
     BindMount mount(share, installation.data());

@@ -152,8 +152,8 @@ void RecorderWindowTest::sameScreensEitherWay()
     const ExamData::QuestionBank bank = numberedBank(questions);
     TestFolder localFolder;
     if (questions > 0)
-        ExamData::QuestionBankFile::saveQuestionBank(localFolder.nativePath(), bank);
-    Exam local([&](const ExamClock &clock) { return examOnFolder(localFolder.path(), clock); });
+        ExamData::QuestionBankFile::saveQuestionBank(localFolder.dataFolder(), bank);
+    Exam local([&](const ExamClock &clock) { return examOnFolder(localFolder.dataFolder(), clock); });
     local.take(number, wrong);
 
     const RecorderInstallation installation(bank);
@@ -165,7 +165,7 @@ void RecorderWindowTest::sameScreensEitherWay()
     QCOMPARE(withFolderNamed(recorded.screens, installation.data()),
              withFolderNamed(local.screens, localFolder.path()));
 
-    const auto localResults = ExamData::ResultsFile::loadTestRecords(localFolder.nativePath());
+    const auto localResults = ExamData::ResultsFile::loadTestRecords(localFolder.dataFolder());
     std::vector<ExamData::TestRecord> expected =
         localResults ? localResults->records() : std::vector<ExamData::TestRecord>();
     std::vector<ExamData::TestRecord> stored = installation.stored();

@@ -26,7 +26,7 @@ public:
 struct Recording {
     explicit Recording(const ExamData::QuestionBank &bank)
     {
-        ExamData::QuestionBankFile::saveQuestionBank(folder.nativePath(), bank);
+        ExamData::QuestionBankFile::saveQuestionBank(folder.dataFolder(), bank);
     }
 
     ExamRecorder::Protocol::Message ask(const ExamRecorder::Protocol::Message &request)
@@ -37,11 +37,11 @@ struct Recording {
     // The results the folder holds; none where it holds no results file.
     std::vector<ExamData::TestRecord> stored() const
     {
-        const auto list = ExamData::ResultsFile::loadTestRecords(folder.nativePath());
+        const auto list = ExamData::ResultsFile::loadTestRecords(folder.dataFolder());
         return list ? list->records() : std::vector<ExamData::TestRecord>();
     }
 
     TestFolder folder;
     FakeSittingClock clock;
-    ExamRecorder::ExamRecording exam{folder.nativePath(), clock};
+    ExamRecorder::ExamRecording exam{folder.dataFolder(), clock};
 };

@@ -21,9 +21,9 @@ namespace {
 void fill(const SuiteFolder &folder, bool withBank)
 {
     for (const ExamData::TestRecord &record : threeResults())
-        ExamData::ResultsFile::appendTestRecord(folder.nativePath(), record);
+        ExamData::ResultsFile::appendTestRecord(folder.dataFolder(), record);
     if (withBank)
-        ExamData::QuestionBankFile::saveQuestionBank(folder.nativePath(), threeQuestions());
+        ExamData::QuestionBankFile::saveQuestionBank(folder.dataFolder(), threeQuestions());
 }
 
 // The text of a PDF, as a reader extracts it: laid out as on the page, or in the order in which
@@ -60,7 +60,7 @@ QStringList pdfPages(const QString &pdf)
 void fillWithUndated(const SuiteFolder &folder)
 {
     fill(folder, true);
-    ExamData::ResultsFile::appendTestRecord(folder.nativePath(),
+    ExamData::ResultsFile::appendTestRecord(folder.dataFolder(),
                                             {777777, "Al", "Undated", "later", 1000, {}});
 }
 
@@ -75,7 +75,7 @@ void fillWithWrongKey(const SuiteFolder &folder)
     const std::vector<std::vector<std::int16_t>> wrong{{3},       {3},       {3},       {3},
                                                        {0, 1, 2}, {4, 5, 6}, {0, 5, 7}, {1, 2, 4, 6, 7}};
     for (std::size_t exam = 0; exam < wrong.size(); ++exam)
-        ExamData::ResultsFile::appendTestRecord(folder.nativePath(),
+        ExamData::ResultsFile::appendTestRecord(folder.dataFolder(),
                                                 {int(exam + 1), "A", "B", "3/4/2024", 1000, wrong[exam]});
     std::vector<ExamData::QuestionRecord> bank;
     for (int question = 1; question <= 8; ++question)
@@ -83,7 +83,7 @@ void fillWithWrongKey(const SuiteFolder &folder)
             {question == 4 ? KeyedWronglyText.toStdString() : "Question " + std::to_string(question),
              {"a", "b", "c", "d"},
              0});
-    ExamData::QuestionBankFile::saveQuestionBank(folder.nativePath(), bank);
+    ExamData::QuestionBankFile::saveQuestionBank(folder.dataFolder(), bank);
 }
 
 // A results file of `count` records, written as the format has them.
@@ -193,11 +193,11 @@ void ResultorCommandLineTest::csvStandardOutput()
 void ResultorCommandLineTest::csvKeepsControlsFromTheTerminal()
 {
     SuiteFolder folder(QStringLiteral(RESULTOR));
-    ExamData::ResultsFile::appendTestRecord(folder.nativePath(),
+    ExamData::ResultsFile::appendTestRecord(folder.dataFolder(),
                                             {1, "\x1b]0;owned\x07", "Tab\there", "3/4/2024", 1000, {}});
-    ExamData::ResultsFile::appendTestRecord(folder.nativePath(),
+    ExamData::ResultsFile::appendTestRecord(folder.dataFolder(),
                                             {2, "a\x7f\xc2\x81", "\xc2\x9d\x1b[2J", "\r3/4/2024", 1000, {}});
-    ExamData::ResultsFile::appendTestRecord(folder.nativePath(), threeResults()[0]);
+    ExamData::ResultsFile::appendTestRecord(folder.dataFolder(), threeResults()[0]);
     const auto run = folder.start({QStringLiteral("--export-csv"), QStringLiteral("-")});
     QCOMPARE(run.status, 0);
     const QList<QByteArray> lines = run.output.split('\n');
@@ -347,7 +347,7 @@ void ResultorCommandLineTest::recorderDatesAreDates()
 {
     SuiteFolder folder(QStringLiteral(RESULTOR));
     fill(folder, true);
-    ExamData::ResultsFile::appendTestRecord(folder.nativePath(), {7, "Ann", "Lee", "2027-01-01", 1000, {}});
+    ExamData::ResultsFile::appendTestRecord(folder.dataFolder(), {7, "Ann", "Lee", "2027-01-01", 1000, {}});
     const QString pdf = folder.filePath(QStringLiteral("report.pdf"));
     QCOMPARE(folder.start({QStringLiteral("--report"), pdf}, QStringLiteral("en_US.UTF-8")).status, 0);
     const QString text = pdfText(pdf);
@@ -388,12 +388,12 @@ void ResultorCommandLineTest::reportItemStatistics()
     const std::vector<std::vector<std::int16_t>> wrong{{1, 4}, {0, 2, 4}, {4, 0, 2}, {4}};
     for (std::size_t exam = 0; exam < wrong.size(); ++exam)
         ExamData::ResultsFile::appendTestRecord(
-            folder.nativePath(),
+            folder.dataFolder(),
             {int(exam + 1), "A", "B", exam == 0 ? "later" : "3/4/2024", 1000, wrong[exam]});
     std::vector<ExamData::QuestionRecord> bank;
     for (int question = 1; question <= 5; ++question)
         bank.push_back({"Question " + std::to_string(question), {"a", "b", "c", "d"}, 0});
-    ExamData::QuestionBankFile::saveQuestionBank(folder.nativePath(), bank);
+    ExamData::QuestionBankFile::saveQuestionBank(folder.dataFolder(), bank);
     const QString pdf = folder.filePath(QStringLiteral("report.pdf"));
     QCOMPARE(folder.start({QStringLiteral("--report"), pdf}, QStringLiteral("en_US.UTF-8")).status, 0);
     const QString text = pdfText(pdf);
@@ -623,9 +623,9 @@ void ResultorCommandLineTest::reportTies()
     SuiteFolder folder(QStringLiteral(RESULTOR));
     std::vector<std::int16_t> all(130);
     std::iota(all.begin(), all.end(), std::int16_t(0));
-    ExamData::ResultsFile::appendTestRecord(folder.nativePath(), {1, "A", "B", "3/4/2024", 1000, all});
+    ExamData::ResultsFile::appendTestRecord(folder.dataFolder(), {1, "A", "B", "3/4/2024", 1000, all});
     std::vector<ExamData::QuestionRecord> bank(131, {"Same", {"a", "b", "c", "d"}, 0});
-    ExamData::QuestionBankFile::saveQuestionBank(folder.nativePath(), bank);
+    ExamData::QuestionBankFile::saveQuestionBank(folder.dataFolder(), bank);
     const QString pdf = folder.filePath(QStringLiteral("report.pdf"));
     QCOMPARE(folder.start({QStringLiteral("--report"), pdf}).status, 0);
     const QString text = pdfText(pdf);
@@ -697,7 +697,7 @@ void ResultorCommandLineTest::dataFolderSetting()
     SuiteFolder folder(QStringLiteral(RESULTOR));
     fill(folder, true);
     TestFolder elsewhere;
-    ExamData::ResultsFile::appendTestRecord(elsewhere.nativePath(), threeResults()[1]);
+    ExamData::ResultsFile::appendTestRecord(elsewhere.dataFolder(), threeResults()[1]);
     const QString named = setting == int(Setting::NamesAMissingFolder)
                               ? elsewhere.filePath(QStringLiteral("gone"))
                               : elsewhere.path();

@@ -64,10 +64,10 @@ void ResultsBookTest::loads()
 
     TestFolder folder;
     for (int number = 1; number <= records; ++number)
-        ExamData::ResultsFile::appendTestRecord(folder.nativePath(), recordOf(number));
+        ExamData::ResultsFile::appendTestRecord(folder.dataFolder(), recordOf(number));
     if (records == -2)
         QVERIFY(folder.write(QStringLiteral("teststaken.dat"), QByteArray("\x05\x00", 2)));
-    ResultsBook book(folder.nativePath());
+    ResultsBook book(folder.dataFolder());
     const ResultsBook::Change change = book.load();
     QCOMPARE(change.listed, listed);
     QCOMPARE(change.messages.size(), messages);
@@ -109,17 +109,17 @@ void ResultsBookTest::removes()
 
     TestFolder folder;
     for (int number = 1; number <= 3; ++number)
-        ExamData::ResultsFile::appendTestRecord(folder.nativePath(), recordOf(number));
-    ResultsBook book(folder.nativePath());
+        ExamData::ResultsFile::appendTestRecord(folder.dataFolder(), recordOf(number));
+    ResultsBook book(folder.dataFolder());
     QVERIFY(book.load().listed);
     switch (meanwhile) {
     case Meanwhile::Nothing:
         break;
     case Meanwhile::RemovedElsewhere:
-        ExamData::ResultsFile::removeTestRecord(folder.nativePath(), 0, recordOf(1));
+        ExamData::ResultsFile::removeTestRecord(folder.dataFolder(), 0, recordOf(1));
         break;
     case Meanwhile::Appended:
-        ExamData::ResultsFile::appendTestRecord(folder.nativePath(), recordOf(4));
+        ExamData::ResultsFile::appendTestRecord(folder.dataFolder(), recordOf(4));
         break;
     case Meanwhile::Damaged:
         QVERIFY(folder.write(QStringLiteral("teststaken.dat"), QByteArray("\x05\x00", 2)));
@@ -136,7 +136,7 @@ void ResultsBookTest::removes()
     if (!message.isEmpty())
         QVERIFY2(change.messages.first().contains(message), qPrintable(change.messages.first()));
     if (meanwhile != Meanwhile::Damaged) {
-        const auto stored = ExamData::ResultsFile::loadTestRecords(folder.nativePath());
+        const auto stored = ExamData::ResultsFile::loadTestRecords(folder.dataFolder());
         QCOMPARE(stored ? employeeNumbers(*stored) : QList<int>{}, remaining);
     }
 }

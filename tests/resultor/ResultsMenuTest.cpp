@@ -80,11 +80,11 @@ public:
     explicit ResultorMenu(const std::vector<TestRecord> &records = threeResults())
         : MenuFixture([&records](const TestFolder &folder) {
             for (const TestRecord &record : records)
-                ExamData::ResultsFile::appendTestRecord(folder.nativePath(), record);
-            ExamData::QuestionBankFile::saveQuestionBank(folder.nativePath(), threeQuestions());
+                ExamData::ResultsFile::appendTestRecord(folder.dataFolder(), record);
+            ExamData::QuestionBankFile::saveQuestionBank(folder.dataFolder(), threeQuestions());
         })
     {
-        new ResultsMenu(window, *window.menuBar(), folder.path(), messages, {files, periods, printers});
+        new ResultsMenu(window, *window.menuBar(), folder.dataFolder(), messages, {files, periods, printers});
     }
 };
 

@@ -56,11 +56,11 @@ public:
     void append(const Records &records) const
     {
         for (const TestRecord &record : records)
-            ExamData::ResultsFile::appendTestRecord(nativePath(), record);
+            ExamData::ResultsFile::appendTestRecord(dataFolder(), record);
     }
     std::optional<Records> load() const
     {
-        const auto records = ExamData::ResultsFile::loadTestRecords(nativePath());
+        const auto records = ExamData::ResultsFile::loadTestRecords(dataFolder());
         if (!records)
             return std::nullopt;
         return records->records();
@@ -140,7 +140,7 @@ class Resultor {
 public:
     const View &open()
     {
-        m_window.emplace(folder.path(), messages);
+        m_window.emplace(folder.dataFolder(), messages);
         m_controls.emplace(*m_window);
         if (!m_controls->complete())
             qFatal("the results window lacks one of its controls");
@@ -574,7 +574,7 @@ void ResultsWindowTest::recordChangedByAnotherProgram()
     view.box->setCurrentIndex(1);
 
     // Meanwhile another program removes the first record, so the one shown moves up.
-    ExamData::ResultsFile::removeTestRecord(resultor.folder.nativePath(), 0, Three[0]);
+    ExamData::ResultsFile::removeTestRecord(resultor.folder.dataFolder(), 0, Three[0]);
     const QByteArray bytes = resultor.folder.read(Results);
     view.deleteButton->click();
 

@@ -42,7 +42,7 @@ int appendedNumber(int appender, int index)
 }
 
 // The record count stored in the file, read without the library; 0 when there is none.
-int storedCount(const std::string &folder)
+int storedCount(const ExamData::DataFolderPath &folder)
 {
     const std::optional<QByteArray> bytes = readBytes(folder, ResultsFile::FileName);
     if (!bytes || bytes->size() < 2)
@@ -52,7 +52,7 @@ int storedCount(const std::string &folder)
 
 // With a backlog, an appender waits while the file holds more records than that, so that the
 // removers keep up and every operation works on a file of a few hundred records.
-[[noreturn]] void runAppender(const std::string &folder, int appender, int count, int backlog)
+[[noreturn]] void runAppender(const ExamData::DataFolderPath &folder, int appender, int count, int backlog)
 {
     auto lastProgress = std::chrono::steady_clock::now();
     try {
@@ -78,7 +78,7 @@ void send(int pipe, const Report &report)
         _exit(3);
 }
 
-[[noreturn]] void runRemover(const std::string &folder, int remover, int count, int pipe)
+[[noreturn]] void runRemover(const ExamData::DataFolderPath &folder, int remover, int count, int pipe)
 {
     std::mt19937 random(static_cast<unsigned>(remover));
     Report totals;
@@ -117,7 +117,7 @@ void send(int pipe, const Report &report)
 // kind until Finish lets it go on.
 class ChildSave {
 public:
-    ChildSave(const std::string &folder, const std::vector<QuestionRecord> &bank,
+    ChildSave(const ExamData::DataFolderPath &folder, const std::vector<QuestionRecord> &bank,
               std::optional<FileSteps::Step> holdAt)
     {
         int ready[2];
@@ -202,7 +202,7 @@ void ConcurrencyStressTest::appendAndRemove()
     QFETCH(int, removalsEach);
     QFETCH(int, backlog);
     TestFolder dir;
-    const std::string folder = dir.nativePath();
+    const ExamData::DataFolderPath folder = dir.dataFolder();
     // These processes contend for the lock far more than the programs ever do: they wait for it
     // as long as for anything else here.
     LockWait patientWait;
@@ -289,7 +289,7 @@ void ConcurrencyStressTest::twoSavesAtOnce()
     QFETCH(int, firstHeldAt);
     QFETCH(int, secondHeldAt);
     TestFolder dir;
-    const std::string folder = dir.nativePath();
+    const ExamData::DataFolderPath folder = dir.dataFolder();
     QuestionBankFile::saveQuestionBank(folder, sampleBank(3, 1));
     const std::vector<QuestionRecord> firstBank = sampleBank(40, 2);
     const std::vector<QuestionRecord> secondBank = sampleBank(30, 3);

@@ -25,8 +25,8 @@ namespace {
 struct Scenario {
     const char *name;
     Robustness::Operation writes;
-    std::function<void(const std::string &folder)> prepare; // lays down the old data
-    std::function<void(const std::string &folder)> run;     // the operation under test
+    std::function<void(const ExamData::DataFolderPath &folder)> prepare; // lays down the old data
+    std::function<void(const ExamData::DataFolderPath &folder)> run;     // the operation under test
 };
 
 // What one uninterrupted run of a scenario did.
@@ -48,7 +48,7 @@ const std::vector<QuestionRecord> OldBank = sampleBank(3, 1);
 const std::vector<QuestionRecord> NewBank = sampleBank(2, 2);
 const std::vector<QuestionRecord> FollowUpBank = sampleBank(4, 3);
 
-void appendSamples(const std::string &folder, int count)
+void appendSamples(const ExamData::DataFolderPath &folder, int count)
 {
     for (int i = 1; i <= count; ++i)
         ResultsFile::appendTestRecord(folder, sampleRecord(i));
@@ -58,29 +58,31 @@ const std::vector<Scenario> &scenarios()
 {
     static const std::vector<Scenario> Scenarios{
         {"save over a bank", Operation::Save,
-         [](const std::string &f) { QuestionBankFile::saveQuestionBank(f, OldBank); },
-         [](const std::string &f) { QuestionBankFile::saveQuestionBank(f, NewBank); }},
-        {"save a first bank", Operation::Save, [](const std::string &) {},
-         [](const std::string &f) { QuestionBankFile::saveQuestionBank(f, NewBank); }},
-        {"append", Operation::Append, [](const std::string &f) { appendSamples(f, 2); },
-         [](const std::string &f) { ResultsFile::appendTestRecord(f, sampleRecord(40)); }},
-        {"append a first record", Operation::Append, [](const std::string &) {},
-         [](const std::string &f) { ResultsFile::appendTestRecord(f, sampleRecord(40)); }},
-        {"remove a middle record", Operation::Remove, [](const std::string &f) { appendSamples(f, 3); },
-         [](const std::string &f) { ResultsFile::removeTestRecord(f, 1, sampleRecord(2)); }},
-        {"remove the only record", Operation::Remove, [](const std::string &f) { appendSamples(f, 1); },
-         [](const std::string &f) { ResultsFile::removeTestRecord(f, 0, sampleRecord(1)); }},
+         [](const ExamData::DataFolderPath &f) { QuestionBankFile::saveQuestionBank(f, OldBank); },
+         [](const ExamData::DataFolderPath &f) { QuestionBankFile::saveQuestionBank(f, NewBank); }},
+        {"save a first bank", Operation::Save, [](const ExamData::DataFolderPath &) {},
+         [](const ExamData::DataFolderPath &f) { QuestionBankFile::saveQuestionBank(f, NewBank); }},
+        {"append", Operation::Append, [](const ExamData::DataFolderPath &f) { appendSamples(f, 2); },
+         [](const ExamData::DataFolderPath &f) { ResultsFile::appendTestRecord(f, sampleRecord(40)); }},
+        {"append a first record", Operation::Append, [](const ExamData::DataFolderPath &) {},
+         [](const ExamData::DataFolderPath &f) { ResultsFile::appendTestRecord(f, sampleRecord(40)); }},
+        {"remove a middle record", Operation::Remove,
+         [](const ExamData::DataFolderPath &f) { appendSamples(f, 3); },
+         [](const ExamData::DataFolderPath &f) { ResultsFile::removeTestRecord(f, 1, sampleRecord(2)); }},
+        {"remove the only record", Operation::Remove,
+         [](const ExamData::DataFolderPath &f) { appendSamples(f, 1); },
+         [](const ExamData::DataFolderPath &f) { ResultsFile::removeTestRecord(f, 0, sampleRecord(1)); }},
         {"remove over a leftover temporary file", Operation::Remove,
-         [](const std::string &f) {
+         [](const ExamData::DataFolderPath &f) {
              appendSamples(f, 2);
              writeBytes(f, ResultsFile::TemporaryFileName, QByteArray(300, '\x7f'));
          },
-         [](const std::string &f) { ResultsFile::removeTestRecord(f, 0, sampleRecord(1)); }},
+         [](const ExamData::DataFolderPath &f) { ResultsFile::removeTestRecord(f, 0, sampleRecord(1)); }},
     };
     return Scenarios;
 }
 
-QString describeData(Operation operation, const std::string &folder)
+QString describeData(Operation operation, const ExamData::DataFolderPath &folder)
 {
     return operation == Operation::Save ? describeBank(folder) : describeResults(folder);
 }
@@ -91,7 +93,7 @@ bool isWrite(Step step)
 }
 
 // The operation after a fault: it works, and the data is what it makes of what it found.
-void checkFollowUp(Operation operation, const std::string &folder)
+void checkFollowUp(Operation operation, const ExamData::DataFolderPath &folder)
 {
     switch (operation) {
     case Operation::Save:
@@ -136,7 +138,7 @@ bool isOldData(const Course &course, Operation operation, const QString &data)
 
 // The folder after a failed operation: the old data files, byte for byte, and no new file. A
 // temporary file left by an earlier operation may be gone.
-void checkOldFolder(const Course &course, Operation operation, const std::string &folder)
+void checkOldFolder(const Course &course, Operation operation, const ExamData::DataFolderPath &folder)
 {
     Snapshot now = takeSnapshot(folder);
     Snapshot old = course.oldFolder;
@@ -180,7 +182,7 @@ private:
 Course FaultSweepTest::learn(const Scenario &scenario)
 {
     TestFolder dir;
-    const std::string folder = dir.nativePath();
+    const ExamData::DataFolderPath folder = dir.dataFolder();
     const char *dataFile = dataFileName(scenario.writes);
     scenario.prepare(folder);
 
@@ -192,7 +194,7 @@ Course FaultSweepTest::learn(const Scenario &scenario)
     {
         ScopedHook hook([&](Step step, const std::string &path) {
             const std::string name = path.substr(path.rfind('/') + 1);
-            course.steps.emplace_back(step, path == folder ? "folder"
+            course.steps.emplace_back(step, path == folder.native() ? "folder"
                                             : name == QuestionBankFile::temporaryFileName(getpid())
                                                 ? "temporary bank"
                                                 : name);
@@ -253,7 +255,7 @@ void FaultSweepTest::failingStep()
     const Scenario &current = scenarios()[static_cast<std::size_t>(scenario)];
     const Course &course = m_courses[static_cast<std::size_t>(scenario)];
     TestFolder dir;
-    const std::string folder = dir.nativePath();
+    const ExamData::DataFolderPath folder = dir.dataFolder();
     current.prepare(folder);
     ++m_failuresTried;
 
@@ -296,7 +298,7 @@ void FaultSweepTest::crashAtStep()
     const Scenario &current = scenarios()[static_cast<std::size_t>(scenario)];
     const Course &course = m_courses[static_cast<std::size_t>(scenario)];
     TestFolder dir;
-    const std::string folder = dir.nativePath();
+    const ExamData::DataFolderPath folder = dir.dataFolder();
     current.prepare(folder);
     ++m_crashesTried;
 

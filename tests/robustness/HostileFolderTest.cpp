@@ -30,7 +30,7 @@ using FileSteps::Step;
 
 namespace {
 
-void prepare(Operation operation, const std::string &folder)
+void prepare(Operation operation, const ExamData::DataFolderPath &folder)
 {
     if (operation == Operation::Save) {
         QuestionBankFile::saveQuestionBank(folder, sampleBank(3, 1));
@@ -40,7 +40,7 @@ void prepare(Operation operation, const std::string &folder)
         ResultsFile::appendTestRecord(folder, sampleRecord(number));
 }
 
-void run(Operation operation, const std::string &folder)
+void run(Operation operation, const ExamData::DataFolderPath &folder)
 {
     switch (operation) {
     case Operation::Save:
@@ -82,9 +82,9 @@ FileSteps::Hook failWrites(int error)
 // A tmpfs mounted over a folder for the lifetime of the object, when this process may mount.
 class SmallFileSystem {
 public:
-    explicit SmallFileSystem(const std::string &folder)
-        : folder(folder)
-        , mounted(mount("exam-test", folder.c_str(), "tmpfs", 0, "size=64k") == 0)
+    explicit SmallFileSystem(std::string folder)
+        : folder(std::move(folder))
+        , mounted(mount("exam-test", this->folder.c_str(), "tmpfs", 0, "size=64k") == 0)
     {
     }
     ~SmallFileSystem()
@@ -114,7 +114,7 @@ public:
 // append would refuse.
 enum class Access { Append, CheckMayAppend, LoadResults, Remove, LoadBank, ReadCount };
 
-void open(Access access, const std::string &folder)
+void open(Access access, const ExamData::DataFolderPath &folder)
 {
     switch (access) {
     case Access::Append:
@@ -207,9 +207,9 @@ NotRegularFileError::Kind kindOf(Planted planted)
     return Kind::Other;
 }
 
-QStringList entries(const std::string &folder)
+QStringList entries(const ExamData::DataFolderPath &folder)
 {
-    return QDir(QString::fromStdString(folder))
+    return QDir(QString::fromStdString(folder.native()))
         .entryList(QDir::Files | QDir::System | QDir::Hidden, QDir::Name);
 }
 
@@ -275,14 +275,14 @@ void HostileFolderTest::entryAtDataFileName()
     const auto entry = static_cast<Planted>(planted);
     TestFolder dir;
     TestFolder outside;
-    const std::string folder = dir.nativePath();
-    writeBytes(outside.nativePath(), "victim", QByteArray("\0\0someone else's file\n", 22));
-    const std::string path = folder + "/" + fileNameOf(current);
+    const ExamData::DataFolderPath folder = dir.dataFolder();
+    writeBytes(outside.dataFolder(), "victim", QByteArray("\0\0someone else's file\n", 22));
+    const std::string path = folder.filePath(fileNameOf(current));
     int socketHandle = -1;
     if (!plant(entry, path, outside.nativePath(), socketHandle))
         QSKIP("this process may not create that entry");
     const Snapshot before = takeSnapshot(folder);
-    const Snapshot outsideBefore = takeSnapshot(outside.nativePath());
+    const Snapshot outsideBefore = takeSnapshot(outside.dataFolder());
 
     std::optional<NotRegularFileError> refusal;
     try {
@@ -297,13 +297,13 @@ void HostileFolderTest::entryAtDataFileName()
     QCOMPARE(refusal->path(), path);
     QVERIFY2(std::strstr(refusal->what(), path.c_str()), refusal->what());
     QCOMPARE(takeSnapshot(folder), before);
-    QCOMPARE(takeSnapshot(outside.nativePath()), outsideBefore);
+    QCOMPARE(takeSnapshot(outside.dataFolder()), outsideBefore);
 }
 
 void HostileFolderTest::saveRemovesOnlyLeftoversOfDeadSaves()
 {
     TestFolder dir;
-    const std::string folder = dir.nativePath();
+    const ExamData::DataFolderPath folder = dir.dataFolder();
     const pid_t gone = fork();
     if (gone == 0)
         _exit(0);
@@ -339,7 +339,7 @@ void HostileFolderTest::lockHeldByAnotherProgram()
     QFETCH(int, operation);
     const auto current = static_cast<Operation>(operation);
     TestFolder dir;
-    const std::string folder = dir.nativePath();
+    const ExamData::DataFolderPath folder = dir.dataFolder();
     prepare(current, folder);
     const Snapshot old = takeSnapshot(folder);
     int waits = 0;
@@ -347,7 +347,7 @@ void HostileFolderTest::lockHeldByAnotherProgram()
     wait.limit = std::chrono::milliseconds(200);
     wait.whileWaiting = [&waits] { ++waits; };
     const ScopedLockWait scoped(wait);
-    SharedLockHolder holder(folder + "/" + ResultsFile::FileName);
+    SharedLockHolder holder(folder.resultsFile());
     QVERIFY(holder.holding);
 
     std::optional<FileInUseError> refusal;
@@ -357,7 +357,7 @@ void HostileFolderTest::lockHeldByAnotherProgram()
         refusal = error;
     }
     QVERIFY2(refusal, "the operation gives up waiting");
-    QCOMPARE(refusal->path(), folder + "/" + ResultsFile::FileName);
+    QCOMPARE(refusal->path(), folder.resultsFile());
     QVERIFY2(std::strstr(refusal->what(), "is in use by another program"), refusal->what());
     QVERIFY(waits > 0);
     QCOMPARE(takeSnapshot(folder), old);
@@ -383,7 +383,7 @@ void HostileFolderTest::lockHeldOnAnotherMachine()
     QFETCH(int, operation);
     const auto current = static_cast<Operation>(operation);
     TestFolder dir;
-    const std::string folder = dir.nativePath();
+    const ExamData::DataFolderPath folder = dir.dataFolder();
     prepare(current, folder);
     int refusals = 3;
     int waits = 0;
@@ -408,7 +408,7 @@ void HostileFolderTest::lockHeldOnAnotherMachine()
 void HostileFolderTest::readBarredByAnotherMachinesLock()
 {
     TestFolder dir;
-    const std::string folder = dir.nativePath();
+    const ExamData::DataFolderPath folder = dir.dataFolder();
     prepare(Operation::Remove, folder);
     int refused = 0;
     const ScopedHook hook([&refused](Step step, const std::string &) {
@@ -439,16 +439,16 @@ void HostileFolderTest::linkAtTemporaryName()
     const auto current = static_cast<Operation>(operation);
     TestFolder dir;
     TestFolder outside;
-    const std::string folder = dir.nativePath();
+    const ExamData::DataFolderPath folder = dir.dataFolder();
     const QByteArray victim = "not the suite's file\n";
-    writeBytes(outside.nativePath(), "victim", victim);
+    writeBytes(outside.dataFolder(), "victim", victim);
     prepare(current, folder);
-    const std::string link = folder + "/" + temporaryName.toStdString();
+    const std::string link = folder.native() + "/" + temporaryName.toStdString();
     QCOMPARE(symlink((outside.path() + "/victim").toLocal8Bit().constData(), link.c_str()), 0);
 
     run(current, folder);
 
-    QCOMPARE(readBytes(outside.nativePath(), "victim"), std::optional(victim));
+    QCOMPARE(readBytes(outside.dataFolder(), "victim"), std::optional(victim));
     struct stat entry {};
     QVERIFY2(lstat(link.c_str(), &entry) != 0, "the temporary name is gone afterwards");
     if (current == Operation::Save) {
@@ -487,8 +487,8 @@ void HostileFolderTest::refusedWrites()
     const auto current = static_cast<Operation>(operation);
     const auto how = static_cast<Refusal>(refusal);
     TestFolder dir;
-    const std::string folder = dir.nativePath();
-    const SmallFileSystem small(how == Refusal::SmallFullFileSystem ? folder : std::string());
+    const ExamData::DataFolderPath folder = dir.dataFolder();
+    const SmallFileSystem small(how == Refusal::SmallFullFileSystem ? folder.native() : std::string());
     if (how == Refusal::SmallFullFileSystem && !small.mounted)
         QSKIP("this process may not mount a file system");
     if (how == Refusal::ReadOnlyFolder && geteuid() == 0)
@@ -500,7 +500,7 @@ void HostileFolderTest::refusedWrites()
     if (how == Refusal::SmallFullFileSystem)
         small.fill();
     if (how == Refusal::ReadOnlyFolder)
-        QCOMPARE(chmod(folder.c_str(), 0555), 0);
+        QCOMPARE(chmod(folder.native().c_str(), 0555), 0);
 
     std::optional<FileSystemError> failure;
     {
@@ -514,13 +514,13 @@ void HostileFolderTest::refusedWrites()
             failure = caught;
         }
     }
-    chmod(folder.c_str(), 0700);
+    chmod(folder.native().c_str(), 0700);
     QVERIFY2(failure, "the refusal reaches the caller as a FileSystemError");
     QCOMPARE(failure->error(), error);
-    QVERIFY2(failure->path().rfind(folder + "/", 0) == 0, failure->what());
+    QVERIFY2(failure->path().rfind(folder.native() + "/", 0) == 0, failure->what());
     QVERIFY2(std::strstr(failure->what(), failure->path().c_str()), failure->what());
 
-    std::remove((folder + "/filler").c_str());
+    std::remove(folder.filePath("filler").c_str());
     Snapshot now = takeSnapshot(folder);
     QCOMPARE(now, old);
     QCOMPARE(current == Operation::Save ? describeBank(folder) : describeResults(folder), oldData);
@@ -543,31 +543,31 @@ void HostileFolderTest::resultWaitsForALostShare()
     QFETCH(bool, oldLocalFile);
     TestFolder shareDir;
     TestFolder mountDir;
-    const std::string share = shareDir.nativePath();
-    const std::string folder = mountDir.nativePath();
+    const ExamData::DataFolderPath share = shareDir.dataFolder();
+    const ExamData::DataFolderPath folder = mountDir.dataFolder();
     QuestionBankFile::saveQuestionBank(share, sampleBank(3, 1));
     if (oldLocalFile)
         ResultsFile::appendTestRecord(folder, sampleRecord(2));
     const QStringList localEntries = entries(folder);
     const std::optional<TestRecordList> localRecords = ResultsFile::loadTestRecords(folder);
-    if (mount(share.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) != 0)
+    if (mount(share.native().c_str(), folder.native().c_str(), nullptr, MS_BIND, nullptr) != 0)
         QSKIP("this process may not mount");
     const std::optional<FolderIdentity> bankFolder = identityOfFolder(folder);
     QVERIFY(bankFolder);
-    QVERIFY(umount2(folder.c_str(), MNT_DETACH) == 0);
+    QVERIFY(umount2(folder.native().c_str(), MNT_DETACH) == 0);
 
     try {
         ResultsFile::appendTestRecord(folder, sampleRecord(1), *bankFolder);
         QFAIL("a result was written into the mount point");
     } catch (const FolderChangedError &error) {
-        QVERIFY2(std::strstr(error.what(), folder.c_str()), error.what());
+        QVERIFY2(std::strstr(error.what(), folder.native().c_str()), error.what());
     }
     QCOMPARE(entries(folder), localEntries);
     QCOMPARE(ResultsFile::loadTestRecords(folder), localRecords);
 
-    QVERIFY(mount(share.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) == 0);
+    QVERIFY(mount(share.native().c_str(), folder.native().c_str(), nullptr, MS_BIND, nullptr) == 0);
     ResultsFile::appendTestRecord(folder, sampleRecord(1), *bankFolder);
-    QVERIFY(umount2(folder.c_str(), MNT_DETACH) == 0);
+    QVERIFY(umount2(folder.native().c_str(), MNT_DETACH) == 0);
     QCOMPARE(ResultsFile::loadTestRecords(share)->count(), 1);
     QCOMPARE(ResultsFile::loadTestRecords(folder), localRecords);
 }

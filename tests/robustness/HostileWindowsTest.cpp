@@ -63,7 +63,7 @@ std::vector<QuestionRecord> oneQuestion()
 // An exam window on the folder, signed in and one Accept away from its summary.
 class Exam {
 public:
-    Exam(const QString &folder, Messages &messages)
+    Exam(const ExamData::DataFolderPath &folder, Messages &messages)
         : window(examOnFolder(folder, clock), clock, messages)
     {
         window.show();
@@ -147,8 +147,8 @@ void HostileWindowsTest::hazard()
     QFETCH(QString, reason);
     const auto when = static_cast<Moment>(moment);
     TestFolder dir;
-    const std::string folder = dir.nativePath();
-    const std::string path = folder + "/" + fileName.toStdString();
+    const ExamData::DataFolderPath folder = dir.dataFolder();
+    const std::string path = folder.native() + "/" + fileName.toStdString();
     if (when == Moment::ExamSummary || when == Moment::QuizsmithCloses)
         QuestionBankFile::saveQuestionBank(folder, oneQuestion());
     const auto plant = [&] {
@@ -166,13 +166,13 @@ void HostileWindowsTest::hazard()
     case Moment::ExamSignIn: {
         plant();
         const ScopedHook scoped(hook);
-        Exam exam(dir.path(), messages);
+        Exam exam(dir.dataFolder(), messages);
         exam.signIn();
         QCOMPARE(exam.state(), QStringLiteral("Go"));
         break;
     }
     case Moment::ExamSummary: {
-        Exam exam(dir.path(), messages);
+        Exam exam(dir.dataFolder(), messages);
         exam.signIn();
         plant();
         const ScopedHook scoped(hook);
@@ -184,7 +184,7 @@ void HostileWindowsTest::hazard()
     case Moment::ResultorOpens: {
         plant();
         const ScopedHook scoped(hook);
-        ResultsWindow window(dir.path(), messages);
+        ResultsWindow window(dir.dataFolder(), messages);
         QCOMPARE(ResultsDriver(window).employeeBox()->count(), 0);
         break;
     }
@@ -195,7 +195,7 @@ void HostileWindowsTest::hazard()
         std::optional<ScopedHook> scoped;
         if (when == Moment::QuizsmithOpens)
             scoped.emplace(hook);
-        EditorWindow window(dir.path(), messages);
+        EditorWindow window(dir.dataFolder(), messages);
         window.show();
         if (when == Moment::QuizsmithCloses) {
             scoped.emplace(hook);
@@ -217,18 +217,18 @@ void HostileWindowsTest::hazard()
 void HostileWindowsTest::examRetriesWhileResultsAreLocked()
 {
     TestFolder dir;
-    const std::string folder = dir.nativePath();
+    const ExamData::DataFolderPath folder = dir.dataFolder();
     QuestionBankFile::saveQuestionBank(folder, oneQuestion());
     ResultsFile::appendTestRecord(folder, sampleRecord(1));
     LockWait wait;
     wait.limit = std::chrono::milliseconds(100);
     const ScopedLockWait scoped(wait);
-    SharedLockHolder holder(folder + "/" + ResultsFile::FileName);
+    SharedLockHolder holder(folder.resultsFile());
     QVERIFY(holder.holding);
     ScriptedMessages messages(true);
     messages.beforeAnswer = [&holder] { holder.release(); };
 
-    Exam exam(dir.path(), messages);
+    Exam exam(dir.dataFolder(), messages);
     exam.signIn();
     exam.accept();
 
@@ -248,24 +248,24 @@ void HostileWindowsTest::examResultWaitsForALostShare()
 {
     TestFolder shareDir;
     TestFolder mountDir;
-    const std::string share = shareDir.nativePath();
-    const std::string folder = mountDir.nativePath();
+    const ExamData::DataFolderPath share = shareDir.dataFolder();
+    const ExamData::DataFolderPath folder = mountDir.dataFolder();
     QuestionBankFile::saveQuestionBank(share, oneQuestion());
     ResultsFile::appendTestRecord(folder, sampleRecord(1));
     const QByteArray localResults = mountDir.read(QLatin1String(ResultsFile::FileName));
-    if (mount(share.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) != 0)
+    if (mount(share.native().c_str(), folder.native().c_str(), nullptr, MS_BIND, nullptr) != 0)
         QSKIP("this process may not mount");
     ScriptedMessages messages(true);
     messages.beforeAnswer = [&] {
-        QVERIFY(mount(share.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) == 0);
+        QVERIFY(mount(share.native().c_str(), folder.native().c_str(), nullptr, MS_BIND, nullptr) == 0);
     };
 
-    Exam exam(mountDir.path(), messages);
+    Exam exam(mountDir.dataFolder(), messages);
     exam.signIn();
-    QVERIFY(umount2(folder.c_str(), MNT_DETACH) == 0);
+    QVERIFY(umount2(folder.native().c_str(), MNT_DETACH) == 0);
     exam.accept();
     QCOMPARE(messages.asked.size(), 1);
-    QVERIFY(umount2(folder.c_str(), MNT_DETACH) == 0);
+    QVERIFY(umount2(folder.native().c_str(), MNT_DETACH) == 0);
 
     QVERIFY2(messages.asked.front().contains(mountDir.path()), qPrintable(messages.asked.front()));
     QCOMPARE(mountDir.read(QLatin1String(ResultsFile::FileName)), localResults);
@@ -279,7 +279,7 @@ void HostileWindowsTest::examResultWaitsForALostShare()
 void HostileWindowsTest::deletionWhileResultsAreLocked()
 {
     TestFolder dir;
-    const std::string folder = dir.nativePath();
+    const ExamData::DataFolderPath folder = dir.dataFolder();
     for (int number = 1; number <= 2; ++number)
         ResultsFile::appendTestRecord(folder, sampleRecord(number));
     const Snapshot old = takeSnapshot(folder);
@@ -287,8 +287,8 @@ void HostileWindowsTest::deletionWhileResultsAreLocked()
     wait.limit = std::chrono::milliseconds(100);
     const ScopedLockWait scoped(wait);
     FakeMessages messages(true);
-    ResultsWindow window(dir.path(), messages);
-    SharedLockHolder holder(folder + "/" + ResultsFile::FileName);
+    ResultsWindow window(dir.dataFolder(), messages);
+    SharedLockHolder holder(folder.resultsFile());
     QVERIFY(holder.holding);
 
     ResultsDriver(window).deleteRecord()->click();

@@ -23,9 +23,9 @@ namespace Robustness {
 
 namespace {
 
-QString filePath(const std::string &folder, const char *fileName)
+QString filePath(const ExamData::DataFolderPath &folder, const char *fileName)
 {
-    return QString::fromStdString(folder) + QLatin1Char('/') + QLatin1String(fileName);
+    return QString::fromStdString(folder.filePath(fileName));
 }
 
 QString joined(const std::vector<std::int16_t> &positions)
@@ -69,7 +69,7 @@ std::vector<QuestionRecord> sampleBank(int count, int variant)
     return bank;
 }
 
-std::optional<QByteArray> readBytes(const std::string &folder, const char *fileName)
+std::optional<QByteArray> readBytes(const ExamData::DataFolderPath &folder, const char *fileName)
 {
     QFile file(filePath(folder, fileName));
     if (!file.open(QIODevice::ReadOnly))
@@ -77,17 +77,17 @@ std::optional<QByteArray> readBytes(const std::string &folder, const char *fileN
     return file.readAll();
 }
 
-void writeBytes(const std::string &folder, const char *fileName, const QByteArray &bytes)
+void writeBytes(const ExamData::DataFolderPath &folder, const char *fileName, const QByteArray &bytes)
 {
     QFile file(filePath(folder, fileName));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
         qFatal("cannot write %s", qPrintable(file.fileName()));
 }
 
-Snapshot takeSnapshot(const std::string &folder)
+Snapshot takeSnapshot(const ExamData::DataFolderPath &folder)
 {
     Snapshot snapshot;
-    const QDir dir(QString::fromStdString(folder));
+    const QDir dir(QString::fromStdString(folder.native()));
     const auto entries =
         dir.entryInfoList(QDir::Files | QDir::Dirs | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
     for (const QFileInfo &entry : entries) {
@@ -138,7 +138,7 @@ QString describe(const std::optional<std::vector<TestRecord>> &records)
     return QStringLiteral("records [%1]").arg(texts.join(QStringLiteral("; ")));
 }
 
-QString describeBank(const std::string &folder)
+QString describeBank(const ExamData::DataFolderPath &folder)
 {
     try {
         return describe(QuestionBankFile::loadQuestionBank(folder).questions());
@@ -147,7 +147,7 @@ QString describeBank(const std::string &folder)
     }
 }
 
-QString describeResults(const std::string &folder)
+QString describeResults(const ExamData::DataFolderPath &folder)
 {
     try {
         const auto records = ResultsFile::loadTestRecords(folder);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DataFolderPath.h"
 #include "FileSteps.h"
 #include "LockWait.h"
 #include "QuestionRecord.h"
@@ -29,17 +30,17 @@ const char *dataFileName(Operation operation);
 ExamData::TestRecord sampleRecord(int number);
 std::vector<ExamData::QuestionRecord> sampleBank(int count, int variant);
 
-std::optional<QByteArray> readBytes(const std::string &folder, const char *fileName);
-void writeBytes(const std::string &folder, const char *fileName, const QByteArray &bytes);
+std::optional<QByteArray> readBytes(const ExamData::DataFolderPath &folder, const char *fileName);
+void writeBytes(const ExamData::DataFolderPath &folder, const char *fileName, const QByteArray &bytes);
 
 // Every entry of the folder with its bytes (a symbolic link as "-> target", anything else that
 // is not a regular file by its mode, unopened).
 using Snapshot = QMap<QString, QByteArray>;
-Snapshot takeSnapshot(const std::string &folder);
+Snapshot takeSnapshot(const ExamData::DataFolderPath &folder);
 
 // The folder's data as a reader of this library sees it, as text for comparisons.
-QString describeBank(const std::string &folder);
-QString describeResults(const std::string &folder);
+QString describeBank(const ExamData::DataFolderPath &folder);
+QString describeResults(const ExamData::DataFolderPath &folder);
 QString describe(const std::vector<ExamData::QuestionRecord> &bank);
 QString describe(const std::optional<std::vector<ExamData::TestRecord>> &records);
 

@@ -62,7 +62,7 @@ std::vector<QuestionRecord> bankOf(int questions)
 
 // Runs one operation as the programs do: an append of employee 2, a removal of the first record,
 // a load of the results, or a save of a bank of three questions.
-void runOperation(const std::string &folder, const std::string &operation)
+void runOperation(const ExamData::DataFolderPath &folder, const std::string &operation)
 {
     if (operation == "append")
         ResultsFile::appendTestRecord(folder, recordOf(2, 0));
@@ -78,14 +78,14 @@ void runOperation(const std::string &folder, const std::string &operation)
         throw std::invalid_argument("unknown operation " + operation);
 }
 
-void hold(const std::string &folder, int seconds, const std::string &operation)
+void hold(const ExamData::DataFolderPath &folder, int seconds, const std::string &operation)
 {
     // An operation that is stopped before it writes holds what it holds as long as a slow disk would.
     FileSteps::setHook([folder, seconds, stopped = false](FileSteps::Step step, const std::string &) mutable {
         if (step == FileSteps::Step::Write && !std::exchange(stopped, true)) {
-            std::ofstream(folder + "/held") << "held\n";
+            std::ofstream(folder.filePath("held")) << "held\n";
             const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-            while (std::chrono::steady_clock::now() < until && !std::ifstream(folder + "/release"))
+            while (std::chrono::steady_clock::now() < until && !std::ifstream(folder.filePath("release")))
                 std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
         return 0;
@@ -93,7 +93,7 @@ void hold(const std::string &folder, int seconds, const std::string &operation)
     runOperation(folder, operation);
 }
 
-int tryOnce(const std::string &folder, const std::string &operation, int milliseconds)
+int tryOnce(const ExamData::DataFolderPath &folder, const std::string &operation, int milliseconds)
 {
     setLockWait(LockWait{std::chrono::milliseconds(milliseconds), std::chrono::milliseconds(5), {}});
     const auto started = std::chrono::steady_clock::now();
@@ -112,7 +112,7 @@ int tryOnce(const std::string &folder, const std::string &operation, int millise
     return status;
 }
 
-int count(const std::string &folder)
+int count(const ExamData::DataFolderPath &folder)
 {
     std::map<int, int> counts;
     if (const std::optional<TestRecordList> records = ResultsFile::loadTestRecords(folder))
@@ -125,7 +125,7 @@ int count(const std::string &folder)
 
 // Removes the file's last record of the employee (with that serial number in its total time, when
 // one is given); false when the file holds none.
-bool removeLast(const std::string &folder, int employee, const std::optional<int> serial)
+bool removeLast(const ExamData::DataFolderPath &folder, int employee, const std::optional<int> serial)
 {
     for (;;) {
         const std::optional<TestRecordList> stored = ResultsFile::loadTestRecords(folder);
@@ -149,7 +149,7 @@ struct Totals {
     int gaveUp = 0;
 };
 
-void churn(const std::string &folder, int records, int employee, bool remove, Totals &totals)
+void churn(const ExamData::DataFolderPath &folder, int records, int employee, bool remove, Totals &totals)
 {
     for (int serial = 0; serial < records; ++serial) {
         try {
@@ -163,7 +163,7 @@ void churn(const std::string &folder, int records, int employee, bool remove, To
     }
 }
 
-int removeAsTheyCome(const std::string &folder, int records, int employee, Totals &totals)
+int removeAsTheyCome(const ExamData::DataFolderPath &folder, int records, int employee, Totals &totals)
 {
     auto lastProgress = std::chrono::steady_clock::now();
     while (totals.removed < records) {
@@ -194,7 +194,7 @@ int main(int argc, char *argv[])
         return 2;
     }
     const std::string command = argv[1];
-    const std::string folder = argv[2];
+    const ExamData::DataFolderPath folder(argv[2]);
     Totals totals;
     int status = EXIT_SUCCESS;
     try {
