@@ -1,6 +1,7 @@
 #include "File.h"
 
 #include "DataFileError.h"
+#include "FileStepsHook.h"
 #include "LockWait.h"
 
 #include <algorithm>
@@ -34,6 +35,30 @@ Mapping::Mapping(Mapping &&other) noexcept
     : m_start(std::exchange(other.m_start, nullptr))
     , m_size(std::exchange(other.m_size, 0))
 {
+}
+
+File::File(Handle handle, std::string path, bool created)
+    : m_handle(std::move(handle))
+    , m_path(std::move(path))
+    , m_created(created)
+{
+}
+
+File::File(File &&other) noexcept
+    : m_handle(std::move(other.m_handle))
+    , m_path(std::move(other.m_path))
+    , m_created(other.m_created)
+{
+}
+
+File::~File()
+{
+    if (!m_handle)
+        return;
+    try {
+        FileSteps::ask(FileSteps::Step::Close, m_path); // nothing can be reported while unwinding
+    } catch (...) {
+    }
 }
 
 std::string File::readStart(std::size_t count)

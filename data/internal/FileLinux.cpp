@@ -420,30 +420,6 @@ void Mapping::shrink(std::size_t size)
     m_size = kept;
 }
 
-File::File(Handle handle, std::string path, bool created)
-    : m_handle(std::move(handle))
-    , m_path(std::move(path))
-    , m_created(created)
-{
-}
-
-File::File(File &&other) noexcept
-    : m_handle(std::move(other.m_handle))
-    , m_path(std::move(other.m_path))
-    , m_created(other.m_created)
-{
-}
-
-File::~File()
-{
-    if (!m_handle)
-        return;
-    try {
-        FileSteps::ask(Step::Close, m_path); // nothing can be reported while unwinding
-    } catch (...) {
-    }
-}
-
 File File::open(const std::string &path, OpenMode mode)
 {
     Opened opened;

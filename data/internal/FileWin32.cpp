@@ -277,30 +277,6 @@ void Mapping::shrink(std::size_t)
     // A view is unmapped whole on Windows; its pages go with it.
 }
 
-File::File(Handle handle, std::string path, bool created)
-    : m_handle(std::move(handle))
-    , m_path(std::move(path))
-    , m_created(created)
-{
-}
-
-File::File(File &&other) noexcept
-    : m_handle(std::move(other.m_handle))
-    , m_path(std::move(other.m_path))
-    , m_created(other.m_created)
-{
-}
-
-File::~File()
-{
-    if (!m_handle)
-        return;
-    try {
-        FileSteps::ask(Step::Close, m_path); // nothing can be reported while unwinding
-    } catch (...) {
-    }
-}
-
 File File::open(const std::string &path, OpenMode mode)
 {
     std::optional<File> file = openIfPresent(path, mode);
