@@ -1,8 +1,9 @@
 #include "SystemDate.h"
 
+#include "DataFileError.h"
+#include "NamedFile.h"
 #include "ShortDate.h"
 
-#include <fstream>
 #include <langinfo.h>
 #include <locale.h>
 #include <sstream>
@@ -16,12 +17,11 @@ constexpr std::size_t MaxSettingsSize = 64 * 1024;
 
 bool readSettings(const std::string &path, std::string &text)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
+    try {
+        text = ExamData::NamedFile::readWhole(path);
+    } catch (const ExamData::DataFileError &) {
         return false;
-    std::ostringstream content;
-    content << file.rdbuf();
-    text = content.str();
+    }
     return text.size() <= MaxSettingsSize;
 }
 
