@@ -17,24 +17,30 @@ DataFileError::DataFileError(std::string path, const std::string &message)
 
 namespace {
 
+#ifdef _WIN32
+constexpr bool WindowsLibrary = true;
+#else
+constexpr bool WindowsLibrary = false;
+#endif
+
 // The system's reason for the errno. Windows' C library has no text for the errnos of a file
 // server that cannot be reached, which its file layer gives: they read as on Linux.
 std::string reasonFor(int error)
 {
-#ifdef _WIN32
-    switch (error) {
-    case ENOTCONN:
-        return "Transport endpoint is not connected";
-    case EHOSTUNREACH:
-        return "No route to host";
-    case ENETUNREACH:
-        return "Network is unreachable";
-    case ETIMEDOUT:
-        return "Connection timed out";
-    default:
-        break;
+    if constexpr (WindowsLibrary) {
+        switch (error) {
+        case ENOTCONN:
+            return "Transport endpoint is not connected";
+        case EHOSTUNREACH:
+            return "No route to host";
+        case ENETUNREACH:
+            return "Network is unreachable";
+        case ETIMEDOUT:
+            return "Connection timed out";
+        default:
+            break;
+        }
     }
-#endif
     return std::strerror(error);
 }
 
