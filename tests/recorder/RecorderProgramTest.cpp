@@ -475,12 +475,18 @@ void RecorderProgramTest::startsApartFromItsCaller()
 
     const pid_t process = static_cast<pid_t>(recorder.m_process.processId());
     QCOMPARE(::getsid(process), process);
+    // The recorder holds its stop signals outside its wait for the next request, to take them at
+    // one point; in that wait it has the mask it was left with, which must not be the caller's.
+    QTRY_COMPARE(recorder.status("SigBlk"), QByteArray("0000000000000000"));
     if (::geteuid() == 0) { // the recorder's descriptors are root's to list, as it may not be traced
-        const QStringList descriptors = QDir(QStringLiteral("/proc/%1/fd").arg(process))
-                                            .entryList(QDir::NoDotAndDotDot | QDir::AllEntries);
-        QCOMPARE(descriptors, (QStringList{QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2")}));
+        const QDir folder(QStringLiteral("/proc/%1/fd").arg(process));
+        const QStringList descriptors = folder.entryList(QDir::NoDotAndDotDot | QDir::AllEntries);
+        QStringList opened; // what each descriptor is, for a failure to show
+        for (const QString &descriptor : descriptors)
+            opened << descriptor + QStringLiteral(" -> ") + QFile::symLinkTarget(folder.filePath(descriptor));
+        QVERIFY2(descriptors == (QStringList{QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2")}),
+                 qPrintable(opened.join(QStringLiteral(", "))));
     }
-    QCOMPARE(recorder.status("SigBlk"), QByteArray("0000000000000000"));
     const quint64 ignored = recorder.status("SigIgn").toULongLong(nullptr, 16);
     QCOMPARE(ignored, (quint64{1} << (SIGPIPE - 1)) | (quint64{1} << (SIGXFSZ - 1)));
     char byte = 0;
