@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <thread>
 #include <utility>
@@ -59,6 +60,17 @@ File::~File()
         FileSteps::ask(FileSteps::Step::Close, m_path); // nothing can be reported while unwinding
     } catch (...) {
     }
+}
+
+void File::close()
+{
+    // The descriptor or handle is released even when the step fails, and close is never retried.
+    const int refused = FileSteps::ask(FileSteps::Step::Close, m_path);
+    const bool closed = m_handle.close();
+    if (refused != 0)
+        errno = refused;
+    if (refused != 0 || !closed)
+        throw FileSystemError(m_path, "close", errno);
 }
 
 std::string File::readStart(std::size_t count)

@@ -660,17 +660,6 @@ bool File::isAtPath() const
     return opened->device == named.st_dev && opened->inode == named.st_ino;
 }
 
-void File::close()
-{
-    // The descriptor is released even when the step fails.
-    const int refused = FileSteps::ask(Step::Close, m_path);
-    const bool closed = m_handle.close();
-    if (refused != 0)
-        errno = refused;
-    if (refused != 0 || !closed)
-        fail(m_path, "close");
-}
-
 namespace {
 
 // A rename, or false with errno set; one that an SMB server refuses while another machine's

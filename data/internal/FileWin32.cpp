@@ -142,6 +142,21 @@ namespace {
 
 using Kind = NotRegularFileError::Kind;
 
+// A pipe or a device opened at a data file's name is refused as what it is.
+void requireDiskFile(HANDLE handle, const std::string &path)
+{
+    switch (::GetFileType(handle)) {
+    case FILE_TYPE_DISK:
+        return;
+    case FILE_TYPE_PIPE:
+        throw NotRegularFileError(path, Kind::Pipe);
+    case FILE_TYPE_CHAR:
+        throw NotRegularFileError(path, Kind::Device);
+    default:
+        throw NotRegularFileError(path, Kind::Other);
+    }
+}
+
 // What stands at the path, a reparse point not followed; std::nullopt for a regular file or
 // nothing at all.
 std::optional<Kind> otherKindAt(const std::wstring &path)
@@ -332,16 +347,7 @@ File File::openNamed(const std::string &path)
         fail(path, "open");
     }
     Handle opened(handle);
-    switch (::GetFileType(opened.get())) {
-    case FILE_TYPE_DISK:
-        break;
-    case FILE_TYPE_PIPE:
-        throw NotRegularFileError(path, Kind::Pipe);
-    case FILE_TYPE_CHAR:
-        throw NotRegularFileError(path, Kind::Device);
-    default:
-        throw NotRegularFileError(path, Kind::Other);
-    }
+    requireDiskFile(opened.get(), path);
     return File(std::move(opened), path);
 }
 
@@ -364,16 +370,7 @@ std::string File::nameForLibrary() const
 
 void File::requireRegularFile()
 {
-    switch (::GetFileType(m_handle.get())) {
-    case FILE_TYPE_DISK:
-        break;
-    case FILE_TYPE_PIPE:
-        throw NotRegularFileError(m_path, Kind::Pipe);
-    case FILE_TYPE_CHAR:
-        throw NotRegularFileError(m_path, Kind::Device);
-    default:
-        throw NotRegularFileError(m_path, Kind::Other);
-    }
+    requireDiskFile(m_handle.get(), m_path);
     FILE_ATTRIBUTE_TAG_INFO tag{};
     if (::GetFileInformationByHandleEx(m_handle.get(), FileAttributeTagInfo, &tag, sizeof tag) == 0) {
         errno = errnoOf(::GetLastError());
@@ -547,17 +544,6 @@ bool File::isAtPath() const
     return there && there->dwVolumeSerialNumber == opened->dwVolumeSerialNumber
            && there->nFileIndexHigh == opened->nFileIndexHigh
            && there->nFileIndexLow == opened->nFileIndexLow;
-}
-
-void File::close()
-{
-    // The handle is released even when the step fails, and close is never retried.
-    const int refused = FileSteps::ask(Step::Close, m_path);
-    const bool closed = m_handle.close();
-    if (refused != 0)
-        errno = refused;
-    if (refused != 0 || !closed)
-        fail(m_path, "close");
 }
 
 namespace {
