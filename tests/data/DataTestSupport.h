@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FileSteps.h"
 #include "QuestionRecord.h"
 #include "TestFolder.h"
 #include "TestRecord.h"
@@ -8,6 +9,7 @@
 #include <QByteArray>
 #include <QTest>
 
+#include <cerrno>
 #include <optional>
 #include <string>
 #include <vector>
@@ -37,6 +39,22 @@ decoded(const std::optional<ExamData::TestRecordList> &list)
         return std::nullopt;
     return list->records();
 }
+
+// The data files are read in blocks, as on a network file system, instead of mapped, while the
+// object lives.
+class ReadInsteadOfMapped {
+public:
+    explicit ReadInsteadOfMapped(bool read)
+    {
+        if (read)
+            ExamData::FileSteps::setHook([](ExamData::FileSteps::Step step, const std::string &) {
+                return step == ExamData::FileSteps::Step::Map ? ENODEV : 0;
+            });
+    }
+    ReadInsteadOfMapped(const ReadInsteadOfMapped &) = delete;
+    ReadInsteadOfMapped &operator=(const ReadInsteadOfMapped &) = delete;
+    ~ReadInsteadOfMapped() { ExamData::FileSteps::setHook({}); }
+};
 
 } // namespace DataTest
 

@@ -4,7 +4,6 @@
 
 #include "DataFileError.h"
 #include "DataTestSupport.h"
-#include "FileSteps.h"
 #include "QuestionBankFile.h"
 #include "ResultsFile.h"
 #include "ResultsFormat.h"
@@ -14,7 +13,6 @@
 
 #include <QTest>
 
-#include <cerrno>
 #include <functional>
 
 using namespace ExamData;
@@ -73,21 +71,6 @@ long thrownDuring(const std::function<void()> &step)
     step();
     return ThrowCounter::thrown() - before;
 }
-
-// The bank is read in blocks, as on a network file system, instead of mapped while the object lives.
-class ReadInsteadOfMapped {
-public:
-    explicit ReadInsteadOfMapped(bool read)
-    {
-        if (read)
-            FileSteps::setHook([](FileSteps::Step step, const std::string &) {
-                return step == FileSteps::Step::Map ? ENODEV : 0;
-            });
-    }
-    ReadInsteadOfMapped(const ReadInsteadOfMapped &) = delete;
-    ReadInsteadOfMapped &operator=(const ReadInsteadOfMapped &) = delete;
-    ~ReadInsteadOfMapped() { FileSteps::setHook({}); }
-};
 
 } // namespace
 
@@ -168,7 +151,7 @@ void NoExceptionTest::bankAcrossBlockEdges()
     QCOMPARE(static_cast<qint64>(end), QFileInfo(m_folder.filePath(QuestionBankFile::FileName)).size());
     QVERIFY(itemsAcrossEdges(ends, 2) >= 4);
 
-    const ReadInsteadOfMapped reading(read);
+    const DataTest::ReadInsteadOfMapped reading(read);
     QuestionBank loaded;
     QCOMPARE(thrownDuring([&] { loaded = QuestionBankFile::loadQuestionBank(m_folder.dataFolder()); }), 0);
     QCOMPARE(loaded.questions(), questions);

@@ -6,7 +6,6 @@
 
 #include <QTest>
 
-#include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -36,21 +35,6 @@ QuestionRecord numbered(int number)
     const std::string text = "q" + std::to_string(number);
     return {text, {text + "a", text + "b", text + "c", text + "d"}, static_cast<std::uint8_t>(number % 4)};
 }
-
-// The bank is read, as on a network file system, instead of mapped while the object lives.
-class ReadInsteadOfMapped {
-public:
-    explicit ReadInsteadOfMapped(bool read)
-    {
-        if (read)
-            FileSteps::setHook([](FileSteps::Step step, const std::string &) {
-                return step == FileSteps::Step::Map ? ENODEV : 0;
-            });
-    }
-    ReadInsteadOfMapped(const ReadInsteadOfMapped &) = delete;
-    ReadInsteadOfMapped &operator=(const ReadInsteadOfMapped &) = delete;
-    ~ReadInsteadOfMapped() { FileSteps::setHook({}); }
-};
 
 // The highest resident size of this process since resetPeakResidentSize, in bytes.
 qint64 peakResidentSize()
@@ -316,7 +300,7 @@ void QuestionBankFileTest::damagedFile()
     QFETCH(bool, read);
 
     QVERIFY(m_folder->write(FileName, bytes));
-    const ReadInsteadOfMapped reading(read);
+    const DataTest::ReadInsteadOfMapped reading(read);
     try {
         loadQuestionBank(m_folder->dataFolder());
         QFAIL("a damaged bank loaded");
@@ -408,7 +392,7 @@ void QuestionBankFileTest::sparseTailCostsNothing()
 
     QuestionBank loaded;
     {
-        const ReadInsteadOfMapped reading(read);
+        const DataTest::ReadInsteadOfMapped reading(read);
         loaded = loadQuestionBank(m_folder->dataFolder());
         QCOMPARE(loaded.questions(), bank);
     }
