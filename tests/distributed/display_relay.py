@@ -6,12 +6,11 @@ closes.
     display_relay.py SOCKET
 """
 
-import os
 import select
 import socket
 import sys
 
-CHUNK = 65536
+from server_relay import pass_on
 
 
 def relay(path):
@@ -20,18 +19,8 @@ def relay(path):
     guest_in, guest_out = sys.stdin.fileno(), sys.stdout.fileno()
     while True:
         ready, _, _ = select.select([guest_in, server], [], [])
-        if guest_in in ready:
-            data = os.read(guest_in, CHUNK)
-            if not data:
-                return
-            server.sendall(data)
-        if server in ready:
-            data = server.recv(CHUNK)
-            if not data:
-                return
-            written = 0
-            while written < len(data):
-                written += os.write(guest_out, data[written:])
+        if not pass_on(ready, guest_in, guest_out, server):
+            return
 
 
 if __name__ == '__main__':

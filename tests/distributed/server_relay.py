@@ -43,23 +43,28 @@ def silent(control, guest_in):
             return
 
 
+def pass_on(ready, guest_in, guest_out, server):
+    """Copies what is ready on either side to the other; False once either side has closed."""
+    if guest_in in ready:
+        data = os.read(guest_in, CHUNK)
+        if not data:
+            return False
+        server.sendall(data)
+    if server in ready:
+        data = server.recv(CHUNK)
+        if not data:
+            return False
+        written = 0
+        while written < len(data):
+            written += os.write(guest_out, data[written:])
+    return True
+
+
 def forward(control, guest_in, guest_out, server):
     while True:
         ready, _, _ = select.select([guest_in, server], [], [], POLL_SECONDS)
-        if mode(control) != 'forward':
+        if mode(control) != 'forward' or not pass_on(ready, guest_in, guest_out, server):
             return
-        if guest_in in ready:
-            data = os.read(guest_in, CHUNK)
-            if not data:
-                return
-            server.sendall(data)
-        if server in ready:
-            data = server.recv(CHUNK)
-            if not data:
-                return
-            written = 0
-            while written < len(data):
-                written += os.write(guest_out, data[written:])
 
 
 def relay(control, host, port):

@@ -42,12 +42,16 @@ class StressError(Exception):
 
 
 class Worker:
-    def __init__(self, driver, logs, name, arguments):
+    """A process whose output goes to files (what a Windows program under Wine prints to a pipe may
+    be lost)."""
+
+    def __init__(self, logs, name, command, environment=None):
         self.name = name
         self.output_path = os.path.join(logs, name + '.out')
         self.error_path = os.path.join(logs, name + '.err')
         with open(self.output_path, 'w') as output, open(self.error_path, 'w') as errors:
-            self.process = subprocess.Popen([driver, *arguments], stdout=output, stderr=errors)
+            self.process = subprocess.Popen(command, stdout=output, stderr=errors, stdin=subprocess.DEVNULL,
+                                            env=environment)
 
     def finish(self, seconds, allowed=(0,)):
         try:
@@ -56,10 +60,10 @@ class Worker:
             self.process.kill()
             self.process.wait()
             raise StressError(f'{self.name} did not finish within {seconds} s') from None
-        with open(self.error_path) as errors:
+        with open(self.error_path, errors='replace') as errors:
             reason = errors.read().strip()
         if self.process.returncode not in allowed:
-            raise StressError(f'{self.name} failed with status {self.process.returncode}: {reason}')
+            raise StressError(f'{self.name} failed with status {self.process.returncode}: {reason[-1000:]}')
         with open(self.output_path) as output:
             return output.read().split('\n')
 
@@ -90,7 +94,7 @@ def run(driver, caches):
             folders = [os.path.join(mount, 'exam') for mount in volume.mounts]
             os.mkdir(folders[0])
             glustervolume.wait_until('the data folder on mount B', lambda: os.path.isdir(folders[1]))
-            stress(lambda _, name, arguments: Worker(driver, logs, name, arguments), folders,
+            stress(lambda _, name, arguments: Worker(logs, name, [driver, *arguments]), folders,
                    ('mount A', 'mount B'), WORKER_SECONDS)
     finally:
         shutil.rmtree(logs, ignore_errors=True)

@@ -23,59 +23,19 @@ import subprocess
 import sys
 import tempfile
 import time
-from collections import Counter
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'distributed'))
 
 import glustervolume  # noqa: E402
+from stress import NUMBER_BASE, StressError, Worker, totals  # noqa: E402
 
 WINDOWS_EMPLOYEE = 20
 WINDOWS_APPENDS = 300
 WINDOWS_REMOVALS = 250
 LINUX_APPENDERS = 2
 LINUX_APPENDS_EACH = 400
-NUMBER_BASE = 100000
 WORKER_SECONDS = 300
 ROUND_SECONDS = WORKER_SECONDS + 60
-
-
-class StressError(Exception):
-    pass
-
-
-class Worker:
-    """A process whose output goes to a file: what a Windows program under Wine prints to a pipe
-    may be lost."""
-
-    def __init__(self, logs, name, command, environment=None):
-        self.name = name
-        self.output = os.path.join(logs, f'{name}.out')
-        self.errors = os.path.join(logs, f'{name}.err')
-        with open(self.output, 'w') as output, open(self.errors, 'w') as errors:
-            self.process = subprocess.Popen(command, stdout=output, stderr=errors, stdin=subprocess.DEVNULL,
-                                            env=environment)
-
-    def finish(self, seconds):
-        try:
-            self.process.wait(timeout=seconds)
-        except subprocess.TimeoutExpired:
-            self.kill()
-            raise StressError(f'{self.name} did not finish within {seconds} s') from None
-        with open(self.output) as output, open(self.errors, errors='replace') as errors:
-            lines, reason = output.read().split('\n'), errors.read().strip()
-        if self.process.returncode != 0:
-            raise StressError(f'{self.name} failed with status {self.process.returncode}: {reason[-1000:]}')
-        return lines
-
-    def kill(self):
-        if self.process.poll() is None:
-            self.process.kill()
-            self.process.wait()
-
-
-def totals(lines):
-    words = next((line for line in reversed(lines) if line.startswith('totals ')), 'totals').split()[1:]
-    return {key: int(value) for key, value in zip(words[::2], words[1::2])}
 
 
 def prefix_of(environment, mode):
