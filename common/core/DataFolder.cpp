@@ -79,11 +79,16 @@ ExamData::DataFolderPath ofThisProgram(Messages &messages)
     return choice.folder;
 }
 
-ExamData::DataFolderPath fromText(const QString &folder)
+std::string nativePath(const QString &path)
 {
     // Linux names files in UTF-8, as Qt has it there, and the Windows file layer takes UTF-8
     // paths, whatever the code page of the PC.
-    return ExamData::DataFolderPath(folder.toUtf8().toStdString());
+    return path.toUtf8().toStdString();
+}
+
+ExamData::DataFolderPath fromText(const QString &folder)
+{
+    return ExamData::DataFolderPath(nativePath(folder));
 }
 
 bool programFolderIsSafe()

@@ -49,8 +49,11 @@ QString unreachableReason(const QString &programFolder, const Choice &choice);
 // is reported, and the program ends with a failure status.
 ExamData::DataFolderPath ofThisProgram(Messages &messages);
 
-// The folder at `folder`, a path as Qt gives it, as the data-files library takes it: in the file
-// system's own encoding. folderText (Messages.h) gives its text back for a message.
+// A path as Qt gives it, as the data-files library takes it: UTF-8 on both systems.
+std::string nativePath(const QString &path);
+
+// The folder at `folder`, a path as Qt gives it, as the data-files library takes it.
+// folderText (Messages.h) gives its text back for a message.
 ExamData::DataFolderPath fromText(const QString &folder);
 
 // Why code that Qt loads from a folder (plugins in its subfolders, qt.conf) could come from

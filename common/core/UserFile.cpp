@@ -16,12 +16,6 @@
 
 namespace {
 
-// A path as the file layer takes it: UTF-8 on both systems.
-std::string layerPath(const QString &path)
-{
-    return path.toUtf8().toStdString();
-}
-
 QString qtPath(const std::string &path)
 {
     return QString::fromStdString(path);
@@ -40,7 +34,7 @@ void writeStandardOutput(const QByteArray &bytes)
 
 std::optional<ExamData::NamedFile::Identity> identityOf(const QString &path, bool followLink)
 {
-    return ExamData::NamedFile::identityAt(layerPath(path), followLink);
+    return ExamData::NamedFile::identityAt(DataFolder::nativePath(path), followLink);
 }
 
 bool isDataFileName(const QString &name)
@@ -125,7 +119,7 @@ void checkTarget(const QString &path, const QString &dataFolder)
 {
     checkName(path, dataFolder);
     using ExamData::NamedFile::Target;
-    switch (ExamData::NamedFile::targetAt(layerPath(path))) {
+    switch (ExamData::NamedFile::targetAt(DataFolder::nativePath(path))) {
     case Target::Absent:
     case Target::Writable:
         return;
@@ -144,7 +138,8 @@ ExamData::NamedFile::Replacement replacementOf(const QString &path, const QStrin
 {
     checkTarget(path, dataFolder);
     const QFileInfo info(path);
-    return ExamData::NamedFile::Replacement(layerPath(info.absolutePath()), layerPath(info.fileName()));
+    return ExamData::NamedFile::Replacement(DataFolder::nativePath(info.absolutePath()),
+                                            DataFolder::nativePath(info.fileName()));
 }
 
 void replaceUserFile(const QString &path, const QByteArray &bytes, const QString &dataFolder)
@@ -165,7 +160,7 @@ void writeUserFileBy(const QString &path, const QString &dataFolder, const Libra
 {
     try {
         if (path == QLatin1String("-")) {
-            ExamData::NamedFile::Scratch scratch(layerPath(QDir::tempPath()));
+            ExamData::NamedFile::Scratch scratch(DataFolder::nativePath(QDir::tempPath()));
             write(qtPath(scratch.nameForLibrary()), QDir::tempPath());
             const std::string bytes = scratch.readAll();
             writeStandardOutput(QByteArray::fromStdString(bytes));
@@ -182,7 +177,7 @@ void writeUserFileBy(const QString &path, const QString &dataFolder, const Libra
 QByteArray readRegularFile(const QString &path)
 {
     try {
-        return QByteArray::fromStdString(ExamData::NamedFile::readWhole(layerPath(path)));
+        return QByteArray::fromStdString(ExamData::NamedFile::readWhole(DataFolder::nativePath(path)));
     } catch (const ExamData::NotRegularFileError &) {
         throw UserFileError(
             QStringLiteral("%1 cannot be read: it is not a regular file").arg(shownPath(path)));
