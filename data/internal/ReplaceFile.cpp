@@ -142,8 +142,12 @@ std::optional<File> openWhenNotReplacing(const std::string &folder, const std::s
     for (;;) {
         waitWhileReplacing(folder, target, replacing);
         std::optional<File> file = File::openIfPresent(target, OpenMode::Read);
-        if (file || !mayLeaveNameFree(folder) || std::chrono::steady_clock::now() >= deadline || !replacing())
+        if (file || !mayLeaveNameFree(folder) || std::chrono::steady_clock::now() >= deadline)
             return file;
+        // The open may have met the name free in the middle of a replacement that has ended
+        // since: its new file has the name now.
+        if (!replacing())
+            return File::openIfPresent(target, OpenMode::Read);
     }
 }
 
